@@ -9,13 +9,13 @@
 
 #include <cstring>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "cmd_driver.h"
 #include "encokey.h"
-#include "file_server_test_unit.h"
-#include "http.h"
+#include "http_unit.h"
 #include "httpint.h"
 #include "ip.h"
 #include "shim_file.h"
@@ -24,7 +24,6 @@
 #include "shell_cmd_debug.h"
 #include "ssltcp.h"
 #include "tcp.h"
-#include "tcp_peer.h"
 #include "utllist.h"
 
 namespace {
@@ -52,40 +51,24 @@ settingsT Settings()
     return {server.enabled, server.port, server.security, server.sslKeyId, server.listenerOpen};
 }
 
-class httpCmdTest : public tcpTest {
+class httpCmdTest : public httpUnitTest {
 protected:
-    // The file server on the board model's volumes: the key store and the
-    // file shim's name check live there.
-    static void SetUpTestSuite()
-    {
-        tcpTest::SetUpTestSuite();
-        ASSERT_TRUE(fileservertest::Unit::Start());
-    }
     void SetUp() override
     {
-        tcpTest::SetUp();
+        httpUnitTest::SetUp();
         ipEnabledSet(1);
-        Start();
         cmdDriverDiscard();
-    }
-    static void Start()
-    {
-        httpDebug_g = httpDebugT{0, HTTP_DEBUG_HANDLE_DEFAULT};
-        httpServerInit();
-        httpSessionInit();
-        shellDebugModuleRegister(HTTP_MODULE_ID, nullptr, httpDebugShow, HTTP_DEBUG_DISABLE_TEXT);
     }
     void TearDown() override
     {
+        // The sessions made by hand leave the list before the fixture
+        // gives the real ones back.
         for (httpServerSessionT *session : fakes_)
             utlListFindRemove(httpServer_g.sessions, reinterpret_cast<uintptr_t>(session));
-        httpServerListenerClose(HTTP_LISTENER_SERVER);
-        httpDebug_g.mask = 0;
-        httpDebug_g.handle = HTTP_DEBUG_HANDLE_DEFAULT;
         ipEnabledSet(0);
-        tcpTest::TearDown();
+        httpUnitTest::TearDown();
     }
-    static std::string Run(const std::string &line, uint16_t handle = CONSOLE)
+    static std::string Command(const std::string &line, uint16_t handle = CONSOLE)
     {
         cmdDriverLineT how;
         how.handle = handle;
@@ -146,7 +129,7 @@ TEST_F(httpCmdTest, RefusalsPrintOneMessageAndChangeNothing)
     ASSERT_EQ(before.enabled, 1u);
     ASSERT_EQ(before.port, HTTP_SERVER_PORT_DEFAULT);
     for (const caseT &c : cases) {
-        const std::string shown = Run(c.line);
+        const std::string shown = Command(c.line);
         EXPECT_TRUE(Has(shown, c.expected)) << c.line << ":\n" << shown;
         EXPECT_TRUE(Has(shown, "Error (")) << c.line << ":\n" << shown;
         EXPECT_FALSE(Has(shown, OK)) << c.line << ":\n" << shown;
@@ -155,7 +138,7 @@ TEST_F(httpCmdTest, RefusalsPrintOneMessageAndChangeNothing)
     // A good or empty home page name is taken and changes nothing.
     for (const char *line : {"set http server homepage=index.htm", "set http server homepage=flash:web/a.htm",
                              "set http server homepage="}) {
-        EXPECT_TRUE(Has(Run(line), OK)) << line;
+        EXPECT_TRUE(Has(Command(line), OK)) << line;
         EXPECT_EQ(Settings(), before) << line;
     }
 }
@@ -163,14 +146,14 @@ TEST_F(httpCmdTest, RefusalsPrintOneMessageAndChangeNothing)
 TEST_F(httpCmdTest, DisableAndEnableCloseAndOpenTheListenerOnly)
 {
     ASSERT_NE(TCP_FindListener(HTTP_SERVER_PORT_DEFAULT), nullptr);
-    EXPECT_TRUE(Has(Run("disable http server"), OK));
+    EXPECT_TRUE(Has(Command("disable http server"), OK));
     EXPECT_EQ(TCP_FindListener(HTTP_SERVER_PORT_DEFAULT), nullptr);
     EXPECT_EQ(httpServer_g.listenerOpen, 0u);
-    EXPECT_TRUE(Has(Run("disable http server"), "HTTP Server already disabled"));
+    EXPECT_TRUE(Has(Command("disable http server"), "HTTP Server already disabled"));
 
     // Without IP the server still starts, after a warning.
     ipEnabledSet(0);
-    std::string shown = Run("enable http server");
+    std::string shown = Command("enable http server");
     EXPECT_TRUE(Has(shown, "Warning (")) << shown;
     EXPECT_TRUE(Has(shown, "IP module is not enabled")) << shown;
     EXPECT_TRUE(Has(shown, OK)) << shown;
@@ -180,14 +163,14 @@ TEST_F(httpCmdTest, DisableAndEnableCloseAndOpenTheListenerOnly)
 
     // Another module on the port: the server falls back to 8008, and with
     // 8008 taken too it stays disabled.
-    EXPECT_TRUE(Has(Run("disable http server"), OK));
+    EXPECT_TRUE(Has(Command("disable http server"), OK));
     listen(HTTP_SERVER_PORT_DEFAULT);
-    EXPECT_TRUE(Has(Run("enable http server"), OK));
+    EXPECT_TRUE(Has(Command("enable http server"), OK));
     EXPECT_NE(TCP_FindListener(HTTP_SERVER_PORT_FALLBACK), nullptr);
     EXPECT_EQ(httpServer_g.port, HTTP_SERVER_PORT_DEFAULT);
-    EXPECT_TRUE(Has(Run("disable http server"), OK));
+    EXPECT_TRUE(Has(Command("disable http server"), OK));
     listen(HTTP_SERVER_PORT_FALLBACK);
-    shown = Run("enable http server");
+    shown = Command("enable http server");
     EXPECT_TRUE(Has(shown, IN_USE)) << shown;
     EXPECT_EQ(httpServer_g.enabled, 0u);
 }
@@ -195,20 +178,20 @@ TEST_F(httpCmdTest, DisableAndEnableCloseAndOpenTheListenerOnly)
 TEST_F(httpCmdTest, SetPortMovesTheListenerWhileEnabledAndIsKeptWhileDisabled)
 {
     listen(2323);
-    std::string shown = Run("set http server port=2323");
+    std::string shown = Command("set http server port=2323");
     EXPECT_TRUE(Has(shown, IN_USE)) << shown;
     EXPECT_EQ(httpServer_g.port, HTTP_SERVER_PORT_DEFAULT);
 
-    EXPECT_TRUE(Has(Run("set http server port=8081"), OK));
+    EXPECT_TRUE(Has(Command("set http server port=8081"), OK));
     EXPECT_EQ(httpServer_g.port, 8081u);
     EXPECT_NE(TCP_FindListener(8081), nullptr);
     EXPECT_EQ(TCP_FindListener(HTTP_SERVER_PORT_DEFAULT), nullptr);
 
-    EXPECT_TRUE(Has(Run("disable http server"), OK));
-    EXPECT_TRUE(Has(Run("set http server port=8080"), OK));
+    EXPECT_TRUE(Has(Command("disable http server"), OK));
+    EXPECT_TRUE(Has(Command("set http server port=8080"), OK));
     EXPECT_EQ(httpServer_g.port, 8080u);
     EXPECT_EQ(TCP_FindListener(8080), nullptr);
-    EXPECT_TRUE(Has(Run("enable http server"), OK));
+    EXPECT_TRUE(Has(Command("enable http server"), OK));
     EXPECT_NE(TCP_FindListener(8080), nullptr);
 }
 
@@ -223,17 +206,17 @@ TEST_F(httpCmdTest, ShowServerPrintsEveryRowWithItsDots)
         Row("Aborted replies", 23, "5") + Row("Transmitted replies on bad session", 4, "6") +
         Row("Authorisation successes", 15, "8") + Row("Authorisation failures", 16, "9") + "\r\n" +
         std::string(65, '-') + "\r\n";
-    EXPECT_EQ(Run("show http server"), expected);
+    EXPECT_EQ(Command("show http server"), expected);
 
     httpServer_g.sslKeyId = 3;
-    EXPECT_TRUE(Has(Run("show http server"), Row("SSL Key ID", 28, "3")));
+    EXPECT_TRUE(Has(Command("show http server"), Row("SSL Key ID", 28, "3")));
 
     const std::string client = "\r\nHTTP Client\r\n" + std::string(55, '-') + "\r\n" +
                                Row("Sessions opened", 12, "0") + Row("Sessions closed", 12, "0") +
                                Row("Transmitted requests", 7, "0") + Row("Received replies", 11, "0") + "\r\n" +
                                std::string(55, '-') + "\r\n";
-    EXPECT_EQ(Run("show http client"), client);
-    EXPECT_EQ(Run("show http endofoutput"), "ENDOFOUTPUT\r\n");
+    EXPECT_EQ(Command("show http client"), client);
+    EXPECT_EQ(Command("show http endofoutput"), "ENDOFOUTPUT\r\n");
 }
 
 TEST_F(httpCmdTest, ShowSessionListsTheConnectionsByClientAddress)
@@ -250,7 +233,18 @@ TEST_F(httpCmdTest, ShowSessionListsTheConnectionsByClientAddress)
                                  std::string(12, ' ') + "AWAITING_REQ   \r\n" +
                                  "198.18.254.16" + std::string(3, ' ') + "eth0" + std::string(7, ' ') +
                                  "a-user-with-a-name... PROC_KEEPUP_REQ\r\n" + "\r\n" + rule + "\r\n";
-    EXPECT_EQ(Run("show http server session"), expected);
+    EXPECT_EQ(Command("show http server session"), expected);
+}
+
+TEST_F(httpCmdTest, ShowSessionNamesTheUserOfAKeptConnection)
+{
+    Put("flash:a.htm", "<p>a</p>");
+    tcpTcbT *client = Dial();
+    Write(client, Get("/flash/a.htm", "1.1", Basic("manager", "friend")));
+    const std::string answer = Read();
+    ASSERT_TRUE(Has(answer, "HTTP/1.1 200")) << answer;
+    const std::string shown = Command("show http server session");
+    EXPECT_TRUE(std::regex_search(shown, std::regex("\r\n198\\.18\\.1\\.1 +[^ ]+ +manager +AWAITING_REQ"))) << shown;
 }
 
 TEST_F(httpCmdTest, ShowDebugNamesTheFirstFourOptions)
@@ -268,21 +262,21 @@ TEST_F(httpCmdTest, ShowDebugNamesTheFirstFourOptions)
     for (const caseT &c : cases) {
         httpDebug_g.mask = c.mask;
         const std::string rule = std::string(55, '-') + "\r\n";
-        EXPECT_EQ(Run("show http debug"), "\r\nEnabled Debug Modes\r\n" + rule + c.line + rule) << c.mask;
+        EXPECT_EQ(Command("show http debug"), "\r\nEnabled Debug Modes\r\n" + rule + c.line + rule) << c.mask;
     }
 }
 
 TEST_F(httpCmdTest, DebugOptionsFollowTheSessionThatEnabledThem)
 {
-    EXPECT_TRUE(Has(Run("enable http debug=state", 17), OK));
+    EXPECT_TRUE(Has(Command("enable http debug=state", 17), OK));
     EXPECT_EQ(httpDebug_g.mask, HTTP_DEBUG_STATE);
     EXPECT_EQ(httpDebug_g.handle, 17u);
-    EXPECT_TRUE(Has(Run("enable http debug=msg"), OK));
+    EXPECT_TRUE(Has(Command("enable http debug=msg"), OK));
     EXPECT_EQ(httpDebug_g.mask, HTTP_DEBUG_STATE | HTTP_DEBUG_MSG);
     EXPECT_EQ(httpDebug_g.handle, CONSOLE);
-    EXPECT_TRUE(Has(Run("disable http debug=state"), OK));
+    EXPECT_TRUE(Has(Command("disable http debug=state"), OK));
     EXPECT_EQ(httpDebug_g.mask, HTTP_DEBUG_MSG);
-    EXPECT_TRUE(Has(Run("enable http debug=proxy"), OK));
+    EXPECT_TRUE(Has(Command("enable http debug=proxy"), OK));
     EXPECT_EQ(httpDebug_g.mask, HTTP_DEBUG_MSG | HTTP_DEBUG_PROXY);
 
     // SHOW DEBUG's rows: every option by its name, set or not.
@@ -300,15 +294,15 @@ TEST_F(httpCmdTest, DebugOptionsFollowTheSessionThatEnabledThem)
     EXPECT_EQ(httpDebug_g.mask, 0u);
 
     // Another session's end leaves the options; their own session's ends them.
-    EXPECT_TRUE(Has(Run("enable http debug=all", 18), OK));
+    EXPECT_TRUE(Has(Command("enable http debug=all", 18), OK));
     httpDebugOutputClosed(CONSOLE);
     EXPECT_EQ(httpDebug_g.mask, HTTP_DEBUG_ALL);
     httpDebugOutputClosed(18);
     EXPECT_EQ(httpDebug_g.mask, 0u);
     EXPECT_EQ(httpDebug_g.handle, HTTP_DEBUG_HANDLE_DEFAULT);
 
-    EXPECT_TRUE(Has(Run("enable http debug=auth"), OK));
-    EXPECT_TRUE(Has(Run("disable http debug=all"), OK));
+    EXPECT_TRUE(Has(Command("enable http debug=auth"), OK));
+    EXPECT_TRUE(Has(Command("disable http debug=all"), OK));
     EXPECT_EQ(httpDebug_g.mask, 0u);
 }
 
@@ -316,7 +310,7 @@ TEST_F(httpCmdTest, ResetZeroesAllButTheAbortedCountersAndKeepsDebug)
 {
     httpServer_g.counters = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     httpDebug_g.mask = HTTP_DEBUG_STATE;
-    EXPECT_TRUE(Has(Run("reset http server"), OK));
+    EXPECT_TRUE(Has(Command("reset http server"), OK));
     const httpServerCountersT &counters = httpServer_g.counters;
     EXPECT_EQ(counters.abortedReplies, 5u);
     EXPECT_EQ(counters.repliesOnBadSession, 6u);
@@ -345,9 +339,10 @@ TEST_F(httpCmdTest, ConfigurationLinesReplayToTheSameSettings)
          "disable http server\r\nset http server  port=81\r\n"},
     };
     for (const caseT &c : cases) {
-        Start();
+        httpServerListenerClose(HTTP_LISTENER_SERVER);
+        httpModuleInit();
         for (const std::string &command : c.commands)
-            ASSERT_TRUE(Has(Run(command), OK)) << c.what << ": " << command;
+            ASSERT_TRUE(Has(Command(command), OK)) << c.what << ": " << command;
         const settingsT written = Settings();
         cmdDriverDiscard();
         httpConfigWrite(CONSOLE, 1);
@@ -365,11 +360,11 @@ TEST_F(httpCmdTest, ConfigurationLinesReplayToTheSameSettings)
         EXPECT_EQ(lines, c.lines) << c.what;
 
         httpServerListenerClose(HTTP_LISTENER_SERVER);
-        Start();
+        httpModuleInit();
         for (size_t at = 0; at < lines.size();) {
             const size_t end = lines.find("\r\n", at);
             const std::string line = lines.substr(at, end - at);
-            const std::string shown = Run(line);
+            const std::string shown = Command(line);
             EXPECT_FALSE(Has(shown, "Error")) << c.what << ": " << line << "\n" << shown;
             at = end + 2;
         }
@@ -419,17 +414,17 @@ TEST_F(httpCmdTest, SslKeyMustNameAPrivateKeyAndSecurityAnSslContext)
     KeyWrite(PUBLIC_KEY, ENCO_KEY_TYPE_RSA_PUBLIC);
     const uint32_t buffers = monoAppBufferFreeCountGet();
     for (const char *line : {"set http server sslkey=9", "set http server sslkey=4"}) {
-        EXPECT_TRUE(Has(Run(line), BAD_KEY)) << line;
+        EXPECT_TRUE(Has(Command(line), BAD_KEY)) << line;
         EXPECT_EQ(httpServer_g.sslKeyId, HTTP_SSL_KEY_NONE) << line;
     }
     // Without an SSL context the key is taken, security is refused.
-    std::string shown = Run("set http server sslkey=3 security=on");
+    std::string shown = Command("set http server sslkey=3 security=on");
     EXPECT_TRUE(Has(shown, BAD_KEY)) << shown;
     EXPECT_EQ(httpServer_g.sslKeyId, PRIVATE_KEY);
     EXPECT_EQ(httpServer_g.security, 0u);
 
     sslTcpOpsSet(&SSL_DOUBLE);
-    EXPECT_TRUE(Has(Run("set http server security=on"), OK));
+    EXPECT_TRUE(Has(Command("set http server security=on"), OK));
     EXPECT_EQ(httpServer_g.security, 1u);
     ASSERT_NE(httpServer_g.listener, nullptr);
     EXPECT_EQ(httpServer_g.listener->sslEnabled, 1u);
@@ -438,12 +433,12 @@ TEST_F(httpCmdTest, SslKeyMustNameAPrivateKeyAndSecurityAnSslContext)
     httpConfigWrite(CONSOLE, 1);
     EXPECT_TRUE(Has(cmdDriverCollect().text(CONSOLE), "\r\nset http server security=on sslkey=3 \r\n"));
     // ENABLE puts SSL on the new listener too.
-    EXPECT_TRUE(Has(Run("disable http server"), OK));
-    EXPECT_TRUE(Has(Run("enable http server"), OK));
+    EXPECT_TRUE(Has(Command("disable http server"), OK));
+    EXPECT_TRUE(Has(Command("enable http server"), OK));
     ASSERT_NE(httpServer_g.listener, nullptr);
     EXPECT_EQ(httpServer_g.listener->sslEnabled, 1u);
 
-    EXPECT_TRUE(Has(Run("set http server security=off"), OK));
+    EXPECT_TRUE(Has(Command("set http server security=off"), OK));
     EXPECT_EQ(httpServer_g.security, 0u);
     // Every key record read for a check went back to the pool.
     EXPECT_EQ(monoAppBufferFreeCountGet(), buffers);
