@@ -178,11 +178,13 @@ TEST_F(HttpCmdPeersTest, DebugIsListedBySHOWDEBUGAndEndsWithItsSession)
     EXPECT_TRUE(HttpPeersHas(Command("show http debug"), "\r\n  None\r\n"));
 
     // A telnet session takes the output; when it ends, the options go.
-    const std::string telnet = SystemForwardDialogue(Port(TELNET_PORT), {{"login: ", "manager\r"},
-                                                                         {"Password: ", std::string(SYSTEM_MANAGER_PASSWORD) + "\r"},
-                                                                         {SYSTEM_MANAGER_PROMPT, "enable http debug=auth\r"},
-                                                                         {OK, "show http debug\r"},
-                                                                         {"  AUTH\r\n", ""}});
+    const std::string password = std::string(SYSTEM_MANAGER_PASSWORD) + "\r";
+    const std::vector<std::pair<std::string, std::string>> steps = {{"login: ", "manager\r"},
+                                                                    {"Password: ", password},
+                                                                    {SYSTEM_MANAGER_PROMPT, "enable http debug=auth\r"},
+                                                                    {OK, "show http debug\r"},
+                                                                    {"  AUTH\r\n", ""}};
+    const std::string telnet = SystemForwardDialogue(Port(TELNET_PORT), steps);
     ASSERT_TRUE(HttpPeersHas(telnet, "  AUTH\r\n")) << telnet;
     EXPECT_TRUE(TestWaitUntil([] { return HttpPeersHas(Command("show http debug"), "\r\n  None\r\n"); }, 20s,
                               500ms))
