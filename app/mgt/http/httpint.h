@@ -233,7 +233,7 @@ struct httpDebugT {
     uint32_t handle;
 };
 
-// ---------------------------------------------------------------- globals (http-core: httpmain_init.cpp)
+// ---------------------------------------------------------------- globals (http-core: httpmain_state.cpp)
 
 extern httpServerT httpServer_g;
 extern httpClientCountersT httpClientCounters_g;
@@ -244,7 +244,7 @@ extern utlFreeListT httpParamFreeList_g;
 extern utlFreeListT httpParamListFreeList_g;
 extern utlFreeListT httpEventFreeList_g;  // server and notification events
 
-// ---------------------------------------------------------------- http-core: httpmain_init.cpp
+// ---------------------------------------------------------------- http-core: httpmain_state.cpp
 
 // 1 when any of the debug bits is set.
 uint32_t httpDebugOn(uint32_t bits);
@@ -255,10 +255,19 @@ void httpClientInit();
 
 // ---------------------------------------------------------------- http-core: httpsess*.cpp
 
-// The handler of kind-1 client events (the HTTP client's), none until an
-// HTTP client exists: the layer then drops the events.
-using httpClientEventFnT = void (*)(httpClientSessionT *client, uint32_t event);
-void httpClientEventHandlerSet(httpClientEventFnT handler);
+// The owners of the layer's sessions, registered by the module's start-up:
+// the server's event entry and its hook for a released session (which drops
+// the session's queued events), the HTTP client's event entry (none until an
+// HTTP client exists), the notification client's event entry and the timer
+// queue of its connections. An event for a missing entry is dropped.
+struct httpSessionOwnersT {
+    void (*serverEvent)(httpServerSessionT *session, uint32_t event);
+    void (*serverReleased)(httpServerSessionT *session);
+    void (*clientEvent)(httpClientSessionT *client, uint32_t event);
+    void (*notifyEvent)(httpClientSessionT *client, uint32_t event);
+    utlTimerQueueT *notifyTimerQueue;
+};
+void httpSessionOwnersSet(const httpSessionOwnersT *owners);
 
 // Creates the session free lists, the proxy lists, counter 0, and opens the
 // HTTP listener on port 80.
