@@ -18,6 +18,7 @@
 #include "garpgui.h"
 #include "gui.h"
 #include "hostrec.h"
+#include "http.h"
 #include "ipg.h"
 #include "ipggui.h"
 #include "lacp.h"
@@ -468,7 +469,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  81 */ {},
     /*  82 */ {},
     /*  83 */ {fingerModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
-    /*  84 */ {},
+    /*  84 */ {httpModuleInit, nullptr, httpConfigWrite, nullptr, nullptr, nullptr},
     /*  85 */ {},
     /*  86 */ {rmonInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  87 */ {switchInitialise, nullptr, switchConfigWrite, nullptr, switchLinkTriggerHandler,

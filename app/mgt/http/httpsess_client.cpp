@@ -50,14 +50,14 @@ httpClientSessionT *bound_f(tcpTcbT *tcb)
     return client;
 }
 
-// Puts the kind-5 connection timer on the notification client's queue.
+// Puts the kind-5 connection timer, stopped, on the notification client's
+// queue with the ticks.
 void notifyTimerSet_f(httpClientSessionT *client, uint32_t ticks)
 {
-    if (httpSessionOwners_g.notifyTimerQueue == nullptr)
-        return;
     utlTimerStop(&client->timer);
-    utlTimerInitInQueue(&client->timer, httpSessionOwners_g.notifyTimerQueue, httpClientSessionTimeout,
-                        reinterpret_cast<uintptr_t>(client));
+    if (httpSessionOwners_g.notifyTimerQueue != nullptr)
+        utlTimerInitInQueue(&client->timer, httpSessionOwners_g.notifyTimerQueue, httpClientSessionTimeout,
+                            reinterpret_cast<uintptr_t>(client));
     utlTimerTimeoutSet(&client->timer, ticks);
 }
 
@@ -118,14 +118,16 @@ httpClientSessionT *httpClientSessionGet(uint32_t kind, const char *url, uint32_
         httpDebugPrint(HTTP_DEBUG_SESSION, "\r\nHTTP_SESS_DEBUG:%s:%u Uknown Type asked for\r\n", FILE_f, __LINE__);
         break;
     }
-    const auto argument = reinterpret_cast<uintptr_t>(client);
-    if (kind == HTTP_KIND_CLIENT || kind == HTTP_KIND_PROXY_CLIENT) {
-        utlTimerInit(&client->timer, TIMER_TICK_QUEUE_SECONDS, httpClientSessionTimeout, argument);
-        utlTimerTimeoutSet(&client->timer,
-                           kind == HTTP_KIND_CLIENT ? HTTP_CLIENT_NO_DATA_TICKS : HTTP_PROXY_NO_DATA_TICKS);
-    } else if (kind == HTTP_KIND_NOTIFY) {
+    // Every record's timer is set up, so that stopping it is always sound;
+    // only the kinds with a no-data time get one.
+    utlTimerInit(&client->timer, TIMER_TICK_QUEUE_SECONDS, httpClientSessionTimeout,
+                 reinterpret_cast<uintptr_t>(client));
+    if (kind == HTTP_KIND_CLIENT)
+        utlTimerTimeoutSet(&client->timer, HTTP_CLIENT_NO_DATA_TICKS);
+    else if (kind == HTTP_KIND_PROXY_CLIENT)
+        utlTimerTimeoutSet(&client->timer, HTTP_PROXY_NO_DATA_TICKS);
+    else if (kind == HTTP_KIND_NOTIFY)
         notifyTimerSet_f(client, HTTP_NOTIFY_CONNECT_TICKS);
-    }
     return client;
 }
 
