@@ -115,6 +115,16 @@ std::vector<uint8_t> Udp(uint32_t destinationPort, uint32_t data, int32_t length
     return u;
 }
 
+// A TCP segment's header to the port, no flags.
+std::vector<uint8_t> TcpTo(uint32_t destinationPort)
+{
+    std::vector<uint8_t> t(20);
+    ipPut16(&t[0], 40000);
+    ipPut16(&t[2], destinationPort);
+    t[12] = 5 << 4;
+    return t;
+}
+
 class ipgPathTest : public ipgTest {
 protected:
     void SetUp() override
@@ -388,6 +398,8 @@ TEST_F(ipgVrrpPathTest, AnAdoptedAddressAnswersPingSnmpAndDnsOnly)
         {"UDP to DNS", 17, Udp(53, 4), true},
         {"ICMP timestamp", 1, Icmp(13, 20), false},
         {"protocol 50", 50, std::vector<uint8_t>(8), false},
+        {"TCP to the HTTP server's fallback", 6, TcpTo(8008), true},
+        {"TCP to 8000", 6, TcpTo(8000), false},
     };
     for (const CaseT &c : cases) {
         const uint32_t discards = ipCounters_g.inDiscards;

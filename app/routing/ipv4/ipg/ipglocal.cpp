@@ -1,5 +1,6 @@
 // Local delivery: a datagram for the router goes to its protocol by number;
 // echo replies and the errors about trace-route probes go to the ping module.
+#include "http.h"
 #include "ip.h"
 #include "ipg.h"
 #include "ipgegp.h"
@@ -42,8 +43,6 @@ void Discard(switchPktT *packet, uint32_t *counter)
 // A virtual address adopted through VRRP answers only ping, SNMP and DNS,
 // and takes TCP only for the management servers.
 constexpr uint16_t ADOPTED_UDP_PORTS_f[] = {161, 53};
-constexpr uint16_t HTTP_PORT_f = 80;
-constexpr uint16_t HTTP_ALTERNATE_PORT_f = 8000;
 
 // The destination port of a UDP or TCP datagram in one buffer; 0 when the
 // header is cut short.
@@ -68,8 +67,8 @@ bool AdoptedTaken(const switchPktT *packet)
                 return true;
         return false;
     case PROTO_TCP_f:
-        return port != 0 && (port == telnetListenPortGet() || port == sshServerPortGet() || port == HTTP_PORT_f ||
-                             port == HTTP_ALTERNATE_PORT_f);
+        return port != 0 && (port == telnetListenPortGet() || port == sshServerPortGet() ||
+                             httpServerPortCheck(port) != 0);
     default:
         return false;
     }
