@@ -313,25 +313,24 @@ void httpClientSessionTcpReceive(tcpTcbT *tcb)
         httpDebugPrint(HTTP_DEBUG_SESSION, "\r\nHTTP_SESS_DEBUG:%s:%u Session already has input buffer\r\n", FILE_f,
                        __LINE__);
     httpSessionChainAppend(&client->receivedChain, chain);
-    switch (client->kind) {
-    case HTTP_KIND_CLIENT:
+    if (client->kind == HTTP_KIND_CLIENT)
         httpClientSessionDataProcessed(client, httpSessionChainLength(chain));
-        if (httpSessionOwners_g.clientEvent == nullptr)
-            break;
+    if (client->kind == HTTP_KIND_CLIENT && httpSessionOwners_g.clientEvent != nullptr) {
+        // The owner takes the chain; the event may release the record, so
+        // nothing of it is touched after.
         raise_f(client, HTTP_CLT_EV_TCP_BUFFER_RX);
-        if (client->tag == HTTP_CLIENT_TAG)
-            client->receivedChain = nullptr;
         return;
-    case HTTP_KIND_NOTIFY:
-        // The subscriber's answer is not read.
-        httpClientSessionClose(client);
-        break;
-    default:
-        httpSessionProxyNotBuilt(FILE_f, __LINE__);
-        break;
     }
     monoAppBufferChainFree(client->receivedChain);
     client->receivedChain = nullptr;
+    if (client->kind == HTTP_KIND_NOTIFY) {
+        // The subscriber's answer is not read: the exchange is over. The
+        // close may end the record at once (its owner releases it when the
+        // connection reports CLOSED), so it comes last.
+        httpClientSessionClose(client);
+    } else if (client->kind == HTTP_KIND_PROXY_CLIENT) {
+        httpSessionProxyNotBuilt(FILE_f, __LINE__);
+    }
 }
 
 void httpClientSessionTcpState(tcpTcbT *tcb, uint32_t oldState, uint32_t newState)

@@ -312,9 +312,10 @@ void httpServerSessionTcpReceive(tcpTcbT *tcb)
         session->receivedChain = nullptr;
         return;
     }
+    // The server takes the chain when it handles the event, which may come
+    // later when its queue is being drained; the event may also release the
+    // session, so nothing of it is touched after.
     raise_f(session, HTTP_SRV_EV_TCP_BUFFER_RX);
-    if (session->tag == HTTP_SERVER_TAG)
-        session->receivedChain = nullptr;
 }
 
 void httpServerSessionTcpState(tcpTcbT *tcb, uint32_t oldState, uint32_t newState)

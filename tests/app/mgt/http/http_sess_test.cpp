@@ -47,7 +47,14 @@ void serverEvent_f(httpServerSessionT *session, uint32_t event)
 
 void serverReleased_f(httpServerSessionT *session) { released_f.push_back(session); }
 
-void notifyEvent_f(httpClientSessionT *client, uint32_t event) { events_f.push_back({client, event, ""}); }
+// As the notification client does, the record is released once its
+// connection has gone.
+void notifyEvent_f(httpClientSessionT *client, uint32_t event)
+{
+    events_f.push_back({client, event, ""});
+    if (event == HTTP_NTF_EV_TCP_CLOSED)
+        httpClientSessionPut(client);
+}
 
 utlTimerQueueT notifyQueue_f{};
 
@@ -285,8 +292,9 @@ TEST_F(httpSessTest, ANotificationClientConnectsSendsItsMessageAndEndsWhenAnswer
     EXPECT_EQ(Events(client), (std::vector<uint32_t>{HTTP_NTF_EV_TCP_ESTABLISHED, HTTP_NTF_EV_MSG_SENT}));
     EXPECT_TRUE(utlTimerIsRunning(&client->timer)) << "the answer is awaited 30 s";
 
-    // Any answer ends the exchange: the layer closes, and the owner hears
-    // of the connection's end.
+    // Any answer ends the exchange: the layer gives the answer back and
+    // closes, and the owner, hearing of the connection's end at once,
+    // releases the record inside the receive callback.
     ASSERT_FALSE(user_.tcbs.empty());
     tcpTcbT *accepted = user_.tcbs.back();
     TCP_SendData(accepted, reinterpret_cast<const uint8_t *>("HTTP/1.1 200 OK\r\n\r\n"), 19, 0);
@@ -294,8 +302,6 @@ TEST_F(httpSessTest, ANotificationClientConnectsSendsItsMessageAndEndsWhenAnswer
     const std::vector<uint32_t> events = Events(client);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), HTTP_NTF_EV_TCP_CLOSED);
-    EXPECT_EQ(client->tcb, nullptr);
-    httpClientSessionPut(client);
     TCP_Close(accepted);
     TCP_Close(listener);
     Run();
@@ -330,7 +336,7 @@ TEST_F(httpSessTest, ANotificationClientThatCannotConnectHearsItAndOneThatWaitsT
     EXPECT_EQ(events.back(), HTTP_NTF_EV_TIMEOUT);
     httpClientSessionClose(client);
     Run();
-    httpClientSessionPut(client);
+    EXPECT_EQ(Events(client).back(), HTTP_NTF_EV_TCP_CLOSED);
     TCP_Close(listener);
     Run();
 }
