@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +47,15 @@ inline constexpr char HTTP_PEERS_OFFICER_PASSWORD[] = "hidden";
 inline bool HttpPeersHas(const std::string &text, const std::string &part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// How often the part occurs in the text.
+inline size_t HttpPeersCount(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        count++;
+    return count;
 }
 
 // How HttpPeersBoot makes the unit.
@@ -156,26 +166,26 @@ protected:
     }
 
     // Runs the shell command line `client` with its standard output and
-    // error in files of the board directory (@HEAD@ in `client` names a
-    // file read back as the run's head, @IN@ one that holds `input`), ended
-    // after `limit`.
+    // error in files of a folder of its own in the board directory (@HEAD@
+    // in `client` names a file read back as the run's head, @IN@ one that
+    // holds `input`), ended after `limit`. Runs may go on at once.
     static httpPeersRunT Run(const std::string &client, const std::string &input = "",
                              std::chrono::milliseconds limit = CLIENT_LIMIT)
     {
-        const std::string scratch = baseT::Board() + "/http-client";
+        const std::string scratch = baseT::Board() + "/http-client-" + std::to_string(runs_++);
         std::filesystem::create_directories(scratch);
         const std::string in = scratch + "/in", head = scratch + "/head", out = scratch + "/out",
                           err = scratch + "/err";
-        for (const std::string &file : {head, out, err})
-            std::filesystem::remove(file);
         FileWrite(in, input);
         std::string line = std::regex_replace(client, std::regex("@HEAD@"), head);
         line = std::regex_replace(line, std::regex("@IN@"), in);
+        line = std::regex_replace(line, std::regex("'"), "'\\''");
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
         const auto began = std::chrono::steady_clock::now();
         httpPeersRunT run;
         run.status =
-            Shell("(timeout -k 5 " + std::to_string(seconds) + " " + line + " >" + out + " 2>" + err + ")").status;
+            Shell("(timeout -k 5 " + std::to_string(seconds) + " sh -c '" + line + "' >" + out + " 2>" + err + ")")
+                .status;
         run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
         run.head = FileText(head);
         run.body = FileText(out);
@@ -210,6 +220,7 @@ protected:
     }
 
     static inline std::vector<std::pair<uint32_t, uint32_t>> forwards_;  // guest port, host port
+    static inline std::atomic<uint32_t> runs_ = 0;
 };
 
 // The status line of each response in the text, in order.
