@@ -125,6 +125,8 @@ struct userAddressT {
     uint8_t family;
     uint8_t bytes[16];
 };
+// The peer address of an IPv4 address (host order).
+userAddressT userAddressIpv4(uint32_t address);
 
 // The module's numbered messages used by the login path: the refusal of a
 // login on a locked-out device, a security command without a login, the

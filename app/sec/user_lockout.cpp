@@ -66,7 +66,9 @@ void expiry_f(uintptr_t argument)
     userLockoutAddressEnd(&address);
 }
 
-userAddressT ipv4_f(uint32_t address)
+}  // namespace
+
+userAddressT userAddressIpv4(uint32_t address)
 {
     userAddressT result{};
     result.family = USER_ADDRESS_IPV4;
@@ -76,8 +78,6 @@ userAddressT ipv4_f(uint32_t address)
     result.bytes[3] = static_cast<uint8_t>(address);
     return result;
 }
-
-}  // namespace
 
 uint32_t userAddressUsable(const userAddressT *address)
 {
@@ -144,7 +144,7 @@ uint32_t userLockoutAddressCheck(const userAddressT *address)
 
 uint32_t userLockoutAddressCheck(uint32_t ipv4Address)
 {
-    const userAddressT address = ipv4_f(ipv4Address);
+    const userAddressT address = userAddressIpv4(ipv4Address);
     return userLockoutAddressCheck(&address);
 }
 

@@ -14,10 +14,9 @@
 
 namespace {
 
-// Credentials of 170 characters or more count as none.
-constexpr uint32_t CREDENTIALS_SIZE = 172;
 // The longest user name and password taken from the credentials.
 constexpr uint32_t CREDENTIAL_PART_MAX = 64;
+static_assert(CREDENTIAL_PART_MAX <= USER_NAME_MAX && CREDENTIAL_PART_MAX <= USER_AUTH_PASSWORD_MAX);
 
 constexpr char LOG_AUTH_FAILED[] = "HTTP: User %s:%I  authorisation failed, reason:%s";
 
@@ -32,17 +31,6 @@ uint32_t privilegeOf_f(const char *name)
     if (record->securityOfficer != 0)
         return USER_CLASS_SECURITY_OFFICER;
     return record->manager != 0 ? USER_CLASS_MANAGER : USER_CLASS_USER;
-}
-
-userAddressT peerOf_f(uint32_t address)
-{
-    userAddressT peer{};
-    peer.family = USER_ADDRESS_IPV4;
-    peer.bytes[0] = static_cast<uint8_t>(address >> 24);
-    peer.bytes[1] = static_cast<uint8_t>(address >> 16);
-    peer.bytes[2] = static_cast<uint8_t>(address >> 8);
-    peer.bytes[3] = static_cast<uint8_t>(address);
-    return peer;
 }
 
 // The database's answer. The session is named by its number, so that an
@@ -69,7 +57,7 @@ void authResult_f(uintptr_t argument, userAuthResultT *result)
 // Base64.
 uint32_t credentialsDecode_f(const char *credentials, uint32_t length, userAuthRequestT *request)
 {
-    uint8_t decoded[CREDENTIALS_SIZE] = {};
+    uint8_t decoded[HTTP_AUTH_CREDENTIALS_SIZE] = {};
     const int32_t count = utlBase64Decode(credentials, length, decoded, sizeof decoded - 1);
     if (count < 0)
         return 0;
@@ -91,7 +79,7 @@ void httpServerAuthorise(httpServerSessionT *session)
     session->userName[0] = '\0';
     session->privilege = USER_CLASS_NONE;
     session->authResult = USER_AUTH_NOT_AUTHENTICATED;
-    char credentials[CREDENTIALS_SIZE] = {};
+    char credentials[HTTP_AUTH_CREDENTIALS_SIZE] = {};
     const uint32_t length = httpAuthorizationRead(session->requestMessage, credentials);
     userAuthRequestT request{};
     if (length == 0 || credentialsDecode_f(credentials, length, &request) == 0) {
@@ -106,7 +94,7 @@ void httpServerAuthorise(httpServerSessionT *session)
     request.requester = USER_REQUESTER_HTTP;
     request.callbackArg = session->number;
     request.callback = authResult_f;
-    request.peer = peerOf_f(session->clientAddress);
+    request.peer = userAddressIpv4(session->clientAddress);
     userAuthenticateRequest(&request);
     std::memset(request.password, 0, sizeof request.password);
 }
@@ -129,6 +117,9 @@ void httpServerAuthOk(httpServerSessionT *session)
     utlDtmsgFree(session->requestMessage);
     session->requestMessage = nullptr;
     if (bad != 0 || request == nullptr) {
+        // A record the session does not hold would not go with the 400.
+        if (request != nullptr && session->request != request)
+            httpRequestFree(request);
         httpServerEventPost(session, HTTP_SRV_EV_REQ_BAD);
         return;
     }

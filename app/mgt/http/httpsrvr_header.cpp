@@ -27,11 +27,12 @@ constexpr const char *META_NAMES[] = {"Content-Type", "SERVER",        "EXPIRES"
                                       "CONTENT-ENCODING", "Content-Length", "LAST-MODIFIED", "LOCATION",
                                       "DATE",         "PRAGMA",        "CACHE-CONTROL"};
 
-const char *statusVersion_f(const httpRequestT *request)
+// A request that could not be read is answered as HTTP/1.1.
+const char *statusVersion_f(uint32_t version)
 {
-    if (request == nullptr || request->version == HTTP_VERSION_1_1)
+    if (version == HTTP_VERSION_1_1 || version == 0)
         return "HTTP/1.1";
-    return request->version == HTTP_VERSION_1_0 ? "HTTP/1.0" : "ERROR";
+    return version == HTTP_VERSION_1_0 ? "HTTP/1.0" : "ERROR";
 }
 
 // Case-blind search from `from`; npos when absent.
@@ -158,28 +159,30 @@ void authenticatePut_f(utlDtmsgT *header)
     utlDtmsgStringPut(header, line);
 }
 
-void connectionPut_f(utlDtmsgT *header, const httpRequestT *request, uint32_t closing)
+// HTTP/1.1 keeps the connection without saying so; HTTP/1.0 needs the
+// keep-alive said.
+void connectionPut_f(utlDtmsgT *header, uint32_t version, uint32_t closing)
 {
     if (closing != 0)
         utlDtmsgStringPut(header, "Connection: close\r\n");
-    else if (request != nullptr && request->version == HTTP_VERSION_1_0)
+    else if (version == HTTP_VERSION_1_0)
         utlDtmsgStringPut(header, "Connection: keep-alive\r\n");
 }
 
 }  // namespace
 
-utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, uint32_t closing)
+utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, uint32_t version, uint32_t closing)
 {
     const httpRequestT *request = response->request;
     utlDtmsgT *header = utlDtmsgCreate();
     char line[LINE_SIZE] = {};
     const char *reason = httpStatusText(response->status);
-    utlSnprint(line, sizeof line, "%s %u %s\r\n", statusVersion_f(request), response->status,
+    utlSnprint(line, sizeof line, "%s %u %s\r\n", statusVersion_f(version), response->status,
                reason != nullptr && reason[0] != '\0' ? reason : "No description");
     utlDtmsgStringPut(header, line);
-    char version[HTTP_VERSION_TEXT_SIZE] = {};
-    httpServerVersionGet(version);
-    utlSnprint(line, sizeof line, "Server: VEK-HTTP-Server/%s\r\n", version);
+    char running[HTTP_VERSION_TEXT_SIZE] = {};
+    httpServerVersionGet(running);
+    utlSnprint(line, sizeof line, "Server: VEK-HTTP-Server/%s\r\n", running);
     utlDtmsgStringPut(header, line);
     contentTypePut_f(header, response);
     if (response->status == 401)
@@ -198,7 +201,7 @@ utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, uint32_t closi
         httpServerDateLine(&now, dateLine);
         utlDtmsgStringPut(header, dateLine);
     }
-    connectionPut_f(header, request, closing);
+    connectionPut_f(header, version, closing);
     utlDtmsgStringPut(header, "\r\n");
     return header;
 }

@@ -103,7 +103,10 @@ void httpServerResponseSendOn(httpServerSessionT *session, httpResponseT *respon
     }
     const uint32_t closing =
         session->state == HTTP_SRV_ST_CLOSING || session->state == HTTP_SRV_ST_PROC_CLOSE_REQ ? 1 : 0;
-    utlDtmsgT *message = httpServerResponseBuild(response, closing);
+    // An answer without a request record (an authorisation failure, a bad
+    // request) goes by the request line the session read.
+    const uint32_t version = response->request != nullptr ? response->request->version : session->version;
+    utlDtmsgT *message = httpServerResponseBuild(response, version, closing);
     if (httpDebugOn(HTTP_DEBUG_MSG) != 0)
         httpServerResponseDump(message);
     utlDtmsgConcat(message, response->body);

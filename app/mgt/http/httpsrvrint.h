@@ -71,9 +71,10 @@ void httpServerErrorPageBuild(uint32_t status, utlDtmsgT *body);
 
 // ---------------------------------------------------------------- httpsrvr_header.cpp
 
-// The response header as a new data message. closing 1: the server closes
-// the connection once the response has gone.
-utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, uint32_t closing);
+// The response header as a new data message. version: the request's
+// HTTP_VERSION_* (0 when no request line was read); closing 1: the server
+// closes the connection once the response has gone.
+utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, uint32_t version, uint32_t closing);
 
 // ---------------------------------------------------------------- httpsrvr_date.cpp
 

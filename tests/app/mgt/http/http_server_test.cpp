@@ -1,0 +1,596 @@
+// The HTTP server on the component fixture: a test-side TCP client to the
+// server's port, requests written as curl writes them, answers read back
+// whole. Authorisation and its log, files served byte for byte with their
+// types, paths that would leave the volumes, the access rule, keep-alive
+// and close, pipelined requests, the size bound, the no-data time, and the
+// header's dates.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "http_unit.h"
+#include "httpint.h"
+#include "httpsrvrint.h"
+#include "mono_app_main.h"
+#include "shim_file.h"
+#include "user.h"
+#include "user_rso.h"
+#include "utlbase64.h"
+#include "utlprint.h"
+
+namespace {
+
+constexpr char MANAGER[] = "manager:friend";
+constexpr char CONFIG[] = "flash:boot.cfg";
+constexpr char CONFIG_BYTES[] = "set system name=unit\r\nenable ip\r\n";
+
+// One answer: the header block and the body.
+struct answerT {
+    std::string head;
+    std::string body;
+    bool complete = false;
+};
+
+std::string base64_f(const std::string &text)
+{
+    char out[256] = {};
+    const int32_t n = utlBase64Encode(reinterpret_cast<const uint8_t *>(text.data()),
+                                      static_cast<uint32_t>(text.size()), out, sizeof out, 0);
+    return std::string(out, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+// A request as curl writes it.
+std::string request_f(const std::string &line, const std::string &credentials, const std::string &extra = "")
+{
+    std::string text = line + "\r\nHost: 198.18.0.1\r\nUser-Agent: curl/8.5.0\r\nAccept: */*\r\n";
+    if (!credentials.empty())
+        text += "Authorization: Basic " + base64_f(credentials) + "\r\n";
+    return text + extra + "\r\n";
+}
+
+std::string get_f(const std::string &path, const std::string &credentials = MANAGER,
+                  const std::string &extra = "", const std::string &version = "HTTP/1.1")
+{
+    return request_f("GET /" + path + " " + version, credentials, extra);
+}
+
+// The header's value ("" when absent), names compared as written.
+std::string header_f(const std::string &head, const std::string &name)
+{
+    const std::string key = "\r\n" + name + ": ";
+    const size_t at = head.find(key);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + key.size();
+    return head.substr(from, head.find("\r\n", from) - from);
+}
+
+// The answers at the front of the stream, taken off it; each is delimited
+// by its Content-Length.
+std::vector<answerT> answers_f(std::string &stream)
+{
+    std::vector<answerT> out;
+    for (;;) {
+        const size_t blank = stream.find("\r\n\r\n");
+        if (blank == std::string::npos)
+            return out;
+        answerT answer;
+        answer.head = stream.substr(0, blank + 2);
+        const std::string length = header_f(answer.head, "Content-Length");
+        const size_t size = length.empty() ? 0 : std::stoul(length);
+        if (stream.size() < blank + 4 + size)
+            return out;
+        answer.body = stream.substr(blank + 4, size);
+        answer.complete = true;
+        stream.erase(0, blank + 4 + size);
+        out.push_back(answer);
+    }
+}
+
+bool logged_f(const std::vector<logRecordedT> &logs, const std::string &text)
+{
+    for (const logRecordedT &record : logs)
+        if (record.text.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+class httpServerTest : public httpUnitTest {
+protected:
+    void SetUp() override
+    {
+        httpUnitTest::SetUp();
+        Put(CONFIG, CONFIG_BYTES);
+        Logs();
+    }
+    void TearDown() override
+    {
+        for (const char *name : made_)
+            fileDelete(name);
+        fileDelete(CONFIG);
+        httpUnitTest::TearDown();
+    }
+    void Make(const char *name, const std::string &bytes)
+    {
+        Put(name, bytes);
+        made_.push_back(name);
+    }
+    static void Account(const char *name, uint16_t manager, uint16_t officer)
+    {
+        userRecordT record{};
+        std::strcpy(record.name, name);
+        record.manager = manager;
+        record.securityOfficer = officer;
+        record.mtu = USER_MTU_DEFAULT;
+        record.login = 1;
+        userPasswordStore(&record, "secret", 6);
+        ASSERT_NE(userAccountAdd(&record), nullptr);
+    }
+    // One request on a new connection; its answers.
+    std::vector<answerT> Ask(const std::string &request, tcpTcbT **kept = nullptr)
+    {
+        tcpTcbT *client = Dial();
+        Write(client, request);
+        stream_ = Read();
+        if (kept != nullptr)
+            *kept = client;
+        return answers_f(stream_);
+    }
+    answerT One(const std::string &request)
+    {
+        std::vector<answerT> got = Ask(request);
+        EXPECT_EQ(got.size(), 1U) << stream_;
+        return got.empty() ? answerT{} : got.front();
+    }
+    static std::string StatusLine(const answerT &answer) { return answer.head.substr(0, answer.head.find("\r\n")); }
+
+    std::vector<const char *> made_;
+    std::string stream_;
+};
+
+// ---------------------------------------------------------------- authorisation
+
+TEST_F(httpServerTest, MissingOrWrongCredentialsGet401WithTheRealmAndTheReasonLogged)
+{
+    Account("clerk", 0, 0);
+    struct caseT {
+        std::string credentials;
+        std::string logUser;
+        const char *reason;
+    };
+    // A name and a password longer than the database takes are cut to 64.
+    const caseT cases[] = {
+        {"", "", "Not authenticated"},
+        {"manager:wrong", "manager", "Bad password"},
+        {"nobody:friend", "nobody", "No such user"},
+        {std::string(90, 'n') + ":" + std::string(30, 'w'), std::string(64, 'n'), "No such user"},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.reason);
+        const answerT answer = One(get_f("flash/boot.cfg", c.credentials));
+        EXPECT_EQ(StatusLine(answer), "HTTP/1.1 401 Unauthorised");
+        EXPECT_EQ(header_f(answer.head, "WWW-Authenticate").rfind("Basic realm=\"Korvan Dastrel ", 0), 0U)
+            << answer.head;
+        EXPECT_EQ(header_f(answer.head, "Content-Type"), "text/html");
+        EXPECT_NE(answer.body.find("<h3>HTTP 401 Unauthorised</h3>\r\n<p>User authorisation has failed."),
+                  std::string::npos);
+        EXPECT_EQ(header_f(answer.head, "Date"), "") << "an error answer carries no Date";
+        const std::vector<logRecordedT> logs = Logs();
+        const std::string head = "HTTP: User " + c.logUser + ":198.18.1.1";
+        const std::string tail = std::string("  authorisation failed, reason:") + c.reason;
+        bool found = false;
+        for (const logRecordedT &record : logs)
+            found = found || (record.text.rfind(head, 0) == 0 && record.text.size() > tail.size() &&
+                              record.text.substr(record.text.size() - tail.size()) == tail);
+        EXPECT_TRUE(found) << "reason " << c.reason;
+        for (const logRecordedT &record : logs)
+            EXPECT_EQ(record.text.find("wrong"), std::string::npos) << "a password reached the log";
+    }
+    EXPECT_EQ(httpServer_g.counters.authFailures, std::size(cases));
+    EXPECT_EQ(httpServer_g.counters.authSuccesses, 0U);
+}
+
+TEST_F(httpServerTest, TheAuthDebugNamesTheUserNeverThePassword)
+{
+    httpDebug_g.mask = HTTP_DEBUG_AUTH | HTTP_DEBUG_MSG;
+    utlPrintCaptureSet(true);
+    One(get_f("flash/boot.cfg", "manager:friend"));
+    const std::string printed = utlPrintCaptureTake(httpDebug_g.handle);
+    utlPrintCaptureSet(false);
+    httpDebug_g.mask = 0;
+    EXPECT_NE(printed.find("\r\nHTTP session: Authorising request - manager"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("friend"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(base64_f("manager:friend")), std::string::npos) << printed;
+}
+
+// ---------------------------------------------------------------- files
+
+TEST_F(httpServerTest, AFileIsServedByteForByteWithItsType)
+{
+    // A release package is not in the types table: text/plain, but its
+    // bytes (CR LF, NUL, 0x1a) go out as they are.
+    std::string binary("PK\x03\x04\r\n\n\r\x00\x1a\xff", 11);
+    binary += std::string(3000, '\x00') + "\r\nend";
+    Make("flash:rel.pkg", binary);
+    Make("flash:rel.rez", binary);
+    struct caseT {
+        const char *path;
+        std::string bytes;
+        const char *type;
+        bool expires;
+    };
+    const caseT cases[] = {
+        {"flash/boot.cfg", CONFIG_BYTES, "vek/configuration", false},
+        {"flash/rel.pkg", binary, "text/plain", false},
+        {"flash/rel.rez", binary, "vek/release", true},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.path);
+        const answerT answer = One(get_f(c.path));
+        EXPECT_EQ(StatusLine(answer), "HTTP/1.1 200 OK");
+        EXPECT_EQ(answer.body, c.bytes);
+        EXPECT_EQ(header_f(answer.head, "Content-Type"), c.type);
+        EXPECT_EQ(header_f(answer.head, "Content-Length"), std::to_string(c.bytes.size()));
+        EXPECT_EQ(header_f(answer.head, "Server").rfind("VEK-HTTP-Server/", 0), 0U);
+        const std::string date = header_f(answer.head, "Date");
+        EXPECT_GE(date.size(), 4U);
+        EXPECT_EQ(date.substr(date.size() - 4), " GMT") << date;
+        EXPECT_EQ(!header_f(answer.head, "Expires").empty(), c.expires) << answer.head;
+        EXPECT_TRUE(logged_f(Logs(), std::string("for ") + c.path + " successful"));
+    }
+}
+
+TEST_F(httpServerTest, AnEmptyFileOnAKeptConnectionSaysItsLengthIsZero)
+{
+    // An empty file is kept only when opened to be kept.
+    fileDescT *file = nullptr;
+    ASSERT_EQ(fileOpen("flash:empty.txt", FILE_OPEN_WRITE | FILE_OPEN_KEEP_EMPTY, &file, HTTP_MODULE_ID), FILE_OK);
+    ASSERT_EQ(fileClose(file), FILE_OK);
+    made_.push_back("flash:empty.txt");
+    tcpTcbT *client = nullptr;
+    std::vector<answerT> got = Ask(get_f("flash/empty.txt"), &client);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_EQ(header_f(got[0].head, "Content-Length"), "0");
+    // The connection is still usable for the next request.
+    Write(client, get_f("flash/boot.cfg"));
+    stream_ += Read();
+    got = answers_f(stream_);
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_EQ(got[0].body, CONFIG_BYTES);
+}
+
+TEST_F(httpServerTest, PathsThatWouldLeaveTheVolumesAndUnservableFilesAre404)
+{
+    Make("flash:switch.ins", "not to be copied off\r\n");
+    const char *paths[] = {
+        "flash/../../etc/passwd", "flash/%2e%2e/boot.cfg", "flash/%2E%2E%2Fboot.cfg", "/etc/passwd",
+        "nvs/..\\x",              "flash/nvs:boot.cfg",    "flash/./boot.cfg",        "flash/missing.cfg",
+        "flash/switch.ins",       "etc/passwd",
+    };
+    for (const char *path : paths) {
+        SCOPED_TRACE(path);
+        const answerT answer = One(get_f(path));
+        EXPECT_EQ(StatusLine(answer), "HTTP/1.1 404 Not Found");
+        EXPECT_NE(answer.body.find("<title>Not Found</title>"), std::string::npos);
+        EXPECT_NE(answer.body.find("<h3>HTTP 404 File Not Found</h3>\r\n<p>The requested URL was not found on this "
+                                   "server."),
+                  std::string::npos);
+        EXPECT_TRUE(logged_f(Logs(), std::string("for ") + path + " failed - HTTP 404 Not Found"));
+    }
+}
+
+TEST_F(httpServerTest, TheFilePathGuardKeepsPlainVolumeNames)
+{
+    struct caseT {
+        const char *path;
+        uint32_t outcome;
+        const char *name;
+    };
+    const caseT cases[] = {
+        {"flash/x.htm", HTTP_PATH_FILE, "flash:x.htm"},
+        {"nvs/a.cfg", HTTP_PATH_FILE, "nvs:a.cfg"},
+        {"cf/r.rez", HTTP_PATH_FILE, "cf:r.rez"},
+        {"boot.cfg", HTTP_PATH_OTHER, "boot.cfg"},
+        {"flash/../x", HTTP_PATH_REFUSED, ""},
+        {"flash/..", HTTP_PATH_REFUSED, ""},
+        {"flash/a/b.cfg", HTTP_PATH_REFUSED, ""},
+        {"flash/a%2fb", HTTP_PATH_REFUSED, ""},
+        {"nvs/a\\b", HTTP_PATH_REFUSED, ""},
+        {"flash/cf:a.cfg", HTTP_PATH_REFUSED, ""},
+        {"flash:a:b", HTTP_PATH_REFUSED, ""},
+        {"/etc/passwd", HTTP_PATH_REFUSED, ""},
+        {"", HTTP_PATH_REFUSED, ""},
+    };
+    for (const caseT &c : cases) {
+        char name[HTTP_PATH_SIZE] = {};
+        EXPECT_EQ(httpServerFilePathMake(c.path, name, sizeof name), c.outcome) << c.path;
+        if (c.outcome != HTTP_PATH_REFUSED)
+            EXPECT_STREQ(name, c.name);
+    }
+}
+
+TEST_F(httpServerTest, FilesAreForAManagerOrASecurityOfficerNotAUser)
+{
+    Account("clerk", 0, 0);
+    const answerT denied = One(get_f("flash/boot.cfg", "clerk:secret"));
+    EXPECT_EQ(StatusLine(denied), "HTTP/1.1 403 Forbidden");
+    EXPECT_NE(denied.body.find("<h3>HTTP 403 Forbidden</h3>\r\n<p>Access to the requested Uri is forbidden."),
+              std::string::npos);
+    EXPECT_EQ(denied.body.find("enable ip"), std::string::npos);
+    EXPECT_EQ(httpServer_g.counters.authSuccesses, 1U) << "the user did authenticate";
+    Account("officer", 1, 1);
+    EXPECT_EQ(StatusLine(One(get_f("flash/boot.cfg", "officer:secret"))), "HTTP/1.1 200 OK");
+    EXPECT_EQ(StatusLine(One(get_f("flash/boot.cfg"))), "HTTP/1.1 200 OK");
+    // Under security mode only the Security Officer reads files, from an
+    // address the remote security officer list names.
+    userRsoKeyT key{};
+    key.kind = USER_RSO_KIND_IPV4;
+    key.ipAddress = TCP_TEST_OWN;
+    key.netmask = 0xFFFFFFFF;
+    ASSERT_EQ(userRsoAdd(0, &key), USER_RSO_OK);
+    ASSERT_EQ(userRsoEnable(0), USER_RSO_OK);
+    monoAppSecurityMode_g = 1;
+    EXPECT_EQ(StatusLine(One(get_f("flash/boot.cfg"))), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(StatusLine(One(get_f("flash/boot.cfg", "officer:secret"))), "HTTP/1.1 200 OK");
+    monoAppSecurityMode_g = 0;
+    userRsoDisable(0);
+    userRsoDelete(0, &key);
+}
+
+TEST_F(httpServerTest, StateTracesFollowEachEventAndAnUnexpectedEventChangesNothing)
+{
+    httpDebug_g.mask = HTTP_DEBUG_STATE;
+    utlPrintCaptureSet(true);
+    tcpTcbT *client = Dial();
+    Write(client, "GET /flash/boot.cfg HTTP/1.1\r\n");
+    std::vector<httpServerSessionT *> sessions = Sessions();
+    ASSERT_EQ(sessions.size(), 1U);
+    httpServerEventPost(sessions[0], HTTP_SRV_EV_AUTH_OK);
+    EXPECT_EQ(sessions[0]->state, HTTP_SRV_ST_RECEIVING_REQ);
+    Write(client, "Connection: close\r\n" + std::string("Authorization: Basic ") + base64_f(MANAGER) + "\r\n\r\n");
+    Read();
+    Seconds(1);
+    const std::string printed = utlPrintCaptureTake(httpDebug_g.handle);
+    utlPrintCaptureSet(false);
+    httpDebug_g.mask = 0;
+    const char *expected[] = {
+        "\r\nHTTP Server startEvent:AUTH_OK        State:RECEIVING_REQ  \r\n****ILLEGAL EVENT****: 7"
+        "\r\nHTTP Server endEvent:AUTH_OK        State:RECEIVING_REQ  ",
+        "\r\nHTTP Server startEvent:CLOSE_REQ_RX   State:RECEIVING_REQ  ",
+        "\r\nHTTP Server endEvent:AUTH_OK        State:PROC_CLOSE_REQ ",
+        "\r\nHTTP Server endEvent:TCP_CLOSE      State:(Put Away)",
+    };
+    for (const char *text : expected)
+        EXPECT_NE(printed.find(text), std::string::npos) << text << "\nin\n" << printed;
+    EXPECT_TRUE(Sessions().empty());
+}
+
+TEST_F(httpServerTest, AnHtmlFileGetsTheHeadersItsMetaElementsName)
+{
+    Make("flash:meta.htm",
+         "<HTML><HEAD><META HTTP-EQUIV=\"Pragma\" CONTENT=\"no-cache\">"
+         "<meta http-equiv=\"Refresh\" content=\"5\">"
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\"></HEAD>"
+         "<BODY><META HTTP-EQUIV=\"EXPIRES\" CONTENT=\"0\"></BODY></HTML>");
+    const answerT answer = One(get_f("flash/meta.htm"));
+    EXPECT_EQ(header_f(answer.head, "Pragma"), "no-cache");
+    EXPECT_EQ(header_f(answer.head, "Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(answer.head.find("Content-Type: text/html\r\n"), std::string::npos) << "one Content-Type only";
+    EXPECT_EQ(answer.head.find("Refresh"), std::string::npos) << "not a header the server copies";
+    EXPECT_EQ(answer.head.find("EXPIRES"), std::string::npos) << "past </HEAD>";
+}
+
+// ---------------------------------------------------------------- methods and bad requests
+
+TEST_F(httpServerTest, OtherMethodsAndMalformedRequestsAreAnsweredAndCounted)
+{
+    struct caseT {
+        std::string request;
+        const char *status;
+        const char *text;
+    };
+    const caseT cases[] = {
+        {request_f("POST /flash/boot.cfg HTTP/1.1", MANAGER, "Content-Length: 3\r\n") + "a=1", "501 Not Implemented",
+         "<h3>HTTP 501 Not Implemented</h3>\r\n<p>The server does not implement the requested method."},
+        {request_f("get /flash/boot.cfg HTTP/1.1", MANAGER), "400 Bad Request", "<h3>HTTP 400 Bad Request</h3>"},
+        {request_f("HEAD /flash/boot.cfg HTTP/1.1", MANAGER), "400 Bad Request", "<h3>HTTP 400 Bad Request</h3>"},
+        {request_f("PUT /flash/boot.cfg HTTP/1.1", MANAGER, "Content-Length: 1\r\n") + "x", "400 Bad Request",
+         "<h3>HTTP 400 Bad Request</h3>"},
+        {request_f("GET /flash/boot.cfg HTTP/2.0", MANAGER), "400 Bad Request", "<h3>HTTP 400 Bad Request</h3>"},
+        {request_f("POST /flash/boot.cfg HTTP/1.1", MANAGER, "Transfer-Encoding: chunked\r\n") + "3\r\na=1\r\n0\r\n\r\n",
+         "400 Bad Request", "<h3>HTTP 400 Bad Request</h3>"},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.request.substr(0, c.request.find("\r\n")));
+        tcpTcbT *client = nullptr;
+        const std::vector<answerT> got = Ask(c.request, &client);
+        ASSERT_GE(got.size(), 1U) << stream_;
+        EXPECT_NE(got[0].head.find(c.status), std::string::npos) << got[0].head;
+        EXPECT_NE(got[0].body.find(c.text), std::string::npos);
+        if (std::string(c.status).rfind("400", 0) == 0) {
+            EXPECT_EQ(header_f(got[0].head, "Connection"), "close");
+            EXPECT_TRUE(Closed(client)) << "a bad request closes";
+        }
+    }
+    EXPECT_EQ(httpServer_g.counters.unknownRequests, 1U);
+}
+
+TEST_F(httpServerTest, ARequestStillIncompleteBeyondTheBoundIs400AndCloses)
+{
+    const std::string bodyPart(80100, 'a');
+    const std::string cases[] = {
+        // A header block without its end.
+        "GET /flash/boot.cfg HTTP/1.1\r\nX-Fill: " + bodyPart,
+        // A body of more than arrived.
+        request_f("POST /flash/boot.cfg HTTP/1.1", MANAGER, "Content-Length: 200000\r\n") + bodyPart,
+    };
+    for (const std::string &request : cases) {
+        tcpTcbT *client = nullptr;
+        const std::vector<answerT> got = Ask(request, &client);
+        ASSERT_EQ(got.size(), 1U) << stream_.substr(0, 200);
+        EXPECT_EQ(StatusLine(got[0]), "HTTP/1.1 400 Bad Request");
+        EXPECT_TRUE(logged_f(Logs(), "httpServerReceiveMsg - HTTP request exceeds safe size"));
+        EXPECT_TRUE(Closed(client));
+    }
+}
+
+// ---------------------------------------------------------------- connections
+
+TEST_F(httpServerTest, KeepAliveAndCloseFollowTheVersionAndTheConnectionHeader)
+{
+    struct caseT {
+        const char *version;
+        const char *extra;
+        const char *credentials;
+        const char *status;
+        const char *connection;  // the answer's Connection header
+        bool open;
+    };
+    const caseT cases[] = {
+        {"HTTP/1.1", "", MANAGER, "200", "", true},
+        {"HTTP/1.1", "Connection: close\r\n", MANAGER, "200", "close", false},
+        {"HTTP/1.0", "", MANAGER, "200", "close", false},
+        {"HTTP/1.0", "Connection: keep-alive\r\n", MANAGER, "200", "keep-alive", true},
+        // Refused, the connection stays for the next attempt, answered in
+        // the request's version.
+        {"HTTP/1.0", "Connection: keep-alive\r\n", "", "401", "keep-alive", true},
+        {"HTTP/1.1", "Connection: close\r\n", "", "401", "close", false},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.extra + c.status);
+        tcpTcbT *client = nullptr;
+        const std::vector<answerT> got = Ask(get_f("flash/boot.cfg", c.credentials, c.extra, c.version), &client);
+        ASSERT_EQ(got.size(), 1U);
+        EXPECT_EQ(StatusLine(got[0]).substr(0, 12), std::string(c.version) + " " + c.status);
+        EXPECT_EQ(header_f(got[0].head, "Connection"), c.connection);
+        EXPECT_EQ(Closed(client), !c.open);
+    }
+}
+
+TEST_F(httpServerTest, RequestsWrittenBackToBackAreAnsweredInOrder)
+{
+    Make("flash:second.txt", "the second file\r\n");
+    // A body ends where its Content-Length says: the GET after it is a
+    // request of its own, and so is the one cut across two writes.
+    const std::string post =
+        request_f("POST /flash/boot.cfg HTTP/1.1", MANAGER, "Content-Length: 17\r\n") + "GET /flash/x.cfg ";
+    const std::string last = get_f("flash/second.txt?x=1");
+    tcpTcbT *client = Dial();
+    Write(client, post + get_f("flash/boot.cfg") + get_f("flash/missing.txt") + last.substr(0, 20));
+    stream_ = Read();
+    Write(client, last.substr(20));
+    stream_ += Read();
+    const std::vector<answerT> got = answers_f(stream_);
+    ASSERT_EQ(got.size(), 4U) << stream_;
+    EXPECT_EQ(StatusLine(got[0]), "HTTP/1.1 501 Not Implemented");
+    EXPECT_EQ(got[1].body, CONFIG_BYTES);
+    EXPECT_EQ(StatusLine(got[2]), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(got[3].body, "the second file\r\n");
+    EXPECT_EQ(httpServer_g.counters.receivedRequests, 4U);
+    EXPECT_EQ(httpServer_g.counters.transmittedReplies, 4U);
+    EXPECT_FALSE(Closed(client));
+}
+
+TEST_F(httpServerTest, SilenceWhileReceivingGets408ThenAnIdleKeptConnectionCloses)
+{
+    tcpTcbT *client = Dial();
+    Write(client, "GET /flash/boot.cfg HTTP/1.1\r\nHost: x\r\n");
+    Seconds(16);
+    stream_ = Read();
+    std::vector<answerT> got = answers_f(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_EQ(StatusLine(got[0]), "HTTP/1.1 408 Request Timeout");
+    EXPECT_NE(got[0].body.find("<h3>HTTP 408 Request Timeout</h3>\r\n<p>The request took too long to arrive."),
+              std::string::npos);
+    EXPECT_TRUE(Closed(client));
+
+    // Answered and kept, then silent: closed without a word.
+    client = nullptr;
+    got = Ask(get_f("flash/boot.cfg"), &client);
+    ASSERT_EQ(got.size(), 1U);
+    Seconds(16);
+    EXPECT_EQ(Read(), "");
+    EXPECT_TRUE(Closed(client));
+}
+
+TEST_F(httpServerTest, AResponseForAConnectionThatWentIsCountedAndFreed)
+{
+    httpRequestT *request = httpRequestNew();
+    ASSERT_NE(request, nullptr);
+    request->connectionAlive = 0;
+    httpResponseT *response = httpResponseNew();
+    ASSERT_NE(response, nullptr);
+    response->status = 200;
+    response->request = request;
+    const uint32_t inUse = utlFreeListInUseGet(&httpRequestFreeList_g);
+    httpServerResponseSend(response);
+    EXPECT_EQ(httpServer_g.counters.repliesOnBadSession, 1U);
+    EXPECT_EQ(utlFreeListInUseGet(&httpRequestFreeList_g), inUse - 1);
+}
+
+// ---------------------------------------------------------------- restart and reset
+
+TEST_F(httpServerTest, RestartMovesTheListenerAndRefusesSslWithoutAContext)
+{
+    ASSERT_EQ(httpServerRestart(8081, 0, HTTP_SSL_KEY_NONE), HTTP_LISTENER_OPENED);
+    tcpTcbT *old = Dial(80);
+    EXPECT_NE(ClientState(old), TCP_STATE_ESTABLISHED) << "nothing listens on 80";
+    tcpTcbT *client = Dial(8081);
+    Write(client, get_f("flash/boot.cfg"));
+    stream_ = Read();
+    ASSERT_EQ(answers_f(stream_).size(), 1U);
+    EXPECT_EQ(httpServerRestart(80, 1, 7), HTTP_RESTART_SSL_REFUSED);
+    EXPECT_EQ(httpServer_g.security, 0U);
+    EXPECT_EQ(httpServer_g.port, 80U);
+    EXPECT_EQ(One(get_f("flash/boot.cfg")).body, CONFIG_BYTES) << "the listener runs plain";
+}
+
+TEST_F(httpServerTest, ResetZeroesTheCountersButTheAbortedOnes)
+{
+    One(get_f("flash/boot.cfg", ""));
+    One(get_f("flash/boot.cfg"));
+    httpServer_g.counters.abortedReplies = 4;
+    httpServer_g.counters.repliesOnBadSession = 5;
+    const size_t open = Sessions().size();
+    EXPECT_EQ(httpServerReset(), HTTP_LISTENER_OPENED);
+    Run();
+    const httpServerCountersT &c = httpServer_g.counters;
+    EXPECT_EQ(c.sessionsOpened + c.receivedRequests + c.transmittedReplies + c.unknownRequests + c.authSuccesses +
+                  c.authFailures,
+              0U);
+    EXPECT_EQ(c.sessionsClosed, open) << "the reset closes the connections left open, and counts them";
+    EXPECT_EQ(c.abortedReplies, 4U);
+    EXPECT_EQ(c.repliesOnBadSession, 5U);
+}
+
+// ---------------------------------------------------------------- dates
+
+TEST(httpServerDateTest, DatesAreWrittenInGmtAndExpiresCarriesIntoTheNextDay)
+{
+    struct caseT {
+        utlDateTimeT now;
+        const char *date;
+        const char *expires;
+    };
+    const caseT cases[] = {
+        {{0, 19, 56, 2, 1, 3, 27, 0, UTL_DATE_TIME_KIND_DATE_TIME}, "Date: Sun, 03 Jan 2027 19:56:02 GMT\r\n",
+         "Expires: Sun, 03 Jan 2027 20:56:02 GMT\r\n"},
+        {{0, 23, 30, 0, 12, 31, 99, 5, UTL_DATE_TIME_KIND_DATE_TIME}, "Date: Fri, 31 Dec 1999 23:30:00 GMT\r\n",
+         "Expires: Sat, 01 Jan 2000 00:30:00 GMT\r\n"},
+        {{0, 23, 0, 0, 2, 28, 24, 3, UTL_DATE_TIME_KIND_DATE_TIME}, "Date: Wed, 28 Feb 2024 23:00:00 GMT\r\n",
+         "Expires: Thu, 29 Feb 2024 00:00:00 GMT\r\n"},
+        {{0, 1, 2, 3, 13, 1, 27, 0, UTL_DATE_TIME_KIND_DATE_TIME}, "Date: ERROR 01:02:03 GMT\r\n",
+         "Expires: ERROR GMT\r\n"},
+    };
+    for (const caseT &c : cases) {
+        char line[HTTP_DATE_LINE_SIZE] = {};
+        httpServerDateLine(&c.now, line);
+        EXPECT_STREQ(line, c.date);
+        httpServerExpiresLine(&c.now, line);
+        EXPECT_STREQ(line, c.expires);
+    }
+}
+
+}  // namespace
