@@ -20,6 +20,8 @@ constexpr uint32_t MOVED_PORT = 8081;
 constexpr uint32_t TELNET_PORT = 23;
 
 class HttpCmdPeersTest : public HttpPeersTest<HttpCmdPeersTest> {
+    using baseT = HttpPeersTest<HttpCmdPeersTest>;
+
 public:
     static void SuiteUnitStart(systemSuiteUnitT *unit)
     {
@@ -29,6 +31,17 @@ public:
     }
 
 protected:
+    // Lines typed when the test ends, however it ends, so that the next
+    // test finds the unit's settings as the boot left them.
+    void TearDown() override
+    {
+        for (const std::string &line : undo_)
+            Command(line);
+        undo_.clear();
+        baseT::TearDown();
+    }
+    std::vector<std::string> undo_;
+
     // The status code of one GET without credentials (401 from a working
     // server), or 0 when no HTTP answer came: nothing listens on the port.
     static int Answer(uint32_t guest = 80)
@@ -74,6 +87,7 @@ protected:
 
 TEST_F(HttpCmdPeersTest, DisabledServerRefusesConnectionsAndStaysDisabledAcrossARestart)
 {
+    undo_ = {"enable http server", "set config=boot.cfg", "delete file=flash:httpcmd.cfg"};
     std::string shown = Command("show http server");
     EXPECT_TRUE(HttpPeersHas(shown, "\r\nHTTP Server\r\n")) << shown;
     EXPECT_EQ(Row(shown, "  Status"), "Enabled") << shown;
@@ -100,12 +114,11 @@ TEST_F(HttpCmdPeersTest, DisabledServerRefusesConnectionsAndStaysDisabledAcrossA
 
     EXPECT_TRUE(HttpPeersHas(Command("enable http server"), OK));
     EXPECT_EQ(Answer(), 401);
-    Command("set config=boot.cfg");
-    Command("delete file=httpcmd.cfg");
 }
 
 TEST_F(HttpCmdPeersTest, PortMovesTheListenerAndRefusesAPortInUse)
 {
+    undo_ = {"enable http server", "set http server port=80"};
     std::string shown = Command("set http server port=23");
     EXPECT_TRUE(HttpPeersHas(shown, "Server port in use by another module")) << shown;
     EXPECT_EQ(Row(Command("show http server"), "  Port"), "80");
@@ -166,6 +179,7 @@ TEST_F(HttpCmdPeersTest, ResetZeroesTheCountersButTheAbortedOnes)
 
 TEST_F(HttpCmdPeersTest, DebugIsListedBySHOWDEBUGAndEndsWithItsSession)
 {
+    undo_ = {"disable http debug=all"};
     EXPECT_TRUE(HttpPeersHas(Command("enable http debug=state"), OK));
     ASSERT_EQ(Answer(), 401);
     std::string shown = Command("show debug active=http");
