@@ -15,6 +15,7 @@
 #include "ethcmd.h"
 #include "fing.h"
 #include "garpcmd.h"
+#include "httpmain_cmd.h"
 #include "ipgcmd.h"
 #include "ipgigmpsnoopcmd.h"
 #include "logcmd.h"
@@ -97,6 +98,7 @@ constexpr uint8_t TCP_f = 22;
 constexpr uint8_t SSH_f = 75;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
+constexpr uint8_t HTTP_f = 84;
 constexpr uint8_t NTP_f = 40;
 constexpr uint8_t OSPF_f = OSPF_MODULE_ID;
 constexpr uint8_t BGP_f = BGP_MODULE_ID;
@@ -431,6 +433,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the Simple Network Management Protocol", snmpDisableTable_g},
     {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Disable the SSH server, an SSH user or SSH debugging",
      &sshCmdDisableRecord_g},
+    {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f, "Disable the HTTP server or HTTP server debugging",
+     &httpCmdDisableRecord_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking or stacking debugging on this unit",
      stkCmdDisableTable_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
@@ -513,6 +517,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable the Simple Network Management Protocol", snmpEnableTable_g},
     {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Enable the SSH server, an SSH user or SSH debugging",
      &sshCmdEnableRecord_g},
+    {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f,
+     "Enable the HTTP server or turn on HTTP server debugging", &httpCmdEnableRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Enable stacking or stacking debugging on this unit",
      stkCmdEnableTable_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
@@ -605,6 +611,8 @@ const utlCmdEntryT resetTable_f[] = {
      "Restart DVMP and reset timers and route info on an interface", &dvmrpCmdResetRecord_g},
     {"\003ENCO", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, ENCO_f,
      "Reset the encryption engine's counters", &encoCmdResetRecord_g},
+    {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f,
+     "Restart the HTTP server, disable debugging and reset counters", &httpCmdResetRecord_g},
     {"\003ETH", EXACT_f, 0x62, UTL_CMD_KIND_RECORD, ETH_f,
      "Reset the specified Ethernet interface or clear status counters", &ethResetRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "End output redirections to text files",
@@ -729,6 +737,8 @@ const utlCmdEntryT setTable_f[] = {
      "Modify the Simple Network Management Protocol configuration", snmpSetTable_g},
     {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Change the settings of the SSH server, client or users",
      &sshCmdSetRecord_g},
+    {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f, "Set the security options for the HTTP server",
+     &httpCmdSetRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_RECORD, STACK_f, "Change the stacking settings of this unit",
      &stkCmdSetRecord_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Set parameters used by Spanning Tree Algorithm",
@@ -885,6 +895,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display Simple Network Management Protocol configuration or status", snmpShowTable_g},
     {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Display the status, sessions, users or counters of Secure Shell",
      &sshCmdShowRecord_g},
+    {"\004HTTP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, HTTP_f,
+     "Display the current state of the HTTP client or server", &httpCmdShowRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Display stacking information, counters or records",
      stkCmdShowTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Display information about the Spanning Tree Protocol",

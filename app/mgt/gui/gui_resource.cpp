@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "gui.h"
+#include "guitext.h"
 #include "shim_file.h"
 #include "shim_thread.h"
 #include "utl_wire.h"
@@ -149,6 +150,7 @@ uint32_t headerLoad_f(const char *name)
 
 void guiModuleInit()
 {
+    guiTokenInit();
     utlMsgModuleTableSet(GUI_MODULE_ID, utlMsgTableT(messages_f.data(), messages_f.size()));
 }
 

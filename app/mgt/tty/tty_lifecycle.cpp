@@ -8,6 +8,7 @@
 #include "dhcp.h"
 #include "edit.h"
 #include "garp.h"
+#include "http.h"
 #include "log.h"
 #include "mono.h"
 #include "mstp.h"
@@ -117,6 +118,7 @@ void sessionClose_f(uint32_t tty)
     bootpDebugHandleClose(tty);
     vrrpDebugHandleClose(tty);
     rsvpDebugPortClose(tty);
+    httpDebugOutputClosed(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
         session = ttySessionFind(tty);

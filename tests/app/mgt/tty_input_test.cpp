@@ -337,14 +337,14 @@ TEST_F(ttyInputTest, HistorySearchFindsTheNewestEntryBeginningWithTheLine)
 TEST_F(ttyInputTest, HelpHandsTheLineOverAndGivesItBack)
 {
     // A verb whose options fit one page.
-    Type("reset ?");
+    Type("stop ?");
     const std::string output = Written();
-    const std::string back = std::string("\r\n") + PROMPT + "reset ";
+    const std::string back = std::string("\r\n") + PROMPT + "stop ";
     ASSERT_GE(output.size(), back.size());
-    EXPECT_EQ(output.rfind("reset \r\n", 0), 0u) << output;
+    EXPECT_EQ(output.rfind("stop \r\n", 0), 0u) << output;
     EXPECT_EQ(output.substr(output.size() - back.size()), back) << output;
-    EXPECT_GT(output.size(), std::string("reset \r\n").size() + back.size()) << "help was printed";
-    EXPECT_EQ(Line(), (lineT{"reset ", 0}));
+    EXPECT_GT(output.size(), std::string("stop \r\n").size() + back.size()) << "help was printed";
+    EXPECT_EQ(Line(), (lineT{"stop ", 0}));
 
     // At the password prompt '?' is a character like any other.
     Type("\x15");
