@@ -78,21 +78,27 @@ TEST_F(HttpAccessPeersTest, AUserClassAccountAuthenticatesButMayReadNoFile)
 }
 
 // Security mode stays on once this test has run; the other tests of the
-// file ask as accounts it changes nothing for.
+// file ask as accounts it changes nothing for. In secure mode a Security
+// Officer logs in from elsewhere than the console only from an address of
+// the remote security officer list: libslirp's is put there.
 TEST_F(HttpAccessPeersTest, UnderSecurityModeOnlyTheSecurityOfficerReadsFiles)
 {
     const std::string manager = Credentials("manager", "friend");
     const std::string officer = Credentials(HTTP_PEERS_OFFICER, HTTP_PEERS_OFFICER_PASSWORD);
     EXPECT_EQ(Curl(manager + Url("flash/boot.cfg")).body, HTTP_PEERS_BOOT_CFG);
-    const std::string enabled = Command("enable system security_mode");
-    ASSERT_TRUE(HttpPeersHas(enabled, "Operation successful")) << enabled;
+    std::string enabled = Command(std::string("add user rso ipaddress=") + HTTP_PEERS_CLIENT);
+    enabled += Command("enable user rso");
+    enabled += Command("enable system security_mode");
+    ASSERT_FALSE(HttpPeersHas(enabled, "Error")) << enabled;
+    ASSERT_TRUE(HttpPeersHas(Log(), "Security Mode enabled")) << enabled;
 
     const httpPeersRunT refused = Curl(manager + Url("flash/boot.cfg"));
     EXPECT_EQ(HttpPeersStatusLines(refused.head), std::vector<std::string>{"HTTP/1.1 403 Forbidden"})
         << refused.head;
     EXPECT_TRUE(HttpPeersHas(refused.body, FORBIDDEN_PAGE)) << refused.body;
     const httpPeersRunT served = Curl(officer + Url("flash/boot.cfg"));
-    EXPECT_EQ(HttpPeersStatusLines(served.head), std::vector<std::string>{"HTTP/1.1 200 OK"}) << served.head;
+    EXPECT_EQ(HttpPeersStatusLines(served.head), std::vector<std::string>{"HTTP/1.1 200 OK"}) << served.head << Log();
+    EXPECT_TRUE(HttpPeersHas(Log(), "Remote Security Officer access accepted from user secoff at 198.18.254.2"));
     EXPECT_EQ(served.body, HTTP_PEERS_BOOT_CFG);
 }
 

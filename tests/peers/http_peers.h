@@ -2,7 +2,9 @@
 // host: eth0 on libslirp with TCP forwards from free host ports to the
 // unit's HTTP port (80, and any other guest port a suite asks for), each
 // host port read from the "tsec1: forward tcp 127.0.0.1:N -> P" line; the
-// manager logged in at the console with the pager off; Debian's curl, wget
+// manager logged in at the console with the pager off, the unit's clock
+// set from the host's and its temporary log taking severity 2 (a served
+// request's record) too; Debian's curl, wget
 // and netcat as clients, each bounded in time, with what they received
 // kept byte for byte; the unit's log and the server's counters as the
 // console shows them. One unit for all the tests of a suite:
@@ -20,8 +22,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +37,8 @@
 #include "system_session.h"
 #include "system_shell.h"
 
+// The column where SHOW LOG's summary lines put the message.
+inline constexpr size_t HTTP_PEERS_LOG_INDENT = 31;
 // What the factory boot.cfg holds (the board generator's text).
 inline constexpr char HTTP_PEERS_BOOT_CFG[] =
     "enable ip\r\nadd ip interface=eth0 ipaddress=198.18.254.15 mask=255.255.255.0\r\n";
@@ -108,6 +114,16 @@ public:
             forwards_.emplace_back(guest, host);
         }
         ASSERT_FALSE(SystemCheckedCommand(&unit->launcher, "set asyn=0 page=off", COMMAND_LIMIT).empty());
+        // The unit's clock from the host's, so that the answers carry dates.
+        const std::time_t now = std::time(nullptr);
+        char clock[64];
+        std::strftime(clock, sizeof clock, "set time=%H:%M:%S date=%d-%b-%Y", std::gmtime(&now));
+        ASSERT_FALSE(HttpPeersHas(SystemCheckedCommand(&unit->launcher, clock, COMMAND_LIMIT), "Error"));
+        // The temporary log keeps severity 3 and above; a served request's
+        // record is 2.
+        ASSERT_FALSE(HttpPeersHas(
+            SystemCheckedCommand(&unit->launcher, "add log output=temporary filter=2 severity=2", COMMAND_LIMIT),
+            "Error"));
         for (const std::string &command : setup.commands) {
             const std::string shown = SystemCheckedCommand(&unit->launcher, command, COMMAND_LIMIT);
             ASSERT_FALSE(HttpPeersHas(shown, "Error")) << command << ":\n" << shown;
@@ -134,7 +150,28 @@ protected:
     {
         return SystemPagedCommand(baseT::Launcher(), line, COMMAND_LIMIT);
     }
-    static std::string Log() { return Command("show log"); }
+    // The log's messages, oldest first, one a line: SHOW LOG wraps a long
+    // message onto indented lines after its first, dropping the space at
+    // each break, which the lines are joined with again.
+    static std::string Log()
+    {
+        std::istringstream lines(Command("show log"));
+        const std::string indent(HTTP_PEERS_LOG_INDENT, ' ');
+        std::string messages;
+        bool inMessage = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (inMessage && line.size() > indent.size() && line.compare(0, indent.size(), indent) == 0) {
+                messages += " " + line.substr(indent.size());
+                continue;
+            }
+            inMessage = line.size() > indent.size() && line[2] == ' ' && line[11] == ' ';
+            if (inMessage)
+                messages += (messages.empty() ? "" : "\n") + line.substr(indent.size());
+        }
+        return messages;
+    }
 
     // The number a row of SHOW HTTP SERVER ends with ("  Received requests"),
     // read from the display given or a fresh one; -1 when it has no such row.
@@ -149,11 +186,10 @@ protected:
     // Adds the User-class account and the Security Officer.
     static ::testing::AssertionResult HttpPeersAccountsAdd()
     {
-        const std::string shown =
-            Command(std::string("add user=") + HTTP_PEERS_USER + " password=" + HTTP_PEERS_USER_PASSWORD +
-                    " privilege=user") +
-            Command(std::string("add user=") + HTTP_PEERS_OFFICER + " password=" + HTTP_PEERS_OFFICER_PASSWORD +
-                    " privilege=securityOfficer");
+        std::string shown = Command(std::string("add user=") + HTTP_PEERS_USER + " password=" +
+                                    HTTP_PEERS_USER_PASSWORD + " privilege=user");
+        shown += Command(std::string("add user=") + HTTP_PEERS_OFFICER + " password=" + HTTP_PEERS_OFFICER_PASSWORD +
+                         " privilege=securityOfficer");
         if (HttpPeersHas(shown, "Error"))
             return ::testing::AssertionFailure() << shown;
         return ::testing::AssertionSuccess();

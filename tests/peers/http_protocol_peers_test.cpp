@@ -43,7 +43,8 @@ protected:
 
 // Keep-alive is decided per request: without a Connection header HTTP/1.1
 // keeps and HTTP/1.0 closes, "keep-alive" keeps and is answered so under
-// HTTP/1.0, "close" closes and is answered so under HTTP/1.1 too. curl
+// HTTP/1.0, "close" closes; every answer after which the unit closes says
+// "Connection: close", an HTTP/1.1 one that keeps says nothing. curl
 // fetches the file twice and reuses the connection where it may; netcat
 // shows the unit closing on its own.
 TEST_F(HttpProtocolPeersTest, TheConnectionHeaderDecidesWhetherTheConnectionStays)
@@ -57,7 +58,7 @@ TEST_F(HttpProtocolPeersTest, TheConnectionHeaderDecidesWhetherTheConnectionStay
     };
     const caseT cases[] = {
         {"HTTP/1.1", "", "GET /flash/a.htm HTTP/1.1\r\n", "(none)", true},
-        {"HTTP/1.0", "-0 ", "GET /flash/a.htm HTTP/1.0\r\n", "(none)", false},
+        {"HTTP/1.0", "-0 ", "GET /flash/a.htm HTTP/1.0\r\n", "close", false},
         {"HTTP/1.0 keep-alive", "-0 -H 'Connection: keep-alive' ",
          "GET /flash/a.htm HTTP/1.0\r\nConnection: keep-alive\r\n", "keep-alive", true},
         {"HTTP/1.1 close", "-H 'Connection: close' ", "GET /flash/a.htm HTTP/1.1\r\nConnection: close\r\n", "close",

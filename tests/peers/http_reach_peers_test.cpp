@@ -114,7 +114,8 @@ TEST_F(HttpReachPeersTest, TheManagerGetsTheBootConfigurationByteForByte)
     EXPECT_EQ(HttpPeersHeader(got.head, "Content-Length"), std::to_string(sizeof HTTP_PEERS_BOOT_CFG - 1));
     EXPECT_NE(HttpDateSeconds(HttpPeersHeader(got.head, "Date")), -1) << got.head;
     EXPECT_EQ(HttpPeersHeader(got.head, "Expires"), "(none)") << "a text type expires not";
-    EXPECT_TRUE(HttpPeersHas(Log(), "Request from 198.18.254.2 for flash/boot.cfg successful"));
+    const std::string log = Log();
+    EXPECT_TRUE(HttpPeersHas(log, "Request from 198.18.254.2 for flash/boot.cfg successful")) << log;
 
     // wget asks without credentials first and again after the 401.
     const httpPeersRunT fetched = Wget("--user=manager --password=friend " + Url("flash/boot.cfg"));
