@@ -96,3 +96,28 @@ bool guiResourceLoaded();
 // The GUI module's message number for a resource status 1 to 9 (0 for any
 // other status).
 uint32_t guiErrorMessageNumber(uint32_t code);
+
+// ---------------------------------------------------------------- HTTP hand-off
+
+struct httpRequestT;
+struct httpResponseT;
+struct httpServerSessionT;
+
+// Results of guiHandleHttpRequest: the page engine has taken the request
+// (1 or 2; it answers later through httpServerResponseSend), or it is not
+// available (5), which leaves the request to the server's file store.
+inline constexpr uint32_t GUI_HTTP_TAKEN = 1;
+inline constexpr uint32_t GUI_HTTP_TAKEN_WAITING = 2;
+inline constexpr uint32_t GUI_HTTP_NOT_AVAILABLE = 5;
+
+// Offers an authorised HTTP request to the page engine; *response may
+// receive a response record for the server to send when the engine does not
+// take the request.
+uint32_t guiHandleHttpRequest(httpRequestT *request, httpResponseT **response);
+// The connection of a server session went away: the engine drops the
+// session's requests.
+void guiHandleConnectionClosed(httpServerSessionT *session);
+// 1 when a user of the privilege class (USER_CLASS_* of user.h) may read
+// pages and files of Manager privilege: a Security Officer always, a
+// Manager while the system's security mode is off, a User never.
+uint32_t guiFileAccessAllowed(uint32_t privilege);
