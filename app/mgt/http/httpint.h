@@ -353,7 +353,8 @@ void httpLogMessage(uint32_t type, uint32_t subtype, uint32_t severity, const ch
 void httpServerInit();
 // Raises a server event (queued, drained in order).
 void httpServerEventPost(httpServerSessionT *session, uint32_t event);
-// Removes every queued event of the session.
+// The session is being released: removes every queued event of it and
+// closes the file it was still sending.
 void httpServerEventsRemove(httpServerSessionT *session);
 // httpServerRestart's result beside the listener open results: the listener
 // is open but TCP refused SSL on it (no context for the key), so it runs

@@ -95,11 +95,9 @@ uint32_t actionRun_f(httpServerSessionT *session, uint32_t event, actionT action
         return 1;
     case ACT_DROP_RELEASE:
         guiHandleConnectionClosed(session);
-        httpServerFileStreamEnd(session);
         httpServerSessionPut(session);
         return 0;
     case ACT_RELEASE:
-        httpServerFileStreamEnd(session);
         httpServerSessionPut(session);
         return 0;
     case ACT_AUTHORISE:
@@ -186,6 +184,7 @@ void httpServerEventPost(httpServerSessionT *session, uint32_t event)
 
 void httpServerEventsRemove(httpServerSessionT *session)
 {
+    httpServerFileStreamEnd(session);
     uintptr_t entry = 0;
     while ((entry = utlListFindRemove(httpServer_g.eventQueue, reinterpret_cast<uintptr_t>(session))) != 0)
         utlFreeListPut(&httpEventFreeList_g, reinterpret_cast<void *>(entry));

@@ -1,7 +1,8 @@
 // The HTTP server's file store: the content type of a file by its ending,
-// and a file's whole content as the body of a 200 response. Every file is
-// read in binary mode, so that it is served byte for byte whatever its
-// type; the binary types of the table also carry an Expires header.
+// and a file's content as the body of a 200 response (a large one streamed
+// piece by piece). Every file is read in binary mode, so that it is served
+// byte for byte whatever its type; the binary types of the table also
+// carry an Expires header.
 #include <cstring>
 
 #include "httpint.h"

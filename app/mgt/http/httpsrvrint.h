@@ -51,7 +51,9 @@ uint32_t httpServerFilePathMake(const char *path, char *name, uint32_t size);
 
 // ---------------------------------------------------------------- httpsrvr_file.cpp
 
-// The content type and open mode of a file name by its last three characters.
+// The content type of a file name by its last three characters, and
+// whether it is one of the binary types, whose answers carry an Expires
+// header (every file is read in binary mode).
 struct httpFileTypeT {
     const char *ending;
     const char *contentType;
