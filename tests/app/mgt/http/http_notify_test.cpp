@@ -188,6 +188,42 @@ TEST_F(httpNotifyTest, BadCallsAreRefusedAndLeaveNoSession)
     EXPECT_EQ(httpNotifyClientSessionCountGet(), 0u);
 }
 
+TEST_F(httpNotifyTest, SubscribersThatCannotConnectEndAndTheSessionWithThem)
+{
+    // TCP opens no connection to address 0: each exchange hears at once that
+    // its connection failed, while the start is still walking the list.
+    const uint32_t before = used();
+    const uint32_t nowhere = 0;
+    const uint32_t peer = TCP_TEST_PEER;
+    struct caseT {
+        std::vector<uint32_t> addresses;
+        uint32_t doneAfterStart;
+        uint32_t subscribersLeft;
+    };
+    const caseT cases[] = {
+        {{nowhere, nowhere}, 1, 0},
+        {{nowhere, peer, nowhere}, 0, 1},
+    };
+    for (const caseT &c : cases) {
+        doneCalls_f = 0;
+        httpNotifySessionT *session = nullptr;
+        ASSERT_EQ(httpNotifyClientSessionCreate(4, Body("<e/>"), Done, &session), HTTP_NOTIFY_OK);
+        for (const uint32_t &address : c.addresses)
+            ASSERT_EQ(httpNotifyClientSubscriberAdd(session, "/e", &address, 5000, "s", 1), HTTP_NOTIFY_OK);
+        ASSERT_EQ(httpNotifyClientSessionStart(session), HTTP_NOTIFY_OK);
+        settle();
+        EXPECT_EQ(doneCalls_f, c.doneAfterStart) << c.addresses.size();
+        if (c.subscribersLeft == 0)
+            continue;
+        EXPECT_EQ(utlListCountGet(session->subscribers), c.subscribersLeft);
+        EXPECT_EQ(used(), before + 1);
+        // The one that connects gets no answer within its second.
+        Seconds(2);
+        EXPECT_EQ(doneCalls_f, 1u);
+    }
+    EXPECT_EQ(httpNotifyClientSessionCountGet(), 0u);
+}
+
 TEST_F(httpNotifyTest, SessionStoppedWhileItsExchangesRunDetachesThem)
 {
     // No network: the SYN goes to the fixture's IP output and is never answered.
