@@ -42,9 +42,11 @@ TEST_F(HttpAccessPeersTest, APathThatLeavesTheVolumesIsNotFound)
 {
     // secoff:hidden in Base64.
     const std::string auth = "Authorization: Basic c2Vjb2ZmOmhpZGRlbg==\r\n";
+    // The last two reach flash:boot.cfg through the file layer, which skips
+    // an empty path component and takes a backslash for a separator.
     const char *const cases[] = {
-        "/flash/../../etc/passwd", "/flash/%2e%2e/boot.cfg", "/flash/..%2fboot.cfg",
-        "//etc/passwd",            "/nvs/..\\x",             "/flash/nvs:boot.cfg",
+        "/flash/../../etc/passwd", "/flash/%2e%2e/boot.cfg", "/flash/..%2fboot.cfg", "//etc/passwd",
+        "/nvs/..\\x",             "/flash/nvs:boot.cfg",    "/flash//boot.cfg",     "/flash/\\boot.cfg",
     };
     const size_t failed = HttpPeersCount(Log(), " failed - HTTP 404 Not Found");
     for (const char *target : cases) {

@@ -4,10 +4,10 @@
 // host port read from the "tsec1: forward tcp 127.0.0.1:N -> P" line; the
 // manager logged in at the console with the pager off, the unit's clock
 // set from the host's and its temporary log taking severity 2 (a served
-// request's record) too; Debian's curl, wget
-// and netcat as clients, each bounded in time, with what they received
-// kept byte for byte; the unit's log and the server's counters as the
-// console shows them. One unit for all the tests of a suite:
+// request's record) too; Debian's curl, wget and netcat as clients, each
+// bounded in time, with what they received kept byte for byte; the unit's
+// log and the server's counters as the console shows them. One unit for
+// all the tests of a suite:
 //
 //     class HttpFooPeersTest : public HttpPeersTest<HttpFooPeersTest> {};
 //
