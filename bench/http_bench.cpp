@@ -14,9 +14,9 @@
 // the bench, also on failure and on Ctrl-C. Reported, never checked.
 //
 //   http_bench [--runs N] [--requests N] [--concurrency C]
-#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -27,7 +27,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
