@@ -116,13 +116,20 @@ def sniff(bpf):
     sniffer.start()
     ready.wait(5)
     return sniffer, seen
-def answers(packets, sports, wait=1.5, enough=None):
+# Answers that must not come are given the whole wait; once `enough` holds,
+# the wait ends `settle` seconds later (at once by default), so a loaded
+# unit may take most of a long wait for its first answer and a second one
+# still has time to show.
+def answers(packets, sports, wait=1.5, enough=None, settle=0.0):
     sniffer, seen = sniff('tcp and src host %s and src port %d and (%s)' %
                           (unit, port, ' or '.join('dst port %d' % p for p in sports)))
     send(packets)
     end = time.monotonic() + wait
-    while time.monotonic() < end and not (enough and enough([p for p in seen if TCP in p])):
-        time.sleep(0.05)  # the poll's step: answers that must not come are given the whole wait
+    while time.monotonic() < end:
+        if enough and enough([p for p in seen if TCP in p]):
+            end, enough = min(end, time.monotonic() + settle), None
+            continue
+        time.sleep(0.05)  # the poll's step
     sniffer.stop()
     return [p for p in seen if TCP in p]
 def mss(p):
@@ -162,11 +169,14 @@ while not mine() and time.monotonic() < limit:
     time.sleep(0.05)  # the poll's step, until the sniffer has the connection's segments
 sniffer.stop()
 cnxt = end(mine()[-1])
-def challenges(segments):
-    return [p for p in answers(segments, [cport]) if p[TCP].flags == 'A' and p[TCP].ack == cnxt]
+is_challenge = lambda p: p[TCP].flags == 'A' and p[TCP].ack == cnxt
+def challenges(segments, **wait):
+    return [p for p in answers(segments, [cport], **wait) if is_challenge(p)]
 blind = lambda seq, flags: IP(dst=unit)/TCP(sport=cport, dport=port, flags=flags, seq=seq & 0xffffffff)
-print('rst-in-window %d' % len(challenges(blind(cnxt + 100, 'R'))))
-print('syn-established %d' % len(challenges(blind(cnxt, 'S'))))
+# A lone segment draws one challenge: up to 5 s for it, then 1 s for a second.
+first = dict(wait=5, enough=lambda packets: any(is_challenge(p) for p in packets), settle=1.0)
+print('rst-in-window %d' % len(challenges(blind(cnxt + 100, 'R'), **first)))
+print('syn-established %d' % len(challenges(blind(cnxt, 'S'), **first)))
 # The RST outside the window draws nothing: its wait is also the second the
 # challenge limit needs before the burst.
 print('rst-outside %d' % len(answers(blind(cnxt + 10**7, 'R'), [cport])))
