@@ -22,6 +22,7 @@ constexpr httpFileTypeT FILE_TYPES[] = {
 constexpr httpFileTypeT FILE_TYPE_OTHER = {"", "text/plain", 0};
 
 constexpr char LOG_OPEN[] = "Failed to open file";
+constexpr char LOG_READ[] = "Failed to read file";
 constexpr char LOG_CLOSE[] = "Failed to close file";
 
 void failLog_f(const char *text)
@@ -39,11 +40,21 @@ utlDtmsgT *bodyRead_f(httpServerSessionT *session, const char *name)
         return nullptr;
     }
     const uint32_t size = fileSizeGet(file);
-    const uint32_t first = size > HTTP_FILE_PIECE ? HTTP_FILE_PIECE : size;
-    utlDtmsgT *body = httpServerFilePieceRead(file, 0, first);
-    if (body != nullptr && first < size) {
-        httpServerFileStreamStart(session, file, first, size - first);
-        return body;
+    utlDtmsgT *body = nullptr;
+    if (size > HTTP_FILE_PIECE) {
+        body = httpServerFilePieceRead(file, 0, HTTP_FILE_PIECE);
+        if (body != nullptr) {
+            httpServerFileStreamStart(session, file, HTTP_FILE_PIECE, size - HTTP_FILE_PIECE);
+            return body;
+        }
+    } else {
+        // From where the open left it: no seek to ask the file server for.
+        body = utlDtmsgFileReadAll(utlDtmsgCreate(), file);
+        if (utlDtmsgLengthGet(body) != size) {
+            failLog_f(LOG_READ);
+            utlDtmsgFree(body);
+            body = nullptr;
+        }
     }
     if (fileClose(file) != FILE_OK)
         failLog_f(LOG_CLOSE);
