@@ -29,9 +29,8 @@ outcomeT fileCheck_f(const httpRequestT *request, char *name, uint32_t size)
     // read files cannot learn which exist.
     if (guiFileAccessAllowed(request->privilege) == 0)
         return OUTCOME_FORBIDDEN;
-    if (!fileIsUploadable(name) || !fileExists(name))
-        return OUTCOME_NOT_FOUND;
-    return OUTCOME_SERVE;
+    // Whether it exists the open tells (a missing file is not found there).
+    return fileIsUploadable(name) ? OUTCOME_SERVE : OUTCOME_NOT_FOUND;
 }
 
 }  // namespace

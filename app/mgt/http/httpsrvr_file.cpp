@@ -22,6 +22,7 @@ constexpr httpFileTypeT FILE_TYPES[] = {
 constexpr httpFileTypeT FILE_TYPE_OTHER = {"", "text/plain", 0};
 
 constexpr char LOG_OPEN[] = "Failed to open file";
+constexpr char LOG_READ[] = "Failed to read file";
 constexpr char LOG_CLOSE[] = "Failed to close file";
 
 void failLog_f(const char *text)
@@ -30,23 +31,43 @@ void failLog_f(const char *text)
 }
 
 // The file's body for the session: the whole file, or for a larger one
-// its first piece with the rest streamed; none when it cannot be read.
-utlDtmsgT *bodyRead_f(httpServerSessionT *session, const char *name)
+// its first piece with the rest streamed; none when it cannot be read, with
+// the status to answer in *status. The open is the existence test: a file
+// that is not there is not found.
+utlDtmsgT *bodyRead_f(httpServerSessionT *session, const char *name, uint32_t *status)
 {
     fileDescT *file = nullptr;
-    if (fileOpen(name, FILE_OPEN_BINARY | FILE_OPEN_READ, &file, HTTP_MODULE_ID) != FILE_OK) {
+    *status = 500;
+    const int32_t opened = fileOpen(name, FILE_OPEN_BINARY | FILE_OPEN_READ, &file, HTTP_MODULE_ID);
+    if (opened == FILE_NOT_FOUND || opened == FILE_BAD_NAME || opened == FILE_NO_DEVICE) {
+        *status = 404;
+        return nullptr;
+    }
+    if (opened != FILE_OK) {
         failLog_f(LOG_OPEN);
         return nullptr;
     }
     const uint32_t size = fileSizeGet(file);
-    const uint32_t first = size > HTTP_FILE_PIECE ? HTTP_FILE_PIECE : size;
-    utlDtmsgT *body = httpServerFilePieceRead(file, 0, first);
-    if (body != nullptr && first < size) {
-        httpServerFileStreamStart(session, file, first, size - first);
-        return body;
+    utlDtmsgT *body = nullptr;
+    if (size > HTTP_FILE_PIECE) {
+        body = httpServerFilePieceRead(file, 0, HTTP_FILE_PIECE);
+        if (body != nullptr) {
+            httpServerFileStreamStart(session, file, HTTP_FILE_PIECE, size - HTTP_FILE_PIECE);
+            return body;
+        }
+    } else {
+        // From where the open left it: no seek to ask the file server for.
+        body = utlDtmsgFileReadAll(utlDtmsgCreate(), file);
+        if (utlDtmsgLengthGet(body) != size) {
+            failLog_f(LOG_READ);
+            utlDtmsgFree(body);
+            body = nullptr;
+        }
     }
     if (fileClose(file) != FILE_OK)
         failLog_f(LOG_CLOSE);
+    if (body != nullptr)
+        *status = 200;
     return body;
 }
 
@@ -66,22 +87,22 @@ const httpFileTypeT *httpServerFileTypeGet(const char *name)
 
 void httpServerFileServe(httpRequestT *request, const char *name)
 {
-    httpResponseT *response = httpResponseNew();
+    uint32_t status = 0;
+    utlDtmsgT *body = bodyRead_f(request->session, name, &status);
+    httpResponseT *response = body != nullptr ? httpResponseNew() : nullptr;
     if (response == nullptr) {
-        httpServerErrorSend(500, request->session);
+        if (body != nullptr) {
+            httpServerFileStreamEnd(request->session);
+            utlDtmsgFree(body);
+        }
+        httpServerErrorSend(status == 200 ? 500 : status, request->session);
         return;
     }
     const httpFileTypeT *type = httpServerFileTypeGet(name);
-    response->body = bodyRead_f(request->session, name);
+    response->status = 200;
+    response->body = body;
     response->request = request;
-    if (response->body == nullptr) {
-        // The error page goes out instead.
-        response->status = 500;
-        std::strncpy(response->contentType, "text/html", HTTP_CONTENT_TYPE_SIZE - 1);
-    } else {
-        response->status = 200;
-        std::strncpy(response->contentType, type->contentType, HTTP_CONTENT_TYPE_SIZE - 1);
-        response->expires = type->binary;
-    }
+    std::strncpy(response->contentType, type->contentType, HTTP_CONTENT_TYPE_SIZE - 1);
+    response->expires = type->binary;
     httpServerResponseSend(response);
 }

@@ -190,16 +190,20 @@ utlDtmsgT *httpServerResponseBuild(const httpResponseT *response, const httpResp
     // Always written, 0 too: a kept-alive client needs it to find the end.
     utlSnprint(line, sizeof line, "Content-Length: %u\r\n", frame->length);
     utlDtmsgStringPut(header, line);
-    utlDateTimeT now{};
-    rtcUtcDateTimeGet(&now);
-    char dateLine[HTTP_DATE_LINE_SIZE] = {};
-    if (response->expires != 0) {
-        httpServerExpiresLine(&now, dateLine);
-        utlDtmsgStringPut(header, dateLine);
-    }
-    if (response->status == 200 && request != nullptr) {
-        httpServerDateLine(&now, dateLine);
-        utlDtmsgStringPut(header, dateLine);
+    const bool dated = response->status == 200 && request != nullptr;
+    if (response->expires != 0 || dated) {
+        // The clock is asked only for an answer that carries a date.
+        utlDateTimeT now{};
+        rtcUtcDateTimeGet(&now);
+        char dateLine[HTTP_DATE_LINE_SIZE] = {};
+        if (response->expires != 0) {
+            httpServerExpiresLine(&now, dateLine);
+            utlDtmsgStringPut(header, dateLine);
+        }
+        if (dated) {
+            httpServerDateLine(&now, dateLine);
+            utlDtmsgStringPut(header, dateLine);
+        }
     }
     connectionPut_f(header, frame->version, frame->closing);
     utlDtmsgStringPut(header, "\r\n");

@@ -60,8 +60,9 @@ struct httpFileTypeT {
     uint32_t binary;  // 1: the response carries an Expires header
 };
 const httpFileTypeT *httpServerFileTypeGet(const char *name);
-// Answers the request with the file's bytes (200), or 500 when it cannot be
-// read; a file larger than one piece is streamed.
+// Answers the request with the file's bytes (200), 404 when it is not
+// there, or 500 when it cannot be read; a file larger than one piece is
+// streamed.
 void httpServerFileServe(httpRequestT *request, const char *name);
 
 // ---------------------------------------------------------------- httpsrvr_stream.cpp
