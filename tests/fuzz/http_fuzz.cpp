@@ -1,29 +1,109 @@
-// The server's request reading on any bytes a connection delivers. The
-// first octet says in how many TCP pieces the rest arrives (at least one);
-// the pieces are collected as the receiver collects them, and each time
-// the collected bytes hold a whole request it is read (request line,
-// Connection, framing), its credentials taken and its record built
-// (forms, multipart, Content-Length), then freed; bytes still incomplete
-// beyond the server's bound are dropped as it drops them. Nothing may be
-// read past a message (AddressSanitizer), a complete request must hold its
-// blank line, every record's texts must end within their fields and every
-// parameter's value must be there whole, and every pool buffer must come
-// back.
+// The HTTP server's receive path on any bytes a connection delivers. The
+// first octet says in how many TCP pieces the rest arrives (at least one).
+// First the readers alone: the pieces are collected as the receiver
+// collects them, and each time the collected bytes hold a whole request it
+// is read (request line, Connection, framing), its credentials taken and
+// its record built (forms, multipart, Content-Length), then freed; bytes
+// still incomplete beyond the server's bound are dropped as it drops them.
+// Then the server itself: a connection from a peer is accepted on port 80,
+// the pieces arrive as its segments, and the peer resets it. Nothing may be
+// read past a message (AddressSanitizer) or assert, a complete request must
+// hold its blank line, every record's texts must end within their fields
+// and every parameter's value must be there whole, and every pool buffer
+// must come back.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "httpint.h"
+#include "ipgbytes.h"
+#include "ipgip.h"
+#include "ipgoutput.h"
+#include "ipgpktinfo.h"
 #include "mono.h"
+#include "snmp_mib.h"
+#include "shim_thread.h"
 #include "sys.h"
+#include "tcpint.h"
+#include "tty.h"
+#include "user.h"
 
 namespace {
 
-void listCreate_f(utlFreeListT *list, uint32_t size)
+constexpr uint32_t OWN = 0xC6120101;   // 198.18.1.1
+constexpr uint32_t PEER = 0xC612010A;  // 198.18.1.10
+constexpr uint32_t PEER_PORT = 40000;
+constexpr uint32_t PEER_ISS = 1000;
+constexpr uint32_t SERVER_PORT = 80;
+constexpr uint32_t SEGMENT_MAX = 1460;
+
+void sink_f(switchPktT *packet) { monoAppBufferChainFree(packet); }
+
+void settle_f()
 {
-    if (list->magic != UTL_FREE_MAGIC)
-        utlFreeListCreate(list, size);
+    for (uint32_t i = 0; i < 10000 && (tcpWork_g & ~TCP_WORK_TICK) != 0; ++i)
+        tcpService();
+}
+
+// A segment from the peer to the server's port: seq and ack as given.
+void deliver_f(uint32_t seq, uint32_t ack, uint8_t flags, const uint8_t *data, uint32_t length)
+{
+    const uint32_t total = 20 + 20 + length;
+    switchPktT *packet = ipPktNew(64 + length);
+    if (packet == nullptr)
+        return;
+    uint8_t *ip = packet->data;
+    ipHeaderBuild(ip, total, IP_PROTOCOL_TCP, PEER, OWN, 0, 0);
+    uint8_t *tcp = ip + 20;
+    std::memset(tcp, 0, 20);
+    ipPut16(tcp, PEER_PORT);
+    ipPut16(tcp + 2, SERVER_PORT);
+    ipPut32(tcp + 4, seq);
+    ipPut32(tcp + 8, ack);
+    tcp[12] = 5 << 4;
+    tcp[13] = flags;
+    ipPut16(tcp + 14, 65535);
+    if (length != 0)
+        std::memcpy(tcp + 20, data, length);
+    ipPut16(tcp + 16, tcpChecksum(ip));
+    packet->length = static_cast<uint16_t>(total);
+    packet->totalLength = total;
+    tcpInputEnqueue(packet);
+    settle_f();
+}
+
+// The peer's handshake with the server's listener; the connection made.
+tcpTcbT *accept_f()
+{
+    deliver_f(PEER_ISS, 0, TCP_SYN, nullptr, 0);
+    tcpTcbT *spawned = nullptr;
+    for (tcpTcbT *tcb : tcpTcbTable_g)
+        if (tcb != nullptr && tcb->tcpConnLocalPort == SERVER_PORT && tcb->tcpConnState == TCP_STATE_SYN_RECEIVED)
+            spawned = tcb;
+    if (spawned == nullptr)
+        std::abort();
+    deliver_f(PEER_ISS + 1, spawned->sndNxt, TCP_ACK, nullptr, 0);
+    if (spawned->tcpConnState != TCP_STATE_ESTABLISHED)
+        std::abort();
+    return spawned;
+}
+
+// The pieces as segments of one connection, which the peer then resets.
+void serverFeed_f(const uint8_t *data, size_t size, size_t pieceSize)
+{
+    tcpTcbT *connection = accept_f();
+    for (size_t at = 0; at < size && tcpTcbValid(connection) &&
+                        connection->tcpConnState == TCP_STATE_ESTABLISHED;) {
+        size_t count = size - at < pieceSize ? size - at : pieceSize;
+        if (count > SEGMENT_MAX)
+            count = SEGMENT_MAX;
+        deliver_f(connection->rcvNxt, connection->sndNxt, TCP_ACK | TCP_PSH, data + at,
+                  static_cast<uint32_t>(count));
+        at += count;
+    }
+    if (tcpTcbValid(connection))
+        deliver_f(connection->rcvNxt, connection->sndNxt, TCP_RST | TCP_ACK, nullptr, 0);
 }
 
 bool initialise_f()
@@ -31,11 +111,21 @@ bool initialise_f()
     if (!monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()))
         return false;
     sysUtilitiesInitialise();
-    listCreate_f(&httpRequestFreeList_g, sizeof(httpRequestT));
-    listCreate_f(&httpResponseFreeList_g, sizeof(httpResponseT));
-    listCreate_f(&httpParamFreeList_g, sizeof(httpParamT));
-    listCreate_f(&httpParamListFreeList_g, sizeof(httpParamListT));
-    return true;
+    snmpMibInit();
+    ipgipInit();
+    ipIntConfigT config = ipIntConfigDefault(IP_IF_ID_LOCAL, 1);
+    config.address = OWN;
+    config.mask = 0xFFFFFFFF;
+    ipLogIntT *own = nullptr;
+    ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &own);
+    ipOutputSinkSet(sink_f);
+    tcpInit();
+    monoAppMainTaskSet();
+    ttyModuleInit();
+    userModuleInit();
+    // The server with its listener on port 80, and the records' free lists.
+    httpModuleInit();
+    return httpServer_g.listener != nullptr;
 }
 
 void check_f(bool holds)
@@ -121,6 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     utlDtmsgFree(message);
+    serverFeed_f(data + 1, bytes, pieceSize);
     check_f(monoAppBufferFreeCountGet() == freeBefore);
     return 0;
 }

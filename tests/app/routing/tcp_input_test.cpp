@@ -298,3 +298,52 @@ TEST_F(tcpDeliveryTest, LocalDeliveryHandsTcpToItsQueueAndCountsTheRest)
 }
 
 }  // namespace
+
+namespace {
+
+// A packet user that frees the received buffer in its data callback, after
+// which the pool hands that buffer out again at once and its new taker
+// overwrites it: TCP must read nothing of the segment after its data went up.
+void dataFreedAndReused_f(tcpTcbT *tcb)
+{
+    uint32_t length = 0;
+    switchPktT *chain = TCP_ReceivePacket(tcb, &length);
+    if (chain == nullptr)
+        return;
+    void *freed = chain;
+    monoAppBufferChainFree(chain);
+    // The pool is first in first out: every older free buffer comes first.
+    std::vector<void *> taken;
+    for (uint32_t n = 0; n < monoAppBufferPoolSizeGet(); ++n) {
+        void *buffer = monoAppBufferTryGet();
+        if (buffer == nullptr)
+            break;
+        taken.push_back(buffer);
+        if (buffer == freed) {
+            std::memset(buffer, 0, MONO_APP_BUFFER_USER_SIZE);
+            break;
+        }
+    }
+    for (void *buffer : taken)
+        monoAppBufferFree(buffer);
+}
+
+TEST_F(tcpInputTest, APacketUserFreeingTheSegmentInItsDataCallbackStillHasTheWindowUpdated)
+{
+    uint32_t local = 0;
+    uint32_t remote = 0;
+    ASSERT_NE(TCP_Open(7, &local, 0, &remote, 1024, 33, dataFreedAndReused_f, tcpTestReady, tcpTestState, nullptr,
+                       TCP_FLAG_PACKET),
+              nullptr);
+    uint32_t next = 0;
+    tcpTcbT *tcb = accepted(&next, 1024, TCP_FLAG_PACKET);
+    ASSERT_NE(tcb, nullptr);
+    ASSERT_EQ(tcb->sndWnd, 8192u);
+    tcpTestSegT data = tcpTestPeerSeg(1001, next, TCP_ACK | TCP_PSH, "GET / HTTP/1.1\r\n\r\n");
+    data.window = 3000;
+    send(data);
+    EXPECT_EQ(tcb->rcvNxt, 1001u + 18);
+    EXPECT_EQ(tcb->sndWnd, 3000u);
+}
+
+}  // namespace

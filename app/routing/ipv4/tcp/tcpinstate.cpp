@@ -629,6 +629,11 @@ int32_t TCP_Acked(tcpTcbT *tcb, const tcpSegT *seg)
 int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
 {
     uint8_t *tcp = seg->tcp;
+    // A packet user takes the segment's buffer in its data callback and may
+    // free it there: what is read of the header after the data went up
+    // (the window update, the acknowledgement) comes from this copy.
+    uint8_t header[TCP_FIXED_HEADER_SIZE];
+    std::memcpy(header, tcp, sizeof header);
     const bool rst = flag_f(tcp, TCP_RST);
     const bool syn = flag_f(tcp, TCP_SYN);
     bool gone = false;
@@ -697,7 +702,7 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
             if (!tcpTcbValid(tcb))
                 return 2;
         }
-        windowUpdate_f(tcb, tcp);
+        windowUpdate_f(tcb, header);
         if (fin)
             establishedFin_f(tcb);
         return tcpTcbValid(tcb) ? 1 : 2;
@@ -711,10 +716,10 @@ int32_t tcpStateHandle(tcpTcbT *tcb, tcpSegT *seg)
         data_f(tcb, seg);
         if (!tcpTcbValid(tcb))
             return 2;
-        windowUpdate_f(tcb, tcp);
+        windowUpdate_f(tcb, header);
         const bool finIn = (tcb->connFlags & TCP_CONN_FIN_RECEIVED) != 0;
         if (finIn && !ourFinAcked_f(tcb)) {
-            if (ackOf_f(tcp) == tcb->finSeq && (tcb->sendCode & TCP_FIN) != 0) {
+            if (ackOf_f(header) == tcb->finSeq && (tcb->sendCode & TCP_FIN) != 0) {
                 TCP_TRACE(TCP_DEBUG_IN, STEM_f, "Received FIN-ACK whilst sending FIN-ACK\r\n");
                 TCP_TRACE(TCP_DEBUG_IN, STEM_f, "...compensating....\r\n");
                 tcb->sendCode &= static_cast<uint8_t>(~TCP_FIN);

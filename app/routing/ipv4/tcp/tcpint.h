@@ -257,6 +257,8 @@ inline bool tcpSeqGe(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b
 
 // MD5 (tcpmd5).
 inline constexpr uint32_t TCP_MD5_OPTION_SIZE = 20;
+// The TCP header without options.
+inline constexpr uint32_t TCP_FIXED_HEADER_SIZE = 20;
 void tcpMd5Digest(const tcpTcbT *tcb, const uint8_t *tcp, const uint8_t *ip, const uint8_t *data,
                   uint32_t dataLength, uint8_t *digest);
 // Inserts the option into a finished IPv4 segment in the packet; -1 for a
