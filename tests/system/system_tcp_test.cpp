@@ -30,8 +30,9 @@ TEST_F(SystemTcpTest, EchoListenerAndTheTcpCommands)
     std::string text = SystemPagedCommand(launcher, "show tcp");
     EXPECT_TRUE(has(text, "  TCP MIB parameters, counters and connections")) << text;
     EXPECT_TRUE(has(text, "  RTO Algorithm:           vanj")) << text;
-    // 1500 less the open listeners: the echo service and the telnet server's two.
-    EXPECT_TRUE(has(text, "  Maximum connections:     1497")) << text;
+    // 1500 less the open listeners: the echo service, the telnet server's
+    // two and the HTTP server's.
+    EXPECT_TRUE(has(text, "  Maximum connections:     1496")) << text;
     EXPECT_TRUE(has(text, "      0   IPv4   LISTN")) << text;
     EXPECT_TRUE(has(text, "\r\n              7  0.0.0.0\r\n")) << text;
 
