@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "http_unit.h"
+#include "httpsessint.h"
 #include "mono.h"
 #include "tcp.h"
 #include "utldtmsg.h"
@@ -65,6 +66,7 @@ protected:
         httpUnitTest::SetUp();
         events_f.clear();
         released_f.clear();
+        saved_ = httpSessionOwners_g;
         utlTimerQueueInit(&notifyQueue_f, 1, nullptr, 0);
         const httpSessionOwnersT owners{serverEvent_f, serverReleased_f, nullptr, notifyEvent_f, &notifyQueue_f};
         httpSessionOwnersSet(&owners);
@@ -72,8 +74,12 @@ protected:
     void TearDown() override
     {
         utlTimerQueueStopAll(&notifyQueue_f);
+        // The module's own owners again, for the suites that run after.
+        httpSessionOwnersSet(&saved_);
         httpUnitTest::TearDown();
     }
+
+    httpSessionOwnersT saved_{};
 
     // The events recorded for the record, in order.
     static std::vector<uint32_t> Events(const void *record)

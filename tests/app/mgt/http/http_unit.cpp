@@ -156,7 +156,7 @@ void httpUnitTest::Put(const std::string &name, const std::string &bytes)
 {
     fileDeleteMatching(name.c_str());
     fileDescT *file = nullptr;
-    ASSERT_EQ(fileOpen(name.c_str(), FILE_OPEN_WRITE | FILE_OPEN_BINARY, &file, CLIENT_MODULE_f), FILE_OK) << name;
+    ASSERT_EQ(fileOpen(name.c_str(), FILE_OPEN_WRITE | FILE_OPEN_BINARY | FILE_OPEN_KEEP_EMPTY, &file, CLIENT_MODULE_f), FILE_OK) << name;
     if (!bytes.empty())
         ASSERT_EQ(fileWrite(bytes.data(), static_cast<uint32_t>(bytes.size()), file), FILE_OK) << name;
     ASSERT_EQ(fileClose(file), FILE_OK) << name;
