@@ -46,13 +46,17 @@ void settle_f()
         tcpService();
 }
 
-// A segment from the peer to the server's port: seq and ack as given.
-void deliver_f(uint32_t seq, uint32_t ack, uint8_t flags, const uint8_t *data, uint32_t length)
+// A segment from the peer to the server's port, seq and ack as given,
+// with as much of the data as one pool buffer holds: the bytes it carried.
+uint32_t deliver_f(uint32_t seq, uint32_t ack, uint8_t flags, const uint8_t *data, uint32_t length)
 {
-    const uint32_t total = 20 + 20 + length;
-    switchPktT *packet = ipPktNew(64 + length);
+    switchPktT *packet = ipPktNew(64);
     if (packet == nullptr)
-        return;
+        return 0;
+    const uint32_t room = ipPktRoomAfter(packet) - 40;
+    if (length > room)
+        length = room;
+    const uint32_t total = 20 + 20 + length;
     uint8_t *ip = packet->data;
     ipHeaderBuild(ip, total, IP_PROTOCOL_TCP, PEER, OWN, 0, 0);
     uint8_t *tcp = ip + 20;
@@ -71,6 +75,7 @@ void deliver_f(uint32_t seq, uint32_t ack, uint8_t flags, const uint8_t *data, u
     packet->totalLength = total;
     tcpInputEnqueue(packet);
     settle_f();
+    return length;
 }
 
 // The peer's handshake with the server's listener; the connection made.
@@ -95,12 +100,12 @@ void serverFeed_f(const uint8_t *data, size_t size, size_t pieceSize)
     tcpTcbT *connection = accept_f();
     for (size_t at = 0; at < size && tcpTcbValid(connection) &&
                         connection->tcpConnState == TCP_STATE_ESTABLISHED;) {
-        size_t count = size - at < pieceSize ? size - at : pieceSize;
-        if (count > SEGMENT_MAX)
-            count = SEGMENT_MAX;
-        deliver_f(connection->rcvNxt, connection->sndNxt, TCP_ACK | TCP_PSH, data + at,
-                  static_cast<uint32_t>(count));
-        at += count;
+        const size_t count = size - at < pieceSize ? size - at : pieceSize;
+        const uint32_t carried = deliver_f(connection->rcvNxt, connection->sndNxt, TCP_ACK | TCP_PSH, data + at,
+                                           static_cast<uint32_t>(count < SEGMENT_MAX ? count : SEGMENT_MAX));
+        if (carried == 0)
+            break;
+        at += carried;
     }
     if (tcpTcbValid(connection))
         deliver_f(connection->rcvNxt, connection->sndNxt, TCP_RST | TCP_ACK, nullptr, 0);
