@@ -5,6 +5,7 @@
 // still incomplete; and the pipeline of requests that arrived while one
 // was being processed.
 #include "httpint.h"
+#include "httpmain_req.h"
 #include "httpsrvrint.h"
 #include "mono.h"
 #include "utldtmsg.h"
@@ -14,7 +15,8 @@ namespace {
 
 constexpr char LOG_BAD[] = "httpServerReceiveMsg - HTTP request bad";
 constexpr char LOG_TOO_BIG[] = "httpServerReceiveMsg - HTTP request exceeds safe size";
-constexpr char BLANK_LINE[] = "\r\n\r\n";
+// Requests held behind the one in hand, at most.
+constexpr uint32_t PIPELINE_MAX = 16;
 // The receiver ends every request with this, as the readers expect.
 constexpr char REQUEST_END[] = "\r\n";
 
@@ -29,12 +31,15 @@ void chainAppend_f(utlDtmsgT *message, switchPktT *chain)
 
 // The bytes of the first request of a complete message: up to the blank
 // line and the Content-Length bytes after it, never more than the message.
+// The blank line is the one the completeness check found, after any empty
+// lines in front of the request.
 uint32_t requestLength_f(utlDtmsgT *message)
 {
     const uint32_t total = utlDtmsgLengthGet(message);
-    utlDtmsgReaderT *reader = utlDtmsgReaderCreate(message);
+    uint32_t found = 0;
+    utlDtmsgReaderT *reader = httpHeaderEndGet(message, &found);
     uint32_t head = total;
-    if (utlDtmsgStringFind(reader, BLANK_LINE, 1, nullptr, 0) == 1)
+    if (reader != nullptr && found == 1)
         head = total - reader->place.messageLeft;
     utlDtmsgReaderFree(reader);
     const uint32_t body = httpContentLengthRead(message);
@@ -72,27 +77,42 @@ utlDtmsgT *requestCut_f(httpServerSessionT *session)
     return request;
 }
 
-// The bytes the session holds that wait for their turn: the pipeline and
-// the request being received.
+// The pool bytes a message holds: whole blocks, at least one, however few
+// bytes it carries.
+uint32_t heldBytes_f(utlDtmsgT *message)
+{
+    const uint32_t blocks = (utlDtmsgLengthGet(message) + UTL_DTMSG_BLOCK_DATA - 1) / UTL_DTMSG_BLOCK_DATA;
+    return (blocks == 0 ? 1 : blocks) * UTL_DTMSG_BLOCK_DATA;
+}
+
+// The pool bytes the session holds that wait for their turn: the pipeline
+// and the request being received.
 uint32_t waitingBytes_f(httpServerSessionT *session)
 {
-    uint32_t total = utlDtmsgLengthGet(session->receiveMessage);
+    uint32_t total = heldBytes_f(session->receiveMessage);
     utlListIterT iterator{};
     utlListIterInit(&iterator, session->pipeline);
     while (utlListIterValid(&iterator))
-        total += utlDtmsgLengthGet(reinterpret_cast<utlDtmsgT *>(utlListIterNext(&iterator)));
+        total += heldBytes_f(reinterpret_cast<utlDtmsgT *>(utlListIterNext(&iterator)));
     return total;
 }
 
 // Every further complete request of the receive message joins the
 // pipeline. A client that sends requests without reading the answers
-// would fill the pool: what waits is held to the bound of one request, as
-// is a request still incomplete.
+// would fill the pool: what waits is held to a few requests and to the
+// bound of one request, as is a request still incomplete. Each waiting
+// request holds at least a whole block, so tiny ones are counted by the
+// blocks they take.
 void pipelineCollect_f(httpServerSessionT *session)
 {
-    while (httpServerRequestComplete(session->receiveMessage) == 1)
-        utlListAdd(session->pipeline, reinterpret_cast<uintptr_t>(requestCut_f(session)));
-    if (waitingBytes_f(session) > HTTP_REQUEST_SIZE_MAX) {
+    uint32_t over = 0;
+    while (over == 0 && httpServerRequestComplete(session->receiveMessage) == 1) {
+        if (utlListCountGet(session->pipeline) >= PIPELINE_MAX)
+            over = 1;
+        else
+            utlListAdd(session->pipeline, reinterpret_cast<uintptr_t>(requestCut_f(session)));
+    }
+    if (over == 1 || waitingBytes_f(session) > HTTP_REQUEST_SIZE_MAX) {
         httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_ERROR, HTTP_LOG_SEVERITY_ERROR, LOG_TOO_BIG);
         httpServerEventPost(session, HTTP_SRV_EV_REQ_BAD);
     }

@@ -13,6 +13,7 @@
 #include "http_unit.h"
 #include "httpint.h"
 #include "httpsrvrint.h"
+#include "mono.h"
 #include "mono_app_main.h"
 #include "shim_file.h"
 #include "user.h"
@@ -462,24 +463,52 @@ TEST_F(httpServerTest, ARequestStillIncompleteBeyondTheBoundIs400AndCloses)
 
 TEST_F(httpServerTest, RequestsWaitingBehindOneInHandAreHeldToTheBound)
 {
-    // Two complete requests of 80050 bytes together arrive while one is in
-    // hand (as when its answer waits for a client that does not read).
-    tcpTcbT *client = Dial();
-    std::vector<httpServerSessionT *> sessions = Sessions();
-    ASSERT_EQ(sessions.size(), 1U);
-    sessions[0]->state = HTTP_SRV_ST_PROC_KEEPUP_REQ;
+    // Complete requests arrive while one is in hand (as when its answer
+    // waits for a client that does not read). What waits is bounded by
+    // bytes, by the pool blocks each request holds, and by count.
     const auto filled = [](size_t n) {
         return get_f("flash/boot.cfg", MANAGER, "X-Fill: " + std::string(n, 'f') + "\r\n");
     };
     const size_t frame = filled(0).size();
     const std::string first = filled(45000);
-    Write(client, first + filled(80050 - first.size() - frame));
-    stream_ = Read();
-    const std::vector<answerT> got = answers_f(stream_);
-    ASSERT_EQ(got.size(), 1U) << stream_.substr(0, 200);
-    EXPECT_EQ(StatusLine(got[0]), "HTTP/1.1 400 Bad Request");
-    EXPECT_TRUE(logged_f(Logs(), "httpServerReceiveMsg - HTTP request exceeds safe size"));
-    EXPECT_TRUE(Closed(client));
+    std::string tiny;
+    for (int i = 0; i < 64; ++i)
+        tiny += "x\r\n\r\n";
+    std::string blocky;
+    for (int i = 0; i < 15; ++i)
+        blocky += filled(5200 - frame);
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"two of 80050 bytes together", first + filled(80050 - first.size() - frame)},
+        {"many of five bytes", tiny},
+        {"fifteen under the bytes but over the blocks", blocky},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t free = monoAppBufferFreeCountGet();
+        tcpTcbT *client = Dial();
+        ASSERT_FALSE(Sessions().empty());
+        Sessions().back()->state = HTTP_SRV_ST_PROC_KEEPUP_REQ;
+        // The server may refuse before the last bytes: what it takes is sent.
+        size_t sent = 0;
+        for (int pass = 0; pass < 2000 && sent < c.bytes.size() && !Closed(client); ++pass) {
+            const int32_t taken = TCP_SendData(client, reinterpret_cast<const uint8_t *>(c.bytes.data()) + sent,
+                                               static_cast<uint32_t>(c.bytes.size() - sent), 0);
+            if (taken < 0)
+                break;
+            sent += static_cast<size_t>(taken);
+            Run();
+        }
+        stream_ = Read();
+        const std::vector<answerT> got = answers_f(stream_);
+        EXPECT_EQ(got.size(), 1U) << stream_.substr(0, 200);
+        EXPECT_EQ(got.empty() ? "" : StatusLine(got[0]), "HTTP/1.1 400 Bad Request");
+        EXPECT_TRUE(logged_f(Logs(), "httpServerReceiveMsg - HTTP request exceeds safe size"));
+        EXPECT_TRUE(Closed(client));
+        EXPECT_LT(free - monoAppBufferFreeCountGet(), 16U) << "buffers still held";
+    }
 }
 
 // ---------------------------------------------------------------- connections
@@ -536,6 +565,18 @@ TEST_F(httpServerTest, RequestsWrittenBackToBackAreAnsweredInOrder)
     EXPECT_EQ(got[3].body, "the second file\r\n");
     EXPECT_EQ(httpServer_g.counters.receivedRequests, 4U);
     EXPECT_EQ(httpServer_g.counters.transmittedReplies, 4U);
+    EXPECT_FALSE(Closed(client));
+}
+
+TEST_F(httpServerTest, EmptyLinesBeforeARequestAreSkipped)
+{
+    // Empty lines in front of a request, and between two, frame nothing.
+    tcpTcbT *client = nullptr;
+    const std::string request = get_f("flash/boot.cfg");
+    const std::vector<answerT> got = Ask("\r\n\r\n" + request + "\r\n" + request, &client);
+    ASSERT_EQ(got.size(), 2U) << stream_;
+    for (const answerT &answer : got)
+        EXPECT_EQ(answer.body, CONFIG_BYTES);
     EXPECT_FALSE(Closed(client));
 }
 
