@@ -192,6 +192,7 @@ void httpServerSessionSend(httpServerSessionT *session)
         }
         const uint32_t length = httpSessionChainLength(block);
         switchPktT *rest = nullptr;
+        uint32_t moved = 0;
         if (block->nextBuffer == nullptr) {
             const int32_t taken = session->tcb != nullptr ? TCP_SendPacket(session->tcb, block) : -1;
             if (taken < 0) {
@@ -201,10 +202,15 @@ void httpServerSessionSend(httpServerSessionT *session)
             }
             if (taken == 0)
                 rest = block;
+            moved = static_cast<uint32_t>(taken);
         } else {
             // A pending chain of several buffers goes buffer by buffer.
-            httpSessionChainSend(session->tcb, block, &rest);
+            moved = httpSessionChainSend(session->tcb, block, &rest);
         }
+        // A client that takes the answer is not idle; one that stops
+        // reading is closed after the no-data time.
+        if (moved != 0 && session->kind == HTTP_KIND_SERVER)
+            httpServerSessionTimerRestart(session);
         if (rest != nullptr) {
             httpDebugPrint(HTTP_DEBUG_MSG, "\r\nSending Buffer (length = %u) - Not sent: TCP is full", length);
             session->pendingChain = rest;

@@ -5,6 +5,7 @@
 #include "httpint.h"
 #include "httpsrvrint.h"
 #include "mono.h"
+#include "utldtmsg.h"
 
 namespace {
 
@@ -17,9 +18,10 @@ enum actionT : uint8_t {
     ACT_RELEASE,         // the session goes
     ACT_DROP_RELEASE,    // the page engine forgets it, then the session goes
     ACT_AUTHORISE,       // no-data timer stopped, credentials checked
-    ACT_BAD_REQUEST,     // error 400
+    ACT_BAD_REQUEST,     // error 400, or a close when an answer is part-way out
     ACT_TIMEOUT_ANSWER,  // error 408
     ACT_CLOSE,           // the connection closed without an answer
+    ACT_STALLED_CLOSE,   // closed when an answer is waiting on a client that stopped reading
     ACT_SENT_CLOSE,      // a reply went: counted, the connection closed
     ACT_SENT_NEXT,       // a reply went: counted, the next pipelined request
     ACT_PROCESS,         // authorised: the request is processed
@@ -50,13 +52,13 @@ constexpr transitionT TABLE[HTTP_SRV_ST_COUNT - 1][HTTP_SRV_EV_COUNT] = {
      {ACT_BAD_REQUEST, S5}, {ACT_TIMEOUT_ANSWER, S5}, {ACT_ILLEGAL, S2}, {ACT_ILLEGAL, S2}},
     // 3 PROC_CLOSE_REQ
     {{ACT_PIPELINE, S3}, {ACT_DROP_RELEASE, S0}, {ACT_SENT_CLOSE, S3}, {ACT_ILLEGAL, S3}, {ACT_ILLEGAL, S3},
-     {ACT_BAD_REQUEST, S5}, {ACT_ILLEGAL, S3}, {ACT_PROCESS, S3}, {ACT_AUTH_FAILED, S3}},
+     {ACT_BAD_REQUEST, S5}, {ACT_STALLED_CLOSE, S3}, {ACT_PROCESS, S3}, {ACT_AUTH_FAILED, S3}},
     // 4 PROC_KEEPUP_REQ
     {{ACT_PIPELINE, S4}, {ACT_DROP_RELEASE, S0}, {ACT_SENT_NEXT, S1}, {ACT_ILLEGAL, S4}, {ACT_ILLEGAL, S4},
-     {ACT_BAD_REQUEST, S5}, {ACT_ILLEGAL, S4}, {ACT_PROCESS, S4}, {ACT_AUTH_FAILED, S4}},
+     {ACT_BAD_REQUEST, S5}, {ACT_STALLED_CLOSE, S4}, {ACT_PROCESS, S4}, {ACT_AUTH_FAILED, S4}},
     // 5 CLOSING
     {{ACT_DISCARD, S5}, {ACT_RELEASE, S0}, {ACT_SENT_CLOSE, S5}, {ACT_ILLEGAL, S5}, {ACT_ILLEGAL, S5},
-     {ACT_ILLEGAL, S5}, {ACT_ILLEGAL, S5}, {ACT_ILLEGAL, S5}, {ACT_ILLEGAL, S5}},
+     {ACT_ILLEGAL, S5}, {ACT_STALLED_CLOSE, S5}, {ACT_ILLEGAL, S5}, {ACT_ILLEGAL, S5}},
 };
 
 const char *eventName_f(uint32_t event)
@@ -74,6 +76,13 @@ switchPktT *chainTake_f(httpServerSessionT *session)
     switchPktT *chain = session->receivedChain;
     session->receivedChain = nullptr;
     return chain;
+}
+
+// 1 while part of an answer has not yet been taken by TCP.
+bool answerWaiting_f(const httpServerSessionT *session)
+{
+    return session->pendingChain != nullptr || utlDtmsgLengthGet(session->responseMessage) != 0 ||
+           httpServerFileStreamLeft(session) != 0;
 }
 
 // Runs one action; 0 when it released the session.
@@ -105,13 +114,23 @@ uint32_t actionRun_f(httpServerSessionT *session, uint32_t event, actionT action
         httpServerAuthorise(session);
         return 1;
     case ACT_BAD_REQUEST:
-        httpServerErrorSend(400, session);
+        // A 400 behind an answer part-way out would read as the rest of it.
+        if (answerWaiting_f(session))
+            httpServerSessionClose(session);
+        else
+            httpServerErrorSend(400, session);
         return 1;
     case ACT_TIMEOUT_ANSWER:
         httpServerErrorSend(408, session);
         return 1;
     case ACT_CLOSE:
         httpServerSessionClose(session);
+        return 1;
+    case ACT_STALLED_CLOSE:
+        if (answerWaiting_f(session))
+            httpServerSessionClose(session);
+        else
+            httpDebugPrint(HTTP_DEBUG_STATE, "\r\n****ILLEGAL EVENT****: %u", event);
         return 1;
     case ACT_SENT_CLOSE:
         ++httpServer_g.counters.transmittedReplies;

@@ -511,6 +511,28 @@ TEST_F(httpServerTest, RequestsWaitingBehindOneInHandAreHeldToTheBound)
     }
 }
 
+TEST_F(httpServerTest, AnOverTheBoundPipelineWhileAnAnswerIsPartWayOutClosesWithoutA400)
+{
+    std::string large(6 * HTTP_FILE_PIECE, 'L');
+    Make("flash:large.rez", large);
+    tcpTcbT *client = Dial();
+    user_.read = false;
+    Write(client, get_f("flash/large.rez"));
+    ASSERT_EQ(Sessions().size(), 1U);
+    ASSERT_NE(Sessions()[0]->pendingChain, nullptr) << "the answer never filled TCP";
+    std::string tiny;
+    for (int i = 0; i < 64; ++i)
+        tiny += "x\r\n\r\n";
+    Write(client, tiny);
+    EXPECT_TRUE(Sessions().empty());
+    user_.read = true;
+    tcpTestData(client);
+    stream_ = Read();
+    EXPECT_EQ(stream_.rfind("HTTP/1.1 200 OK", 0), 0U) << stream_.substr(0, 100);
+    EXPECT_EQ(stream_.find("400 Bad Request"), std::string::npos) << "a 400 inside the file's body";
+    EXPECT_LT(stream_.size(), large.size());
+}
+
 // ---------------------------------------------------------------- connections
 
 TEST_F(httpServerTest, KeepAliveAndCloseFollowTheVersionAndTheConnectionHeader)
@@ -578,6 +600,21 @@ TEST_F(httpServerTest, EmptyLinesBeforeARequestAreSkipped)
     for (const answerT &answer : got)
         EXPECT_EQ(answer.body, CONFIG_BYTES);
     EXPECT_FALSE(Closed(client));
+}
+
+TEST_F(httpServerTest, AClientThatStopsReadingIsClosedAfterTheNoDataTime)
+{
+    Make("flash:large.rez", std::string(6 * HTTP_FILE_PIECE, 'L'));
+    tcpTcbT *client = Dial();
+    user_.read = false;
+    Write(client, get_f("flash/large.rez"));
+    ASSERT_EQ(Sessions().size(), 1U);
+    ASSERT_NE(Sessions()[0]->pendingChain, nullptr) << "the answer never filled TCP";
+    Seconds(10);
+    EXPECT_EQ(Sessions().size(), 1U) << "closed before the no-data time";
+    Seconds(6);
+    EXPECT_TRUE(Sessions().empty());
+    EXPECT_EQ(fileDelete("flash:large.rez"), FILE_OK) << "the file is still open";
 }
 
 TEST_F(httpServerTest, SilenceWhileReceivingGets408ThenAnIdleKeptConnectionCloses)
