@@ -167,6 +167,7 @@ struct httpServerSessionT {
     uint32_t method;
     char path[HTTP_SESSION_PATH_SIZE];
     uint32_t closeFlag;
+    uint32_t peerClosed;         // the client closed its side: close once the answers in hand went
     switchPktT *receivedChain;   // the latest receive event's, until the server takes it
     utlDtmsgT *receiveMessage;   // the request being received
     utlDtmsgT *requestMessage;   // the latest complete request

@@ -346,9 +346,18 @@ void httpServerSessionTcpState(tcpTcbT *tcb, uint32_t oldState, uint32_t newStat
             TCP_Close(tcb);
         }
         return;
-    case TCP_STATE_CLOSE_WAIT:
+    case TCP_STATE_CLOSE_WAIT: {
+        // A client may close its side once it has sent its request: the
+        // answer in hand still goes, and the server closes after it.
+        httpServerSessionT *session = bound_f(tcb);
+        if (session != nullptr && session->kind == HTTP_KIND_SERVER &&
+            session->state >= HTTP_SRV_ST_PROC_CLOSE_REQ && session->state < HTTP_SRV_ST_COUNT) {
+            session->peerClosed = 1;
+            return;
+        }
         TCP_Close(tcb);
         return;
+    }
     case TCP_STATE_FREE:
     case TCP_STATE_CLOSED:
     case TCP_STATE_FIN_WAIT_1: {

@@ -138,7 +138,11 @@ uint32_t actionRun_f(httpServerSessionT *session, uint32_t event, actionT action
         return 1;
     case ACT_SENT_NEXT:
         ++httpServer_g.counters.transmittedReplies;
-        httpServerNextPipelined(session);
+        // A client that closed its side gets what it sent before, no more.
+        if (session->peerClosed != 0 && utlListCountGet(session->pipeline) == 0)
+            httpServerSessionClose(session);
+        else
+            httpServerNextPipelined(session);
         return 1;
     case ACT_PROCESS:
         httpServerAuthOk(session);

@@ -47,7 +47,9 @@ int32_t TCP_SendData(tcpTcbT *tcb, const uint8_t *data, uint32_t length, uint32_
 
 int32_t TCP_SendPacket(tcpTcbT *tcb, switchPktT *packet)
 {
-    if (!tcpTcbValid(tcb) || tcb->tcpConnState != TCP_STATE_ESTABLISHED || packet == nullptr)
+    // A side whose peer has closed may still send until it closes too.
+    if (!tcpTcbValid(tcb) || packet == nullptr ||
+        (tcb->tcpConnState != TCP_STATE_ESTABLISHED && tcb->tcpConnState != TCP_STATE_CLOSE_WAIT))
         return -1;
     if (tcb->sslEnabled != 0)
         return tcpSslSendPacket(tcb, packet);

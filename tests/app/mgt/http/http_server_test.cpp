@@ -617,6 +617,40 @@ TEST_F(httpServerTest, AClientThatStopsReadingIsClosedAfterTheNoDataTime)
     EXPECT_EQ(fileDelete("flash:large.rez"), FILE_OK) << "the file is still open";
 }
 
+TEST_F(httpServerTest, AClientThatClosesItsSideAfterItsRequestsGetsTheAnswersWhole)
+{
+    std::string large;
+    for (uint32_t i = 0; i < 5 * HTTP_FILE_PIECE + 77; ++i)
+        large.push_back(static_cast<char>(i * 7 + i / 251));
+    Make("flash:large.rez", large);
+    for (const char *version : {"HTTP/1.0", "HTTP/1.1"}) {
+        SCOPED_TRACE(version);
+        // The close reaches the server while most of the file waits.
+        tcpTcbT *client = Dial();
+        user_.read = false;
+        Write(client, get_f("flash/large.rez", MANAGER, "", version) + get_f("flash/boot.cfg", MANAGER, "", version));
+        ASSERT_EQ(Sessions().size(), 1U);
+        ASSERT_NE(Sessions()[0]->pendingChain, nullptr) << "the answer never filled TCP";
+        TCP_Close(client);
+        Run();
+        user_.read = true;
+        stream_.clear();
+        for (int pass = 0; pass < 200 && !Sessions().empty(); ++pass) {
+            tcpTestData(client);
+            stream_ += Read();
+        }
+        tcpTestData(client);
+        stream_ += Read();
+        const std::vector<answerT> got = answers_f(stream_);
+        ASSERT_GE(got.size(), 1U) << stream_.size();
+        EXPECT_TRUE(got[0].body == large) << "the file arrived cut or changed";
+        // The request behind it was sent before the close: answered too,
+        // unless the first answer said the connection closes.
+        EXPECT_EQ(got.size(), std::string(version) == "HTTP/1.1" ? 2U : 1U);
+        EXPECT_TRUE(Sessions().empty());
+    }
+}
+
 TEST_F(httpServerTest, SilenceWhileReceivingGets408ThenAnIdleKeptConnectionCloses)
 {
     tcpTcbT *client = Dial();
