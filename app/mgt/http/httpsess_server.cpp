@@ -123,6 +123,11 @@ void httpServerSessionPut(httpServerSessionT *session)
         utlListDestroy(session->pipeline);
     }
     utlDtmsgFree(session->responseMessage);
+    // A request no response took (none could be had for its answer) goes
+    // with its connection.
+    if (session->request != nullptr)
+        httpRequestFree(session->request);
+    session->request = nullptr;
     const uintptr_t item = reinterpret_cast<uintptr_t>(session);
     if (session->kind == HTTP_KIND_SERVER) {
         ++httpServer_g.counters.sessionsClosed;

@@ -688,6 +688,22 @@ TEST_F(httpServerTest, AResponseForAConnectionThatWentIsCountedAndFreed)
     EXPECT_EQ(utlFreeListInUseGet(&httpRequestFreeList_g), inUse - 1);
 }
 
+TEST_F(httpServerTest, ARequestStillHeldWhenItsConnectionGoesIsFreedWithIt)
+{
+    // As when no response record could be had for its answer: the session
+    // is closed with the request still on it.
+    tcpTcbT *client = Dial();
+    Write(client, "GET /flash/boot.cfg HTTP/1.1\r\n");
+    ASSERT_EQ(Sessions().size(), 1U);
+    const uint32_t inUse = utlFreeListInUseGet(&httpRequestFreeList_g);
+    Sessions().front()->request = httpRequestNew();
+    ASSERT_NE(Sessions().front()->request, nullptr);
+    TCP_Abort(client, 0);
+    Run();
+    EXPECT_TRUE(Sessions().empty());
+    EXPECT_EQ(utlFreeListInUseGet(&httpRequestFreeList_g), inUse);
+}
+
 // ---------------------------------------------------------------- restart and reset
 
 TEST_F(httpServerTest, RestartMovesTheListenerAndRefusesSslWithoutAContext)
