@@ -12,6 +12,7 @@ constexpr char LINE_END[] = "\r\n";
 constexpr char FORM_URLENCODED[] = "application/x-www-form-urlencoded";
 constexpr char FORM_MULTIPART[] = "multipart/form-data";
 constexpr char LOG_URL_NAME[] = "HTTP URL Parsing - Premature end-of-line parsing paramName";
+constexpr char LOG_URL_FULL[] = "HTTP URL Parsing - Too many parameters";
 // Decoded value bytes are appended to the list's values in pieces of this size.
 constexpr uint32_t VALUE_PIECE = 2032;
 
@@ -160,6 +161,10 @@ void httpUrlParamsParse(utlDtmsgReaderT *reader, httpParamListT *list, uint8_t e
 {
     // Every pass consumes at least the byte a reader stopped at.
     for (;;) {
+        if (utlListCountGet(list->params) >= HTTP_PARAMS_MAX) {
+            httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_ERROR, HTTP_LOG_SEVERITY_ERROR, LOG_URL_FULL);
+            return;
+        }
         char name[HTTP_PARAM_NAME_SIZE];
         if (httpParamNameRead(reader, name, '=', end, 1) == 1) {
             httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_ERROR, HTTP_LOG_SEVERITY_ERROR, LOG_URL_NAME);

@@ -21,6 +21,7 @@ constexpr char FILENAME_FIELD[] = "filename=\"";
 constexpr uint32_t DELIMITER_SIZE = sizeof LINE_END - 1 + HTTP_BOUNDARY_MAX + sizeof DASHES;
 constexpr char LOG_NAME[] = "HTTP Multipart-Form Parsing - Premature end-of-line parsing paramName";
 constexpr char LOG_PATH[] = "HTTP Multipart-Form Parsing - Premature end-of-line parsing filePath";
+constexpr char LOG_FULL[] = "HTTP Multipart-Form Parsing - Too many parameters";
 
 void logPremature_f(const char *text) { httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_ERROR, HTTP_LOG_SEVERITY_ERROR, text); }
 
@@ -167,6 +168,10 @@ void httpMultipartParse(utlDtmsgReaderT *reader, uint32_t contentLength, const c
     // The first boundary may follow a preamble; each later one starts a line.
     uint32_t more = utlDtmsgStringFind(cursor, boundary, 0, contentEnd, 0);
     while (more == 1 && closingAt_f(cursor) == 0 && utlDtmsgStringFind(cursor, LINE_END, 0, contentEnd, 0) == 1) {
+        if (utlListCountGet(list->params) >= HTTP_PARAMS_MAX) {
+            logPremature_f(LOG_FULL);
+            break;
+        }
         utlDtmsgReaderT *partEnd = utlDtmsgReaderCopy(cursor);
         if (utlDtmsgStringFind(partEnd, delimiter, 0, contentEnd, 0) == 0) {
             utlDtmsgReaderFree(partEnd);

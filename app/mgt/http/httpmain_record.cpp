@@ -8,6 +8,7 @@
 #include "httpmain_req.h"
 #include "mono.h"
 #include "utl_string.h"
+#include "utldtmsgint.h"
 
 namespace {
 
@@ -146,9 +147,12 @@ void httpParamAppend(httpParamListT *list, uint32_t kind, const char *name, uint
     param->kind = kind;
     UtlStringCopyBounded(param->name, name, HTTP_PARAM_NAME_SIZE - 1);
     // A reader sees what the message held when it was made: made now, it
-    // sees the whole value.
+    // sees the whole value. It is placed at the value without the marks a
+    // skip keeps for stepping back: a value is only read forward from its
+    // start, and a mark per block before it would grow with every value.
     param->value = utlDtmsgReaderCreate(list->values);
-    utlDtmsgSkip(param->value, offset);
+    if (param->value != nullptr)
+        utlDtmsgPlaceAdvance(&param->value->place, offset, nullptr, nullptr);
     param->valueLength = valueLength;
     param->data = data;
     utlListAddTail(list->params, reinterpret_cast<uintptr_t>(param));

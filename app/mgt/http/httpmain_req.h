@@ -44,6 +44,8 @@ uint32_t httpBrowserKindGet(utlDtmsgT *message);
 // when no record can be had; and its release with every parameter.
 httpParamListT *httpParamListNew();
 void httpParamListFree(httpParamListT *list);
+// The most parameters a request's list holds: the parse stops there.
+inline constexpr uint32_t HTTP_PARAMS_MAX = 256;
 // Appends a parameter of the kind and name whose value is the valueLength
 // bytes of the list's values from offset; data as the parameter's own.
 void httpParamAppend(httpParamListT *list, uint32_t kind, const char *name, uint32_t offset, uint32_t valueLength,
@@ -58,10 +60,11 @@ uint32_t httpParamNameRead(utlDtmsgReaderT *reader, char *name, uint8_t separato
 // there. 1 when it stopped at the end byte or the end of the message.
 uint32_t httpParamValueRead(utlDtmsgReaderT *reader, httpParamListT *list, uint32_t *offset, uint32_t *length,
                             uint8_t separator, uint8_t end, uint32_t decode);
-// The pairs name=value&... up to the end byte, appended to the list.
+// The pairs name=value&... up to the end byte, appended to the list (at
+// most HTTP_PARAMS_MAX).
 void httpUrlParamsParse(utlDtmsgReaderT *reader, httpParamListT *list, uint8_t end);
 // The parts of a multipart form whose body the reader stands at, within
-// contentLength bytes, appended to the list.
+// contentLength bytes, appended to the list (at most HTTP_PARAMS_MAX).
 void httpMultipartParse(utlDtmsgReaderT *reader, uint32_t contentLength, const char *boundary,
                         httpParamListT *list);
 // The boundary ("--" and the Content-Type's boundary parameter, at most 79

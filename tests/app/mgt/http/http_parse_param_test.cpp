@@ -10,6 +10,8 @@ using httpParseParamTest = httpParseTest;
 constexpr char LOG_URL_NAME[] = "HTTP URL Parsing - Premature end-of-line parsing paramName";
 constexpr char LOG_MULTIPART_NAME[] = "HTTP Multipart-Form Parsing - Premature end-of-line parsing paramName";
 constexpr char LOG_MULTIPART_PATH[] = "HTTP Multipart-Form Parsing - Premature end-of-line parsing filePath";
+constexpr char LOG_URL_FULL[] = "HTTP URL Parsing - Too many parameters";
+constexpr char LOG_MULTIPART_FULL[] = "HTTP Multipart-Form Parsing - Too many parameters";
 
 TEST_F(httpParseParamTest, CurlsGetBecomesARecordWithTheSessionsFields)
 {
@@ -119,6 +121,44 @@ TEST_F(httpParseParamTest, AMalformedPartStopsTheFormButTheRequestIsStillBuilt)
                         &request),
                   0u);
         EXPECT_EQ(Params(request), (std::vector<httpParamTextT>{{HTTP_PARAM_VALUE, "ok", "v", ""}})) << c.log;
+        EXPECT_EQ(LogTexts(), std::vector<std::string>{c.log});
+    }
+}
+
+TEST_F(httpParseParamTest, ManyParametersAfterALongValueStopAtTheBoundAndHoldFewBuffers)
+{
+    // A 40000-byte value, then thousands of short pairs or parts: the list
+    // stops at its bound, and what the record holds stays near the size of
+    // the request, plus a part's own data message (no per-parameter cost
+    // growing with the bytes before it).
+    std::string query = "GET /p?a=" + std::string(40000, 'x');
+    for (int n = 0; n < 3000; ++n)
+        query += "&b=x";
+    std::string body = "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n" + std::string(40000, 'x') + "\r\n";
+    for (int n = 0; n < 600; ++n)
+        body += "--b\r\nContent-Disposition: form-data; name=\"b\"\r\n\r\nx\r\n";
+    body += "--b--\r\n";
+    struct caseT {
+        std::string request;
+        std::string log;
+        uint32_t perParam;  // pool buffers a parameter may hold of its own
+    };
+    const caseT cases[] = {
+        {query + " HTTP/1.1\r\n\r\n", LOG_URL_FULL, 0},
+        {"POST /u HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+             std::to_string(body.size()) + "\r\n\r\n" + body,
+         LOG_MULTIPART_FULL, 2},
+    };
+    for (const caseT &c : cases) {
+        const uint32_t before = monoAppBufferFreeCountGet();
+        httpRequestT *request = nullptr;
+        ASSERT_EQ(Build(c.request, &request), 0u) << c.log;
+        const uint32_t held = before - monoAppBufferFreeCountGet();
+        EXPECT_LT(held, 2 * c.request.size() / 1024 + c.perParam * HTTP_PARAMS_MAX + 64) << c.log;
+        const std::vector<httpParamTextT> params = Params(request);
+        ASSERT_EQ(params.size(), HTTP_PARAMS_MAX) << c.log;
+        EXPECT_EQ(params.front().value, std::string(40000, 'x'));
+        EXPECT_EQ(params.back(), (httpParamTextT{HTTP_PARAM_VALUE, "b", "x", ""}));
         EXPECT_EQ(LogTexts(), std::vector<std::string>{c.log});
     }
 }
