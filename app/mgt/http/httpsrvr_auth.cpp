@@ -72,6 +72,18 @@ uint32_t credentialsDecode_f(const char *credentials, uint32_t length, userAuthR
     return 1;
 }
 
+// 1 when the name holds a control byte (a CR or LF in it would forge a
+// line of the log that names it).
+uint32_t nameHasControl_f(const char *name)
+{
+    for (const char *at = name; *at != '\0'; ++at) {
+        const auto byte = static_cast<uint8_t>(*at);
+        if (byte < 0x20 || byte == 0x7F)
+            return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void httpServerAuthorise(httpServerSessionT *session)
@@ -88,6 +100,13 @@ void httpServerAuthorise(httpServerSessionT *session)
         return;
     }
     std::memset(credentials, 0, sizeof credentials);
+    if (nameHasControl_f(request.name) != 0) {
+        // No account has such a name: refused unread, and never printed.
+        std::memset(request.password, 0, sizeof request.password);
+        session->authResult = USER_AUTH_NO_SUCH_USER;
+        httpServerEventPost(session, HTTP_SRV_EV_AUTH_FAILED);
+        return;
+    }
     httpDebugPrint(HTTP_DEBUG_AUTH, "\r\nHTTP session: Authorising request - %s", request.name);
     std::strncpy(session->userName, request.name, HTTP_USER_SIZE - 1);
     request.methods = USER_METHODS_ALL;

@@ -167,6 +167,10 @@ TEST_F(httpServerTest, MissingOrWrongCredentialsGet401WithTheRealmAndTheReasonLo
         {"manager:wrong", "manager", "Bad password"},
         {"nobody:friend", "nobody", "No such user"},
         {std::string(90, 'n') + ":" + std::string(30, 'w'), std::string(64, 'n'), "No such user"},
+        // A name with control bytes is refused before the lookup and never
+        // logged, so it cannot forge a line.
+        {"x\r\nRequest from 198.18.1.1 for flash/boot.cfg successful:friend", "", "No such user"},
+        {std::string("manager\x7f:friend"), "", "No such user"},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.reason);
@@ -186,8 +190,10 @@ TEST_F(httpServerTest, MissingOrWrongCredentialsGet401WithTheRealmAndTheReasonLo
             found = found || (record.text.rfind(head, 0) == 0 && record.text.size() > tail.size() &&
                               record.text.substr(record.text.size() - tail.size()) == tail);
         EXPECT_TRUE(found) << "reason " << c.reason;
-        for (const logRecordedT &record : logs)
+        for (const logRecordedT &record : logs) {
             EXPECT_EQ(record.text.find("wrong"), std::string::npos) << "a password reached the log";
+            EXPECT_EQ(record.text.find_first_of("\r\n\x7f"), std::string::npos) << record.text;
+        }
     }
     EXPECT_EQ(httpServer_g.counters.authFailures, std::size(cases));
     EXPECT_EQ(httpServer_g.counters.authSuccesses, 0U);
