@@ -103,6 +103,26 @@ void userAuthFailureLog(uint32_t tty, const char *name, const char *reason)
 
 namespace {
 
+// The failure of a request: a terminal's login names its device; an HTTP
+// request names no terminal, so it is named by its module and its client.
+void requestFailureLog_f(const userAuthRequestT *request, const char *name, const char *reason)
+{
+    if (request->requester != USER_REQUESTER_HTTP) {
+        userAuthFailureLog(request->tty, name, reason);
+        return;
+    }
+    const userAddressT &peer = request->peer;
+    if (peer.family != USER_ADDRESS_IPV4) {
+        logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, USER_LOG_FAILED,
+                           USER_LOG_SEVERITY_NOTICE, name, 0, 0, "%s login failed over HTTP, reason:%s", name, reason);
+        return;
+    }
+    const uint32_t address = static_cast<uint32_t>(peer.bytes[0]) << 24 | static_cast<uint32_t>(peer.bytes[1]) << 16 |
+                             static_cast<uint32_t>(peer.bytes[2]) << 8 | peer.bytes[3];
+    logMessageGenerate(LOG_SOURCE, __LINE__, USER_MODULE_ID, USER_LOG_TYPE, USER_LOG_FAILED, USER_LOG_SEVERITY_NOTICE,
+                       name, 0, 0, "%s login failed over HTTP from %I, reason:%s", name, address, 0u, reason);
+}
+
 // A cleared result for the request: its authentication type, requester and
 // name (a name that does not end inside its field names no account: it is
 // refused, never cut to one), and the attributes preset from its session.
@@ -200,7 +220,7 @@ void userAuthenticateNext(userAuthRequestT *request)
     result->source = 0;
     result->serviceType = 0;
     if (request->requester != USER_REQUESTER_ISAKMP)
-        userAuthFailureLog(request->tty, result->name, userAuthCodeText(result->code));
+        requestFailureLog_f(request, result->name, userAuthCodeText(result->code));
     deliver_f(request, result, request);
 }
 
@@ -211,7 +231,7 @@ void userAuthenticateDone(userAuthResultT *result, userAuthRequestT *request)
         return;
     }
     if (result->code == USER_AUTH_BAD_PASSWORD && request->requester != USER_REQUESTER_ISAKMP)
-        userAuthFailureLog(request->tty, result->name, userAuthCodeText(result->code));
+        requestFailureLog_f(request, result->name, userAuthCodeText(result->code));
     // A terminal login counts as a login when its dialogue takes the answer.
     if (result->code == USER_AUTH_OK && request->requester != USER_REQUESTER_LOGIN)
         ++userCountersGet()->authentications;

@@ -138,7 +138,7 @@ std::vector<std::string> failureLines()
 {
     std::vector<std::string> lines;
     for (const logRecordedT &record : logRecordedTake())
-        if (record.text.find(" login failed on ") != std::string::npos)
+        if (record.text.find(" login failed ") != std::string::npos)
             lines.push_back(record.text);
     return lines;
 }
@@ -341,7 +341,9 @@ TEST_F(userAuthTest, LocalDatabaseChecksTheAccountBeforeThePassword)
         } else if (!r.name.empty() && !r.password.empty()) {
             const std::vector<std::string> lines = failureLines();
             ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(lines[0], r.name + " login failed on TTY0, reason:" + userAuthCodeText(r.code));
+            // An HTTP request names no terminal.
+            const char *where = r.requester == login ? " login failed on TTY0" : " login failed over HTTP";
+            EXPECT_EQ(lines[0], r.name + where + ", reason:" + userAuthCodeText(r.code));
         }
     }
 }

@@ -190,6 +190,14 @@ TEST_F(httpServerTest, MissingOrWrongCredentialsGet401WithTheRealmAndTheReasonLo
             found = found || (record.text.rfind(head, 0) == 0 && record.text.size() > tail.size() &&
                               record.text.substr(record.text.size() - tail.size()) == tail);
         EXPECT_TRUE(found) << "reason " << c.reason;
+        // The user module names the request by its client, not a terminal.
+        if (!c.logUser.empty()) {
+            const std::string user = c.logUser + " login failed over HTTP from 198.18.1.1, reason:" + c.reason;
+            bool named = false;
+            for (const logRecordedT &record : logs)
+                named = named || record.text == user;
+            EXPECT_TRUE(named) << user;
+        }
         for (const logRecordedT &record : logs) {
             EXPECT_EQ(record.text.find("wrong"), std::string::npos) << "a password reached the log";
             EXPECT_EQ(record.text.find_first_of("\r\n\x7f"), std::string::npos) << record.text;
