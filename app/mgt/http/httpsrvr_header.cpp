@@ -23,9 +23,10 @@ constexpr uint32_t LINE_SIZE = 128;
 constexpr uint32_t HEAD_SCAN_MAX = 65536;
 constexpr uint32_t META_NAME_MAX = 20;
 constexpr uint32_t META_VALUE_MAX = 200;
-constexpr const char *META_NAMES[] = {"Content-Type", "SERVER",        "EXPIRES",  "ALLOW",
-                                      "CONTENT-ENCODING", "Content-Length", "LAST-MODIFIED", "LOCATION",
-                                      "DATE",         "PRAGMA",        "CACHE-CONTROL"};
+// Server, Expires, Content-Length and Date are not taken: the server
+// writes those itself, and a second one would contradict it.
+constexpr const char *META_NAMES[] = {"Content-Type", "ALLOW",  "CONTENT-ENCODING", "LAST-MODIFIED",
+                                      "LOCATION",     "PRAGMA", "CACHE-CONTROL"};
 
 // A request that could not be read is answered as HTTP/1.1.
 const char *statusVersion_f(uint32_t version)
@@ -51,7 +52,8 @@ size_t findNoCase_f(const std::string &text, const char *word, size_t from)
 }
 
 // The quoted text that follows the next '"' after `from`, ended by the
-// closing '"'; false when '<' or '>' comes first or it is longer than max.
+// closing '"'; false when '<' or '>' comes first, it is longer than max,
+// or it holds a CR or LF (which would start a header line of its own).
 bool quotedRead_f(const std::string &text, size_t from, uint32_t max, std::string *out, size_t *end)
 {
     size_t at = from;
@@ -67,7 +69,7 @@ bool quotedRead_f(const std::string &text, size_t from, uint32_t max, std::strin
             *end = at + 1;
             return true;
         }
-        if (c == '<' || c == '>' || out->size() >= max)
+        if (c == '<' || c == '>' || c == '\r' || c == '\n' || out->size() >= max)
             return false;
         out->push_back(c);
     }

@@ -6,6 +6,7 @@
 // header's dates.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -411,7 +412,13 @@ TEST_F(httpServerTest, AnHtmlFileGetsTheHeadersItsMetaElementsName)
     Make("flash:meta.htm",
          "<HTML><HEAD><META HTTP-EQUIV=\"Pragma\" CONTENT=\"no-cache\">"
          "<meta http-equiv=\"Refresh\" content=\"5\">"
-         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\"></HEAD>"
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">"
+         // A value over two lines would add a header; the server's own
+         // headers are not repeated.
+         "<META HTTP-EQUIV=\"Cache-Control\" CONTENT=\"x\r\nSet-Cookie: a=b\">"
+         "<META HTTP-EQUIV=\"Location\" CONTENT=\"x\nSet-Cookie: c=d\">"
+         "<META HTTP-EQUIV=\"Content-Length\" CONTENT=\"9\"><META HTTP-EQUIV=\"DATE\" CONTENT=\"d\">"
+         "<META HTTP-EQUIV=\"Server\" CONTENT=\"s\"><META HTTP-EQUIV=\"Expires\" CONTENT=\"e\"></HEAD>"
          "<BODY><META HTTP-EQUIV=\"EXPIRES\" CONTENT=\"0\"></BODY></HTML>");
     const answerT answer = One(get_f("flash/meta.htm"));
     EXPECT_EQ(header_f(answer.head, "Pragma"), "no-cache");
@@ -419,6 +426,14 @@ TEST_F(httpServerTest, AnHtmlFileGetsTheHeadersItsMetaElementsName)
     EXPECT_EQ(answer.head.find("Content-Type: text/html\r\n"), std::string::npos) << "one Content-Type only";
     EXPECT_EQ(answer.head.find("Refresh"), std::string::npos) << "not a header the server copies";
     EXPECT_EQ(answer.head.find("EXPIRES"), std::string::npos) << "past </HEAD>";
+    EXPECT_EQ(answer.head.find("Set-Cookie"), std::string::npos) << answer.head;
+    EXPECT_EQ(answer.head.find("Cache-Control"), std::string::npos) << answer.head;
+    EXPECT_EQ(answer.head.find("Location"), std::string::npos) << answer.head;
+    std::string lower = answer.head;
+    for (char &c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char *own : {"content-length: 9", "date: d", "server: s", "expires: e"})
+        EXPECT_EQ(lower.find(std::string("\r\n") + own + "\r\n"), std::string::npos) << own << answer.head;
 }
 
 // ---------------------------------------------------------------- methods and bad requests
