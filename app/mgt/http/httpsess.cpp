@@ -66,7 +66,8 @@ uint32_t httpServerListenerOpen(uint32_t kind, uint32_t port)
         httpServer_g.listener = tcb;
     else
         httpServer_g.upnpListener = tcb;
-    httpServer_g.listenerOpen = 1;
+    if (tcb != nullptr)
+        httpServer_g.listenerOpen = 1;
     return tcb != nullptr ? HTTP_LISTENER_OPENED : HTTP_LISTENER_NO_TCB;
 }
 

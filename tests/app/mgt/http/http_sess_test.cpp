@@ -129,6 +129,22 @@ TEST_F(httpSessTest, TheListenerFallsBackTo8008AndReportsAPortTakenTwice)
     EXPECT_EQ(TCP_FindListener(HTTP_SERVER_PORT_FALLBACK), nullptr);
     TCP_Close(first);
     Run();
+
+    // TCP has no block to give: nothing listens, and the listener is not
+    // reported open.
+    std::vector<tcpTcbT *> fillers;
+    for (uint32_t port = 20000; port < 20000 + TCP_TCB_MAX; ++port) {
+        tcpTcbT *filler = listen(port);
+        if (filler == nullptr)
+            break;
+        fillers.push_back(filler);
+    }
+    EXPECT_EQ(httpServerListenerOpen(HTTP_LISTENER_SERVER, HTTP_SERVER_PORT_DEFAULT), HTTP_LISTENER_NO_TCB);
+    EXPECT_EQ(httpServer_g.listener, nullptr);
+    EXPECT_EQ(httpServer_g.listenerOpen, 0u);
+    for (tcpTcbT *filler : fillers)
+        TCP_Close(filler);
+    Run();
 }
 
 TEST_F(httpSessTest, AnAcceptedConnectionGetsASessionThatThePeersCloseReleases)
