@@ -64,10 +64,16 @@ utlTokenT token_f(const char *text)
 
 const char *guiContentTypeGet(const char *fileName)
 {
-    if (fileName == nullptr || guiTokenGet(fileName, ".", GUI_TOKEN_RUNS) == nullptr)
+    if (fileName == nullptr)
+        return DEFAULT_CONTENT_TYPE;
+    // A name without a token ("", ".") still opens a tokenization, which
+    // must end here; one that could not open must not end the caller's.
+    const uint32_t depth = guiTokenDepthGet();
+    const char *first = guiTokenGet(fileName, ".", GUI_TOKEN_RUNS);
+    if (guiTokenDepthGet() == depth)
         return DEFAULT_CONTENT_TYPE;
     const char *type = DEFAULT_CONTENT_TYPE;
-    const char *extension = guiTokenGet(nullptr, ".", GUI_TOKEN_RUNS);
+    const char *extension = first != nullptr ? guiTokenGet(nullptr, ".", GUI_TOKEN_RUNS) : nullptr;
     if (extension != nullptr) {
         for (const contentTypeT *entry = contentTypes_f; entry->extension[0] != '\0'; ++entry) {
             if (std::strncmp(entry->extension, extension, 3) == 0) {

@@ -119,12 +119,14 @@ TEST_F(guiTextTest, ContentTypeByExtension)
         {"a.pdf", "application/pdf"},    {"a.doc", "application/msword"},
         {"a.mpg", "video/mpeg"},         {"a.mpe", "video/mpeg"},
         {"a.ico", "image/x-icon"},       {"logo.gif.bak", "image/gif"},
+        {"", "text/plain"},              {".", "text/plain"},
     };
     for (const auto &[name, type] : cases)
         EXPECT_STREQ(guiContentTypeGet(name), type) << name;
     // The lookup runs inside a caller's tokenization without disturbing it.
     ASSERT_STREQ(guiTokenGet("a.css b", " ", GUI_TOKEN_RUNS), "a.css");
     EXPECT_STREQ(guiContentTypeGet("x.png"), "image/png");
+    EXPECT_STREQ(guiContentTypeGet("."), "text/plain");
     EXPECT_STREQ(guiTokenGet(nullptr, " ", GUI_TOKEN_RUNS), "b");
     guiTokenGet(nullptr, nullptr, GUI_TOKEN_END);
 }
