@@ -127,7 +127,8 @@ struct httpRequestT {
     httpParamListT *params;    // or none
     uint32_t connectionAlive;  // cleared when the connection goes while the page engine has it
     httpServerSessionT *session;
-    utlDtmsgT *body;  // a POST body
+    uint32_t sessionNumber;  // the session's number: a reused session record has another
+    utlDtmsgT *body;         // a POST body
     uint32_t upnp;    // 0: no server-side eventing is read
 };
 

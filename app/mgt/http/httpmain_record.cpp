@@ -65,6 +65,7 @@ httpRequestT *httpRequestNew()
     request->params = nullptr;
     request->connectionAlive = 1;
     request->session = nullptr;
+    request->sessionNumber = 0;
     request->body = utlDtmsgCreate();
     request->upnp = 0;
     return request;

@@ -23,6 +23,7 @@ void fromSession_f(httpRequestT *request, httpServerSessionT *session)
     request->interfaceWord[0] = session->interfaceWord[0];
     request->interfaceWord[1] = session->interfaceWord[1];
     request->session = session;
+    request->sessionNumber = session->number;
     request->connectionAlive = 1;
     session->request = request;
     request->method = session->method;

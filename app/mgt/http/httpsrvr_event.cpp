@@ -15,8 +15,7 @@ enum actionT : uint8_t {
     ACT_RECEIVE,         // the received chain into the receive message
     ACT_PIPELINE,        // the received chain into the pipeline
     ACT_DISCARD,         // the received chain back to the pool
-    ACT_RELEASE,         // the session goes
-    ACT_DROP_RELEASE,    // the page engine forgets it, then the session goes
+    ACT_RELEASE,         // the page engine forgets it, then the session goes
     ACT_AUTHORISE,       // no-data timer stopped, credentials checked
     ACT_BAD_REQUEST,     // error 400, or a close when an answer is part-way out
     ACT_TIMEOUT_ANSWER,  // error 408
@@ -51,10 +50,10 @@ constexpr transitionT TABLE[HTTP_SRV_ST_COUNT - 1][HTTP_SRV_EV_COUNT] = {
     {{ACT_RECEIVE, S2}, {ACT_RELEASE, S0}, {ACT_ILLEGAL, S2}, {ACT_AUTHORISE, S4}, {ACT_AUTHORISE, S3},
      {ACT_BAD_REQUEST, S5}, {ACT_TIMEOUT_ANSWER, S5}, {ACT_ILLEGAL, S2}, {ACT_ILLEGAL, S2}},
     // 3 PROC_CLOSE_REQ
-    {{ACT_PIPELINE, S3}, {ACT_DROP_RELEASE, S0}, {ACT_SENT_CLOSE, S3}, {ACT_ILLEGAL, S3}, {ACT_ILLEGAL, S3},
+    {{ACT_PIPELINE, S3}, {ACT_RELEASE, S0}, {ACT_SENT_CLOSE, S3}, {ACT_ILLEGAL, S3}, {ACT_ILLEGAL, S3},
      {ACT_BAD_REQUEST, S5}, {ACT_STALLED_CLOSE, S3}, {ACT_PROCESS, S3}, {ACT_AUTH_FAILED, S3}},
     // 4 PROC_KEEPUP_REQ
-    {{ACT_PIPELINE, S4}, {ACT_DROP_RELEASE, S0}, {ACT_SENT_NEXT, S1}, {ACT_ILLEGAL, S4}, {ACT_ILLEGAL, S4},
+    {{ACT_PIPELINE, S4}, {ACT_RELEASE, S0}, {ACT_SENT_NEXT, S1}, {ACT_ILLEGAL, S4}, {ACT_ILLEGAL, S4},
      {ACT_BAD_REQUEST, S5}, {ACT_STALLED_CLOSE, S4}, {ACT_PROCESS, S4}, {ACT_AUTH_FAILED, S4}},
     // 5 CLOSING
     {{ACT_DISCARD, S5}, {ACT_RELEASE, S0}, {ACT_SENT_CLOSE, S5}, {ACT_ILLEGAL, S5}, {ACT_ILLEGAL, S5},
@@ -102,11 +101,10 @@ uint32_t actionRun_f(httpServerSessionT *session, uint32_t event, actionT action
         if (switchPktT *chain = chainTake_f(session); chain != nullptr)
             monoAppBufferChainFree(chain);
         return 1;
-    case ACT_DROP_RELEASE:
-        guiHandleConnectionClosed(session);
-        httpServerSessionPut(session);
-        return 0;
     case ACT_RELEASE:
+        // Whatever state it ends in, the page engine drops what it holds
+        // for the connection.
+        guiHandleConnectionClosed(session);
         httpServerSessionPut(session);
         return 0;
     case ACT_AUTHORISE:

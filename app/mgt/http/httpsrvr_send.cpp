@@ -84,9 +84,11 @@ void httpServerResponseSend(httpResponseT *response)
         httpDebugPrint(HTTP_DEBUG_ALL, "\r\n\tHTTP_DEBUG:%s:%u Response is NULL", "httpsrvr_send", __LINE__);
         return;
     }
+    // The session is found again by its number: a late answer must not go
+    // out on a record released and taken by another connection since.
     httpRequestT *request = response->request;
     if (request != nullptr && request->connectionAlive != 0 && request->session != nullptr &&
-        request->session->tag == HTTP_SERVER_TAG) {
+        httpServerSessionFind(request->sessionNumber) == request->session) {
         httpServerResponseSendOn(request->session, response);
         return;
     }

@@ -101,6 +101,7 @@ protected:
         session_ = httpServerSessionT{};
         session_.tag = HTTP_SERVER_TAG;
         session_.kind = HTTP_KIND_SERVER;
+        session_.number = 41;
         session_.clientAddress = 0xC612FE02;  // 198.18.254.2
         std::strcpy(session_.userName, "manager");
         std::strcpy(session_.interfaceName, "eth0");

@@ -30,6 +30,7 @@ TEST_F(httpParseParamTest, CurlsGetBecomesARecordWithTheSessionsFields)
     EXPECT_STREQ(request->interfaceName, "eth0");
     EXPECT_EQ(request->connectionAlive, 1u);
     EXPECT_EQ(request->session, &session_);
+    EXPECT_EQ(request->sessionNumber, session_.number);
     EXPECT_EQ(session_.request, request);
     EXPECT_TRUE(Params(request).empty());
     EXPECT_EQ(utlDtmsgLengthGet(request->body), 0u);

@@ -733,6 +733,36 @@ TEST_F(httpServerTest, ARequestStillHeldWhenItsConnectionGoesIsFreedWithIt)
     EXPECT_EQ(utlFreeListInUseGet(&httpRequestFreeList_g), inUse);
 }
 
+TEST_F(httpServerTest, ALateResponseDoesNotReachTheConnectionThatReusedItsSessionRecord)
+{
+    // A request the page engine kept while its connection went.
+    tcpTcbT *gone = Dial();
+    Write(gone, "GET /flash/boot.cfg HTTP/1.1\r\n");
+    ASSERT_EQ(Sessions().size(), 1U);
+    const uint32_t number = Sessions().front()->number;
+    TCP_Abort(gone, 0);
+    Run();
+    ASSERT_TRUE(Sessions().empty());
+
+    // Its record is taken by the next connection (here named directly: the
+    // free list need not hand the same one back).
+    tcpTcbT *next = Dial();
+    Write(next, "GET /flash/boot.cfg HTTP/1.1\r\n");
+    ASSERT_EQ(Sessions().size(), 1U);
+    httpRequestT *request = httpRequestNew();
+    ASSERT_NE(request, nullptr);
+    request->session = Sessions().front();
+    request->sessionNumber = number;
+    httpResponseT *response = httpResponseNew();
+    ASSERT_NE(response, nullptr);
+    response->status = 200;
+    response->request = request;
+    httpServerResponseSend(response);
+    Run();
+    EXPECT_EQ(httpServer_g.counters.repliesOnBadSession, 1U);
+    EXPECT_EQ(Read(), "") << "nothing went to the new connection";
+}
+
 // ---------------------------------------------------------------- restart and reset
 
 TEST_F(httpServerTest, RestartMovesTheListenerAndRefusesSslWithoutAContext)
