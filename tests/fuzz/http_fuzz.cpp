@@ -6,7 +6,9 @@
 // its record built (forms, multipart, Content-Length), then freed; bytes
 // still incomplete beyond the server's bound are dropped as it drops them.
 // Then the server itself: a connection from a peer is accepted on port 80,
-// the pieces arrive as its segments, and the peer resets it. Nothing may be
+// the pieces arrive as its segments, and the peer resets it, with the
+// message dumps on: credentials the readers took must not appear in them
+// (when the input holds them once only, in their header). Nothing may be
 // read past a message (AddressSanitizer) or assert, a complete request must
 // hold its blank line, every record's texts must end within their fields
 // and every parameter's value must be there whole, and every pool buffer
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "httpint.h"
 #include "ipgbytes.h"
@@ -28,6 +31,7 @@
 #include "tcpint.h"
 #include "tty.h"
 #include "user.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -37,6 +41,11 @@ constexpr uint32_t PEER_PORT = 40000;
 constexpr uint32_t PEER_ISS = 1000;
 constexpr uint32_t SERVER_PORT = 80;
 constexpr uint32_t SEGMENT_MAX = 1460;
+// Shorter credentials could match other bytes of a dump by chance.
+constexpr size_t CREDENTIALS_CHECKED_MIN = 8;
+
+// The credentials the readers took from the requests of one input.
+std::vector<std::string> credentials_f;
 
 void sink_f(switchPktT *packet) { monoAppBufferChainFree(packet); }
 
@@ -178,6 +187,8 @@ void requestServe_f(utlDtmsgT *message)
     char credentials[HTTP_AUTH_CREDENTIALS_SIZE];
     const uint32_t length = httpAuthorizationRead(message, credentials);
     check_f(length < HTTP_AUTH_CREDENTIALS_SIZE && std::strlen(credentials) == length);
+    if (length >= CREDENTIALS_CHECKED_MIN)
+        credentials_f.emplace_back(credentials, length);
     httpRequestT *request = nullptr;
     httpRequestBuild(message, &request, &session);
     check_f(request != nullptr && session.request == request);
@@ -185,6 +196,29 @@ void requestServe_f(utlDtmsgT *message)
     const uint32_t body = utlDtmsgLengthGet(request->body);
     check_f(body == 0 || body == httpContentLengthRead(message) + 2);
     httpRequestFree(request);
+}
+
+// The server's run with its message dumps captured: no credentials that
+// the input holds once (the dump drops NUL bytes, so they are counted
+// without them) may be in the dumps.
+void dumpedFeed_f(const uint8_t *data, size_t size, size_t pieceSize)
+{
+    httpDebug_g.mask = HTTP_DEBUG_MSG;
+    utlPrintCaptureSet(true);
+    serverFeed_f(data, size, pieceSize);
+    const std::string dumped = utlPrintCaptureTake(httpDebug_g.handle);
+    utlPrintCaptureSet(false);
+    httpDebug_g.mask = 0;
+    std::string input;
+    for (size_t at = 0; at < size; ++at)
+        if (data[at] != 0)
+            input.push_back(static_cast<char>(data[at]));
+    for (const std::string &credentials : credentials_f) {
+        const size_t first = input.find(credentials);
+        if (first != std::string::npos && input.find(credentials, first + 1) == std::string::npos)
+            check_f(dumped.find(credentials) == std::string::npos);
+    }
+    credentials_f.clear();
 }
 
 }  // namespace
@@ -216,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     utlDtmsgFree(message);
-    serverFeed_f(data + 1, bytes, pieceSize);
+    dumpedFeed_f(data + 1, bytes, pieceSize);
     check_f(monoAppBufferFreeCountGet() == freeBefore);
     return 0;
 }
