@@ -46,7 +46,8 @@ size_t findNoCase_f(const std::string &text, const char *word, size_t from)
 
 // The quoted text that follows the next '"' after `from`, ended by the
 // closing '"'; false when '<' or '>' comes first, it is longer than max,
-// or it holds a CR or LF (which would start a header line of its own).
+// or it holds a CR or LF (which would start a header line of its own) or
+// a NUL (which would end the header line before its CR LF).
 bool quotedRead_f(const std::string &text, size_t from, uint32_t max, std::string *out, size_t *end)
 {
     size_t at = from;
@@ -62,7 +63,7 @@ bool quotedRead_f(const std::string &text, size_t from, uint32_t max, std::strin
             *end = at + 1;
             return true;
         }
-        if (c == '<' || c == '>' || c == '\r' || c == '\n' || out->size() >= max)
+        if (c == '<' || c == '>' || c == '\r' || c == '\n' || c == '\0' || out->size() >= max)
             return false;
         out->push_back(c);
     }
@@ -72,7 +73,7 @@ bool quotedRead_f(const std::string &text, size_t from, uint32_t max, std::strin
 bool metaNameKnown_f(const std::string &name)
 {
     for (const char *known : META_NAMES) {
-        if (name.size() == std::strlen(known) && utlStrCaseCmp(name.c_str(), known) == 0)
+        if (utlStrCaseCmp(name.c_str(), known) == 0)
             return true;
     }
     return false;

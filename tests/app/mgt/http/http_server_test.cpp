@@ -409,8 +409,12 @@ TEST_F(httpServerTest, AnHtmlFileGetsTheHeadersItsMetaElementsName)
          "<META HTTP-EQUIV=\"Cache-Control\" CONTENT=\"x\r\nSet-Cookie: a=b\">"
          "<META HTTP-EQUIV=\"Location\" CONTENT=\"x\nSet-Cookie: c=d\">"
          "<META HTTP-EQUIV=\"Content-Length\" CONTENT=\"9\"><META HTTP-EQUIV=\"DATE\" CONTENT=\"d\">"
-         "<META HTTP-EQUIV=\"Server\" CONTENT=\"s\"><META HTTP-EQUIV=\"Expires\" CONTENT=\"e\"></HEAD>"
-         "<BODY><META HTTP-EQUIV=\"EXPIRES\" CONTENT=\"0\"></BODY></HTML>");
+         "<META HTTP-EQUIV=\"Server\" CONTENT=\"s\"><META HTTP-EQUIV=\"Expires\" CONTENT=\"e\">"
+         // A NUL in a value would cut its header line short of its CR LF.
+         "<META HTTP-EQUIV=\"Allow\" CONTENT=\"GET" +
+             std::string(1, '\0') +
+             "x\"></HEAD>"
+             "<BODY><META HTTP-EQUIV=\"EXPIRES\" CONTENT=\"0\"></BODY></HTML>");
     const answerT answer = One(get_f("flash/meta.htm"));
     EXPECT_EQ(header_f(answer.head, "Pragma"), "no-cache");
     EXPECT_EQ(header_f(answer.head, "Content-Type"), "text/html; charset=utf-8");
@@ -420,6 +424,7 @@ TEST_F(httpServerTest, AnHtmlFileGetsTheHeadersItsMetaElementsName)
     EXPECT_EQ(answer.head.find("Set-Cookie"), std::string::npos) << answer.head;
     EXPECT_EQ(answer.head.find("Cache-Control"), std::string::npos) << answer.head;
     EXPECT_EQ(answer.head.find("Location"), std::string::npos) << answer.head;
+    EXPECT_EQ(answer.head.find("Allow"), std::string::npos) << answer.head;
     std::string lower = answer.head;
     for (char &c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
