@@ -312,6 +312,13 @@ void httpClientSessionPut(httpClientSessionT *client);
 
 // ---------------------------------------------------------------- http-parse: httpmain_req*, _param*, _dump, _log, _record
 
+// The bytes the reader has before end (before the message's end for none).
+inline uint32_t httpReaderLeftBefore(const utlDtmsgReaderT *reader, const utlDtmsgReaderT *end)
+{
+    const uint32_t endLeft = end != nullptr ? end->place.messageLeft : 0;
+    return reader->place.messageLeft > endLeft ? reader->place.messageLeft - endLeft : 0;
+}
+
 // 1 when the request line and the Connection header of the session's
 // request message were read into the session, else 0.
 uint32_t httpServerRequestRead(httpServerSessionT *session);

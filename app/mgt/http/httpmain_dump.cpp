@@ -49,18 +49,11 @@ void outText_f(dumpOutT *out, const char *text)
 
 bool isBlank_f(uint8_t byte) { return byte == ' ' || byte == '\t'; }
 
-// Bytes left before end (end none: the message's end).
-uint32_t left_f(const utlDtmsgReaderT *reader, const utlDtmsgReaderT *end)
-{
-    const uint32_t endLeft = end != nullptr ? end->place.messageLeft : 0;
-    return reader->place.messageLeft > endLeft ? reader->place.messageLeft - endLeft : 0;
-}
-
 // Copies bytes while they are (or are not) blanks, up to CR; the count.
 uint32_t runCopy_f(utlDtmsgReaderT *reader, const utlDtmsgReaderT *end, bool blanks, dumpOutT *out)
 {
     uint32_t count = 0;
-    while (left_f(reader, end) > 0) {
+    while (httpReaderLeftBefore(reader, end) > 0) {
         const uint8_t byte = utlDtmsgByteGet(reader);
         if (byte == '\r' || isBlank_f(byte) != blanks) {
             utlDtmsgUnget(reader, 1);
@@ -90,7 +83,7 @@ void valueMask_f(utlDtmsgReaderT *reader, const utlDtmsgReaderT *end, dumpOutT *
     if (word != 0)
         outText_f(out, UTL_SECRET_MASK);
     // Everything up to the CR is credentials now.
-    while (left_f(reader, end) > 0) {
+    while (httpReaderLeftBefore(reader, end) > 0) {
         if (utlDtmsgByteGet(reader) == '\r') {
             utlDtmsgUnget(reader, 1);
             break;
@@ -119,7 +112,7 @@ void dump_f(const char *title, const char *line, utlDtmsgT *message, const utlDt
     outText_f(&out, line);
     utlDtmsgReaderT *reader = utlDtmsgReaderCreate(message);
     uint32_t headerLeft = nextHeader_f(reader, end);
-    while (left_f(reader, end) > 0) {
+    while (httpReaderLeftBefore(reader, end) > 0) {
         outByte_f(&out, utlDtmsgByteGet(reader));
         if (headerLeft != 0 && reader->place.messageLeft == headerLeft) {
             valueMask_f(reader, end, &out);

@@ -32,6 +32,13 @@ utlDtmsgReaderT *httpHeaderEndGet(utlDtmsgT *message, uint32_t *found);
 // characters, and stopping at stop when it is not 0; NUL-terminated.
 // 1 when the header is in the header block, else 0 (buffer empty).
 uint32_t httpHeaderValueRead(utlDtmsgT *message, const char *name, char *buffer, uint32_t max, uint8_t stop);
+// As httpHeaderValueRead, with the header block's end from httpHeaderEndGet
+// already at hand, so that a caller reading several headers finds it once.
+uint32_t httpHeaderValueReadBefore(utlDtmsgT *message, const utlDtmsgReaderT *end, const char *name, char *buffer,
+                                   uint32_t max, uint8_t stop);
+// httpContentLengthRead and httpRequestChunked with the header block's end at hand.
+uint32_t httpContentLengthReadBefore(utlDtmsgT *message, const utlDtmsgReaderT *end);
+uint32_t httpRequestChunkedBefore(utlDtmsgT *message, const utlDtmsgReaderT *end);
 
 // The single-header readers; each buffer has room for its maximum and a NUL.
 void httpContentTypeRead(utlDtmsgT *message, char *buffer);

@@ -11,12 +11,14 @@ uint32_t httpServerRequestComplete(utlDtmsgT *message)
     utlDtmsgReaderT *bodyStart = httpHeaderEndGet(message, &found);
     if (bodyStart == nullptr)
         return 0;
-    const uint32_t arrived = bodyStart->place.messageLeft;
+    uint32_t complete = 0;
+    if (found != 0) {
+        const uint32_t length = httpContentLengthReadBefore(message, bodyStart);
+        if (length == HTTP_CONTENT_LENGTH_BAD || httpRequestChunkedBefore(message, bodyStart) != 0)
+            complete = 1;
+        else
+            complete = bodyStart->place.messageLeft >= length ? 1 : 0;
+    }
     utlDtmsgReaderFree(bodyStart);
-    if (found == 0)
-        return 0;
-    const uint32_t length = httpContentLengthRead(message);
-    if (length == HTTP_CONTENT_LENGTH_BAD || httpRequestChunked(message) != 0)
-        return 1;
-    return arrived >= length ? 1 : 0;
+    return complete;
 }

@@ -48,11 +48,10 @@ utlDtmsgReaderT *httpHeaderEndGet(utlDtmsgT *message, uint32_t *found)
     return reader;
 }
 
-uint32_t httpHeaderValueRead(utlDtmsgT *message, const char *name, char *buffer, uint32_t max, uint8_t stop)
+uint32_t httpHeaderValueReadBefore(utlDtmsgT *message, const utlDtmsgReaderT *end, const char *name, char *buffer,
+                                   uint32_t max, uint8_t stop)
 {
     buffer[0] = '\0';
-    uint32_t blankLine = 0;
-    utlDtmsgReaderT *end = httpHeaderEndGet(message, &blankLine);
     utlDtmsgReaderT *reader = utlDtmsgReaderCreate(message);
     uint32_t found = reader != nullptr ? utlDtmsgStringFind(reader, name, 1, end, 0) : 0;
     if (found == 1) {
@@ -72,6 +71,14 @@ uint32_t httpHeaderValueRead(utlDtmsgT *message, const char *name, char *buffer,
         buffer[count] = '\0';
     }
     utlDtmsgReaderFree(reader);
+    return found;
+}
+
+uint32_t httpHeaderValueRead(utlDtmsgT *message, const char *name, char *buffer, uint32_t max, uint8_t stop)
+{
+    uint32_t blankLine = 0;
+    utlDtmsgReaderT *end = httpHeaderEndGet(message, &blankLine);
+    const uint32_t found = httpHeaderValueReadBefore(message, end, name, buffer, max, stop);
     utlDtmsgReaderFree(end);
     return found;
 }
@@ -96,10 +103,10 @@ uint32_t httpBrowserKindGet(utlDtmsgT *message)
     return found == 1 ? HTTP_BROWSER_MSIE : HTTP_BROWSER_OTHER;
 }
 
-uint32_t httpContentLengthRead(utlDtmsgT *message)
+uint32_t httpContentLengthReadBefore(utlDtmsgT *message, const utlDtmsgReaderT *end)
 {
     char value[LENGTH_VALUE_MAX + 1];
-    if (httpHeaderValueRead(message, CONTENT_LENGTH, value, LENGTH_VALUE_MAX, 0) == 0)
+    if (httpHeaderValueReadBefore(message, end, CONTENT_LENGTH, value, LENGTH_VALUE_MAX, 0) == 0)
         return 0;
     uint32_t length = 0;
     uint32_t digits = 0;
@@ -116,9 +123,24 @@ uint32_t httpContentLengthRead(utlDtmsgT *message)
     return length;
 }
 
-uint32_t httpRequestChunked(utlDtmsgT *message)
+uint32_t httpContentLengthRead(utlDtmsgT *message)
+{
+    uint32_t blankLine = 0;
+    utlDtmsgReaderT *end = httpHeaderEndGet(message, &blankLine);
+    const uint32_t length = httpContentLengthReadBefore(message, end);
+    utlDtmsgReaderFree(end);
+    return length;
+}
+
+uint32_t httpRequestChunkedBefore(utlDtmsgT *message, const utlDtmsgReaderT *end)
 {
     // Any transfer coding of a request ends in chunked, which is not read.
+    char value[2];
+    return httpHeaderValueReadBefore(message, end, TRANSFER_ENCODING, value, 1, 0);
+}
+
+uint32_t httpRequestChunked(utlDtmsgT *message)
+{
     char value[2];
     return httpHeaderValueRead(message, TRANSFER_ENCODING, value, 1, 0);
 }

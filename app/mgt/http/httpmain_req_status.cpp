@@ -36,13 +36,6 @@ constexpr char STATUS_UNKNOWN[] = "Unknown status";
 constexpr char STATUS_LINE_START[] = "HTTP/1.";
 constexpr uint32_t STATUS_DIGITS_MAX = 9;
 
-// Bytes of the message before end (the message's end when end is none).
-uint32_t leftBefore_f(const utlDtmsgReaderT *reader, const utlDtmsgReaderT *end)
-{
-    const uint32_t endLeft = end != nullptr ? end->place.messageLeft : 0;
-    return reader->place.messageLeft > endLeft ? reader->place.messageLeft - endLeft : 0;
-}
-
 }  // namespace
 
 const char *httpStatusText(uint32_t status)
@@ -62,15 +55,15 @@ uint32_t httpStatusCodeRead(utlDtmsgT *message, const utlDtmsgReaderT *end)
         return 0;
     uint32_t status = 0;
     // The version's digit follows the text found.
-    if (utlDtmsgStringFind(reader, STATUS_LINE_START, 1, end, 0) == 1 && leftBefore_f(reader, end) > 0) {
+    if (utlDtmsgStringFind(reader, STATUS_LINE_START, 1, end, 0) == 1 && httpReaderLeftBefore(reader, end) > 0) {
         utlDtmsgSkip(reader, 1);
-        while (leftBefore_f(reader, end) > 0) {
+        while (httpReaderLeftBefore(reader, end) > 0) {
             if (utlDtmsgByteGet(reader) != ' ') {
                 utlDtmsgUnget(reader, 1);
                 break;
             }
         }
-        for (uint32_t digits = 0; digits < STATUS_DIGITS_MAX && leftBefore_f(reader, end) > 0; ++digits) {
+        for (uint32_t digits = 0; digits < STATUS_DIGITS_MAX && httpReaderLeftBefore(reader, end) > 0; ++digits) {
             const uint8_t byte = utlDtmsgByteGet(reader);
             if (byte < '0' || byte > '9')
                 break;

@@ -21,21 +21,14 @@ const char *stateName_f(uint32_t state)
 
 uint32_t pad_f(uint32_t used, uint32_t width) { return used < width ? width - used : 0; }
 
-// The length of a NUL-ended text of at most `room` bytes.
-uint32_t length_f(const char *text, uint32_t room)
-{
-    const void *end = std::memchr(text, '\0', room);
-    return end != nullptr ? static_cast<uint32_t>(static_cast<const char *>(end) - text) : room;
-}
-
 uint32_t row_f(uintptr_t item, uintptr_t argument)
 {
     const auto *session = reinterpret_cast<const httpServerSessionT *>(item);
     const auto handle = static_cast<uint32_t>(argument);
     char address[ADDRESS_WIDTH + 1];
     const uint32_t addressLength = utlSnprint(address, sizeof address, "%I", session->clientAddress, 0u);
-    const uint32_t interfaceLength = length_f(session->interfaceName, sizeof session->interfaceName);
-    const uint32_t userLength = length_f(session->userName, sizeof session->userName);
+    const auto interfaceLength = static_cast<uint32_t>(strnlen(session->interfaceName, sizeof session->interfaceName));
+    const auto userLength = static_cast<uint32_t>(strnlen(session->userName, sizeof session->userName));
     const uint32_t userShown = userLength < USER_WIDTH ? userLength : USER_WIDTH;
     utlPrint(handle, "%s%r %W%r %W%r %s\r\n", address, ' ', pad_f(addressLength, ADDRESS_WIDTH),
              session->interfaceName, interfaceLength, interfaceLength, ' ', pad_f(interfaceLength, INTERFACE_WIDTH),

@@ -82,8 +82,6 @@ uint32_t httpNotifyClientInitiateUrlRequest(httpNotifySubscriberT *subscriber, c
         httpClientSessionPut(client);
         return 0;
     }
-    if (client->sendMessage != nullptr)
-        utlDtmsgFree(client->sendMessage);
     client->sendMessage = request;
     // Each knows the other before any event runs: an exchange that fails at
     // once still finds its subscriber.

@@ -21,14 +21,6 @@ constexpr httpFileTypeT FILE_TYPES[] = {
 };
 constexpr httpFileTypeT FILE_TYPE_OTHER = {"", "text/plain", 0};
 
-constexpr char LOG_OPEN[] = "Failed to open file";
-constexpr char LOG_READ[] = "Failed to read file";
-constexpr char LOG_CLOSE[] = "Failed to close file";
-
-void failLog_f(const char *text)
-{
-    httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_GETFAIL, HTTP_LOG_SEVERITY_FAIL, text);
-}
 
 // The file's body for the session: the whole file, or for a larger one
 // its first piece with the rest streamed; none when it cannot be read, with
@@ -44,7 +36,7 @@ utlDtmsgT *bodyRead_f(httpServerSessionT *session, const char *name, uint32_t *s
         return nullptr;
     }
     if (opened != FILE_OK) {
-        failLog_f(LOG_OPEN);
+        httpLogMessage(HTTP_LOG_TYPE, HTTP_LOG_GETFAIL, HTTP_LOG_SEVERITY_FAIL, "Failed to open file");
         return nullptr;
     }
     const uint32_t size = fileSizeGet(file);
@@ -57,15 +49,9 @@ utlDtmsgT *bodyRead_f(httpServerSessionT *session, const char *name, uint32_t *s
         }
     } else {
         // From where the open left it: no seek to ask the file server for.
-        body = utlDtmsgFileReadAll(utlDtmsgCreate(), file);
-        if (utlDtmsgLengthGet(body) != size) {
-            failLog_f(LOG_READ);
-            utlDtmsgFree(body);
-            body = nullptr;
-        }
+        body = httpServerFileReadCheck(utlDtmsgFileReadAll(utlDtmsgCreate(), file), size);
     }
-    if (fileClose(file) != FILE_OK)
-        failLog_f(LOG_CLOSE);
+    httpServerFileClose(file);
     if (body != nullptr)
         *status = 200;
     return body;

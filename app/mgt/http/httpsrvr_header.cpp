@@ -3,7 +3,6 @@
 // WWW-Authenticate of a 401, Content-Length, Expires, Date and Connection.
 // "Connection: close" goes out whenever the server will close after the
 // response, so that the client knows not to send more on it.
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "shim_rtc.h"
 #include "utldtmsg.h"
 #include "utlsprint.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -36,24 +36,18 @@ const char *statusVersion_f(uint32_t version)
     return version == HTTP_VERSION_1_0 ? "HTTP/1.0" : "ERROR";
 }
 
-// Case-blind search from `from`; npos when absent.
+// Case-blind search from `from`; npos when absent. The search ends at a
+// NUL byte: nothing after one is read as markup.
 size_t findNoCase_f(const std::string &text, const char *word, size_t from)
 {
-    const size_t length = std::strlen(word);
-    for (size_t at = from; at + length <= text.size(); ++at) {
-        size_t i = 0;
-        while (i < length && std::toupper(static_cast<unsigned char>(text[at + i])) ==
-                                 std::toupper(static_cast<unsigned char>(word[i])))
-            ++i;
-        if (i == length)
-            return at;
-    }
-    return std::string::npos;
+    const char *hit = utlStrCaseStr(text.c_str() + from, word);
+    return hit != nullptr ? static_cast<size_t>(hit - text.c_str()) : std::string::npos;
 }
 
 // The quoted text that follows the next '"' after `from`, ended by the
 // closing '"'; false when '<' or '>' comes first, it is longer than max,
-// or it holds a CR or LF (which would start a header line of its own).
+// or it holds a CR or LF (which would start a header line of its own) or
+// a NUL (which would end the header line before its CR LF).
 bool quotedRead_f(const std::string &text, size_t from, uint32_t max, std::string *out, size_t *end)
 {
     size_t at = from;
@@ -69,7 +63,7 @@ bool quotedRead_f(const std::string &text, size_t from, uint32_t max, std::strin
             *end = at + 1;
             return true;
         }
-        if (c == '<' || c == '>' || c == '\r' || c == '\n' || out->size() >= max)
+        if (c == '<' || c == '>' || c == '\r' || c == '\n' || c == '\0' || out->size() >= max)
             return false;
         out->push_back(c);
     }
@@ -79,7 +73,7 @@ bool quotedRead_f(const std::string &text, size_t from, uint32_t max, std::strin
 bool metaNameKnown_f(const std::string &name)
 {
     for (const char *known : META_NAMES) {
-        if (name.size() == std::strlen(known) && findNoCase_f(name, known, 0) == 0)
+        if (utlStrCaseCmp(name.c_str(), known) == 0)
             return true;
     }
     return false;

@@ -40,8 +40,6 @@ uint32_t httpServerFilePathMake(const char *path, char *name, uint32_t size)
         const size_t prefix = std::strlen(volume);
         if (std::strncmp(path, volume, prefix) == 0) {
             name[prefix - 1] = ':';
-            if (std::strchr(path + prefix, ':') != nullptr)
-                return HTTP_PATH_REFUSED;
             outcome = HTTP_PATH_FILE;
             break;
         }

@@ -41,8 +41,8 @@ uint32_t requestLength_f(utlDtmsgT *message)
     uint32_t head = total;
     if (reader != nullptr && found == 1)
         head = total - reader->place.messageLeft;
+    const uint32_t body = httpContentLengthReadBefore(message, reader);
     utlDtmsgReaderFree(reader);
-    const uint32_t body = httpContentLengthRead(message);
     return body > total - head ? total : head + body;
 }
 

@@ -41,22 +41,31 @@ void fileLog_f(const char *text)
 
 void streamClose_f(std::vector<streamT>::iterator stream)
 {
-    if (fileClose(stream->file) != FILE_OK)
-        fileLog_f(LOG_CLOSE);
+    httpServerFileClose(stream->file);
     streams_f.erase(stream);
 }
 
 }  // namespace
 
-utlDtmsgT *httpServerFilePieceRead(fileDescT *file, uint32_t offset, uint32_t count)
+utlDtmsgT *httpServerFileReadCheck(utlDtmsgT *read, uint32_t count)
 {
-    utlDtmsgT *piece = utlDtmsgFileRead(utlDtmsgCreate(), file, offset, count);
-    if (piece != nullptr && utlDtmsgLengthGet(piece) != count) {
+    if (read != nullptr && utlDtmsgLengthGet(read) != count) {
         fileLog_f(LOG_READ);
-        utlDtmsgFree(piece);
+        utlDtmsgFree(read);
         return nullptr;
     }
-    return piece;
+    return read;
+}
+
+utlDtmsgT *httpServerFilePieceRead(fileDescT *file, uint32_t offset, uint32_t count)
+{
+    return httpServerFileReadCheck(utlDtmsgFileRead(utlDtmsgCreate(), file, offset, count), count);
+}
+
+void httpServerFileClose(fileDescT *file)
+{
+    if (fileClose(file) != FILE_OK)
+        fileLog_f(LOG_CLOSE);
 }
 
 void httpServerFileStreamStart(httpServerSessionT *session, fileDescT *file, uint32_t offset, uint32_t left)

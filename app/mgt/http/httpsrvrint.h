@@ -70,9 +70,14 @@ void httpServerFileServe(httpRequestT *request, const char *name);
 struct fileDescT;
 // Files larger than this go out in pieces of this size.
 inline constexpr uint32_t HTTP_FILE_PIECE = 16384;
+// The message read, when it holds count bytes; else frees it and gives
+// none (logged).
+utlDtmsgT *httpServerFileReadCheck(utlDtmsgT *read, uint32_t count);
 // count bytes of the open file from offset as a new message; none (logged)
 // when fewer could be read.
 utlDtmsgT *httpServerFilePieceRead(fileDescT *file, uint32_t offset, uint32_t count);
+// Closes the file, logging a failure.
+void httpServerFileClose(fileDescT *file);
 // The session's answer goes on with the open file from offset, left bytes,
 // once what was given to TCP has gone; the stream owns the file.
 void httpServerFileStreamStart(httpServerSessionT *session, fileDescT *file, uint32_t offset, uint32_t left);

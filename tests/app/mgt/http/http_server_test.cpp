@@ -19,7 +19,6 @@
 #include "shim_file.h"
 #include "user.h"
 #include "user_rso.h"
-#include "utlbase64.h"
 #include "utlprint.h"
 
 namespace {
@@ -35,20 +34,12 @@ struct answerT {
     bool complete = false;
 };
 
-std::string base64_f(const std::string &text)
-{
-    char out[256] = {};
-    const int32_t n = utlBase64Encode(reinterpret_cast<const uint8_t *>(text.data()),
-                                      static_cast<uint32_t>(text.size()), out, sizeof out, 0);
-    return std::string(out, n > 0 ? static_cast<size_t>(n) : 0);
-}
-
 // A request as curl writes it.
 std::string request_f(const std::string &line, const std::string &credentials, const std::string &extra = "")
 {
     std::string text = line + "\r\nHost: 198.18.0.1\r\nUser-Agent: curl/8.5.0\r\nAccept: */*\r\n";
     if (!credentials.empty())
-        text += "Authorization: Basic " + base64_f(credentials) + "\r\n";
+        text += "Authorization: Basic " + httpUnitTest::Base64(credentials) + "\r\n";
     return text + extra + "\r\n";
 }
 
@@ -218,7 +209,7 @@ TEST_F(httpServerTest, TheAuthDebugNamesTheUserNeverThePassword)
     httpDebug_g.mask = 0;
     EXPECT_NE(printed.find("\r\nHTTP session: Authorising request - manager"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("friend"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find(base64_f("manager:friend")), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(httpUnitTest::Base64("manager:friend")), std::string::npos) << printed;
 }
 
 // ---------------------------------------------------------------- files
@@ -389,7 +380,7 @@ TEST_F(httpServerTest, StateTracesFollowEachEventAndAnUnexpectedEventChangesNoth
     ASSERT_EQ(sessions.size(), 1U);
     httpServerEventPost(sessions[0], HTTP_SRV_EV_AUTH_OK);
     EXPECT_EQ(sessions[0]->state, HTTP_SRV_ST_RECEIVING_REQ);
-    Write(client, "Connection: close\r\n" + std::string("Authorization: Basic ") + base64_f(MANAGER) + "\r\n\r\n");
+    Write(client, "Connection: close\r\nAuthorization: Basic " + Base64(MANAGER) + "\r\n\r\n");
     Read();
     Seconds(1);
     const std::string printed = utlPrintCaptureTake(httpDebug_g.handle);
@@ -418,8 +409,12 @@ TEST_F(httpServerTest, AnHtmlFileGetsTheHeadersItsMetaElementsName)
          "<META HTTP-EQUIV=\"Cache-Control\" CONTENT=\"x\r\nSet-Cookie: a=b\">"
          "<META HTTP-EQUIV=\"Location\" CONTENT=\"x\nSet-Cookie: c=d\">"
          "<META HTTP-EQUIV=\"Content-Length\" CONTENT=\"9\"><META HTTP-EQUIV=\"DATE\" CONTENT=\"d\">"
-         "<META HTTP-EQUIV=\"Server\" CONTENT=\"s\"><META HTTP-EQUIV=\"Expires\" CONTENT=\"e\"></HEAD>"
-         "<BODY><META HTTP-EQUIV=\"EXPIRES\" CONTENT=\"0\"></BODY></HTML>");
+         "<META HTTP-EQUIV=\"Server\" CONTENT=\"s\"><META HTTP-EQUIV=\"Expires\" CONTENT=\"e\">"
+         // A NUL in a value would cut its header line short of its CR LF.
+         "<META HTTP-EQUIV=\"Allow\" CONTENT=\"GET" +
+             std::string(1, '\0') +
+             "x\"></HEAD>"
+             "<BODY><META HTTP-EQUIV=\"EXPIRES\" CONTENT=\"0\"></BODY></HTML>");
     const answerT answer = One(get_f("flash/meta.htm"));
     EXPECT_EQ(header_f(answer.head, "Pragma"), "no-cache");
     EXPECT_EQ(header_f(answer.head, "Content-Type"), "text/html; charset=utf-8");
@@ -429,6 +424,7 @@ TEST_F(httpServerTest, AnHtmlFileGetsTheHeadersItsMetaElementsName)
     EXPECT_EQ(answer.head.find("Set-Cookie"), std::string::npos) << answer.head;
     EXPECT_EQ(answer.head.find("Cache-Control"), std::string::npos) << answer.head;
     EXPECT_EQ(answer.head.find("Location"), std::string::npos) << answer.head;
+    EXPECT_EQ(answer.head.find("Allow"), std::string::npos) << answer.head;
     std::string lower = answer.head;
     for (char &c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

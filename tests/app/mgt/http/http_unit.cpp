@@ -10,11 +10,11 @@
 #include "sys.h"
 #include "tcp.h"
 #include "user.h"
+#include "utlbase64.h"
 #include "utltimer.h"
 
 namespace {
 
-constexpr char BASE64_f[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr uint32_t CLIENT_WINDOW_f = 16384;
 constexpr uint32_t CLIENT_MODULE_f = 33;
 
@@ -162,23 +162,17 @@ void httpUnitTest::Put(const std::string &name, const std::string &bytes)
     ASSERT_EQ(fileClose(file), FILE_OK) << name;
 }
 
+std::string httpUnitTest::Base64(const std::string &text)
+{
+    char out[256] = {};
+    const int32_t n = utlBase64Encode(reinterpret_cast<const uint8_t *>(text.data()),
+                                      static_cast<uint32_t>(text.size()), out, sizeof out, 0);
+    return std::string(out, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
 std::string httpUnitTest::Basic(const std::string &user, const std::string &password)
 {
-    const std::string plain = user + ":" + password;
-    std::string encoded;
-    for (size_t i = 0; i < plain.size(); i += 3) {
-        const size_t left = plain.size() - i;
-        uint32_t word = static_cast<uint8_t>(plain[i]) << 16;
-        if (left > 1)
-            word |= static_cast<uint8_t>(plain[i + 1]) << 8;
-        if (left > 2)
-            word |= static_cast<uint8_t>(plain[i + 2]);
-        encoded += BASE64_f[(word >> 18) & 63];
-        encoded += BASE64_f[(word >> 12) & 63];
-        encoded += left > 1 ? BASE64_f[(word >> 6) & 63] : '=';
-        encoded += left > 2 ? BASE64_f[word & 63] : '=';
-    }
-    return "Authorization: Basic " + encoded + "\r\n";
+    return "Authorization: Basic " + Base64(user + ":" + password) + "\r\n";
 }
 
 std::string httpUnitTest::Get(const std::string &path, const std::string &version, const std::string &headers)

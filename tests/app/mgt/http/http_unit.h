@@ -15,6 +15,10 @@
 #include "tcp_peer.h"
 
 class httpUnitTest : public tcpTest {
+public:
+    // The text in base64 on one line (up to 190 bytes of text).
+    static std::string Base64(const std::string &text);
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
