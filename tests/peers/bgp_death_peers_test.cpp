@@ -238,8 +238,15 @@ TEST_F(BgpDeathPeersTest, HoldTimerCeaseResetAndFastFallOverBringTheSessionDownA
     ASSERT_TRUE(Link("down"));
     const auto down = clockT::now();
     // At once, not at the hold time's end (30 s): a loaded machine may take
-    // a few seconds to pass the link's change on.
-    EXPECT_TRUE(Leaves(BGP_R1, 5s)) << Peer(BGP_R1);
+    // a few seconds to pass the link's change on. The trace tells, not SHOW
+    // BGP PEER: a command typed while the trace runs has its echo broken by
+    // the trace's lines.
+    const auto left = [&] {
+        const std::string trace = ConsoleSince(from);
+        return has(trace, "peer: " + BGP_R1 + " conn: ACTIVE event: STOP newState: Idle") ||
+               has(trace, "peer: " + BGP_R1 + " conn: PASSIVE event: STOP newState: Idle");
+    };
+    EXPECT_TRUE(OspfWait(left, 5s)) << ConsoleSince(from);
     EXPECT_LT(clockT::now() - down, 6s);
     EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), "bgpPeerInterfaceDown"); }, 2s)) << ConsoleSince(from);
     Command("disable bgp debug=all");

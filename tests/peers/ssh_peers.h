@@ -28,6 +28,7 @@
 #include "front_hosts_unit.h"
 #include "system_tmux_pane.h"
 #include "test_netns.h"
+#include "test_unit.h"
 
 inline constexpr char SSH_PEERS_UNIT_ADDRESS[] = "198.18.255.1";
 inline constexpr uint32_t SSH_PEERS_HOSTS = 2;
@@ -197,8 +198,23 @@ inline void SshPeersStart(sshPeersT &p, const std::string &tag, const sshPeersSe
     for (const std::string &line : setup.settings)
         console += SystemCommand(&p.unit.launcher, line, SSH_PEERS_KEY_LIMIT);
     p.booted = !FrontHostsHas(console, "Error");
-    if (!p.booted)
+    if (!p.booted) {
         ADD_FAILURE() << "no unit set-up: " << console;
+        return;
+    }
+    // Each host has the unit's address resolved before the first test
+    // connects: a loaded unit may answer the first ARP request after the
+    // host has given it up, which a connection sees as no route.
+    for (const auto &host : p.hosts) {
+        const auto answered = [&] {
+            return static_cast<bool>(host->Run({"ping", "-n", "-c", "1", "-W", "1", SSH_PEERS_UNIT_ADDRESS}));
+        };
+        const bool reached = TestWaitUntil(answered, std::chrono::seconds(30), std::chrono::milliseconds(200));
+        if (!reached) {
+            p.booted = false;
+            ADD_FAILURE() << host->Name() << " gets no echo reply from " << SSH_PEERS_UNIT_ADDRESS;
+        }
+    }
 }
 
 // Powers the unit off and removes everything SshPeersStart made.
