@@ -145,6 +145,17 @@ bool stopped_f(const sshSessionT *session)
     return sshSessionValid(session) == 0 || session->rxEnabled == 0 || session->tcb == nullptr;
 }
 
+// A disconnecting session reads nothing more, but takes what arrives and
+// drops it: left in TCP, the peer's data (an upload cut short) would fill
+// the window and hold the peer's close, and the slot, behind it.
+void discard_f(sshSessionT *session)
+{
+    uint8_t scratch[SSH_TCP_WINDOW];
+    uint32_t urgent = 0;
+    while (TCP_ReceiveData(session->tcb, scratch, sizeof scratch, &urgent) > 0) {
+    }
+}
+
 void tooBig_f(sshSessionT *session, uint64_t expected)
 {
     const auto shown = static_cast<uint32_t>(expected > 0xFFFFFFFFu ? 0xFFFFFFFFu : expected);
@@ -164,6 +175,10 @@ void sshReceiveRun(sshSessionT *session)
         return;
     // Every notification counts as the peer's activity, read or not.
     session->lastRxTime = sysUptimeTicksGet();
+    if (session->disconnecting != 0 && session->tcb != nullptr) {
+        discard_f(session);
+        return;
+    }
     if (stopped_f(session))
         return;
     if (session->protocolState == SSH_STATE_INITIAL) {

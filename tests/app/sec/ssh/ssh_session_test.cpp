@@ -473,6 +473,25 @@ TEST_F(sshSessionTest, DisconnectClosesAfterOneSecondOrSendsASecondInOpenState)
     }
 }
 
+// A peer that goes on sending after the disconnect (an upload cut short)
+// still gets its close through: what it sends is taken and dropped, so its
+// data does not fill the window and hold its FIN, and the slot, behind it.
+TEST_F(sshSessionTest, DataSentAfterTheDisconnectIsDroppedAndThePeersCloseFreesTheSlot)
+{
+    Enable();
+    tcpTcbT *client = LoggedIn();
+    sshSessionT *session = Session();
+    session->protocolState = SSH_STATE_OPEN;
+    sshDisconnect(session, "session is deleted by user");
+    ASSERT_EQ(Types(Received()), std::vector<uint32_t>{SSH_MSG_DISCONNECT});
+    Write(client, std::string(16 * SSH_TCP_WINDOW, 'x'));
+    TCP_Close(client);
+    for (int second = 0; second < 5 && Session() != nullptr; ++second)
+        Seconds(1);
+    EXPECT_EQ(Session(), nullptr);
+    stream_.clear();
+}
+
 TEST_F(sshSessionTest, LoginTimeoutDisconnects)
 {
     Enable();
