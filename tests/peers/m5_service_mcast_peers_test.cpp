@@ -179,7 +179,8 @@ protected:
 };
 
 // hr2, in version 3, first sends version-3 reports, which U3 counts as
-// badType; once U3 queries in version 2 it answers in version 2. With hr1
+// badType (unless U3's first version-2 query reached it before its join);
+// once U3 queries in version 2 it answers in version 2. With hr1
 // joined too, U3 snoops both ports, joins the shared tree toward U2, and
 // hs's stream crosses the chain to hr1 and hr2 and never to hn.
 TEST_F(M5ServiceMcastPeersTest, TheStreamCrossesTheChainOnlyToThePortsWhoseHostsJoined)
@@ -191,13 +192,20 @@ TEST_F(M5ServiceMcastPeersTest, TheStreamCrossesTheChainOnlyToThePortsWhoseHosts
     ASSERT_TRUE(IgmpOn());
     ASSERT_TRUE(SnoopedPorts(JOIN_GROUP, "1-2")) << Command(U3, "show ip igmp");
     const std::string hr2Seen = FrontHostsCaptureEnd(atHr2);
+    // A version-2 query that reaches hr2 before its join (a loaded host
+    // joins late) puts it in version 2 from its first report on, as RFC 3376
+    // asks: then there is no version-3 report to count.
+    const size_t firstQuery = hr2Seen.find("igmp query v2");
+    const size_t firstReport = hr2Seen.find(" report ");
+    const bool v2Before = firstQuery != std::string::npos && firstQuery < firstReport;
     if (FrontHostsHas(hr2Seen, "igmp v3 report")) {
         Command(U3, "enable ip igmp debug");
         const std::string counters = Command(U3, "show ip igmp counter");
         Command(U3, "disable ip igmp debug");
         EXPECT_GE(IgmpCounter(counters, "badType"), 1) << counters;
     } else {
-        ADD_FAILURE() << "hr2 never reported in version 3:\n" << hr2Seen;
+        EXPECT_TRUE(v2Before) << "hr2 never reported in version 3, with no version-2 query before its join:\n"
+                              << hr2Seen;
     }
     EXPECT_TRUE(FrontHostsHas(hr2Seen, PimReceiverAddress(HR2) + " > " + JOIN_GROUP + ": igmp v2 report " +
                                            JOIN_GROUP))
