@@ -210,12 +210,16 @@ int32_t pingCmdSetTrace(cmdContextT *context, const utlCmdRecordT *)
 {
     const pingCmdBlockT *block = pingCmdBlock(context);
     const uint32_t handle = context->handle;
-    // Each bound is checked against the other's stored value.
-    if (block->isGiven[PING_P_MAXTTL] != 0 && block->value[PING_P_MAXTTL] < traceDefaults_g.minimumTtl) {
+    // Each bound is checked against the other as the line leaves it: the
+    // value given beside it, else the stored one (so the configuration's
+    // "set trace minttl=40 maxttl=50" replays whatever was stored before).
+    const auto minimum = block->isGiven[PING_P_MINTTL] != 0 ? block->value[PING_P_MINTTL] : traceDefaults_g.minimumTtl;
+    const auto maximum = block->isGiven[PING_P_MAXTTL] != 0 ? block->value[PING_P_MAXTTL] : traceDefaults_g.maximumTtl;
+    if (block->isGiven[PING_P_MAXTTL] != 0 && maximum < minimum) {
         pingMsg(handle, ERROR_f, PING_MSG_BOUND, "MAXTTL", "greater", "MINTTL");
         return 0;
     }
-    if (block->isGiven[PING_P_MINTTL] != 0 && block->value[PING_P_MINTTL] > traceDefaults_g.maximumTtl) {
+    if (block->isGiven[PING_P_MINTTL] != 0 && minimum > maximum) {
         pingMsg(handle, ERROR_f, PING_MSG_BOUND, "MINTTL", "less", "MAXTTL");
         return 0;
     }

@@ -29,8 +29,8 @@ TEST_F(pingCmdTest, SetRefusalsLeaveTheDefaults)
         {"set ping sipaddress=2001:db8::1", "Error (3058276): Invalid IPv6 source address"},
         {"set trace source=198.18.9.9", "Error (3058268): Invalid IP source address 198.18.9.9"},
         {"set trace source=2001:db8::1", "Error:Invalid IPv6 source address 2001:db8::1.\r\n"},
-        // MINTTL is held against the stored MAXTTL (30), not the 50 given beside it.
-        {"set trace minttl=40 maxttl=50", "Error (3058283): MINTTL must be less than MAXTTL"},
+        // Both bounds on one line are held against each other.
+        {"set trace minttl=50 maxttl=40", "Error (3058283): MAXTTL must be greater than MINTTL"},
         {"set trace number=0", "NUMBER"},
     };
     for (const caseT &c : cases) {
@@ -46,11 +46,20 @@ TEST_F(pingCmdTest, SetRefusalsLeaveTheDefaults)
     EXPECT_TRUE(setLines_f(Config()).empty());
 }
 
-TEST_F(pingCmdTest, TtlBoundsAreEachHeldAgainstTheStoredOther)
+// A bound alone is held against the stored other; both on one line against
+// each other, so the configuration's line replays from the defaults.
+TEST_F(pingCmdTest, TtlBoundsAreHeldAgainstTheOtherAsTheLineLeavesIt)
 {
     EXPECT_TRUE(has(Run("set trace maxttl=50"), "Operation successful"));
     EXPECT_TRUE(has(Run("set trace minttl=40"), "Operation successful"));
     EXPECT_TRUE(has(Run("set trace maxttl=39"), "Error (3058283): MAXTTL must be greater than MINTTL"));
+    EXPECT_EQ(traceDefaults_g.minimumTtl, 40);
+    EXPECT_EQ(traceDefaults_g.maximumTtl, 50);
+    const std::vector<std::string> written = setLines_f(Config());
+    ASSERT_EQ(written.size(), 1u);
+    traceDefaults_g.minimumTtl = 1;
+    traceDefaults_g.maximumTtl = 30;
+    EXPECT_TRUE(has(Run(written[0]), "Operation successful")) << written[0];
     EXPECT_EQ(traceDefaults_g.minimumTtl, 40);
     EXPECT_EQ(traceDefaults_g.maximumTtl, 50);
     EXPECT_TRUE(has(Run("set ping timeout=60"), "Operation successful"));
