@@ -227,8 +227,11 @@ struct bgpPeerT {
     bgpMibScratchT mibScratch[6];
     uint32_t establishedTransitions;
     uint32_t lastUpdateValid;
-    utlDateTimeT establishedTime;
-    utlDateTimeT lastUpdateTime;
+    // Uptime seconds (sysUptimeSecondsGet) of the last change into or out
+    // of Established and of the last UPDATE received: durations count from
+    // them whether or not the clock has been set.
+    uint32_t establishedSecond;
+    uint32_t lastUpdateSecond;
     utlTimerT restartTimer;
     uint32_t updateFlags;  // BGP_UPDATE_*
     uint32_t localAddress;

@@ -54,11 +54,11 @@ void mibUpdate_f(bgpPeerT *peer, uint32_t oldState, uint32_t newState)
 {
     if (newState == BGP_STATE_IDLE) {
         if (oldState == BGP_STATE_ESTABLISHED)
-            rtcDateTimeGet(&peer->establishedTime);
+            peer->establishedSecond = sysUptimeSecondsGet();
         peer->lastUpdateValid = 0;
     } else if (newState == BGP_STATE_ESTABLISHED) {
         ++peer->establishedTransitions;
-        rtcDateTimeGet(&peer->establishedTime);
+        peer->establishedSecond = sysUptimeSecondsGet();
         bgpMibTrapSend(peer, BGP_TRAP_ESTABLISHED);
     }
     if (newState < oldState)

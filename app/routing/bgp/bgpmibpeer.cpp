@@ -28,16 +28,9 @@ bgpPeerT *lowerBound_f(uint64_t bound)
 }
 
 // Seconds from the record to now, 0 when the clock went back.
-uint32_t secondsSince_f(const utlDateTimeT *from)
-{
-    utlDateTimeT now{};
-    rtcTimeGet(&now);
-    int32_t minutes = 0;
-    int32_t seconds = 0;
-    utlDateTimeDiff(from, &now, &minutes, &seconds);
-    const int64_t total = int64_t{minutes} * 60 + seconds;
-    return total < 0 ? 0 : static_cast<uint32_t>(total);
-}
+// Seconds of uptime since the stamp (the unsigned difference holds across
+// a wrap).
+uint32_t secondsSince_f(uint32_t fromSecond) { return sysUptimeSecondsGet() - fromSecond; }
 
 uint32_t totalOf_f(const bgpPeerT *peer, uint32_t first)
 {
@@ -115,7 +108,7 @@ void columnValue_f(const bgpPeerT *peer, uint32_t column, snmpVarBindT *binding,
         value->u.unsigned32 = peer->establishedTransitions;
         break;
     case BGP_MIB_PEER_ESTABLISHED_TIME:
-        value->u.unsigned32 = peer->establishedTransitions != 0 ? secondsSince_f(&peer->establishedTime) : 0;
+        value->u.unsigned32 = peer->establishedTransitions != 0 ? secondsSince_f(peer->establishedSecond) : 0;
         break;
     case BGP_MIB_PEER_CONNECT_RETRY:
         integer_f(value, policy->connectRetry);
@@ -139,7 +132,7 @@ void columnValue_f(const bgpPeerT *peer, uint32_t column, snmpVarBindT *binding,
         integer_f(value, policy->minRouteAdvert);
         break;
     default:
-        value->u.unsigned32 = peer->lastUpdateValid != 0 ? secondsSince_f(&peer->lastUpdateTime) : 0;
+        value->u.unsigned32 = peer->lastUpdateValid != 0 ? secondsSince_f(peer->lastUpdateSecond) : 0;
         break;
     }
 }

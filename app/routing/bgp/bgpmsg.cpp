@@ -382,7 +382,7 @@ void bgpMsgProcess(bgpRxMsgT *message)
     case BGP_MSG_UPDATE:
         count_f(peer, BGP_IN_UPDATE);
         peer->lastUpdateValid = 1;
-        rtcDateTimeGet(&peer->lastUpdateTime);
+        peer->lastUpdateSecond = sysUptimeSecondsGet();
         processUpdate_f(message);
         return;
     case BGP_MSG_NOTIFICATION:

@@ -123,15 +123,10 @@ void debugging_f(uint32_t handle, const bgpPeerT *peer)
 }
 
 // "[n days, ]hh:mm:ss" of the time from `from` to now.
-void elapsed_f(uint32_t handle, const utlDateTimeT *from)
+void elapsed_f(uint32_t handle, uint32_t fromSecond)
 {
-    utlDateTimeT now{};
-    rtcTimeGet(&now);
-    int32_t minutes = 0;
-    int32_t seconds = 0;
-    utlDateTimeDiff(from, &now, &minutes, &seconds);
-    const int64_t total64 = int64_t{minutes} * 60 + seconds;
-    uint32_t total = total64 < 0 ? 0 : static_cast<uint32_t>(total64);
+    // The unsigned difference holds across a wrap of the uptime.
+    uint32_t total = sysUptimeSecondsGet() - fromSecond;
     if (total > SECONDS_PER_DAY_f) {
         utlPrint(handle, "%u days, ", total / SECONDS_PER_DAY_f);
         total %= SECONDS_PER_DAY_f;
@@ -197,10 +192,10 @@ void fullDisplay_f(uint32_t handle, const bgpPeerT *peer)
     utlPrint(handle, "\r\nEstablished transitions ........... %u\r\n", peer->establishedTransitions);
     if (peer->state == BGP_STATE_ESTABLISHED) {
         utlPrint(handle, "Established duration .............. ");
-        elapsed_f(handle, &peer->establishedTime);
+        elapsed_f(handle, peer->establishedSecond);
         utlPrint(handle, "Time since last update received ... ");
         if (peer->lastUpdateValid != 0)
-            elapsed_f(handle, &peer->lastUpdateTime);
+            elapsed_f(handle, peer->lastUpdateSecond);
         else
             utlPrint(handle, "00:00:00\r\n");
     }

@@ -50,8 +50,6 @@ protected:
     {
         bgpTraceOff();
         bgpGlobal_g.traceDepth = 0;
-        const utlDateTimeT unset{};
-        rtcFixtureSet(&unset, 0);
         bgpTest::TearDown();
     }
     // Template n of the default policy.
@@ -68,7 +66,7 @@ protected:
         peer->config.enabled = 1;
         peer->negotiatedHoldTime = 3;
         peer->negotiatedKeepAlive = 1;
-        rtcTimeGet(&peer->establishedTime);
+        peer->establishedSecond = sysUptimeSecondsGet();
     }
 };
 
@@ -168,10 +166,9 @@ TEST_F(bgpShowTest, FullDisplayLinesByState)
     EXPECT_EQ(LineOf(text, "Capabilities"), "Capabilities ........ Route Refresh ");
     EXPECT_EQ(LineOf(text, "Time since last update received"), "Time since last update received ... 00:00:00");
 
-    // An UPDATE a day, an hour, a minute and a second ago.
-    utlDateTimeT now{0, 12, 0, 0, 1, 15, 27, 5, UTL_DATE_TIME_KIND_DATE_TIME};
-    rtcFixtureSet(&now, 0);
-    ASSERT_EQ(utlDateTimeFromEpoch(utlDateTimeToEpoch(&now) - 90061, &peer->lastUpdateTime), 1u);
+    // An UPDATE a day, an hour, a minute and a second of uptime ago, with
+    // the clock never set.
+    peer->lastUpdateSecond = sysUptimeSecondsGet() - 90061;
     peer->lastUpdateValid = 1;
     bgpPeerShow(CONSOLE, peer, 1);
     const std::string since = LineOf(Shown(), "Time since last update received");
