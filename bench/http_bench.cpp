@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_host.h"
 #include "bench_median.h"
 #include "system_console.h"
 #include "system_session.h"
@@ -114,44 +115,32 @@ struct rigT {
     }
 };
 
-bool failed(const ::testing::AssertionResult &result, std::string *why)
-{
-    if (!result)
-        *why = result.message();
-    return !result;
-}
-
-std::string tempDir(const std::string &stem)
-{
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/" + stem + "XXXXXX";
-    return mkdtemp(pattern.data()) == nullptr ? "" : pattern;
-}
-
 bool networkMake(rigT *rig, std::string *why)
 {
-    rig->board = tempDir("http-bench-board-");
-    rig->work = tempDir("http-bench-work-");
+    rig->board = BenchTempDir("http-bench-board-");
+    rig->work = BenchTempDir("http-bench-work-");
     if (rig->board.empty() || rig->work.empty()) {
         *why = "no temporary directory";
         return false;
     }
     rig->unitNs = std::make_unique<TestNetns>("hbu");
     rig->client = std::make_unique<TestNetns>("hbc");
-    if (failed(rig->unitNs->Made(), why) || failed(rig->client->Made(), why))
+    if (BenchFailed(rig->unitNs->Made(), why) || BenchFailed(rig->client->Made(), why))
         return false;
     rig->unitWire = std::make_unique<TestVeth>(*rig->unitNs, "t1", *rig->client, "e0");
     rig->busyboxWire = std::make_unique<TestVeth>(*rig->unitNs, "t2", *rig->client, "e1");
-    if (failed(rig->unitWire->Made(), why) || failed(rig->busyboxWire->Made(), why))
+    if (BenchFailed(rig->unitWire->Made(), why) || BenchFailed(rig->busyboxWire->Made(), why))
         return false;
     const TestNetns &c = *rig->client;
     const TestNetns &u = *rig->unitNs;
-    return !failed(c.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
-           !failed(u.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
-           !failed(c.AddressAdd("e0", "198.18.255.2/24"), why) && !failed(c.AddressAdd("e1", "198.18.254.2/24"), why) &&
-           !failed(u.AddressAdd("t2", std::string(BUSYBOX) + "/24"), why) &&
-           !failed(c.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}), why) &&
-           !failed(c.Run({"ip", "link", "set", "e1", "gso_max_size", "1500"}), why) &&
-           !failed(u.Run({"ip", "link", "set", "t2", "gso_max_size", "1500"}), why);
+    return !BenchFailed(c.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
+           !BenchFailed(u.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
+           !BenchFailed(c.AddressAdd("e0", "198.18.255.2/24"), why) &&
+           !BenchFailed(c.AddressAdd("e1", "198.18.254.2/24"), why) &&
+           !BenchFailed(u.AddressAdd("t2", std::string(BUSYBOX) + "/24"), why) &&
+           !BenchFailed(c.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}), why) &&
+           !BenchFailed(c.Run({"ip", "link", "set", "e1", "gso_max_size", "1500"}), why) &&
+           !BenchFailed(u.Run({"ip", "link", "set", "t2", "gso_max_size", "1500"}), why);
 }
 
 // A host program run to its end within `limit`: whether it ended by
@@ -210,7 +199,7 @@ bool unitBoot(rigT *rig, std::string *why)
         *why = "the launcher did not start";
         return false;
     }
-    if (failed(ConsoleLogin(&rig->launcher, BOOT_LIMIT), why))
+    if (BenchFailed(ConsoleLogin(&rig->launcher, BOOT_LIMIT), why))
         return false;
     for (const std::string &line : {std::string("set asyn=0 page=off"), std::string("enable ip"),
                                     std::string("add ip interface=eth0 ipaddress=") + UNIT + " mask=255.255.255.0"}) {
@@ -305,14 +294,6 @@ bool abRun(const rigT &rig, const optionsT &options, const char *server, abResul
     return whole;
 }
 
-std::string loadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -350,7 +331,7 @@ int main(int argc, char **argv)
                 "%u bytes, ab -k -n %u -c %u, "
                 "%u CPUs, load %s\n",
                 UNIT, BUSYBOX, FILE_PATH, FILE_BYTES, options.requests, options.concurrency,
-                std::thread::hardware_concurrency(), loadAverage().c_str());
+                std::thread::hardware_concurrency(), BenchLoadAverage().c_str());
     std::fflush(stdout);
     std::vector<double> unitRate, busyboxRate, unitMedian, busyboxMedian;
     abResultT unit, busybox;
@@ -382,6 +363,6 @@ int main(int argc, char **argv)
                 BenchMedian(busyboxMedian), ratio(BenchMedian(unitMedian), BenchMedian(busyboxMedian)));
     std::printf("  the unit's SHOW HTTP SERVER after the runs:%s\n",
                 SystemCommand(&rig.launcher, "show http server", COMMAND_LIMIT).c_str());
-    std::printf("  load at the end %s\n", loadAverage().c_str());
+    std::printf("  load at the end %s\n", BenchLoadAverage().c_str());
     return 0;
 }

@@ -50,6 +50,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_host.h"
 #include "system_console.h"
 #include "system_unit.h"
 #include "test_netns.h"
@@ -154,13 +155,6 @@ struct rigT {
     }
 };
 
-bool failed(const ::testing::AssertionResult &result, std::string *why)
-{
-    if (!result)
-        *why = result.message();
-    return !result;
-}
-
 bool networkMake(rigT *rig, std::string *why)
 {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/snmp-bench-XXXXXX";
@@ -172,21 +166,23 @@ bool networkMake(rigT *rig, std::string *why)
     rig->unitNs = std::make_unique<TestNetns>("snu");
     rig->snmpdNs = std::make_unique<TestNetns>("snd");
     rig->manager = std::make_unique<TestNetns>("snm");
-    if (failed(rig->unitNs->Made(), why) || failed(rig->snmpdNs->Made(), why) || failed(rig->manager->Made(), why))
+    if (BenchFailed(rig->unitNs->Made(), why) || BenchFailed(rig->snmpdNs->Made(), why) ||
+        BenchFailed(rig->manager->Made(), why))
         return false;
     rig->unitWire = std::make_unique<TestVeth>(*rig->unitNs, "t1", *rig->manager, "e0");
     rig->snmpdWire = std::make_unique<TestVeth>(*rig->snmpdNs, "t1", *rig->manager, "e1");
-    if (failed(rig->unitWire->Made(), why) || failed(rig->snmpdWire->Made(), why))
+    if (BenchFailed(rig->unitWire->Made(), why) || BenchFailed(rig->snmpdWire->Made(), why))
         return false;
     const TestNetns &m = *rig->manager;
     const TestNetns &d = *rig->snmpdNs;
-    return !failed(m.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
-           !failed(d.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
-           !failed(m.AddressAdd("e0", UNIT_MANAGER), why) && !failed(m.AddressAdd("e1", SNMPD_MANAGER), why) &&
-           !failed(d.AddressAdd("t1", SNMPD_CIDR), why) &&
-           !failed(m.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}), why) &&
-           !failed(m.Run({"ip", "link", "set", "e1", "gso_max_size", "1500"}), why) &&
-           !failed(d.Run({"ip", "link", "set", "t1", "gso_max_size", "1500"}), why);
+    return !BenchFailed(m.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
+           !BenchFailed(d.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
+           !BenchFailed(m.AddressAdd("e0", UNIT_MANAGER), why) &&
+           !BenchFailed(m.AddressAdd("e1", SNMPD_MANAGER), why) &&
+           !BenchFailed(d.AddressAdd("t1", SNMPD_CIDR), why) &&
+           !BenchFailed(m.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}), why) &&
+           !BenchFailed(m.Run({"ip", "link", "set", "e1", "gso_max_size", "1500"}), why) &&
+           !BenchFailed(d.Run({"ip", "link", "set", "t1", "gso_max_size", "1500"}), why);
 }
 
 // Types the line at the unit's console and waits for the prompt after its
@@ -219,7 +215,7 @@ bool unitBoot(rigT *rig, std::string *why)
         *why = "the launcher did not start";
         return false;
     }
-    if (failed(ConsoleLogin(&rig->launcher, BOOT_LIMIT), why))
+    if (BenchFailed(ConsoleLogin(&rig->launcher, BOOT_LIMIT), why))
         return false;
     for (const char *line : UNIT_LINES) {
         const std::string said = command(rig, line);
@@ -451,14 +447,6 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-std::string loadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 struct sideT {
     sideT(const char *sideName, const char *sideAddress) : name(sideName), address(sideAddress) {}
     const char *name;
@@ -683,7 +671,7 @@ bool fanAdd(rigT *rig, bool v3, uint32_t from, uint32_t to, std::string *why)
 bool trapsRun(rigT *rig, const optionsT &options, std::string *why)
 {
     for (uint32_t k = 0; k < FAN_MAX; ++k)
-        if (failed(rig->manager->AddressAdd("e0", fanAddress(k) + "/24"), why))
+        if (BenchFailed(rig->manager->AddressAdd("e0", fanAddress(k) + "/24"), why))
             return false;
     const std::string engine = engineIdHex(*rig);
     if (engine.empty()) {
@@ -762,7 +750,7 @@ int main(int argc, char **argv)
             return 1;
         }
     std::printf("snmp_bench: the unit at %s against snmpd at %s, %u CPUs, load %s\n", UNIT, SNMPD,
-                std::thread::hardware_concurrency(), loadAverage().c_str());
+                std::thread::hardware_concurrency(), BenchLoadAverage().c_str());
     std::fflush(stdout);
     if (!options.requestsPart) {
         const bool ran = trapsRun(&rig, options, &why);
@@ -793,6 +781,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "snmp_bench: traps: %s\n", why.c_str());
         return 1;
     }
-    std::printf("  load at the end %s\n", loadAverage().c_str());
+    std::printf("  load at the end %s\n", BenchLoadAverage().c_str());
     return stop_f ? 1 : 0;
 }

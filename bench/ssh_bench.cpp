@@ -45,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_host.h"
 #include "bench_median.h"
 #include "system_console.h"
 #include "system_session.h"
@@ -130,23 +131,10 @@ struct rigT {
     }
 };
 
-bool failed(const ::testing::AssertionResult &result, std::string *why)
-{
-    if (!result)
-        *why = result.message();
-    return !result;
-}
-
-std::string tempDir(const std::string &stem)
-{
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/" + stem + "XXXXXX";
-    return mkdtemp(pattern.data()) == nullptr ? "" : pattern;
-}
-
 bool networkMake(rigT *rig, std::string *why)
 {
-    rig->board = tempDir("ssh-bench-board-");
-    rig->work = tempDir("ssh-bench-work-");
+    rig->board = BenchTempDir("ssh-bench-board-");
+    rig->work = BenchTempDir("ssh-bench-work-");
     if (rig->board.empty() || rig->work.empty()) {
         *why = "no temporary directory";
         return false;
@@ -154,21 +142,23 @@ bool networkMake(rigT *rig, std::string *why)
     rig->unitNs = std::make_unique<TestNetns>("shu");
     rig->sshdNs = std::make_unique<TestNetns>("shd");
     rig->client = std::make_unique<TestNetns>("shc");
-    if (failed(rig->unitNs->Made(), why) || failed(rig->sshdNs->Made(), why) || failed(rig->client->Made(), why))
+    if (BenchFailed(rig->unitNs->Made(), why) || BenchFailed(rig->sshdNs->Made(), why) ||
+        BenchFailed(rig->client->Made(), why))
         return false;
     rig->unitWire = std::make_unique<TestVeth>(*rig->unitNs, "t1", *rig->client, "e0");
     rig->sshdWire = std::make_unique<TestVeth>(*rig->sshdNs, "t1", *rig->client, "e1");
-    if (failed(rig->unitWire->Made(), why) || failed(rig->sshdWire->Made(), why))
+    if (BenchFailed(rig->unitWire->Made(), why) || BenchFailed(rig->sshdWire->Made(), why))
         return false;
     const TestNetns &c = *rig->client;
     const TestNetns &d = *rig->sshdNs;
-    return !failed(c.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
-           !failed(d.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
-           !failed(c.AddressAdd("e0", "198.18.255.2/24"), why) && !failed(c.AddressAdd("e1", "198.18.254.2/24"), why) &&
-           !failed(d.AddressAdd("t1", std::string(SSHD) + "/24"), why) &&
-           !failed(c.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}), why) &&
-           !failed(c.Run({"ip", "link", "set", "e1", "gso_max_size", "1500"}), why) &&
-           !failed(d.Run({"ip", "link", "set", "t1", "gso_max_size", "1500"}), why);
+    return !BenchFailed(c.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
+           !BenchFailed(d.Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}), why) &&
+           !BenchFailed(c.AddressAdd("e0", "198.18.255.2/24"), why) &&
+           !BenchFailed(c.AddressAdd("e1", "198.18.254.2/24"), why) &&
+           !BenchFailed(d.AddressAdd("t1", std::string(SSHD) + "/24"), why) &&
+           !BenchFailed(c.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}), why) &&
+           !BenchFailed(c.Run({"ip", "link", "set", "e1", "gso_max_size", "1500"}), why) &&
+           !BenchFailed(d.Run({"ip", "link", "set", "t1", "gso_max_size", "1500"}), why);
 }
 
 // A host program run to its end within `limit`: whether it ended by
@@ -226,7 +216,7 @@ bool unitBoot(rigT *rig, std::string *why)
         *why = "the launcher did not start";
         return false;
     }
-    if (failed(ConsoleLogin(&rig->launcher, BOOT_LIMIT), why))
+    if (BenchFailed(ConsoleLogin(&rig->launcher, BOOT_LIMIT), why))
         return false;
     constexpr char DONE[] = "RSA Key generation process completed.";
     for (const std::string &line :
@@ -492,14 +482,6 @@ double opensslRsaPrivate()
     return -1;
 }
 
-std::string loadAverage()
-{
-    std::ifstream file("/proc/loadavg");
-    std::string one, five, fifteen;
-    file >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
 double mbPerSecond(uint32_t megabytes, double seconds) { return seconds > 0 ? megabytes / seconds : 0; }
 
 }  // namespace
@@ -536,7 +518,7 @@ int main(int argc, char **argv)
     }
     std::printf("ssh_bench: the unit at %s (SSH 1.5, 3DES) against sshd at %s (SSH 2, default cipher), %u CPUs, "
                 "load %s\n",
-                UNIT, SSHD, std::thread::hardware_concurrency(), loadAverage().c_str());
+                UNIT, SSHD, std::thread::hardware_concurrency(), BenchLoadAverage().c_str());
     std::fflush(stdout);
     std::vector<double> unitOut, sshOut, unitUp, sshUp, logins;
     for (int r = 1; r <= options.runs && !stop_f; ++r) {
@@ -570,6 +552,6 @@ int main(int argc, char **argv)
                 BenchMedian(sshUp), ratio(BenchMedian(unitUp), BenchMedian(sshUp)));
     std::printf("  %-32s %8.2f /s   %8.2f /s   %10.3f   (openssl speed rsa1024 private ops/s halved)\n",
                 "logins (two RSA jobs each)", BenchMedian(logins), rsa / 2, ratio(BenchMedian(logins), rsa / 2));
-    std::printf("  load at the end %s\n", loadAverage().c_str());
+    std::printf("  load at the end %s\n", BenchLoadAverage().c_str());
     return stop_f ? 1 : 0;
 }

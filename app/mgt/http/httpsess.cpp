@@ -136,6 +136,19 @@ uint32_t httpSessionChainSend(tcpTcbT *tcb, switchPktT *chain, switchPktT **rest
     return total;
 }
 
+uint32_t httpSessionPendingSend(tcpTcbT *tcb, switchPktT **pending, switchPktT *chain)
+{
+    switchPktT *send = chain;
+    if (*pending != nullptr) {
+        httpDebugPrint(HTTP_DEBUG_SESSION, "\r\nHTTP_SESS_DEBUG:%s:%u Excess response buffer needs to be sent\r\n",
+                       FILE_f, __LINE__);
+        send = *pending;
+        httpSessionChainAppend(&send, chain);
+    }
+    *pending = nullptr;
+    return httpSessionChainSend(tcb, send, pending);
+}
+
 const char *httpSessionTcpStateName(uint32_t state)
 {
     return state < sizeof TCP_STATE_NAMES_f / sizeof TCP_STATE_NAMES_f[0] ? TCP_STATE_NAMES_f[state] : "UNKNOWN";

@@ -193,15 +193,7 @@ void httpClientSessionChainSend(httpClientSessionT *client, switchPktT *chain, h
     client->windowCallback = window;
     if (chain == nullptr && client->pendingChain == nullptr)
         return;
-    switchPktT *send = chain;
-    if (client->pendingChain != nullptr) {
-        httpDebugPrint(HTTP_DEBUG_SESSION, "\r\nHTTP_SESS_DEBUG:%s:%u Excess response buffer needs to be sent\r\n",
-                       FILE_f, __LINE__);
-        send = client->pendingChain;
-        httpSessionChainAppend(&send, chain);
-    }
-    client->pendingChain = nullptr;
-    const uint32_t moved = httpSessionChainSend(client->tcb, send, &client->pendingChain);
+    const uint32_t moved = httpSessionPendingSend(client->tcb, &client->pendingChain, chain);
     if (client->windowCallback != nullptr && moved != 0) {
         httpDebugPrint(HTTP_DEBUG_SESSION, "\r\nHTTP_SESS_DEBUG:%s:%u calling window control with %u bytes\r\n",
                        FILE_f, __LINE__, moved);

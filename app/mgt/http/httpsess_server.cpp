@@ -230,15 +230,7 @@ void httpServerSessionChainSend(httpServerSessionT *session, switchPktT *chain, 
     session->windowCallback = window;
     if (chain == nullptr && session->pendingChain == nullptr)
         return;
-    switchPktT *send = chain;
-    if (session->pendingChain != nullptr) {
-        httpDebugPrint(HTTP_DEBUG_SESSION, "\r\nHTTP_SESS_DEBUG:%s:%u Excess response buffer needs to be sent\r\n",
-                       FILE_f, __LINE__);
-        send = session->pendingChain;
-        httpSessionChainAppend(&send, chain);
-    }
-    session->pendingChain = nullptr;
-    const uint32_t moved = httpSessionChainSend(session->tcb, send, &session->pendingChain);
+    const uint32_t moved = httpSessionPendingSend(session->tcb, &session->pendingChain, chain);
     if (session->windowCallback != nullptr && moved != 0) {
         httpDebugPrint(HTTP_DEBUG_SESSION, "\r\nHTTP_SESS_DEBUG:%s:%u calling window control with %u bytes\r\n",
                        FILE_f, __LINE__, moved);

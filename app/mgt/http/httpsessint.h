@@ -29,6 +29,9 @@ void httpClientSessionTimeout(uintptr_t argument);
 // The chain walk into TCP: the bytes TCP took; *rest gets the refused
 // buffer with those after it, or none.
 uint32_t httpSessionChainSend(tcpTcbT *tcb, switchPktT *chain, switchPktT **rest);
+// Sends *pending with chain linked behind it (the pending buffers go
+// first): the bytes TCP took; what it refused becomes *pending.
+uint32_t httpSessionPendingSend(tcpTcbT *tcb, switchPktT **pending, switchPktT *chain);
 // The data bytes of a chain.
 uint32_t httpSessionChainLength(const switchPktT *chain);
 // Links chain after the last buffer of *head.
