@@ -1,5 +1,5 @@
 // Secrets out of copies of a line: the values of password, key, secret and
-// community parameters never reach a log or the stack engine's record.
+// SNMP community parameters never reach a log or the stack engine's record.
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -8,7 +8,12 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 4> SECRET_NAMES_f{"PASSWORD", "KEY", "SECRET", "COMMUNITY"};
+constexpr std::array<std::string_view, 3> SECRET_NAMES_f{"PASSWORD", "KEY", "SECRET"};
+// A community of an SNMP command is its access name, a secret; the
+// communities of BGP and IP commands (SENDCOMMUNITY, a route's or a route
+// map's community values) are route attributes anyone may read.
+constexpr std::string_view COMMUNITY_f = "COMMUNITY";
+constexpr std::array<std::string_view, 2> PUBLIC_COMMUNITY_MODULES_f{"BGP", "IP"};
 // The command parser takes PASSWORD from its first two letters on (ADD and
 // SET USER take "pa"; a saved configuration writes "pass") and KEY from its
 // first letter (ADD and SET TACPLUS SERVER take "k"): those forms are
@@ -43,23 +48,38 @@ bool abbreviation_f(const char *name, size_t length)
     return false;
 }
 
-// True when the name contains one of the secret names (any case) or is an
-// abbreviation of PASSWORD or KEY.
-bool secretName_f(const char *name, size_t length)
+bool contains_f(const char *name, size_t length, std::string_view secret)
+{
+    for (size_t start = 0; start + secret.size() <= length; start++) {
+        size_t i = 0;
+        while (i < secret.size() && std::toupper(static_cast<unsigned char>(name[start + i])) == secret[i])
+            i++;
+        if (i == secret.size())
+            return true;
+    }
+    return false;
+}
+
+// True when the word is one of the modules whose communities are public.
+bool publicCommunityModule_f(const char *word, size_t length)
+{
+    for (std::string_view module : PUBLIC_COMMUNITY_MODULES_f)
+        if (length == module.size() && contains_f(word, length, module))
+            return true;
+    return false;
+}
+
+// True when the name contains one of the secret names (any case), is an
+// abbreviation of PASSWORD or KEY, or contains COMMUNITY outside a BGP or
+// IP command.
+bool secretName_f(const char *name, size_t length, bool publicCommunities)
 {
     if (abbreviation_f(name, length))
         return true;
-    for (std::string_view secret : SECRET_NAMES_f) {
-        for (size_t start = 0; start + secret.size() <= length; start++) {
-            size_t i = 0;
-            while (i < secret.size() &&
-                   std::toupper(static_cast<unsigned char>(name[start + i])) == secret[i])
-                i++;
-            if (i == secret.size())
-                return true;
-        }
-    }
-    return false;
+    for (std::string_view secret : SECRET_NAMES_f)
+        if (contains_f(name, length, secret))
+            return true;
+    return !publicCommunities && contains_f(name, length, COMMUNITY_f);
 }
 
 // The output with its bound: characters beyond the room are dropped.
@@ -101,6 +121,8 @@ size_t utlSecretMask(const char *line, char *out, size_t size, bool spaceOrEqual
     if (size == 0)
         return 0;
     writerT writer{out, size};
+    // Set once a word before the parameters names BGP or IP.
+    bool publicCommunities = false;
     const char *p = line;
     while (!lineEnd_f(*p)) {
         if (blank_f(*p)) {
@@ -111,7 +133,10 @@ size_t utlSecretMask(const char *line, char *out, size_t size, bool spaceOrEqual
         const char *name = p;
         while (!lineEnd_f(*p) && !blank_f(*p) && *p != '=')
             p++;
-        if (!secretName_f(name, static_cast<size_t>(p - name))) {
+        const size_t length = static_cast<size_t>(p - name);
+        if (!secretName_f(name, length, publicCommunities)) {
+            if (*p != '=' && publicCommunityModule_f(name, length))
+                publicCommunities = true;
             p = *p == '=' ? valueEnd_f(p + 1) : p;
             writer.put(name, p);
             continue;

@@ -10,8 +10,10 @@ inline constexpr char UTL_SECRET_MASK[] = "********";
 
 // Copies `line` (ended by CR or NUL) into `out` (room for `size` bytes,
 // NUL-terminated) with the value of every parameter whose name contains
-// PASSWORD, KEY, SECRET or COMMUNITY, or is PASSWORD cut to two letters or
-// more (any case), replaced by UTL_SECRET_MASK. The value
+// PASSWORD, KEY or SECRET, or is PASSWORD cut to two letters or more, or KEY
+// to one (any case), replaced by UTL_SECRET_MASK; so is one whose name
+// contains COMMUNITY unless a word before it is BGP or IP (a BGP community
+// is a route attribute, an SNMP community an access name). The value
 // follows "=" (blanks allowed around it), or with spaceOrEqual (the
 // SPACEOREQUAL assignment operator) is the next word. Returns the length
 // written.

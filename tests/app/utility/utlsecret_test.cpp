@@ -36,7 +36,21 @@ TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
         // KEY's abbreviations down to one letter (ADD TACPLUS SERVER takes "k").
         {"add tacplus server=198.18.7.2 k=abc ke=def kee=x port=49", false,
          "add tacplus server=198.18.7.2 k=******** ke=******** kee=x port=49"},
+        // An SNMP community is an access name; a BGP or IP command's
+        // communities are route attributes and stay as typed.
         {"create snmp community=private access=write", false, "create snmp community=******** access=write"},
+        {"Manager > add snmp community=private manager=198.18.0.1", false,
+         "Manager > add snmp community=******** manager=198.18.0.1"},
+        {"show snmp community private", true, "show snmp community ********"},
+        {"add bgp peer=198.18.1.2 remote=65002 sendcommunity=yes", false,
+         "add bgp peer=198.18.1.2 remote=65002 sendcommunity=yes"},
+        {"Manager > SHOW BGP ROUTE COMMUNITY=65002:100", false, "Manager > SHOW BGP ROUTE COMMUNITY=65002:100"},
+        {"add ip routemap=m entry=1 set community=65002:1 add=yes", false,
+         "add ip routemap=m entry=1 set community=65002:1 add=yes"},
+        {"add bgp peer=198.18.1.2 sendcommunity=yes password=abc", false,
+         "add bgp peer=198.18.1.2 sendcommunity=yes password=********"},
+        {"add snmp community=ip manager=198.18.0.1 x community=c", false,
+         "add snmp community=******** manager=198.18.0.1 x community=********"},
         {"add snmp user=u authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
          false, "add snmp user=u authprotocol=sha authpassword=******** privprotocol=des privpassword=********"},
     };
