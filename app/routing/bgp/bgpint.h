@@ -461,6 +461,8 @@ void bgpMsgFree(bgpRxMsgT *message);
 // The names of an error code and of its subcode.
 const char *bgpMsgErrorName(uint32_t code);
 const char *bgpMsgSubcodeName(uint32_t code, uint32_t subcode);
-// Log a NOTIFICATION sent to or received from the peer.
+// Log a NOTIFICATION sent to or received from the peer; a received Cease
+// 2 or 4 also logs the shutdown communication its data (length bytes) holds.
 void bgpMsgLogNotificationSent(uint32_t address, uint32_t code, uint32_t subcode);
-void bgpMsgLogNotificationReceived(uint32_t address, uint32_t code, uint32_t subcode);
+void bgpMsgLogNotificationReceived(uint32_t address, uint32_t code, uint32_t subcode, const uint8_t *data,
+                                   uint32_t length);

@@ -230,7 +230,7 @@ void processNotification_f(bgpRxMsgT *message, const uint8_t *body, uint32_t len
                     uint32_t{subcode});
     bgpFsmQueueEvent(conn, BGP_EV_NOTIFICATION_MSG_RCV);
     bgpTcpDataProcessed(conn, BGP_HEADER_SIZE + length);
-    bgpMsgLogNotificationReceived(peer->config.address, code, subcode);
+    bgpMsgLogNotificationReceived(peer->config.address, code, subcode, body + 2, length - 2);
     if (code != BGP_ERR_OPEN)
         return;
     if (subcode == BGP_SUB_UNSUPPORTED_PARAM ||

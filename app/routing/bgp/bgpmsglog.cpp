@@ -1,5 +1,6 @@
 // The names of NOTIFICATION error codes and subcodes, and the log of every
-// NOTIFICATION BGP sends or receives.
+// NOTIFICATION BGP sends or receives, with the operator's text of a received
+// shutdown communication.
 #include "bgpint.h"
 #include "log.h"
 
@@ -26,11 +27,47 @@ constexpr const char *UPDATE_NAMES_f[] = {"Unrecognised Error Subcode", "Malform
                                           "Invalid ORIGIN Attribute", "AS Routing Loop",
                                           "Invalid NEXT_HOP Attribute", "Optional Attribute Error",
                                           "Invalid Network Field", "Malformed AS_PATH"};
+// Cease without a subcode keeps the text of code 0; the others are the
+// reasons a peer gives for ending a session.
+constexpr const char *CEASE_NAMES_f[] = {"No Error Sub Code", "Maximum Number of Prefixes Reached",
+                                         "Administrative Shutdown", "Peer De-configured",
+                                         "Administrative Reset", "Connection Rejected",
+                                         "Other Configuration Change", "Connection Collision Resolution",
+                                         "Out of Resources"};
+constexpr uint8_t CEASE_ADMIN_SHUTDOWN_f = 2;
+constexpr uint8_t CEASE_ADMIN_RESET_f = 4;
+// A shutdown communication: a length octet, then at most this many octets
+// of text.
+constexpr uint32_t SHUTDOWN_TEXT_MAX_f = 128;
 
 template <uint32_t N>
 const char *nameOf_f(const char *const (&names)[N], uint32_t value)
 {
     return value < N ? names[value] : UNKNOWN_f;
+}
+
+// The text of a shutdown communication (the data of a Cease 2 or 4), each
+// character that is not printable shown as ".", or a line saying why the
+// data holds none: its length octet must fit the limit and the data.
+void logShutdownText_f(const uint8_t *data, uint32_t length)
+{
+    if (length == 0 || data[0] == 0)
+        return;
+    const uint32_t textLength = data[0];
+    if (textLength > SHUTDOWN_TEXT_MAX_f || textLength > length - 1) {
+        logMessageGenerate("bgpmsg", __LINE__, BGP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_RECEIVED_f, LOG_SEVERITY_f,
+                           REFERENCE_f, 0, 0, "Bad shutdown communication of %u bytes in %u bytes of data",
+                           textLength, length - 1);
+        return;
+    }
+    char text[SHUTDOWN_TEXT_MAX_f + 1];
+    for (uint32_t i = 0; i < textLength; i++) {
+        const uint8_t c = data[1 + i];
+        text[i] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
+    }
+    text[textLength] = 0;
+    logMessageGenerate("bgpmsg", __LINE__, BGP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_RECEIVED_f, LOG_SEVERITY_f,
+                       REFERENCE_f, 0, 0, "Shutdown text: \"%s\"", text);
 }
 
 void log_f(uint32_t subtype, const char *format, uint32_t address, uint32_t code, uint32_t subcode)
@@ -51,6 +88,7 @@ const char *bgpMsgSubcodeName(uint32_t code, uint32_t subcode)
     case BGP_ERR_HEADER: return nameOf_f(HEADER_NAMES_f, subcode);
     case BGP_ERR_OPEN: return nameOf_f(OPEN_NAMES_f, subcode);
     case BGP_ERR_UPDATE: return nameOf_f(UPDATE_NAMES_f, subcode);
+    case BGP_ERR_CEASE: return nameOf_f(CEASE_NAMES_f, subcode);
     default: return CODE_NAMES_f[0];
     }
 }
@@ -60,7 +98,10 @@ void bgpMsgLogNotificationSent(uint32_t address, uint32_t code, uint32_t subcode
     log_f(LOG_SUBTYPE_SENT_f, "NOTIFICATION sent to BGP Peer %I: ", address, code, subcode);
 }
 
-void bgpMsgLogNotificationReceived(uint32_t address, uint32_t code, uint32_t subcode)
+void bgpMsgLogNotificationReceived(uint32_t address, uint32_t code, uint32_t subcode, const uint8_t *data,
+                                   uint32_t length)
 {
     log_f(LOG_SUBTYPE_RECEIVED_f, "NOTIFICATION received from BGP Peer %I: ", address, code, subcode);
+    if (code == BGP_ERR_CEASE && (subcode == CEASE_ADMIN_SHUTDOWN_f || subcode == CEASE_ADMIN_RESET_f))
+        logShutdownText_f(data, length);
 }

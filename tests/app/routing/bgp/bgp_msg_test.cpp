@@ -472,3 +472,54 @@ TEST_F(bgpMsgTest, MessageDebugShowsDetailsAndNeverThePassword)
 }
 
 }  // namespace
+
+namespace {
+
+// A received Cease logs its subcode's name and, for an administrative
+// shutdown or reset, the operator's text: checked against its length
+// octet and the data, its unprintable characters shown as ".".
+TEST_F(bgpMsgTest, ReceivedCeaseLogsItsReasonAndShutdownText)
+{
+    const std::string long129(129, 'x');
+    bgpBytesT tooLong = {6, 2, 129};
+    tooLong.insert(tooLong.end(), long129.begin(), long129.end());
+    bgpBytesT longest = {6, 4, 128};
+    longest.insert(longest.end(), 128, 'y');
+    const struct {
+        const char *name;
+        bgpBytesT body;
+        std::vector<std::string> logs;
+    } cases[] = {
+        {"no subcode", {6, 0}, {"Cease error, No Error Sub Code"}},
+        {"maximum prefixes", {6, 1, 0, 1, 0, 0, 0, 100}, {"Cease error, Maximum Number of Prefixes Reached"}},
+        {"shutdown with text",
+         {6, 2, 14, 'm', 'a', 'i', 'n', 't', 'e', 'n', 'a', 'n', 'c', 'e', ' ', '4', '2'},
+         {"Cease error, Administrative Shutdown", "Shutdown text: \"maintenance 42\""}},
+        {"reset, unprintable bytes", {6, 4, 4, 'a', '\n', 0xC3, 'b'},
+         {"Cease error, Administrative Reset", "Shutdown text: \"a..b\""}},
+        {"longest text", longest,
+         {"Cease error, Administrative Reset", "Shutdown text: \"" + std::string(128, 'y') + "\""}},
+        {"shutdown without data", {6, 2}, {"Cease error, Administrative Shutdown"}},
+        {"empty text", {6, 2, 0}, {"Cease error, Administrative Shutdown"}},
+        {"length past the data", {6, 2, 20, 'a', 'b'},
+         {"Cease error, Administrative Shutdown", "Bad shutdown communication of 20 bytes in 2 bytes of data"}},
+        {"length past the limit", tooLong,
+         {"Cease error, Administrative Shutdown", "Bad shutdown communication of 129 bytes in 129 bytes of data"}},
+        {"peer de-configured ignores data", {6, 3, 2, 'h', 'i'}, {"Cease error, Peer De-configured"}},
+        {"subcode past the names", {6, 9}, {"Cease error, Unknown"}},
+    };
+    for (const auto &c : cases) {
+        cmdDriverDiscard();
+        Receive(conn_, bgpMessage(BGP_MSG_NOTIFICATION, c.body));
+        std::vector<std::string> logs;
+        for (const logRecordedT &log : cmdDriverCollect().logs)
+            if (log.module == BGP_MODULE_ID)
+                logs.push_back(log.text);
+        std::vector<std::string> expected{"NOTIFICATION received from BGP Peer 198.18.1.2:"};
+        expected.insert(expected.end(), c.logs.begin(), c.logs.end());
+        EXPECT_EQ(logs, expected) << c.name;
+        Events();
+    }
+}
+
+}  // namespace
