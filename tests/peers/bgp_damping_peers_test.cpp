@@ -188,7 +188,7 @@ TEST_F(BgpDampingPeersTest, FlapsOfAnExternalPeerSuppressAndReuseItsRoute)
     // The commands: refusals leave no set behind; the sets and damping as
     // a whole refuse changes while enabled.
     Run({
-        {"create bgp damping parameterset=101", "The specified index is too high"},
+        {"create bgp damping parameterset=101", "Parameter PARAMETERSET, value too high; maximum is 100"},
         {"create bgp damping suppression=1500", "Parameter PARAMETERSET was required in the command line but not given"},
         {"create bgp damping parameterset=2 halflife=46", "Parameter HALFLIFE, value too high; maximum is 45"},
         {"create bgp damping parameterset=2 maxhold=9", "Parameter MAXHOLD, value too high; maximum is 8"},

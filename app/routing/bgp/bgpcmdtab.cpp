@@ -210,8 +210,7 @@ constexpr utlCmdParamT ROUTEMAP_P = text_f("\006ROUTEMAP", BGP_CMD_P_ROUTEMAP, 1
 constexpr utlCmdParamT IMPORT_P = keyword_f("\003IMPORT", BGP_CMD_P_IMPORT, import_f,
                                             "The routes imported: STATIC, OSPF, RIP or INTERFACE");
 
-// Damping parameter sets. CREATE takes 101 so that the set table itself
-// refuses it with its own message: the table holds 0 to 100.
+// Damping parameter sets: the table holds 0 to 100, set 0 from start-up.
 constexpr utlKeywordT suppressionDefault_f[] = {{"\001DEFAULT", EXACT, 0, BGP_DAMP_SUPPRESSION_DEFAULT}, END_K};
 constexpr utlKeywordT reuseDefault_f[] = {{"\001DEFAULT", EXACT, 0, BGP_DAMP_REUSE_DEFAULT}, END_K};
 constexpr utlKeywordT halfLifeDefault_f[] = {{"\001DEFAULT", EXACT, 0, BGP_DAMP_HALF_LIFE_DEFAULT}, END_K};
@@ -225,7 +224,7 @@ constexpr utlCmdParamT setOrAll_f(uint32_t min, uint32_t max)
 constexpr utlCmdParamT DAMPING_P{"\003DAMPING", EXACT, 0, T_FLAG, BGP_CMD_P_DAMPING, NO_VALUE, 0, 0, 0,
                                  "Route flap damping", nullptr};
 constexpr utlCmdParamT PARAMSET_CREATE_P = number_f("\003PARAMETERSET", BGP_CMD_P_PARAMETERSET, 1,
-                                                    BGP_DAMP_SET_ALL, "The damping parameter set");
+                                                    BGP_DAMP_SET_MAX, "The damping parameter set");
 constexpr utlCmdParamT PARAMSET_SET_P = number_f("\003PARAMETERSET", BGP_CMD_P_PARAMETERSET, 0, BGP_DAMP_SET_MAX,
                                                  "The damping parameter set");
 constexpr utlCmdParamT PARAMSET_DESTROY_P = setOrAll_f(1, BGP_DAMP_SET_MAX);

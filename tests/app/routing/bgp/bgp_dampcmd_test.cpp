@@ -34,8 +34,7 @@ TEST_F(bgpDampCmdTest, EachCommandAnswersWithItsText)
     // In order: each step works on what the steps before it left.
     const stepT steps[] = {
         {"create bgp damping", "Parameter PARAMETERSET was required in the command line but not given"},
-        {"create bgp damping parameterset=101", "The specified index is too high"},
-        {"create bgp damping parameterset=102", "value too high; maximum is 101"},
+        {"create bgp damping parameterset=101", "Parameter PARAMETERSET, value too high; maximum is 100"},
         {"create bgp damping parameterset=0", "value too low; minimum is 1"},
         {"create bgp damping parameterset=1 suppression=1500 reuse=750 halflife=1 maxhold=1 description=fast",
          "Operation successful"},
