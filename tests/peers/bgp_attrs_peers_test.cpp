@@ -6,12 +6,16 @@
 // unit must choose the route that the step of selection under test prefers
 // and flag it best. A path holding the unit's AS is dropped without a
 // NOTIFICATION; communities are honoured and passed on to the internal
-// peer only when it is configured to get them. One unit, as root with frr
-// and bird2; skipped otherwise.
+// peer only when it is configured to get them. The console log keeps the
+// lines naming BGP communities as typed and masks an SNMP community name;
+// r1's administrative shutdown is logged with its reason and its text.
+// One unit, as root with frr and bird2; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -280,6 +284,34 @@ TEST_F(BgpAttrsPeersTest, SelectionStepsAttributesAndCommunities)
         },
         5s))
         << Routes();
+
+    // The console log: BGP communities are route attributes, logged as
+    // typed; an SNMP community is an access name, masked.
+    ASSERT_EQ(Configure({"create snmp community=batsecret7 access=read"}), "");
+    const auto consoleLog = [&] {
+        std::ifstream file(unit_.board + "/console.log", std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    EXPECT_TRUE(OspfWait([&] { return has(consoleLog(), "create snmp community=******** access=read"); }, 5s))
+        << consoleLog();
+    const std::string logged = consoleLog();
+    EXPECT_FALSE(has(logged, "batsecret7")) << logged;
+    for (const std::string &typed : {std::string("show bgp route community=65002:10"), BGP_R2 + " remoteas=65001 sendcommunity=yes",
+                                     BGP_R2 + " sendcommunity=no"})
+        EXPECT_TRUE(has(logged, typed)) << typed << "\n" << logged;
+
+    // r1 shuts the session down with a message: the Cease's reason and the
+    // operator's text reach the unit's log.
+    ASSERT_TRUE(OspfFrrConfigure(Frr(0).frr, {"router bgp 65002", "neighbor " + BGP_UNIT1 +
+                                                                      " shutdown message planned work on r1 #42"}));
+    const std::string shutdown = "Shutdown text: \"planned work on r1 #42\"";
+    EXPECT_TRUE(OspfWait([&] { return has(Log(), shutdown); }, 10s)) << Log();
+    const std::string log = Log();
+    const std::string received = "NOTIFICATION received from BGP Peer " + BGP_R1 + ":";
+    const std::string cease = log.substr(std::min(log.rfind(received), log.size()));
+    EXPECT_TRUE(has(cease, "Cease error, Administrative Shutdown") && has(cease, shutdown)) << log;
 }
 
 }  // namespace
