@@ -23,6 +23,9 @@ struct abbreviatedT {
     size_t min;
 };
 constexpr std::array<abbreviatedT, 2> ABBREVIATED_f{{{"PASSWORD", 2}, {"KEY", 1}}};
+// A word naming SNMP (cut to two letters or more) keeps communities
+// secret whatever else the line holds, a prompt naming BGP or IP among it.
+constexpr abbreviatedT SNMP_f{"SNMP", 2};
 
 bool lineEnd_f(char c)
 {
@@ -34,17 +37,21 @@ bool blank_f(char c)
     return c == ' ' || c == '\t';
 }
 
+bool abbreviates_f(const char *name, size_t length, const abbreviatedT &word)
+{
+    if (length < word.min || length > word.name.size())
+        return false;
+    size_t i = 0;
+    while (i < length && std::toupper(static_cast<unsigned char>(name[i])) == word.name[i])
+        i++;
+    return i == length;
+}
+
 bool abbreviation_f(const char *name, size_t length)
 {
-    for (const abbreviatedT &secret : ABBREVIATED_f) {
-        if (length < secret.min || length > secret.name.size())
-            continue;
-        size_t i = 0;
-        while (i < length && std::toupper(static_cast<unsigned char>(name[i])) == secret.name[i])
-            i++;
-        if (i == length)
+    for (const abbreviatedT &secret : ABBREVIATED_f)
+        if (abbreviates_f(name, length, secret))
             return true;
-    }
     return false;
 }
 
@@ -121,8 +128,9 @@ size_t utlSecretMask(const char *line, char *out, size_t size, bool spaceOrEqual
     if (size == 0)
         return 0;
     writerT writer{out, size};
-    // Set once a word before the parameters names BGP or IP.
-    bool publicCommunities = false;
+    // Whether a word before the parameters names BGP or IP, and SNMP.
+    bool publicModule = false;
+    bool snmp = false;
     const char *p = line;
     while (!lineEnd_f(*p)) {
         if (blank_f(*p)) {
@@ -134,9 +142,11 @@ size_t utlSecretMask(const char *line, char *out, size_t size, bool spaceOrEqual
         while (!lineEnd_f(*p) && !blank_f(*p) && *p != '=')
             p++;
         const size_t length = static_cast<size_t>(p - name);
-        if (!secretName_f(name, length, publicCommunities)) {
-            if (*p != '=' && publicCommunityModule_f(name, length))
-                publicCommunities = true;
+        if (!secretName_f(name, length, publicModule && !snmp)) {
+            if (*p != '=') {
+                publicModule = publicModule || publicCommunityModule_f(name, length);
+                snmp = snmp || abbreviates_f(name, length, SNMP_f);
+            }
             p = *p == '=' ? valueEnd_f(p + 1) : p;
             writer.put(name, p);
             continue;

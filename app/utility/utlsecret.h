@@ -12,8 +12,9 @@ inline constexpr char UTL_SECRET_MASK[] = "********";
 // NUL-terminated) with the value of every parameter whose name contains
 // PASSWORD, KEY or SECRET, or is PASSWORD cut to two letters or more, or KEY
 // to one (any case), replaced by UTL_SECRET_MASK; so is one whose name
-// contains COMMUNITY unless a word before it is BGP or IP (a BGP community
-// is a route attribute, an SNMP community an access name). The value
+// contains COMMUNITY unless a word before it is BGP or IP and none names
+// SNMP (a BGP community is a route attribute, an SNMP community an access
+// name). The value
 // follows "=" (blanks allowed around it), or with spaceOrEqual (the
 // SPACEOREQUAL assignment operator) is the next word. Returns the length
 // written.

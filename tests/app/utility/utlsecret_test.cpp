@@ -51,6 +51,8 @@ TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
          "add bgp peer=198.18.1.2 sendcommunity=yes password=********"},
         {"add snmp community=ip manager=198.18.0.1 x community=c", false,
          "add snmp community=******** manager=198.18.0.1 x community=********"},
+        // A prompt naming BGP does not make an SNMP community public.
+        {"bgp ip> cre sn community=private", false, "bgp ip> cre sn community=********"},
         {"add snmp user=u authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
          false, "add snmp user=u authprotocol=sha authpassword=******** privprotocol=des privpassword=********"},
     };
