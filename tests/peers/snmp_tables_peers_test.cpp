@@ -5,7 +5,8 @@
 // addresses against SHOW SWITCH FDB, the ageing time, the port counters,
 // the private tables; the address, ARP and UDP tables against the unit's
 // own displays, and the sets of ipDefaultTTL (seen on the wire) and
-// ipForwarding. One unit for the whole file, as root; skipped otherwise.
+// ipForwarding; the interfaces' order. One unit for the whole file, as
+// root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -344,6 +345,29 @@ TEST_F(SnmpTablesPeersTest, IpTables)
         shown = Command("show config dynamic=ip");
         EXPECT_TRUE(Has(shown, "disable ip forwarding")) << shown;
     }
+}
+
+// ifIndex N is front port N, eth0 after them, in the ifTable, the bridge
+// port table and SHOW INTERFACE alike.
+TEST_F(SnmpTablesPeersTest, InterfacesInFrontPortOrder)
+{
+    constexpr uint32_t PORTS = 24;
+    const std::string descr = Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.2"});
+    const std::string bridgePorts = Snmp("snmpwalk", {std::string(BRIDGE) + ".1.4.1.2"});
+    for (uint32_t n = 1; n <= PORTS; ++n) {
+        const std::string index = std::to_string(n);
+        EXPECT_TRUE(Has(descr, ".1.3.6.1.2.1.2.2.1.2." + index + " = STRING: \"port" + index + "\"")) << descr;
+        EXPECT_EQ(ValueOf(bridgePorts, "1.3.6.1.2.1.17.1.4.1.2." + index), n) << bridgePorts;
+    }
+    EXPECT_TRUE(Has(descr, ".1.3.6.1.2.1.2.2.1.2.25 = STRING: \"eth0\"")) << descr;
+    const std::string summary = SystemPagedCommand(&unit_f->launcher, "show interface");
+    uint32_t rows = 0;
+    const std::regex row("\r\n +([0-9]+) +(port[0-9]+) ");
+    for (auto it = std::sregex_iterator(summary.begin(), summary.end(), row); it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ("port" + (*it)[1].str(), (*it)[2].str()) << summary;
+        ++rows;
+    }
+    EXPECT_EQ(rows, PORTS) << summary;
 }
 
 }  // namespace
