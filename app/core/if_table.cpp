@@ -193,6 +193,16 @@ uint32_t ifSpeedGet(uint32_t ifIndex)
     return record == nullptr ? 0 : record->ifSpeed;
 }
 
+uint32_t ifHighSpeedOf(const ifRecordT *record)
+{
+    return record->ifHighSpeed != 0 ? record->ifHighSpeed : record->ifSpeed / IF_BITS_PER_MBIT;
+}
+
+uint64_t ifLineRateOf(const ifRecordT *record)
+{
+    return record->ifHighSpeed != 0 ? uint64_t{record->ifHighSpeed} * IF_BITS_PER_MBIT : record->ifSpeed;
+}
+
 BOOL ifMtuGet(uint32_t ifIndex, uint32_t *mtu)
 {
     const ifRecordT *record = ifRecordGet(ifIndex);

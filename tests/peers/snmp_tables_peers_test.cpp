@@ -5,8 +5,8 @@
 // addresses against SHOW SWITCH FDB, the ageing time, the port counters,
 // the private tables; the address, ARP and UDP tables against the unit's
 // own displays, and the sets of ipDefaultTTL (seen on the wire) and
-// ipForwarding; the interfaces' order. One unit for the whole file, as
-// root; skipped otherwise.
+// ipForwarding; the interfaces' order and speeds. One unit for the whole
+// file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -368,6 +368,32 @@ TEST_F(SnmpTablesPeersTest, InterfacesInFrontPortOrder)
         ++rows;
     }
     EXPECT_EQ(rows, PORTS) << summary;
+}
+
+// A port's ifSpeed and ifHighSpeed are its link's speed while the link is
+// up (as SHOW SWITCH PORT gives it) and its configured speed while it is down.
+TEST_F(SnmpTablesPeersTest, InterfaceSpeeds)
+{
+    // Port 1 carries h1's link: the speed the switch shows for it.
+    const std::string port1 = Command("show switch port=1");
+    std::smatch actual;
+    ASSERT_TRUE(std::regex_search(port1, actual, std::regex("Actual speed/duplex \\.+ ([0-9]+) Mbps"))) << port1;
+    const long long mbps = std::stoll(actual[1].str());
+    const auto speeds = [this](uint32_t n) {
+        const std::string index = std::to_string(n);
+        const std::string shown =
+            Snmp("snmpget", {"1.3.6.1.2.1.2.2.1.5." + index, "1.3.6.1.2.1.31.1.1.1.15." + index});
+        return std::make_pair(ValueOf(shown, "1.3.6.1.2.1.2.2.1.5." + index),
+                              ValueOf(shown, "1.3.6.1.2.1.31.1.1.1.15." + index));
+    };
+    EXPECT_EQ(speeds(1), std::make_pair(mbps * 1000000, mbps)) << port1;
+    // Port 5 has no link: its configured speed, autonegotiation up to a
+    // gigabit, then the 100 Mbit/s it is set to.
+    EXPECT_EQ(speeds(5), std::make_pair(1000000000LL, 1000LL));
+    Command("set switch port=5 speed=100mfull");
+    EXPECT_EQ(speeds(5), std::make_pair(100000000LL, 100LL)) << Command("show switch port=5");
+    Command("set switch port=5 speed=autonegotiate");
+    EXPECT_EQ(speeds(5), std::make_pair(1000000000LL, 1000LL)) << Command("show switch port=5");
 }
 
 }  // namespace

@@ -83,6 +83,17 @@ void switchPortUpdateMauType(switchPortT *port)
     mau.status = up ? MAU_OPERATIONAL : MAU_STANDBY;
 }
 
+void switchPortIfSpeedUpdate(switchPortT *port)
+{
+    if (port == nullptr || port->ifEntry == nullptr)
+        return;
+    const uint32_t mbps = switchPortGetSpeedMbps(port->absPort);
+    const uint64_t bits = uint64_t{mbps} * IF_BITS_PER_MBIT;
+    const bool beyond = bits > UINT32_MAX;
+    port->ifEntry->ifSpeed = beyond ? UINT32_MAX : static_cast<uint32_t>(bits);
+    port->ifEntry->ifHighSpeed = beyond ? mbps : 0;
+}
+
 void switchTrunkPortChange(absPortNumT port, uint32_t up)
 {
     switchTraceLine(SOURCE, "switchTrunkPortChange PortNum:%P Link:%s", switchPortGetDisplayNum(port),
