@@ -198,6 +198,9 @@ uint32_t ifSpeedGet(uint32_t ifIndex);
 uint32_t ifHighSpeedOf(const ifRecordT *record);
 // The record's speed in bits per second, also beyond 32 bits.
 uint64_t ifLineRateOf(const ifRecordT *record);
+// Sets ifSpeed from a speed in bits per second; beyond 32 bits ifSpeed is
+// 4294967295 and ifHighSpeed carries the speed in Mbit/s.
+void ifSpeedSet(ifRecordT *record, uint64_t bitsPerSecond);
 BOOL ifMtuGet(uint32_t ifIndex, uint32_t *mtu);
 // The next ifIndex above the given one of ifType 6 or 7; 0 when none.
 uint32_t ifEthernetNextGet(uint32_t ifIndex);

@@ -87,11 +87,7 @@ void switchPortIfSpeedUpdate(switchPortT *port)
 {
     if (port == nullptr || port->ifEntry == nullptr)
         return;
-    const uint32_t mbps = switchPortGetSpeedMbps(port->absPort);
-    const uint64_t bits = uint64_t{mbps} * IF_BITS_PER_MBIT;
-    const bool beyond = bits > UINT32_MAX;
-    port->ifEntry->ifSpeed = beyond ? UINT32_MAX : static_cast<uint32_t>(bits);
-    port->ifEntry->ifHighSpeed = beyond ? mbps : 0;
+    ifSpeedSet(port->ifEntry, uint64_t{switchPortGetSpeedMbps(port->absPort)} * IF_BITS_PER_MBIT);
 }
 
 void switchTrunkPortChange(absPortNumT port, uint32_t up)
