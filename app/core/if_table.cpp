@@ -193,6 +193,23 @@ uint32_t ifSpeedGet(uint32_t ifIndex)
     return record == nullptr ? 0 : record->ifSpeed;
 }
 
+uint32_t ifHighSpeedOf(const ifRecordT *record)
+{
+    return record->ifHighSpeed != 0 ? record->ifHighSpeed : record->ifSpeed / IF_BITS_PER_MBIT;
+}
+
+uint64_t ifLineRateOf(const ifRecordT *record)
+{
+    return record->ifHighSpeed != 0 ? uint64_t{record->ifHighSpeed} * IF_BITS_PER_MBIT : record->ifSpeed;
+}
+
+void ifSpeedSet(ifRecordT *record, uint64_t bitsPerSecond)
+{
+    const bool beyond = bitsPerSecond > UINT32_MAX;
+    record->ifSpeed = beyond ? UINT32_MAX : static_cast<uint32_t>(bitsPerSecond);
+    record->ifHighSpeed = beyond ? static_cast<uint32_t>(bitsPerSecond / IF_BITS_PER_MBIT) : 0;
+}
+
 BOOL ifMtuGet(uint32_t ifIndex, uint32_t *mtu)
 {
     const ifRecordT *record = ifRecordGet(ifIndex);

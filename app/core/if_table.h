@@ -16,6 +16,7 @@ inline constexpr uint32_t IF_PORT_TABLE_SIZE = 193;
 inline constexpr uint32_t IF_TEXT_MAX = 256;
 inline constexpr uint32_t IF_PHYS_ADDRESS_MAX = 16;
 inline constexpr uint32_t IF_SPECIFIC_MAX = 16;
+inline constexpr uint32_t IF_BITS_PER_MBIT = 1000000;
 
 // ifType values the table tells apart.
 inline constexpr uint32_t IF_TYPE_OTHER = 1;
@@ -91,6 +92,9 @@ struct ifRecordT {
     uint32_t ifType;
     uint32_t ifMtu;
     uint32_t ifSpeed;
+    // Mbit/s of an interface faster than ifSpeed can count (ifSpeed then
+    // 4294967295); 0 when ifSpeed / 1000000 gives it.
+    uint32_t ifHighSpeed;
     uint8_t ifPhysAddress[IF_PHYS_ADDRESS_MAX];
     uint32_t ifPhysAddressLength;
     uint32_t ifAdminStatus;
@@ -190,6 +194,13 @@ uint32_t ifOperStatusGet(uint32_t ifIndex);
 // "Testing", "Unknown", "Dormant", "Swapped out"); "" for any other value.
 const char *ifOperStatusName(uint32_t status);
 uint32_t ifSpeedGet(uint32_t ifIndex);
+// The record's speed in Mbit/s (ifHighSpeed of the MIB).
+uint32_t ifHighSpeedOf(const ifRecordT *record);
+// The record's speed in bits per second, also beyond 32 bits.
+uint64_t ifLineRateOf(const ifRecordT *record);
+// Sets ifSpeed from a speed in bits per second; beyond 32 bits ifSpeed is
+// 4294967295 and ifHighSpeed carries the speed in Mbit/s.
+void ifSpeedSet(ifRecordT *record, uint64_t bitsPerSecond);
 BOOL ifMtuGet(uint32_t ifIndex, uint32_t *mtu);
 // The next ifIndex above the given one of ifType 6 or 7; 0 when none.
 uint32_t ifEthernetNextGet(uint32_t ifIndex);

@@ -26,11 +26,11 @@ void ifRecordOperStatusSet(ifRecordT *record, uint32_t status);
 // Starts (or restarts) the 4-second statistics timer.
 void ifStatsTimerStart();
 
-// The utilisation in percent of a line of ifSpeed bits per second that
+// The utilisation in percent of a line of lineRate bits per second that
 // carried the given octets in and out over 4 seconds; 0 when one percent of
 // the line rate is below one byte per second. Full duplex halves it,
 // rounding up.
-uint32_t ifUtilisationCompute(uint64_t inOctets, uint64_t outOctets, uint32_t ifSpeed,
+uint32_t ifUtilisationCompute(uint64_t inOctets, uint64_t outOctets, uint64_t lineRate,
                               bool fullDuplex);
 // Copies the eleven counters into the baselines, clears the rates, peaks
 // and utilisations and takes the samples afresh (RESET INTERFACE

@@ -17,6 +17,8 @@ constexpr uint32_t STATS_PERIOD_TICKS = 40;
 constexpr uint32_t STATS_PERIOD_SECONDS = 4;
 constexpr uint32_t BITS_PER_OCTET = 8;
 constexpr uint32_t PERCENT = 100;
+// switchPortGetDuplex's full duplex.
+constexpr uint32_t DUPLEX_FULL = 2;
 
 utlTimerT statsTimer_f{};
 
@@ -128,10 +130,12 @@ void recordUpdate_f(ifRecordT *record)
     record->currentRates[IF_RATE_OUT_PACKETS] =
         saturate_f((differences[IF_RATE_OUT_PACKETS] + 2) / STATS_PERIOD_SECONDS);
 
-    // No duplex query exists in the switch layer yet: a port counts as half duplex.
-    if (record->ifType == IF_TYPE_ISO88023 && switchPortFindByIfIndex(record->ifIndex, nullptr) != 0) {
-        record->utilisation = ifUtilisationCompute(
-            differences[IF_RATE_IN_BITS], differences[IF_RATE_OUT_BITS], record->ifSpeed, false);
+    // A switch port's line rate is the speed the switch layer keeps in ifSpeed.
+    absPortNumT port = 0;
+    if (record->ifType == IF_TYPE_ISO88023 && switchPortFindByIfIndex(record->ifIndex, &port) != 0) {
+        record->utilisation =
+            ifUtilisationCompute(differences[IF_RATE_IN_BITS], differences[IF_RATE_OUT_BITS],
+                                 ifLineRateOf(record), switchPortGetDuplex(port) == DUPLEX_FULL);
     }
     for (uint32_t i = 0; i < IF_RATE_COUNT; ++i)
         record->peakRates[i] = std::max(record->peakRates[i], record->currentRates[i]);
@@ -165,10 +169,10 @@ void statsTimerExpired_f(uintptr_t)
 
 }  // namespace
 
-uint32_t ifUtilisationCompute(uint64_t inOctets, uint64_t outOctets, uint32_t ifSpeed,
+uint32_t ifUtilisationCompute(uint64_t inOctets, uint64_t outOctets, uint64_t lineRate,
                               bool fullDuplex)
 {
-    const uint64_t onePercent = ifSpeed / BITS_PER_OCTET / PERCENT;
+    const uint64_t onePercent = lineRate / BITS_PER_OCTET / PERCENT;
     if (onePercent == 0)
         return 0;
     const uint64_t bytesPerSecond = (inOctets + outOctets + 2) / STATS_PERIOD_SECONDS;

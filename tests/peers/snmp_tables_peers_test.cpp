@@ -5,7 +5,8 @@
 // addresses against SHOW SWITCH FDB, the ageing time, the port counters,
 // the private tables; the address, ARP and UDP tables against the unit's
 // own displays, and the sets of ipDefaultTTL (seen on the wire) and
-// ipForwarding. One unit for the whole file, as root; skipped otherwise.
+// ipForwarding; the interfaces' order and speeds. One unit for the whole
+// file, as root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -344,6 +345,55 @@ TEST_F(SnmpTablesPeersTest, IpTables)
         shown = Command("show config dynamic=ip");
         EXPECT_TRUE(Has(shown, "disable ip forwarding")) << shown;
     }
+}
+
+// ifIndex N is front port N, eth0 after them, in the ifTable, the bridge
+// port table and SHOW INTERFACE alike.
+TEST_F(SnmpTablesPeersTest, InterfacesInFrontPortOrder)
+{
+    constexpr uint32_t PORTS = 24;
+    const std::string descr = Snmp("snmpwalk", {"1.3.6.1.2.1.2.2.1.2"});
+    const std::string bridgePorts = Snmp("snmpwalk", {std::string(BRIDGE) + ".1.4.1.2"});
+    for (uint32_t n = 1; n <= PORTS; ++n) {
+        const std::string index = std::to_string(n);
+        EXPECT_TRUE(Has(descr, ".1.3.6.1.2.1.2.2.1.2." + index + " = STRING: \"port" + index + "\"")) << descr;
+        EXPECT_EQ(ValueOf(bridgePorts, "1.3.6.1.2.1.17.1.4.1.2." + index), n) << bridgePorts;
+    }
+    EXPECT_TRUE(Has(descr, ".1.3.6.1.2.1.2.2.1.2.25 = STRING: \"eth0\"")) << descr;
+    const std::string summary = SystemPagedCommand(&unit_f->launcher, "show interface");
+    uint32_t rows = 0;
+    const std::regex row("\r\n +([0-9]+) +(port[0-9]+) ");
+    for (auto it = std::sregex_iterator(summary.begin(), summary.end(), row); it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ("port" + (*it)[1].str(), (*it)[2].str()) << summary;
+        ++rows;
+    }
+    EXPECT_EQ(rows, PORTS) << summary;
+}
+
+// A port's ifSpeed and ifHighSpeed are its link's speed while the link is
+// up (as SHOW SWITCH PORT gives it) and its configured speed while it is down.
+TEST_F(SnmpTablesPeersTest, InterfaceSpeeds)
+{
+    // Port 1 carries h1's link: the speed the switch shows for it.
+    const std::string port1 = Command("show switch port=1");
+    std::smatch actual;
+    ASSERT_TRUE(std::regex_search(port1, actual, std::regex("Actual speed/duplex \\.+ ([0-9]+) Mbps"))) << port1;
+    const long long mbps = std::stoll(actual[1].str());
+    const auto speeds = [this](uint32_t n) {
+        const std::string index = std::to_string(n);
+        const std::string shown =
+            Snmp("snmpget", {"1.3.6.1.2.1.2.2.1.5." + index, "1.3.6.1.2.1.31.1.1.1.15." + index});
+        return std::make_pair(ValueOf(shown, "1.3.6.1.2.1.2.2.1.5." + index),
+                              ValueOf(shown, "1.3.6.1.2.1.31.1.1.1.15." + index));
+    };
+    EXPECT_EQ(speeds(1), std::make_pair(mbps * 1000000, mbps)) << port1;
+    // Port 5 has no link: its configured speed, autonegotiation up to a
+    // gigabit, then the 100 Mbit/s it is set to.
+    EXPECT_EQ(speeds(5), std::make_pair(1000000000LL, 1000LL));
+    Command("set switch port=5 speed=100mfull");
+    EXPECT_EQ(speeds(5), std::make_pair(100000000LL, 100LL)) << Command("show switch port=5");
+    Command("set switch port=5 speed=autonegotiate");
+    EXPECT_EQ(speeds(5), std::make_pair(1000000000LL, 1000LL)) << Command("show switch port=5");
 }
 
 }  // namespace

@@ -61,8 +61,6 @@ enum : uint32_t {
     RATE_OUT_PACKETS,
 };
 
-constexpr uint32_t BITS_PER_MEGABIT = 1000000;
-
 void counter_f(snmpValueT *value, uint32_t number)
 {
     mibValueInteger(value, SNMP_TYPE_COUNTER32, number);
@@ -162,7 +160,7 @@ bool ifXTableValue_f(const ifRecordT *record, uint32_t tag, snmpValueT *value)
         mibValueInteger(value, SNMP_TYPE_INTEGER, record->ifLinkUpDownTrapEnable);
         return true;
     case IF_HIGH_SPEED:
-        mibValueInteger(value, SNMP_TYPE_GAUGE32, record->ifSpeed / BITS_PER_MEGABIT);
+        mibValueInteger(value, SNMP_TYPE_GAUGE32, ifHighSpeedOf(record));
         return true;
     case IF_PROMISCUOUS_MODE:
         mibValueInteger(value, SNMP_TYPE_INTEGER, record->ifPromiscuousMode);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "swicmd.h"
+#include "swiportlink.h"
 #include "swiportop.h"
 #include "swiportrate.h"
 #include "swiportvlan.h"
@@ -212,6 +213,7 @@ bool speedApply_f(absPortNumT port, switchPortT *record, const switchPortMapT &a
         }
     }
     switchPortSetSpeedMode(port, record->autoneg, record->cfgSpeed, record->cfgDuplex, record->autonegAtSpeed);
+    switchPortIfSpeedUpdate(record);
     // The chips take a new mode with the link up: a port that is out of
     // service stays so, its link as its LINK mode says (a boot script sets
     // speeds after it disabled ports).

@@ -373,6 +373,9 @@ void switchInitialise()
         switchCreateInstance(index);
         switchStartInstance(index, 0);
     }
+    // The ports' interfaces were made in the chips' port order; from here on
+    // ifIndex N is front port N, before anything reads their numbers.
+    ifPortsSort();
     swmxChipOps_g.postDeviceInitialise();
     linksRead_f();
     switchDebugPersistentApply();

@@ -60,7 +60,6 @@ void interfaceInitialise_f(switchPortT *record)
     entry->ifDescrLength = utlSnprint(entry->ifDescr, IF_TEXT_MAX, "port%P", record->displayNum);
     entry->ifNameLength = utlSnprint(entry->ifName, IF_TEXT_MAX, "port%P", record->displayNum);
     entry->ifMtu = MTU;
-    entry->ifSpeed = 0;
     std::memcpy(entry->ifPhysAddress, switchGetMacAddress(), sizeof(switchSettings_g.mac));
     entry->ifPhysAddressLength = sizeof(switchSettings_g.mac);
 }
@@ -165,6 +164,7 @@ void switchPortInitialise(switchInstanceT *instance, absPortNumT port, uint32_t 
     interfaceInitialise_f(record);
     std::memset(record->counters, 0, sizeof(record->counters));
     modeDecode_f(record);
+    switchPortIfSpeedUpdate(record);
     record->debugModes = 0;
     record->debugHandle = SWITCH_CONSOLE;
     record->debugWord = 0;

@@ -83,6 +83,13 @@ void switchPortUpdateMauType(switchPortT *port)
     mau.status = up ? MAU_OPERATIONAL : MAU_STANDBY;
 }
 
+void switchPortIfSpeedUpdate(switchPortT *port)
+{
+    if (port == nullptr || port->ifEntry == nullptr)
+        return;
+    ifSpeedSet(port->ifEntry, uint64_t{switchPortGetSpeedMbps(port->absPort)} * IF_BITS_PER_MBIT);
+}
+
 void switchTrunkPortChange(absPortNumT port, uint32_t up)
 {
     switchTraceLine(SOURCE, "switchTrunkPortChange PortNum:%P Link:%s", switchPortGetDisplayNum(port),

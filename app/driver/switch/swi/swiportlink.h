@@ -11,6 +11,9 @@
 void switchPortBandwidthLimitCheck(switchPortT *port, uint32_t speedClass, uint32_t check);
 // The interface's MAU type and status from the port's status word.
 void switchPortUpdateMauType(switchPortT *port);
+// The interface's ifSpeed (and high speed, beyond 32 bits) from the port's
+// speed: the link's while it is up, the configured one otherwise.
+void switchPortIfSpeedUpdate(switchPortT *port);
 // Counter id 1 to 17 of the port: second-bank counters, first-bank pair
 // sums or sums of its interface's counters; 1, or 0 for another id.
 uint32_t switchPortCounterGet(absPortNumT port, uint32_t id, uint32_t *value);

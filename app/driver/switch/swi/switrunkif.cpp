@@ -339,7 +339,7 @@ void switchTrunkCalculateInterfaceValue(const char *name, uint32_t column)
         return;
     }
     uint32_t seen = 0;
-    uint32_t speed = 0;
+    uint64_t speed = 0;
     bool enabled = false;
     absPortNumT cursor = SWITCH_PORT_START;
     absPortNumT port = 0;
@@ -352,7 +352,7 @@ void switchTrunkCalculateInterfaceValue(const char *name, uint32_t column)
             continue;
         ++seen;
         if (speed == 0 && switchPortIsLinkUp(port) != 0)
-            speed = record->ifEntry->ifSpeed;
+            speed = ifLineRateOf(record->ifEntry);
         enabled = enabled || switchPortIsEnabled(port) != 0;
         // Counter columns: the member's growth since its snapshot (every
         // column moves together, as the periodic sample keeps them).
@@ -360,7 +360,7 @@ void switchTrunkCalculateInterfaceValue(const char *name, uint32_t column)
             accumulate_f(entry, record->ifEntry, trunk->memberSnapshots[place]);
     }
     if (column == COLUMN_SPEED)
-        entry->ifSpeed = speed * trunk->activeCount;
+        ifSpeedSet(entry, speed * trunk->activeCount);
     else if (column == COLUMN_ADMIN)
         entry->ifAdminStatus = enabled ? IF_STATUS_UP : IF_STATUS_DOWN;
 }

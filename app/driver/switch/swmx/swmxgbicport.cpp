@@ -4,6 +4,7 @@
 // the port, and the service's answers about the module.
 #include "if_table.h"
 #include "log.h"
+#include "swiportlink.h"
 #include "swiportop.h"
 #include "swmxgbicint.h"
 #include "swmxport.h"
@@ -88,6 +89,8 @@ void readPortInfo_f(switchPortT *port, uint8_t *data, uint32_t size, const char 
     }
     SwmxXcvrApplyAdminState(port);
     SwmxXcvrConfigurePort(port);
+    // The module may change the speed a port without link is configured for.
+    switchPortIfSpeedUpdate(port);
 }
 
 void txRxSet_f(switchPortT *port, uint32_t on)

@@ -197,6 +197,7 @@ void swmxPortUpdate(switchInstanceT *instance, swmxDynT *dyn, switchPortT *port,
         status |= port->siModeAct & STATUS_CODE_MASK;
     const bool modeChanged = (port->siModeAct & STATUS_CODE_MASK) != (status & STATUS_CODE_MASK);
     port->siModeAct = status;
+    switchPortIfSpeedUpdate(port);
     if (wasUp == (up != 0)) {
         if (up != 0 && modeChanged)
             speedChange_f(port);

@@ -44,6 +44,25 @@ TEST_F(SwitchInstances, TheReferenceBoardMakesTwoDevicesNumberedByItsTable)
     EXPECT_EQ(switchBayPortPosition(100, 0), -1);
 }
 
+// Whatever order the devices' ports come in, ifIndex N is front port N.
+TEST_F(SwitchInstances, IfIndexNIsFrontPortNOnEveryBoard)
+{
+    for (const uint16_t typeCode : {255, 271}) {
+        SCOPED_TRACE(typeCode);
+        switchConfigClear();
+        ifTableInit();
+        Boot(typeCode);
+        for (uint32_t n = 1; n <= 24; ++n) {
+            const ifRecordT *record = ifRecordGet(n);
+            ASSERT_NE(record, nullptr) << n;
+            EXPECT_EQ(std::string(record->ifName, record->ifNameLength), "port" + std::to_string(n));
+            uint32_t ifIndex = 0;
+            EXPECT_EQ(switchPortGetIfIndex(switchPortGetAbsPortNum(n), &ifIndex), 1U);
+            EXPECT_EQ(ifIndex, n);
+        }
+    }
+}
+
 TEST_F(SwitchInstances, AnExpansionBayNumbersAfterTheBaseBoard)
 {
     Configure(255);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "if_table.h"
+#include "swiportlink.h"
 #include "switch_unit.h"
 
 namespace {
@@ -131,6 +133,60 @@ TEST_F(SwitchPorts, SpeedWithTheLinkDownFollowsCapability)
     }
     port->siModeAct = 0x40 | 0x3000;  // up at 100 full
     EXPECT_EQ(switchPortGetSpeedMbps(0), 100U);
+}
+
+// The interface's speed is the link's while it is up and the configured
+// one while it is down; a 10 Gbit/s port's ifSpeed is capped and its
+// ifHighSpeed carries the speed.
+TEST_F(SwitchPorts, TheInterfaceSpeedFollowsTheLinkAndElseTheConfiguredSpeed)
+{
+    switchPortT *port = switchPortGet(0);
+    const ifRecordT *entry = port->ifEntry;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->ifSpeed, 1000000000U) << "autonegotiation up to a gigabit, no link";
+    struct {
+        uint32_t status;
+        uint32_t cfgSpeed;
+        uint8_t tenGig;
+        uint32_t ifSpeed;
+        uint32_t highSpeed;
+        uint64_t lineRate;
+    } const cases[] = {
+        {0x40 | 0x3000, 0, 0, 100000000, 100, 100000000},
+        {0, 1, 0, 10000000, 10, 10000000},
+        {0x40 | 0x6000, 0, 1, 0xFFFFFFFF, 10000, 10000000000},
+        {0, 0, 1, 0xFFFFFFFF, 10000, 10000000000},
+        {0x40 | 0x5000, 0, 0, 1000000000, 1000, 1000000000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ifSpeed);
+        port->siModeAct = c.status;
+        port->cfgSpeed = c.cfgSpeed;
+        port->tenGigCapable = c.tenGig;
+        switchPortIfSpeedUpdate(port);
+        EXPECT_EQ(entry->ifSpeed, c.ifSpeed);
+        EXPECT_EQ(ifHighSpeedOf(entry), c.highSpeed);
+        EXPECT_EQ(ifLineRateOf(entry), c.lineRate);
+    }
+}
+
+// The utilisation of a port's line comes from the speed the switch layer
+// gave its interface, halved on a full-duplex link.
+TEST_F(SwitchPorts, UtilisationIsOfThePortsLineRate)
+{
+    switchPortT *port = switchPortGet(0);
+    ifRecordT *entry = port->ifEntry;
+    ASSERT_NE(entry, nullptr);
+    // 5,000,000 octets in 4 s on 100 Mbit/s: 10 % of the line either way.
+    for (const auto &[status, percent] : {std::pair{0x40U | 0x2000U, 10U}, std::pair{0x40U | 0x3000U, 5U}}) {
+        port->siModeAct = status;
+        switchPortIfSpeedUpdate(port);
+        ifStatsUpdate();
+        entry->ifInOctets += 2500000;
+        entry->ifOutOctets += 2500000;
+        ifStatsUpdate();
+        EXPECT_EQ(entry->utilisation, percent) << std::hex << status;
+    }
 }
 
 TEST_F(SwitchPorts, PortGroupAndNestedTypeErrorsPrintOnlyWithTheErrorBit)

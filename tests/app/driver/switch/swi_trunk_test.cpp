@@ -498,6 +498,19 @@ TEST_F(Trunks, AnInstanceTakenOutAndPutBackKeepsItsTrunks)
 
 namespace {
 
+// Five gigabit members carry more than ifSpeed can count: it stays at its
+// top and ifHighSpeed gives the trunk's speed.
+TEST_F(Trunks, ATrunkFasterThanIfSpeedCountsGivesItsSpeedInIfHighSpeed)
+{
+    switchTrunkT *trunk = MakeTrunk("t5", 0, {1, 2, 3, 4, 5});
+    ASSERT_NE(trunk->ifEntry, nullptr);
+    ASSERT_EQ(trunk->activeCount, 5u);
+    switchPortGet(Port(1))->ifEntry->ifSpeed = 1000000000;
+    switchTrunkCalculateInterfaceValue("t5", 20205);
+    EXPECT_EQ(trunk->ifEntry->ifSpeed, 0xFFFFFFFFu);
+    EXPECT_EQ(ifHighSpeedOf(trunk->ifEntry), 5000u);
+}
+
 TEST_F(Trunks, OneInterfaceColumnIsBroughtUpToDateFromTheMembers)
 {
     switchTrunkT *trunk = MakeTrunk("t1", 0, {1, 2});
@@ -514,6 +527,7 @@ TEST_F(Trunks, OneInterfaceColumnIsBroughtUpToDateFromTheMembers)
 
     switchTrunkCalculateInterfaceValue("t1", 20205);
     EXPECT_EQ(entry->ifSpeed, 2000000000u) << "the first member up times the two active members";
+    EXPECT_EQ(ifHighSpeedOf(entry), 2000u);
     entry->ifAdminStatus = IF_STATUS_DOWN;
     switchTrunkCalculateInterfaceValue("t1", 20207);
     EXPECT_EQ(entry->ifAdminStatus, IF_STATUS_UP);
