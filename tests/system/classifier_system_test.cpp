@@ -64,6 +64,10 @@ TEST_F(SystemClassifierTest, ConsoleLinesLayoutsAndAConfigurationThatSurvivesARe
         {"create classifier=2 macdaddr=02-00-00-00-00-02", SUCCESS},
         {"create classifier=3 macdaddr=02-00-00-00-00-03", SUCCESS},
         {"add switch hwfilter=1 classifier=2 action=discard", SUCCESS},
+        // A rule the chips cannot match is refused with the reason.
+        {"create classifier=7 ipdscp=10,20", SUCCESS},
+        {"add switch hwfilter=2 classifier=7 action=discard", "Only one DSCP value per classifier is supported"},
+        {"destroy classifier=7", SUCCESS},
         {"destroy classifier=1-3", "CLASSIFIER=2 is currently being used by the L3 switch module"},
     };
     for (const auto &one : lines) {

@@ -134,7 +134,8 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
     for (const char *line : {"create ip igmp destination=239.1.1.1 interface=vlan1 port=2",
                              "add ip igmp destination=239.1.1.1 interface=vlan1 port=4",
                              "create ip igmp destination=239.1.1.2 interface=vlan1 port=3",
-                             "delete ip igmp destination=239.1.1.2 interface=vlan1 port=all"})
+                             "delete ip igmp destination=239.1.1.2 interface=vlan1 port=all",
+                             "create ip igmp destination=239.1.1.3 interface=vlan1"})
         EXPECT_TRUE(Has(SystemCheckedCommand(launcher, line), SUCCESS)) << line;
 
     const std::vector<std::string> written = IgmpLines(Written(launcher, "igmp.cfg"));
@@ -148,6 +149,8 @@ TEST_F(SystemIgmpCmdTest, ConsoleLinesThenTheConfigurationSurvivesAReboot)
         "create ip igmp destination=225.1.1.1 interface=eth0",
         "create ip igmp destination=239.1.1.1 interface=vlan1 port=2,4",
         "create ip igmp destination=239.1.1.2 interface=vlan1 port=",
+        // Made without PORT: every member port, whichever they are then.
+        "create ip igmp destination=239.1.1.3 interface=vlan1 port=",
     };
     EXPECT_EQ(written, expected);
     // The emptied association covers every member port again once the

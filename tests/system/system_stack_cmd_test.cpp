@@ -44,6 +44,8 @@ constexpr lineT LINES[] = {
     {"add stack interface=eth0", "Error (3120004): Invalid interface."},
     {"create vlan=stack vid=4000", "Operation successful."},
     {"add vlan=4000 port=23-24", ""},
+    // A logical interface of the VLAN is refused, not stored as the VLAN.
+    {"add stack interface=vlan4000-1", "Error (3120004): Invalid interface."},
     {"add stack interface=vlan4000", SUCCESS},
     {"add stack interface=vlan4000", "Error (3120260): An interface(vlan4000) has already been added to stacking."},
     {"set stack stackid=17", "Parameter STACKID, value too high; maximum is 16."},

@@ -1,9 +1,9 @@
 // The switch settings of a booted unit survive a reboot through its own
 // configuration: the SWITCH commands change the defaults, CREATE CONFIG
 // writes them, SET CONFIG makes the file the boot script, and after RESTART
-// REBOOT the script's run takes every line back without an error and a
-// second CREATE CONFIG writes the same file; debugging made persistent on
-// the console is on again.
+// REBOOT the script's run takes every line back without an error, and
+// without a report on the console, and a second CREATE CONFIG writes the
+// same file; debugging made persistent on the console is on again.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +38,11 @@ TEST_F(SystemSwitchConfigTest, SwitchSettingsComeBackFromTheBootScriptAndAreWrit
         "set switch mirror=4",
         "add switch filter dest=02-00-00-00-00-01 po=1 ac=forward",
         "create switch trunk=t1 port=9-10",
+        // A nested VLAN's core port changes the port's ingress filtering and
+        // acceptable frames; at boot those reports stay off the console.
+        "create vlan=n20 vid=20 nested",
+        "add vlan=20 port=11 nestedtype=core",
+        "add vlan=20 port=12 nestedtype=customer",
         // Debugging made persistent on the console is on again after the reboot.
         "enable switch debug=dma persistent",
     };
@@ -72,7 +77,10 @@ TEST_F(SystemSwitchConfigTest, SwitchSettingsComeBackFromTheBootScriptAndAreWrit
     ASSERT_TRUE(SystemInputWrite(launcher, "restart reboot\r"));
     ASSERT_TRUE(SystemOutputWait(launcher, STARTED, BOOT_LIMIT, 2)) << SystemOutputGet(launcher);
     ASSERT_TRUE(SystemOutputWait(launcher, "login: ", BOOT_LIMIT, logins + 1)) << SystemOutputGet(launcher);
-    EXPECT_FALSE(Holds(SystemOutputGet(launcher).substr(rebooted), "ERR : ")) << SystemOutputGet(launcher);
+    // The boot shows only what fails: no error, and no report of a line that worked.
+    const std::string boot = SystemOutputGet(launcher).substr(rebooted);
+    EXPECT_FALSE(Holds(boot, "ERR : ")) << boot;
+    EXPECT_FALSE(Holds(boot, "Info (")) << boot;
     // Logged in again (the second password prompt of this console).
     const size_t prompts = SystemOutputCount(launcher, SYSTEM_MANAGER_PROMPT);
     ASSERT_TRUE(SystemInputWrite(launcher, "manager\r"));

@@ -3,6 +3,7 @@
 // port counts and acceptable frames, the port association, the hardware,
 // the default VLAN, spanning tree, GARP, snooping, ARP, LACP and the VLAN
 // interface's state.
+#include "cmd.h"
 #include "dvmrp.h"
 #include "ipgarp.h"
 #include "trg.h"
@@ -297,8 +298,12 @@ int32_t vlanPortAcceptableFramesUpdate(absPortNumT port)
     uint8_t untagged = 0;
     if (switchPortIsTagged(port, &tagged) < 0 || switchPortIsUntagged(port, &untagged) < 0)
         return VLAN_ERR_FAILED;
+    // The change is reported to the terminal of the command that made it: a
+    // boot configuration's output handle keeps it off the console. Without
+    // a command (a dynamic change) it goes to the console.
+    const uint32_t tty = cmdCurrentTtyGet();
     switchPortSetAcceptable(port, tagged != 0 && untagged == 0 ? SWITCH_ACCEPT_TAGGED : SWITCH_ACCEPT_ALL,
-                            VLAN_CONSOLE);
+                            tty != 0 ? tty : VLAN_CONSOLE);
     return VLAN_OK;
 }
 

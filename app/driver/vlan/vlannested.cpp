@@ -1,6 +1,7 @@
 // Nested VLAN ports in the hardware: a core port carries the outer tag, so
 // its receive size grows by one tag and it filters on ingress; a port that
 // leaves its nested role gets the plain sizes and filtering back.
+#include "scr.h"
 #include "swiportop.h"
 #include "swiportvlan.h"
 #include "utlprint.h"
@@ -52,9 +53,12 @@ uint32_t vlanNestedPortsAdd(vlanRecordT *vlan, const switchPortMapT *ports, uint
         return 0;
     vlan->isNested = 1;
     if (nestedType == NESTED_CORE) {
-        vlanForEachPort(ports, [](absPortNumT port) {
+        // Reported on the port's debug output, but not for the lines of a
+        // boot configuration, which show only what fails.
+        const uint32_t report = scrBootConfigActive_g == 0 ? 1 : 0;
+        vlanForEachPort(ports, [report](absPortNumT port) {
             if (switchPortGetIngressFilter(port) == 0)
-                switchPortSetIngressFilter(port, 1, 1, 0);
+                switchPortSetIngressFilter(port, 1, report, 0);
         });
     }
     if (switchVlanAddNestedPort(ports, nestedType, out) != 0)

@@ -96,8 +96,11 @@ inline constexpr size_t SCR_EXPANDED_MAX = 1001;
 scrScriptT *scrScriptLoad(const char *name, const scrArgsT *args, uint32_t expand);
 // Writes every line to the file `name`: into a temporary file on the same
 // device first, which then replaces the file, so that a failed write keeps
-// the file as it was. A script without lines is not written. 1 done, 0 failed.
-uint32_t scrScriptSave(const scrScriptT *script);
+// the file as it was. A script without lines is not written. The file
+// status: 0 (FILE_OK) done, else the status of the step that failed
+// (FILE_RESERVED_NAME for a name the device keeps for itself), FILE_FAILED
+// for a script without lines.
+int32_t scrScriptSave(const scrScriptT *script);
 
 // ---------------------------------------------------------------- running
 

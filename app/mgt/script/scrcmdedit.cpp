@@ -5,6 +5,7 @@
 
 #include "cmd.h"
 #include "scrint.h"
+#include "shim_file.h"
 
 namespace {
 
@@ -35,16 +36,27 @@ bool seen_f(const scrParamsT *params, uint8_t id)
     return params->seen[id] != 0;
 }
 
-// Shows a short script, then saves it; message 257 when saving fails.
+// Saves the script; when that fails, why: a name the device keeps for
+// itself as CREATE CONFIG reports it (message 294 of the file system),
+// every other failure as message 257. TRUE when saved.
+bool save_f(const cmdContextT *context, const scrScriptT *script)
+{
+    const int32_t status = scrScriptSave(script);
+    if (status == FILE_RESERVED_NAME)
+        fileMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_RESERVED);
+    else if (status != FILE_OK)
+        scrMsg(context->handle, UTL_MSG_SEVERITY_ERROR, SCR_MSG_WRITE_FAILED, script->name);
+    return status == FILE_OK;
+}
+
+// Shows a short script, then saves it.
 int32_t showAndSave_f(cmdContextT *context, scrScriptT *script)
 {
     if (script->lines.size() < SCR_DISPLAY_LIMIT)
         scrContentsShow(context->handle, script);
-    const uint32_t saved = scrScriptSave(script);
-    if (saved == 0)
-        scrMsg(context->handle, UTL_MSG_SEVERITY_ERROR, SCR_MSG_WRITE_FAILED, script->name);
+    const bool saved = save_f(context, script);
     scrScriptFree(script);
-    return saved != 0 ? 1 : 0;
+    return saved ? 1 : 0;
 }
 
 // The loaded script, or nullptr after message 256.
@@ -141,9 +153,7 @@ int32_t delete_f(cmdContextT *context, void *)
     int32_t result = 0;
     if (scrLineDelete(script, line) == 0) {
         scrMsg(context->handle, UTL_MSG_SEVERITY_ERROR, SCR_MSG_LINE_NOT_DELETED, line, params->name);
-    } else if (scrScriptSave(script) == 0) {
-        scrMsg(context->handle, UTL_MSG_SEVERITY_ERROR, SCR_MSG_WRITE_FAILED, params->name);
-    } else {
+    } else if (save_f(context, script)) {
         if (script->lines.size() < SCR_DISPLAY_LIMIT)
             scrContentsShow(context->handle, script);
         else

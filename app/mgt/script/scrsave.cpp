@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "scrint.h"
+#include "shim_file.h"
 
 namespace {
 
@@ -23,46 +24,48 @@ std::string temporaryName_f(const char *name)
     return std::string(name, prefix) + TEMPORARY_NAME;
 }
 
-// Writes every line into the file `name`; FALSE on any failure.
-bool linesWrite_f(const scrFileOpsT *ops, const scrScriptT *script, const char *name)
+// Writes every line into the file `name`; the file status of the first
+// step that failed, FILE_OK when all went.
+int32_t linesWrite_f(const scrFileOpsT *ops, const scrScriptT *script, const char *name)
 {
     fileDescT *file = nullptr;
-    if (ops->open(name, SCR_OPEN_WRITE, &file) != 0 || file == nullptr)
-        return false;
-    bool written = true;
+    if (const int32_t opened = ops->open(name, SCR_OPEN_WRITE, &file); opened != FILE_OK || file == nullptr)
+        return opened != FILE_OK ? opened : FILE_FAILED;
+    int32_t status = FILE_OK;
     for (const std::string &line : script->lines) {
-        if (ops->writeLine(line.c_str(), file) != 0) {
-            written = false;
+        if (status = ops->writeLine(line.c_str(), file); status != FILE_OK)
             break;
-        }
     }
-    return ops->close(file) == 0 && written;
+    const int32_t closed = ops->close(file);
+    return status != FILE_OK ? status : closed;
 }
 
 }  // namespace
 
-uint32_t scrScriptSave(const scrScriptT *script)
+int32_t scrScriptSave(const scrScriptT *script)
 {
     if (script == nullptr || script->lines.empty())
-        return 0;
+        return FILE_FAILED;
     const scrFileOpsT *ops = scrFileOpsGet();
     const std::string temporary = temporaryName_f(script->name);
     // A temporary file left by an interrupted save is stale.
     if (ops->exists(temporary.c_str()))
         ops->remove(temporary.c_str());
-    if (!linesWrite_f(ops, script, temporary.c_str())) {
+    if (const int32_t written = linesWrite_f(ops, script, temporary.c_str()); written != FILE_OK) {
         if (ops->exists(temporary.c_str()))
             ops->remove(temporary.c_str());
-        return 0;
+        return written;
     }
     // The rename wants the target gone; the new contents are complete by now.
-    if (ops->exists(script->name) && ops->remove(script->name) != 0) {
-        ops->remove(temporary.c_str());
-        return 0;
+    if (ops->exists(script->name)) {
+        if (const int32_t removed = ops->remove(script->name); removed != FILE_OK) {
+            ops->remove(temporary.c_str());
+            return removed;
+        }
     }
-    if (ops->rename(temporary.c_str(), script->name) == 0)
-        return 1;
+    const int32_t renamed = ops->rename(temporary.c_str(), script->name);
     // A name the device refuses (a reserved one) keeps no temporary file.
-    ops->remove(temporary.c_str());
-    return 0;
+    if (renamed != FILE_OK)
+        ops->remove(temporary.c_str());
+    return renamed;
 }

@@ -88,6 +88,17 @@ TEST_F(scrCmdTest, AddWithoutTextOrFileCreatesNothingAndAFailedSaveKeepsTheFile)
     EXPECT_NE(output.find("\r\nError (3054257): An error occurred while writing the script t.scp to storage."),
               std::string::npos);
     EXPECT_EQ(scrFake::files["t.scp"], (linesT{"one", "two"}));
+
+    // A reserved device name gets the file system's own message, as CREATE
+    // CONFIG gives it, not the storage error.
+    scrFake::writeRoom = -1;
+    scrFake::reserved.insert("con.scp");
+    const std::string reserved = Run("add script=con text=x");
+    EXPECT_NE(reserved.find("\r\nError (3056294): The filename given is reserved and cannot be used.\r\n"),
+              std::string::npos)
+        << reserved;
+    EXPECT_EQ(reserved.find("writing the script"), std::string::npos) << reserved;
+    EXPECT_EQ(scrFake::files.count("con.scp"), 0u);
 }
 
 TEST_F(scrCmdTest, NameRuleAndRepeatedParametersAreRefused)

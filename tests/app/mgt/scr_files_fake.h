@@ -5,6 +5,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace scrFake {
 // own header is not included: the application's older file declarations
 // share its names).
 inline constexpr int32_t OK = 0;
+inline constexpr int32_t RESERVED = 2;
 inline constexpr int32_t NOT_FOUND = 3;
 inline constexpr int32_t FAILED = 9;
 inline constexpr int32_t NO_SPACE = 12;
@@ -24,6 +26,8 @@ inline constexpr int32_t END = -1;
 inline constexpr uint32_t OPEN_WRITE = 2;
 
 inline std::map<std::string, std::vector<std::string>> files;
+// Names the device keeps for itself (its device names): no file takes them.
+inline std::set<std::string> reserved;
 // Lines the device still takes before it is full; negative: no limit.
 inline int writeRoom = -1;
 inline bool loading = false;
@@ -44,6 +48,8 @@ inline size_t descriptorsUsed = 0;
 inline int32_t Open(const char *name, uint32_t flags, fileDescT **file)
 {
     const bool writing = (flags & OPEN_WRITE) != 0;
+    if (reserved.count(name) != 0)
+        return RESERVED;
     if (!writing && files.count(name) == 0)
         return NOT_FOUND;
     *file = reinterpret_cast<fileDescT *>(&descriptorSlots[descriptorsUsed++ % descriptorSlots.size()]);
@@ -100,6 +106,8 @@ inline int32_t Remove(const char *name)
 
 inline int32_t Rename(const char *from, const char *to)
 {
+    if (reserved.count(to) != 0)
+        return RESERVED;
     if (files.count(from) == 0 || files.count(to) != 0)
         return FAILED;
     files[to] = files[from];
@@ -138,6 +146,7 @@ inline const scrFileOpsT ops = {Open,     ReadLine, WriteLine,      Close,    Ex
 inline void Install()
 {
     files.clear();
+    reserved.clear();
     opened.clear();
     descriptorsUsed = 0;
     displays.clear();

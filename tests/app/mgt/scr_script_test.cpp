@@ -170,7 +170,7 @@ TEST_F(scrScriptTest, SaveReplacesTheFileWhole)
     scrScriptT *script = scrScriptCreate("flash:s.scp");
     scrLineInsert(script, "one", 1);
     scrLineInsert(script, "two", 2);
-    EXPECT_EQ(scrScriptSave(script), 1u);
+    EXPECT_EQ(scrScriptSave(script), scrFake::OK);
     EXPECT_EQ(scrFake::files["flash:s.scp"], (std::vector<std::string>{"one", "two"}));
     // Nothing but the script is left on the device.
     EXPECT_EQ(scrFake::files.size(), 1u);
@@ -187,15 +187,25 @@ TEST_F(scrScriptTest, AFailedOrEmptySaveKeepsTheFileAsItWas)
     for (uint32_t n = 1; n <= 3; ++n)
         scrLineInsert(script, "new", n);
     scrFake::writeRoom = 2;
-    EXPECT_EQ(scrScriptSave(script), 0u);
+    EXPECT_EQ(scrScriptSave(script), scrFake::NO_SPACE);
     EXPECT_EQ(scrFake::files["flash:s.scp"], original);
     EXPECT_EQ(scrFake::files.count("flash:scrsave.tmp"), 0u);
 
     scrScriptT *empty = scrScriptCreate("flash:s.scp");
-    EXPECT_EQ(scrScriptSave(empty), 0u);
+    EXPECT_EQ(scrScriptSave(empty), scrFake::FAILED);
     EXPECT_EQ(scrFake::files["flash:s.scp"], original);
     scrScriptFree(empty);
     scrScriptFree(script);
+
+    // A name the device keeps for itself: its status, and no temporary file left.
+    scrFake::writeRoom = -1;
+    scrFake::reserved.insert("flash:con.scp");
+    scrScriptT *device = scrScriptCreate("flash:con.scp");
+    scrLineInsert(device, "x", 1);
+    EXPECT_EQ(scrScriptSave(device), scrFake::RESERVED);
+    EXPECT_EQ(scrFake::files.count("flash:scrsave.tmp"), 0u);
+    EXPECT_EQ(scrFake::files.count("flash:con.scp"), 0u);
+    scrScriptFree(device);
 }
 
 }  // namespace

@@ -225,6 +225,26 @@ TEST_F(ipgIgmpCmdTest, PurgeEmptiesTheAssociationsAndTheSettings)
     EXPECT_TRUE(Igmp().empty());
 }
 
+// An association is kept by IP interface: one typed on a second logical
+// interface would be stored, and written, as the first. It is refused by
+// every association command; the first logical interface, named either
+// way, is the interface itself.
+TEST_F(ipgIgmpCmdTest, ALogicalInterfaceOtherThanTheFirstIsRefusedNotStoredAsAnother)
+{
+    ASSERT_NE(VlanLogInt(1, 1, ipgAddr(198, 18, 2, 1), 0xFFFFFF00), nullptr);
+    const std::string refusal = "Invalid interface: static IGMP associations are made on an IP interface";
+    for (const char *line : {"create ip igmp destination=224.0.1.5 interface=vlan1-1",
+                             "destroy ip igmp destination=224.0.1.5 interface=vlan1-1",
+                             "add ip igmp destination=224.0.1.5 interface=vlan1-1 port=all",
+                             "delete ip igmp destination=224.0.1.5 interface=vlan1-1 port=all"}) {
+        const std::string answer = Run(line);
+        EXPECT_TRUE(has(answer, refusal)) << line << "\n" << answer;
+    }
+    EXPECT_EQ(igmpStaticNext(nullptr), nullptr);
+    EXPECT_TRUE(has(Run("create ip igmp destination=224.0.1.5 interface=vlan1-0"), "Operation successful"));
+    EXPECT_EQ(Igmp(), std::vector<std::string>{"create ip igmp destination=224.0.1.5 interface=vlan1 port="});
+}
+
 TEST_F(ipgIgmpCmdTest, AssociationsAreKeptInTheOrderTheyWereMade)
 {
     const switchPortMapT none{};

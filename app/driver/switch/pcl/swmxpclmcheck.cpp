@@ -94,6 +94,7 @@ constexpr char TAGGED_REASON[] = "Cannot match both TAGGED and UNTAGGED types wi
 constexpr char PROTOCOL_REASON[] = "Cannot match the specified ETHFORMAT without valid PROTOCOL";
 constexpr char L4_REASON[] = "Contains Layer 4 parameters not supported by this operation";
 constexpr char IPV6_ADDRESS_REASON[] = "Classification based on IPv6 address is not supported by this operation";
+constexpr char DSCP_REASON[] = "Only one DSCP value per classifier is supported";
 constexpr char DSCP_TRACE[] =
     "swmxPclCheckClassifier: (%u) Rule %u - Only one DSCP value per classifier is supported\r\n";
 constexpr char NON_TCP_UDP_TRACE[] =
@@ -332,7 +333,7 @@ int32_t ipCheck_f(checkT *c)
         return result;
     if (has_f(params, CLASS_L3_IP_DSCP_SET)) {
         if (rule.dscpCount != 1)
-            return refuseTraced_f(DSCP_TRACE, __LINE__, rule.ruleNumber);
+            return refuse_f(*c, DSCP_REASON, DSCP_TRACE, __LINE__, rule.ruleNumber);
         if ((result = charge_f(c, CODE_IP_TOS)) != SWMX_PCL_OK)
             return result;
     }
@@ -378,7 +379,7 @@ int32_t ipv6Check_f(checkT *c)
     int32_t result = SWMX_PCL_OK;
     if (has_f(params, CLASS_L3_IP_DSCP_SET)) {
         if (rule.dscpCount != 1)
-            return refuseTraced_f(DSCP_TRACE, __LINE__, rule.ruleNumber);
+            return refuse_f(*c, DSCP_REASON, DSCP_TRACE, __LINE__, rule.ruleNumber);
         if ((result = chargeAll_f(c, {CODE_IPV6_CLASS_HIGH, CODE_IPV6_CLASS_LOW})) != SWMX_PCL_OK)
             return result;
     }

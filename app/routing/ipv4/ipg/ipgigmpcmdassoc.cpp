@@ -24,6 +24,8 @@ constexpr uint32_t MSG_PAIR_f = 395;
 constexpr uint32_t MSG_INTERNAL_f = 271;
 constexpr const char *ASSOCIATION_f = "Specified IGMP association";
 constexpr const char *NOT_IN_VLAN_f = "These ports do not belong to the interface";
+constexpr const char *LOGICAL_f =
+    "static IGMP associations are made on an IP interface, not on one of its logical interfaces";
 constexpr uint32_t LOCAL_SCOPE_LAST_f = 0xE00000FF;  // 224.0.0.255
 constexpr uint32_t CLASS_D_MASK_f = 0xF0000000;
 constexpr uint32_t CLASS_D_f = 0xE0000000;
@@ -38,9 +40,16 @@ struct targetT {
 };
 
 // The logical interface must exist (common message 4) and have an IP
-// interface index (message 262).
+// interface index (message 262). An association belongs to the IP
+// interface as a whole: a logical interface other than the first is
+// refused, since it would be stored and written as another interface.
 bool target_f(cmdContextT *context, const ipgIgmpCmdParamsT *params, targetT *target)
 {
+    if (params->logNumber != 0 && params->logNumber != IP_CMD_NO_INTERFACE &&
+        ipIfIdType(params->ifId) != IP_IF_TYPE_LOCAL) {
+        ipgCmdMsg(context, ERROR_f, MSG_PAIR_f, "Invalid interface", LOGICAL_f);
+        return false;
+    }
     ipLogIntT *logInt = nullptr;
     if (ipLogIntGetByIfId(params->ifId, params->logNumber, &logInt) == 0 || logInt == nullptr) {
         ipgCmdMsg(context, ERROR_f, MSG_BAD_INTERFACE_f);

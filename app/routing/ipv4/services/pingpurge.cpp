@@ -90,9 +90,6 @@ int32_t pingCmdPurge(cmdContextT *context, const utlCmdRecordT *)
     const uint32_t totally = pingCmdBlock(context)->isGiven[PING_P_TOTALLY];
     if (pingPurge(context->handle, totally) != 0)
         return 0;
-    // Only a purge with TOTALLY is reported.
-    if (totally == 0)
-        return 1;
     pingMsg(context->handle, UTL_MSG_SEVERITY_INFO, PING_MSG_SUCCESS);
     return 1;
 }

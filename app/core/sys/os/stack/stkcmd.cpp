@@ -16,6 +16,7 @@ stkCmdParamsT stkCmdParams_g{};
 namespace {
 
 constexpr uint32_t MSG_SUCCESS_f = 3;
+constexpr uint32_t MSG_BAD_INTERFACE_f = 4;
 constexpr uint32_t MSG_TOO_LONG_f = 22;
 constexpr uint32_t MSG_REQUIRES_f = 47;
 constexpr uint32_t MSG_ALREADY_DISABLED_f = 55;
@@ -39,6 +40,20 @@ bool passwordStore_f(cmdContextT *context, const void *value, uint32_t size)
     }
     textStore_f(p.password, sizeof p.password, value, size);
     p.passwordLength = size;
+    return true;
+}
+
+// INTERFACE is a VLAN; a logical interface of it is refused (common message
+// 4) rather than stored, and later shown and written, as the VLAN itself.
+bool interfaceStore_f(cmdContextT *context, const void *value, uint32_t size)
+{
+    uint32_t pair[2] = {0, 0};
+    std::memcpy(pair, value, size < sizeof pair ? size : sizeof pair);
+    if (pair[1] != 0) {
+        stkCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_BAD_INTERFACE_f);
+        return false;
+    }
+    stkCmdParams_g.word[STK_P_INTERFACE] = pair[0];
     return true;
 }
 
@@ -264,6 +279,8 @@ int32_t stkCmdStore(cmdContextT *context, const utlCmdParamT *param, int32_t pre
     case STK_P_HOSTID:
         textStore_f(p.hosts, sizeof p.hosts, value, size);
         return 1;
+    case STK_P_INTERFACE:
+        return interfaceStore_f(context, value, size) ? 1 : 0;
     default:
         if (size >= sizeof(uint32_t))
             std::memcpy(&p.word[id], value, sizeof(uint32_t));

@@ -161,8 +161,11 @@ TEST_F(SwmxPclCheck, RefusalsPrintTheirReasonToTheHandle)
              r.protocolIsNonIpIpx = 1;
          },
          -193, "Number of bytes to match exceeds limit of 16."},
-        {"IPDSCP of three code points", [](classRuleT &r) { Dscp(r, CLASS_RULE_L3_IP_TYPE, 3); }, -194, nullptr},
-        {"IPv6 IPDSCP of three code points", [](classRuleT &r) { Dscp(r, CLASS_RULE_L3_IPV6_TYPE, 3); }, -194, nullptr},
+        // The operator can act on this one: it names the reason, not only a trace.
+        {"IPDSCP of three code points", [](classRuleT &r) { Dscp(r, CLASS_RULE_L3_IP_TYPE, 3); }, -193,
+         "Only one DSCP value per classifier is supported"},
+        {"IPv6 IPDSCP of three code points", [](classRuleT &r) { Dscp(r, CLASS_RULE_L3_IPV6_TYPE, 3); }, -193,
+         "Only one DSCP value per classifier is supported"},
         {"MACTYPE L2BMCAST",
          [](classRuleT &r) {
              L2(r, CLASS_L2_MACTYPE_SET);
@@ -442,10 +445,18 @@ TEST_F(SwmxPclCheck, ClassifierTracesAreSelectedByTheirKeyword)
     Extended("PclClassifier");
     EXPECT_EQ(Check(HANDLE, l1), -193);
     EXPECT_EQ(Console().find("SWI TRACE"), std::string::npos);
-    EXPECT_EQ(Check(HANDLE, RuleOf([](classRuleT &r) { Dscp(r, CLASS_RULE_L3_IP_TYPE, 3); })), -194);
-    const std::string dscp = Console();
-    EXPECT_NE(dscp.find(") Rule 5 - Only one DSCP value per classifier is supported\r\n"), std::string::npos) << dscp;
-    EXPECT_EQ(dscp.find("cannot be used"), std::string::npos);
+    EXPECT_EQ(Check(HANDLE, RuleOf([](classRuleT &r) {
+                        Ip(r, CLASS_RULE_L3_IPV6_TYPE, CLASS_L3_IP_PROTOCOL_SET);
+                        r.nonTcpUdp = 1;
+                    })),
+              -194);
+    const std::string traced = Console();
+    EXPECT_NE(traced.find(") Rule 5 - Non-TCP/UDP matching is not supported on this product\r\n"), std::string::npos)
+        << traced;
+    EXPECT_EQ(traced.find("cannot be used"), std::string::npos);
+    Extended("PclClassifier");
+    EXPECT_EQ(Check(NO_HANDLE, RuleOf([](classRuleT &r) { Dscp(r, CLASS_RULE_L3_IP_TYPE, 3); })), -194);
+    EXPECT_NE(Console().find(") Rule 5 - Only one DSCP value per classifier is supported\r\n"), std::string::npos);
     Extended("PclClassifier");
     EXPECT_EQ(Check(NO_HANDLE, RuleOf([](classRuleT &r) {
                         SixteenBytes(r);

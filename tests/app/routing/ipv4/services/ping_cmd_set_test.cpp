@@ -145,6 +145,13 @@ TEST_F(pingCmdTest, PurgeSparesOtherUsersUnlessTotally)
     Sent();
     Ticks(50);
     EXPECT_TRUE(Sent().empty());
+
+    // With no other terminal's session left the plain purge goes ahead, and
+    // says so as the TOTALLY one does.
+    Run("set ping number=9");
+    const std::string plain = Run("purge ping");
+    EXPECT_TRUE(has(plain, "Operation successful")) << plain;
+    EXPECT_EQ(pingDefaults_g.number, 5u);
 }
 
 }  // namespace
