@@ -110,8 +110,14 @@ TEST_F(snmpCmdV3Test, ViewCommands)
     EXPECT_TRUE(Has(Run("add snmp view=v mib=KORVANDASTREL"), SUCCESS));
     EXPECT_NE(Family("v", {1, 3, 6, 1, 4, 1, 32473}), nullptr);
 
+    const auto Oid = [](int count) {
+        std::string oid = "1.3";
+        for (int i = 2; i < count; ++i)
+            oid += "." + std::to_string(i);
+        return oid;
+    };
     const struct {
-        const char *line;
+        std::string line;
         const char *shown;
     } cases[] = {
         {"add snmp view=v", "Error (3059281): No sub tree specified on command line"},
@@ -125,6 +131,10 @@ TEST_F(snmpCmdV3Test, ViewCommands)
         {"add snmp view=w oid=1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17.18.19.20.21.22.23.24.25.26.27.28.29.30.31."
          "32.33",
          "Error (3059279): SNMP view addition failed"},
+        // The parameter takes up to 128 sub-identifiers: 128 reaches the
+        // table, which refuses it; 129 is refused as syntax.
+        {"add snmp view=w oid=" + Oid(128), "Error (3059279): SNMP view addition failed"},
+        {"add snmp view=w oid=" + Oid(129), "Parameter OID has been entered with incorrect syntax"},
         {"delete snmp view=w mib=all", "Error (3059280): SNMP view w not found"},
         {"delete snmp view=v oid=1.3.6", "Error (3059282): SNMP view deletion failed"},
     };
