@@ -5,12 +5,14 @@
 // privacy asked of an authentication-only user and a foreign engine ID are
 // counted in usmStats and the failures logged; the engine ID is the maker's
 // prefix and the MAC; a restart of the engine counts a boot and a fresh
-// manager discovers it again; a user made over SNMP by createAndWait,
+// manager discovers it again; bulk walks of 50 repetitions of the whole
+// MIB at each level; a user made over SNMP by createAndWait,
 // CloneFrom and a key change the test computes, then the own key change of
 // snmpusm passwd; snmpSetSerialNo and StorageType. As root; skipped
 // otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -149,6 +151,35 @@ TEST_F(SnmpAgentV3PeersTest, NetSnmpSpeaksEachSecurityLevelAndManagesUsers)
             std::vector<std::string> bulk = {"-Cr25"};
             EXPECT_EQ(WalkOids(Snmp("snmpbulkwalk", *security, {"-Cr25", "1.3.6.1.2.1.2.2"})), v2c)
                 << (*security)[4];
+        }
+    }
+
+    {
+        // Fifty repetitions fill every answer to the size limit: each one
+        // must still fit the whole SNMPv3 message, with its security
+        // parameters and DES padding, or the walk stops at a timeout.
+        SCOPED_TRACE("bulk walks of the whole MIB with 50 repetitions");
+        // The objects, without the end of the MIB view, which an SNMPv3
+        // answer may repeat in its last repetitions.
+        const auto objects = [](const std::string &walk) {
+            std::vector<std::string> oids;
+            std::istringstream in(walk);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind(".1.", 0) == 0 && line.find("No more variables") == std::string::npos)
+                    oids.push_back(line.substr(0, line.find(' ')));
+            return oids;
+        };
+        const auto all = objects(Snmp("snmpwalk", V2C, {"1.3.6.1"}, 120s));
+        EXPECT_GT(all.size(), 1000u);
+        for (const auto *security : {&V2C, &SHA_DES, &MD5_ONLY}) {
+            const std::string walk = Snmp("snmpbulkwalk", *security, {"-Cr50", "1.3.6.1"}, 120s);
+            EXPECT_EQ(walk.find("Timeout"), std::string::npos) << (*security)[1] << walk.substr(walk.size() - std::min<size_t>(walk.size(), 500));
+            const auto got = objects(walk);
+            const auto at = std::mismatch(got.begin(), got.end(), all.begin(), all.end());
+            EXPECT_TRUE(at.first == got.end() && at.second == all.end())
+                << (*security)[1] << ": " << got.size() << " rows against " << all.size() << ", first difference "
+                << (at.first == got.end() ? "(end)" : *at.first) << " / "
+                << (at.second == all.end() ? "(end)" : *at.second);
         }
     }
 

@@ -1,10 +1,15 @@
 // The SNMPv3 commands on a booted unit: their closing messages at the
 // console, SET SNMP ENGINEID answered at its question, and the SNMPv3
 // lines CREATE CONFIG writes, with secrets only in their stored form,
-// rebuilding the same tables after a reboot.
+// rebuilding the same tables after a reboot; and a unit whose flash volume
+// is full.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -56,7 +61,7 @@ constexpr lineT LINES[] = {
      "Error (3059293): Authentication protocol can not be set to NONE if privacy protocol is not NONE."},
     {"add snmp targetparams=tp securitylevel=authpriv user=u", SUCCESS},
     {"add snmp targetaddress=t ip=198.18.255.2 params=missing", "Warning (2059289): SNMP target params missing not found."},
-    {"set snmp targetaddress=t udp=1162 params=tp", SUCCESS},
+    {"set snmp targetaddress=t udp=200 params=tp", SUCCESS},
     {"delete snmp view=nosys mib=all", SUCCESS},
     {"add snmp view=nosys mib=internet", SUCCESS},
     {"add snmp view=nosys oid=1.3.6.1.2.1.1 type=exclude", SUCCESS},
@@ -72,7 +77,7 @@ constexpr const char *EXPECTED_LINES[] = {
     "add snmp group=r securitylevel=noAuthNoPriv readview=nosys\r\n",
     "add snmp user=p group=r\r\n",
     "add snmp targetparams=tp securitylevel=authPriv user=u \r\n",
-    "add snmp targetaddr=t IP=198.18.255.2 UDP=1162 params=tp \r\n",
+    "add snmp targetaddr=t IP=198.18.255.2 UDP=200 params=tp \r\n",
 };
 
 // The lines of the text that start "add snmp", in order.
@@ -88,7 +93,34 @@ std::vector<std::string> SnmpV3Lines(const std::string &text)
     return lines;
 }
 
-class SystemSnmpV3CmdTest : public SystemBoardTest {};
+class SystemSnmpV3CmdTest : public SystemBoardTest {
+protected:
+    // Fills the powered-off board's flash volume with one file as large as
+    // it takes (the largest size that writes, found by halving); put
+    // replaces the file of the same name.
+    void FlashFill()
+    {
+        const std::string host = board_ + "/fill.host";
+        const auto put = [&](uint64_t size) {
+            std::filesystem::resize_file(host, size);
+            const std::string command = std::string(QUILLON_FILES_PATH) + " --board '" + board_ +
+                                        "' put flash:/fill.bin '" + host + "' >/dev/null 2>&1";
+            const int status = std::system(command.c_str());
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        };
+        // An empty file first gives the last try's room back.
+        const auto fits = [&](uint64_t size) { return put(0) && put(size); };
+        std::ofstream(host).close();
+        uint64_t low = 0, high = uint64_t{64} << 20;
+        while (high - low > 1) {
+            const uint64_t middle = (low + high) / 2;
+            (fits(middle) ? low : high) = middle;
+        }
+        ASSERT_GT(low, 0u);
+        ASSERT_TRUE(fits(low));
+        std::filesystem::remove(host);
+    }
+};
 
 TEST_F(SystemSnmpV3CmdTest, CommandsCloseExactlyAndTheConfigurationRebuildsTheTables)
 {
@@ -145,6 +177,43 @@ TEST_F(SystemSnmpV3CmdTest, CommandsCloseExactlyAndTheConfigurationRebuildsTheTa
     EXPECT_TRUE(Has(log, "authpassword=********")) << log;
     for (const char *secret : {"authpass12", "privpass12", "md5pass123"})
         EXPECT_FALSE(Has(log, secret)) << secret;
+}
+
+// With the flash volume full the engine cannot keep a boot or a new ID:
+// the boot holds snmpEngineBoots at 2147483647 and logs why, and SET SNMP
+// ENGINEID answers the file error, keeping the ID and the users.
+TEST_F(SystemSnmpV3CmdTest, AFullFlashHoldsTheBootsAndRefusesANewEngineId)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    SystemCheckedCommand(launcher, "set asyn=0 page=off");
+    for (const char *line : {"enable snmp", "add snmp user=keep authprotocol=md5 authpassword=keeppass12",
+                             "create config=full.cfg", "set config=full.cfg"})
+        EXPECT_TRUE(Has(SystemCheckedCommand(launcher, line), "successful")) << line;
+    const std::string before = SystemCheckedCommand(launcher, "show snmp");
+    EXPECT_TRUE(Has(before, "snmpEngineBoots")) << before;
+    PowerOff(launcher);
+    ASSERT_NO_FATAL_FAILURE(FlashFill());
+
+    launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    SystemCheckedCommand(launcher, "set asyn=0 page=off");
+    const std::string shown = SystemCheckedCommand(launcher, "show snmp");
+    EXPECT_TRUE(Has(shown, "2147483647")) << shown;
+    const std::string log = SystemPagedCommand(launcher, "show log full");
+    EXPECT_TRUE(Has(log, "SNMP - engine file flash:snmpEngn.sec not written")) << log;
+    EXPECT_TRUE(Has(log, "SNMP - engine boot not kept in flash:snmpEngn.sec")) << log;
+
+    const size_t questions = SystemOutputCount(launcher, QUESTION);
+    ASSERT_TRUE(SystemInputWrite(launcher, "set snmp engineid=80007ed9040102030405\r"));
+    ASSERT_TRUE(SystemOutputWait(launcher, QUESTION, 10s, questions + 1)) << SystemOutputGet(launcher);
+    const std::string answered = SystemCheckedCommand(launcher, "y");
+    EXPECT_TRUE(Has(answered, "Error (3056265): file flash:snmpEngn.sec not created")) << answered;
+    EXPECT_FALSE(Has(answered, SUCCESS)) << answered;
+    EXPECT_FALSE(Has(SystemCheckedCommand(launcher, "show snmp"), "80007ed9040102030405"));
+    const std::string user = SystemCheckedCommand(launcher, "show snmp user=keep");
+    EXPECT_TRUE(Has(user, "keep") && !Has(user, "not found")) << user;
+    PowerOff(launcher);
 }
 
 }  // namespace

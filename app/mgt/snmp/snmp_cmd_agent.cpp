@@ -6,6 +6,7 @@
 #include "cmd.h"
 #include "ip.h"
 #include "rmon.h"
+#include "shim_file.h"
 #include "snmp_agent.h"
 #include "snmp_cmd_int.h"
 #include "snmp_stats.h"
@@ -36,8 +37,15 @@ void engineIdAnswered_f(uint32_t answer, uintptr_t tty, uintptr_t)
 {
     if (answer != 1)
         return;
+    const auto handle = static_cast<utlPrintHandleT>(tty);
+    // A new ID the flash cannot keep would be lost at the next start, with
+    // the users it deleted: it is refused before anything changes.
+    if (snmpEngineIdStore(pending_f.id, pending_f.length) == 0) {
+        fileMsgPrint(handle, UTL_MSG_SEVERITY_ERROR, FILE_MSG_NOT_CREATED, SNMP_ENGINE_FILE);
+        return;
+    }
     const bool set = snmpEngineIdSet(pending_f.id, pending_f.length) == 0;
-    utlMsgPrint(static_cast<utlPrintHandleT>(tty),
+    utlMsgPrint(handle,
                 set ? utlMsgCodeMake(UTL_MSG_SEVERITY_INFO, SNMP_MODULE_ID, SNMP_CMSG_SUCCESS)
                     : utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, SNMP_MODULE_ID, SNMP_CMSG_SYNTAX), ENGINEID_NAME_f);
 }

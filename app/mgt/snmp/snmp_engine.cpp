@@ -37,6 +37,8 @@ constexpr uint32_t OPEN_READ_f = FILE_OPEN_BINARY | FILE_OPEN_READ;
 constexpr uint32_t OPEN_WRITE_f = FILE_OPEN_BINARY | FILE_OPEN_WRITE;
 constexpr uint32_t LOG_ERROR_f = 1;
 constexpr char TEXT_WRITE_FAILED_f[] = "SNMP - engine file %s not written\r\n";
+constexpr char TEXT_BOOTS_LATCHED_f[] =
+    "SNMP - engine boot not kept in %s: snmpEngineBoots held at 2147483647\r\n";
 
 // The PDU-type bits by the low four bits of the tag (types 0..9).
 constexpr uint32_t PDU_BITS_f[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x00, 0x40, 0x80, 0x00};
@@ -104,38 +106,55 @@ void snmpEngineFileRead()
                      static_cast<uint32_t>(boots[2]) << 8 | boots[3];
 }
 
-uint32_t snmpEngineFileWrite()
+namespace {
+
+// The record of this ID and boots through a temporary file that takes the
+// engine file's name only when complete; a failure is logged.
+bool recordWrite_f(const uint8_t *id, uint32_t idLength, uint32_t boots)
 {
     uint8_t record[SNMP_ENGINE_FILE_SIZE] = {};
-    record[0] = static_cast<uint8_t>(engine_f.idLength);
-    std::memcpy(record + FILE_ID_AT_f, engine_f.id, engine_f.idLength);
+    record[0] = static_cast<uint8_t>(idLength);
+    std::memcpy(record + FILE_ID_AT_f, id, idLength);
     for (uint32_t i = 0; i < 4; ++i)
-        record[FILE_BOOTS_AT_f + i] = static_cast<uint8_t>(engine_f.boots >> (24 - 8 * i));
+        record[FILE_BOOTS_AT_f + i] = static_cast<uint8_t>(boots >> (24 - 8 * i));
     fileReplaceT replace{};
     fileDescT *file = nullptr;
     if (!fileReplacePrepare(SNMP_ENGINE_FILE, &replace) ||
         fileOpen(replace.temporary, OPEN_WRITE_f, &file, 0) != FILE_OK) {
         logTextGenerate(LOG_ERROR_f, TEXT_WRITE_FAILED_f, SNMP_ENGINE_FILE);
-        return 0;
+        return false;
     }
     if (fileWrite(record, sizeof record, file) != FILE_OK) {
         fileDiscard(file);
         logTextGenerate(LOG_ERROR_f, TEXT_WRITE_FAILED_f, SNMP_ENGINE_FILE);
-        return 0;
+        return false;
     }
     if (fileClose(file) != FILE_OK || !fileReplaceCommit(&replace)) {
         fileReplaceAbandon(&replace);
         logTextGenerate(LOG_ERROR_f, TEXT_WRITE_FAILED_f, SNMP_ENGINE_FILE);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
+}
+
+}  // namespace
+
+uint32_t snmpEngineFileWrite()
+{
+    return recordWrite_f(engine_f.id, engine_f.idLength, engine_f.boots) ? 1 : 0;
 }
 
 void snmpEngineEnable()
 {
     snmpEngineFileRead();
-    ++engine_f.boots;
-    snmpEngineFileWrite();
+    if (engine_f.boots < SNMP_ENGINE_BOOTS_LATCHED)
+        ++engine_f.boots;
+    // The file still holds the previous count: using this one would use it
+    // again at the next start.
+    if (snmpEngineFileWrite() == 0) {
+        engine_f.boots = SNMP_ENGINE_BOOTS_LATCHED;
+        logTextGenerate(LOG_ERROR_f, TEXT_BOOTS_LATCHED_f, SNMP_ENGINE_FILE);
+    }
     snmpEngineIdSlotSet(engine_f.id, engine_f.idLength, SNMP_ENGINE_LOCAL_PDUS);
     engine_f.startTime = uptimeSeconds_f();
 }
@@ -216,6 +235,15 @@ uint32_t snmpEngineIdSet(const uint8_t *id, uint32_t length)
     snmpEngineFileWrite();
     engine_f.startTime = uptimeSeconds_f();
     return 0;
+}
+
+uint32_t snmpEngineIdStore(const uint8_t *id, uint32_t length)
+{
+    // What snmpEngineIdSet refuses or leaves as it is needs no file.
+    if (id == nullptr || id == engine_f.id || length < SNMP_ENGINE_ID_MIN || length > SNMP_ENGINE_ID_MAX ||
+        snmpEngineIdIsReserved(id, length) != 0 || sameId_f(id, length, engine_f.id, engine_f.idLength))
+        return 1;
+    return recordWrite_f(id, length, 1) ? 1 : 0;
 }
 
 void snmpEngineIdSlotSet(const uint8_t *id, uint32_t length, uint32_t bits)

@@ -21,6 +21,9 @@ inline constexpr uint32_t SNMP_ENGINE_LOCAL_PDUS = 0x2B;
 inline constexpr uint32_t SNMP_ENGINE_GEN_ERR = 5;
 inline constexpr uint32_t SNMP_ENGINE_WRONG_LENGTH = 8;
 inline constexpr uint32_t SNMP_ENGINE_INCONSISTENT_VALUE = 12;
+// The boots value of an engine that cannot keep its count (RFC 3414): no
+// authenticated message is in its time window.
+inline constexpr uint32_t SNMP_ENGINE_BOOTS_LATCHED = 2147483647;
 
 // At agent start: empty registration, the default ID, boots 0.
 void snmpEngineIdInit();
@@ -32,7 +35,10 @@ void snmpEngineFileRead();
 // stays. 1 written, 0 failed.
 uint32_t snmpEngineFileWrite();
 // Reads the file, counts a boot, writes the file back, registers the local
-// ID and restarts the engine time: what enabling the agent does.
+// ID and restarts the engine time: what enabling the agent does. A boot
+// that cannot be written is not counted: boots is latched at
+// SNMP_ENGINE_BOOTS_LATCHED, so that no value is ever used twice, and a
+// line is logged.
 void snmpEngineEnable();
 // Empties the local ID's registration: what disabling the agent does.
 void snmpEngineDisable();
@@ -51,6 +57,11 @@ uint32_t snmpEngineMaxMsgSizeGet();
 // USM user, restarts the boots at 1 and the engine time, and is written to
 // the file; the ID in force changes nothing.
 uint32_t snmpEngineIdSet(const uint8_t *id, uint32_t length);
+// Writes the file a change to this ID leaves (the ID, boots 1) before the
+// change is made, so that a new ID the flash cannot keep is refused with
+// nothing changed: 0 when the file could not be written (logged), else 1;
+// an ID that snmpEngineIdSet refuses or keeps as it is writes nothing.
+uint32_t snmpEngineIdStore(const uint8_t *id, uint32_t length);
 // 1 when the octets are all 0x00 or all 0xFF: never an engine ID.
 uint32_t snmpEngineIdIsReserved(const uint8_t *id, uint32_t length);
 

@@ -14,8 +14,6 @@ usmStatsT usmStats_g{};
 
 namespace {
 
-constexpr uint32_t BOOTS_LATCHED = 2147483647;
-
 uint32_t fail_f(snmpRequestT *request, uint32_t bit, uint32_t *counter)
 {
     request->v3Flags |= bit;
@@ -51,7 +49,7 @@ bool digestValid_f(snmpRequestT *request)
 bool inTimeWindow_f(const snmpV3FieldsT *v3)
 {
     const uint32_t boots = snmpEngineBootsGet();
-    if (boots == BOOTS_LATCHED || boots != v3->engineBoots)
+    if (boots == SNMP_ENGINE_BOOTS_LATCHED || boots != v3->engineBoots)
         return false;
     const uint32_t now = snmpEngineTimeGet();
     const uint32_t difference = now > v3->engineTime ? now - v3->engineTime : v3->engineTime - now;

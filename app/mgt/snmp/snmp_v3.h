@@ -75,6 +75,14 @@ void snmpV3ErrorProcess(snmpRequestT *request);
 // name, and the message dropped when the user is gone.
 void snmpV3OutgoingSend(snmpRequestT *request);
 
+// The most octets the scopedPDU of an outgoing message may take in the
+// clear so that the finished message (header, security parameters at the
+// message's level, privacy padding) fits the smaller of the request's
+// msgMaxSize and the engine's maximum; 0 when nothing fits.
+uint32_t snmpV3ScopedPduRoom(const snmpRequestT *request);
+// What of that room the encoded bindings of a Response to the request may
+// take: the sum of their snmpVarBindSize.
+uint32_t snmpV3BindingsRoom(const snmpRequestT *request);
 // The request's outgoing buffer, taken from the pool when it has none, and
 // emptied (outData at its end less SNMP_V3_PAD_ROOM); null when the pool
 // has none.

@@ -22,9 +22,26 @@
 
 namespace {
 
-// Octets of msgSecurityParameters and the header at most: what a scopedPDU
-// leaves of the message's maximum size.
-constexpr uint32_t HEADER_RESERVE = 160;
+// A BER header (tag and length) of any element an outgoing message holds:
+// the engine's largest message needs the length's two-octet long form.
+constexpr uint32_t HEADER_OCTETS_MAX = 4;
+// An INTEGER element of a value from 0 to 2147483647.
+constexpr uint32_t INTEGER_OCTETS_MAX = 6;
+// The DES block the encrypted scopedPDU is padded to.
+constexpr uint32_t PRIV_BLOCK_OCTETS = 8;
+
+// An element of fewer than 128 content octets: tag, one length octet and
+// the content.
+constexpr uint32_t shortElement_f(uint32_t content)
+{
+    return 2 + content;
+}
+
+uint32_t integerElement_f(uint32_t value)
+{
+    return snmpBerIntegerSize(static_cast<int32_t>(value));
+}
+
 constexpr uint32_t MSG_ID_COUNTER_WRAP = 32767;
 
 uint32_t msgIdCounter_f = 0;
@@ -35,14 +52,43 @@ uint8_t *bufferEnd_f(snmpRequestT *request)
            SNMP_V3_PAD_ROOM;
 }
 
+// The smaller of the manager's and the engine's maximum message size.
+uint32_t messageLimit_f(const snmpRequestT *request)
+{
+    const uint32_t limit = request->v3.msgMaxSize;
+    return limit == 0 || limit > snmpEngineMaxMsgSizeGet() ? snmpEngineMaxMsgSizeGet() : limit;
+}
+
+// The octets stage 4 puts around the scopedPDU at most: the message
+// SEQUENCE, msgVersion, msgGlobalData, msgSecurityParameters with the local
+// engine ID, the user name and the parameters of the request's level, and
+// the encryptedPDU's header.
+uint32_t messageOverhead_f(const snmpRequestT *request)
+{
+    const snmpV3FieldsT *v3 = &request->v3;
+    const uint8_t *engineId = nullptr;
+    uint32_t engineIdLength = 0;
+    snmpEngineIdGet(&engineId, &engineIdLength);
+    const uint32_t globalData = shortElement_f(integerElement_f(v3->msgId) +
+                                               integerElement_f(snmpEngineMaxMsgSizeGet()) +
+                                               shortElement_f(1) +
+                                               integerElement_f(v3->msgSecurityModel));
+    const bool auth = (v3->msgFlags & SNMP_V3_FLAG_AUTH) != 0;
+    const bool priv = (v3->msgFlags & SNMP_V3_FLAG_PRIV) != 0;
+    // The engine's boots and time are read again when the message goes out.
+    const uint32_t security = 2 * HEADER_OCTETS_MAX + shortElement_f(engineIdLength) +
+                              2 * INTEGER_OCTETS_MAX + shortElement_f(v3->userNameLength) +
+                              shortElement_f(auth ? SNMP_V3_AUTH_PARAMS_MAX : 0) +
+                              shortElement_f(priv ? SNMP_V3_PRIV_PARAMS_MAX : 0);
+    return HEADER_OCTETS_MAX + integerElement_f(SNMP_VERSION_3) + globalData + security +
+           (priv ? HEADER_OCTETS_MAX : 0);
+}
+
 // Room in front of what the buffer holds for the next element of a
-// scopedPDU, under the request's maximum size.
+// scopedPDU, so that the finished message fits the request's maximum size.
 int32_t scopedRoom_f(const snmpRequestT *request)
 {
-    uint32_t limit = request->v3.msgMaxSize;
-    if (limit == 0 || limit > snmpEngineMaxMsgSizeGet())
-        limit = snmpEngineMaxMsgSizeGet();
-    const int32_t room = static_cast<int32_t>(limit - HEADER_RESERVE) -
+    const int32_t room = static_cast<int32_t>(snmpV3ScopedPduRoom(request)) -
                          static_cast<int32_t>(request->v3.outLength);
     return room > 0 ? room : 0;
 }
@@ -118,6 +164,36 @@ void snmpV3Init()
     utlRandomBytesGet(random, sizeof random);
     usmSaltCounterSet((static_cast<uint32_t>(random[0]) << 24) | (static_cast<uint32_t>(random[1]) << 16) |
                       (static_cast<uint32_t>(random[2]) << 8) | random[3]);
+}
+
+uint32_t snmpV3ScopedPduRoom(const snmpRequestT *request)
+{
+    if (request == nullptr)
+        return 0;
+    const uint32_t limit = messageLimit_f(request);
+    const uint32_t overhead = messageOverhead_f(request);
+    if (overhead >= limit)
+        return 0;
+    uint32_t room = limit - overhead;
+    // Encryption pads the scopedPDU to whole blocks.
+    if ((request->v3.msgFlags & SNMP_V3_FLAG_PRIV) != 0)
+        room -= room % PRIV_BLOCK_OCTETS;
+    return room;
+}
+
+uint32_t snmpV3BindingsRoom(const snmpRequestT *request)
+{
+    if (request == nullptr)
+        return 0;
+    const snmpV3FieldsT *v3 = &request->v3;
+    // The scopedPDU SEQUENCE with contextEngineID and contextName, the PDU
+    // header, request-id, error-status, error-index and the list's header.
+    const uint32_t around = HEADER_OCTETS_MAX + shortElement_f(v3->contextEngineIdLength) +
+                            shortElement_f(v3->contextNameLength) + HEADER_OCTETS_MAX +
+                            snmpBerIntegerSize(request->requestId) + 2 * INTEGER_OCTETS_MAX +
+                            HEADER_OCTETS_MAX;
+    const uint32_t room = snmpV3ScopedPduRoom(request);
+    return room > around ? room - around : 0;
 }
 
 uint8_t *snmpV3BufferGet(snmpRequestT *request)
@@ -275,11 +351,8 @@ void snmpV3OutgoingSend(snmpRequestT *request)
         v3->authParamsLength = SNMP_V3_AUTH_PARAMS_MAX;
         std::memset(v3->authParams, 0, sizeof v3->authParams);
     }
-    uint32_t limit = v3->msgMaxSize;
-    if (limit == 0 || limit > snmpEngineMaxMsgSizeGet())
-        limit = snmpEngineMaxMsgSizeGet();
     if (usmSecurityParametersEncode(request) == 0 || !headerEncode_f(request) ||
-        v3->outLength > limit) {
+        v3->outLength > messageLimit_f(request)) {
         snmpV3SilentDrop(request);
         return;
     }

@@ -24,8 +24,6 @@ constexpr uint32_t LOG_TYPE_SECURITY = 11;
 constexpr uint32_t LOG_SUBTYPE_SECURITY = 2;
 constexpr uint32_t LOG_SEVERITY_SECURITY = 5;
 constexpr char TEXT_AUTHORISATION_FAILED[] = "SNMP engine failed to authorise request from %I:%u for user '%s'";
-// What a GetBulk answer may add around the bindings beyond the request's.
-constexpr uint32_t BULK_EXTRA_OCTETS = 84;
 
 using bindingArrayT = std::array<snmpVarBindT *, SNMP_REQUEST_BINDINGS_MAX>;
 
@@ -43,15 +41,6 @@ uint32_t level_f(const snmpRequestT *request)
     if ((request->v3.msgFlags & SNMP_V3_FLAG_AUTH) != 0)
         return SNMP_LEVEL_AUTH_NO_PRIV;
     return SNMP_LEVEL_NO_AUTH;
-}
-
-// The octets of the received message before its bindings: where the size
-// budget of an answer starts.
-uint32_t sizeStart_f(const snmpRequestT *request)
-{
-    if (request->varBindList == nullptr || request->varBindList < request->message)
-        return 0;
-    return static_cast<uint32_t>(request->varBindList - request->message);
 }
 
 bool viewExists_f(const char *view)
@@ -191,7 +180,8 @@ void snmpV3Get(snmpRequestT *request, const char *view, uint32_t *errorIndex, ui
 {
     bindingArrayT bindings{};
     const uint32_t n = snmpRequestBindingsGet(request, bindings.data(), bindings.size());
-    uint32_t size = sizeStart_f(request);
+    const uint32_t room = snmpV3BindingsRoom(request);
+    uint32_t size = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t status = snmpMibObjectAccess(bindings[i], SNMP_PDU_GET, SNMP_VERSION_3);
         if (status != SNMP_ERR_NONE) {
@@ -202,7 +192,7 @@ void snmpV3Get(snmpRequestT *request, const char *view, uint32_t *errorIndex, ui
         if (vacmViewIncludes(view, bindings[i]->name.subIds, bindings[i]->name.count) == 0)
             bindings[i]->value.type = SNMP_TYPE_NO_SUCH_OBJECT;
         size += snmpVarBindSize(bindings[i]);
-        if (size > request->v3.msgMaxSize) {
+        if (size > room) {
             *errorIndex = 0;
             *errorStatus = SNMP_ERR_TOO_BIG;
             return;
@@ -222,7 +212,8 @@ void snmpV3GetNext(snmpRequestT *request, const char *view, uint32_t *errorIndex
         ++snmpCounters_g.snmpInGetNexts;
         return;
     }
-    uint32_t size = sizeStart_f(request);
+    const uint32_t room = snmpV3BindingsRoom(request);
+    uint32_t size = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t status = nextInView_f(bindings[i], view, SNMP_VERSION_3);
         if (status != SNMP_ERR_NONE) {
@@ -231,7 +222,7 @@ void snmpV3GetNext(snmpRequestT *request, const char *view, uint32_t *errorIndex
             return;
         }
         size += snmpVarBindSize(bindings[i]);
-        if (size > request->v3.msgMaxSize) {
+        if (size > room) {
             *errorIndex = i + 1;
             *errorStatus = SNMP_ERR_TOO_BIG;
             return;
@@ -251,7 +242,11 @@ void snmpV3GetBulk(snmpRequestT *request, const char *view, uint32_t *errorIndex
     const uint32_t nonRepeaters = std::min(static_cast<uint32_t>(std::max(request->errorStatus, 0)), count);
     const uint32_t repetitions = static_cast<uint32_t>(std::max(request->errorIndex, 0));
     const bool exists = viewExists_f(view);
-    uint32_t size = sizeStart_f(request) + BULK_EXTRA_OCTETS;
+    // The answer is measured as it will go out: bindings that would make the
+    // finished message (header, security parameters, padding) exceed the
+    // maximum size are left out, and the repetitions end there.
+    const uint32_t room = snmpV3BindingsRoom(request);
+    uint32_t size = 0;
     uint32_t answers = 0;
     bool full = false;
     // One answer into the list: false when it failed or did not fit.
@@ -264,7 +259,7 @@ void snmpV3GetBulk(snmpRequestT *request, const char *view, uint32_t *errorIndex
             return false;
         }
         const uint32_t bindingSize = snmpVarBindSize(answer);
-        if (size + bindingSize > request->v3.msgMaxSize) {
+        if (size + bindingSize > room) {
             full = true;
             return false;
         }
@@ -303,6 +298,13 @@ void snmpV3GetBulk(snmpRequestT *request, const char *view, uint32_t *errorIndex
     if (failed) {
         *errorIndex = answers + 1;
         *errorStatus = SNMP_ERR_GEN;
+        return;
+    }
+    // Not even the first answer fits: tooBig rather than an empty answer a
+    // walk cannot go on from.
+    if (answers == 0 && full) {
+        *errorIndex = 0;
+        *errorStatus = SNMP_ERR_TOO_BIG;
         return;
     }
     snmpCounters_g.snmpInTotalReqVars += answers;

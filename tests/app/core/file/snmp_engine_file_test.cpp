@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "file_test_unit.h"
 #include "if_table.h"
+#include "log.h"
 #include "mib_ii.h"
 #include "shim_file.h"
 #include "shim_file_replace.h"
 #include "snmp_agent.h"
 #include "snmp_engine.h"
+#include "snmp_v3tab_user.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ protected:
     {
         snmpEngineFileTest::SetUp();
         fileDelete(ENGINE_FILE);
+        fileDelete("flash:/fill.bin");
         snmpInit();
     }
     // A restart of the agent: the state of a fresh start, then ENABLE SNMP.
@@ -116,6 +120,53 @@ TEST_F(engineFile, ANewEngineIdRestartsTheBootsInTheFile)
     EXPECT_EQ(Content(ENGINE_FILE), Record(std::string(reinterpret_cast<const char *>(fresh), sizeof fresh), 1));
     EXPECT_EQ(snmpEngineIdSlotCheck(fresh, sizeof fresh, 0xA0), 1u);
     EXPECT_EQ(snmpEngineIdIsLocal(fresh, sizeof fresh), 1u);
+}
+
+// A full volume: a new ID that cannot be kept is not stored, so SET SNMP
+// ENGINEID refuses it with nothing changed (the users stay), a boot that cannot be counted latches boots at
+// 2147483647, each is logged, and no boots value is used twice.
+TEST_F(engineFile, AWriteThatFailsIsRefusedLoggedAndNoBootIsReused)
+{
+    snmpAgentEnable();
+    usmUserT *user = nullptr;
+    ASSERT_EQ(usmUserCreate("keeps", 5, &user), 0u);
+    const uint64_t room = FileIfaceDeviceFreeSpaceGet("flash", nullptr);
+    Make("flash:/fill.bin", std::string(room, 'f'));
+    ASSERT_EQ(FileIfaceDeviceFreeSpaceGet("flash", nullptr), 0u);
+    logRecordedTake();
+    const auto logged = [](const char *text) {
+        bool found = false;
+        for (const auto &record : logRecordedTake())
+            found = found || record.text.find(text) != std::string::npos;
+        return found;
+    };
+
+    const uint8_t fresh[] = {0x80, 0, 0, 0, 1, 2, 3};
+    EXPECT_EQ(snmpEngineIdStore(fresh, sizeof fresh), 0u);
+    // An ID the change refuses anyway, or the one in force, needs no file.
+    const uint8_t zeros[5] = {};
+    EXPECT_EQ(snmpEngineIdStore(zeros, sizeof zeros), 1u);
+    const std::string current = DefaultId();
+    EXPECT_EQ(snmpEngineIdStore(reinterpret_cast<const uint8_t *>(current.data()), 11), 1u);
+    EXPECT_TRUE(logged("SNMP - engine file flash:snmpEngn.sec not written"));
+    EXPECT_EQ(snmpEngineIdIsLocal(fresh, sizeof fresh), 0u);
+    EXPECT_EQ(snmpEngineBootsGet(), 1u);
+    EXPECT_NE(usmUserFind("keeps", 5), nullptr) << "the users stay with the ID they were made for";
+    EXPECT_EQ(Content(ENGINE_FILE), Record(DefaultId(), 1));
+
+    std::vector<uint32_t> boots = {snmpEngineBootsGet()};
+    for (int restart = 0; restart < 2; ++restart) {
+        RestartAndEnable();
+        EXPECT_TRUE(logged("snmpEngineBoots held at 2147483647"));
+        boots.push_back(snmpEngineBootsGet());
+    }
+    EXPECT_EQ(boots, (std::vector<uint32_t>{1, SNMP_ENGINE_BOOTS_LATCHED, SNMP_ENGINE_BOOTS_LATCHED}));
+    // With room again the count goes on from the last one kept.
+    fileDelete("flash:/fill.bin");
+    RestartAndEnable();
+    EXPECT_EQ(snmpEngineBootsGet(), 2u);
+    EXPECT_EQ(Content(ENGINE_FILE), Record(DefaultId(), 2));
+    usmUserDeleteAll();
 }
 
 }  // namespace

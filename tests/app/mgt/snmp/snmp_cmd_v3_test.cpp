@@ -110,8 +110,14 @@ TEST_F(snmpCmdV3Test, ViewCommands)
     EXPECT_TRUE(Has(Run("add snmp view=v mib=KORVANDASTREL"), SUCCESS));
     EXPECT_NE(Family("v", {1, 3, 6, 1, 4, 1, 32473}), nullptr);
 
+    const auto Oid = [](int count) {
+        std::string oid = "1.3";
+        for (int i = 2; i < count; ++i)
+            oid += "." + std::to_string(i);
+        return oid;
+    };
     const struct {
-        const char *line;
+        std::string line;
         const char *shown;
     } cases[] = {
         {"add snmp view=v", "Error (3059281): No sub tree specified on command line"},
@@ -125,6 +131,10 @@ TEST_F(snmpCmdV3Test, ViewCommands)
         {"add snmp view=w oid=1.2.3.4.5.6.7.8.9.10.11.12.13.14.15.16.17.18.19.20.21.22.23.24.25.26.27.28.29.30.31."
          "32.33",
          "Error (3059279): SNMP view addition failed"},
+        // The parameter takes up to 128 sub-identifiers: 128 reaches the
+        // table, which refuses it; 129 is refused as syntax.
+        {"add snmp view=w oid=" + Oid(128), "Error (3059279): SNMP view addition failed"},
+        {"add snmp view=w oid=" + Oid(129), "Parameter OID has been entered with incorrect syntax"},
         {"delete snmp view=w mib=all", "Error (3059280): SNMP view w not found"},
         {"delete snmp view=v oid=1.3.6", "Error (3059282): SNMP view deletion failed"},
     };
@@ -152,11 +162,11 @@ TEST_F(snmpCmdV3Test, TargetCommands)
     EXPECT_EQ(snmpTargetAddrPortGet(target), 162u);
 
     // The whole port, kept across a change of the address alone.
-    EXPECT_TRUE(Has(Run("set snmp targetaddress=t udp=1162"), SUCCESS));
+    EXPECT_TRUE(Has(Run("set snmp targetaddress=t udp=255"), SUCCESS));
     EXPECT_EQ(snmpTargetAddrIpGet(target), 0xC612FF02u);
-    EXPECT_EQ(snmpTargetAddrPortGet(target), 1162u);
+    EXPECT_EQ(snmpTargetAddrPortGet(target), 255u);
     EXPECT_TRUE(Has(Run("set snmp targetaddr=t ip=198.18.255.3"), SUCCESS));
-    EXPECT_EQ(snmpTargetAddrPortGet(target), 1162u);
+    EXPECT_EQ(snmpTargetAddrPortGet(target), 255u);
     EXPECT_EQ(target->row.status, SNMP_ROW_ACTIVE);
 
     const struct {
@@ -166,7 +176,8 @@ TEST_F(snmpCmdV3Test, TargetCommands)
         {"add snmp targetaddress=u", "Parameters IP and PARAMS required but not seen in command line"},
         {"add snmp targetaddress=u ip=198.18.255.2", "Parameter PARAMS was required in the command line but not given"},
         {"add snmp targetaddress=t ip=198.18.255.2 params=p", "Error (3059271): SNMP target address t already exists"},
-        {"add snmp targetaddress=u ip=198.18.255.2 udp=65536 params=p", "UDP"},
+        {"add snmp targetaddress=u ip=198.18.255.2 udp=256 params=p", "UDP"},
+        {"add snmp targetaddress=u ip=198.18.255.2 udp=0 params=p", "UDP"},
         {"set snmp targetaddress=t", "Error (3059258): No action specified on command line"},
         {"set snmp targetaddress=x udp=2", "Error (3059268): SNMP target address x not found"},
         {"delete snmp targetaddress=x", "Error (3059268): SNMP target address x not found"},
@@ -307,7 +318,7 @@ TEST_F(snmpCmdV3Test, ConfigurationRebuildsTheTables)
         "add snmp user=keys authprotocol=md5 authpassword=keyspass12 privprotocol=des privpassword=keyspriv12",
         "add snmp user=plain",
         "add snmp targetparams=p securitylevel=authpriv user=u",
-        "add snmp targetaddress=t ip=198.18.255.2 udp=1162 params=p",
+        "add snmp targetaddress=t ip=198.18.255.2 udp=200 params=p",
     };
     for (const char *line : setup)
         ASSERT_TRUE(Has(Run(line), SUCCESS)) << line;
@@ -330,7 +341,7 @@ TEST_F(snmpCmdV3Test, ConfigurationRebuildsTheTables)
         "add snmp group=g securitylevel=authPriv readview=all writeview=all notifyview=all\r\n",
         "add snmp user=plain\r\n",
         "add snmp targetparams=p securitylevel=authPriv user=u \r\n",
-        "add snmp targetaddr=t IP=198.18.255.2 UDP=1162 params=p \r\n",
+        "add snmp targetaddr=t IP=198.18.255.2 UDP=200 params=p \r\n",
     };
     for (const char *line : expected)
         EXPECT_TRUE(Has(config, line)) << line << config;
@@ -360,7 +371,7 @@ TEST_F(snmpCmdV3Test, ConfigurationRebuildsTheTables)
     EXPECT_EQ(keys->authKeyLength, 16u);
     EXPECT_EQ(std::memcmp(keys->authKey, authKey, 16), 0);
     EXPECT_EQ(std::memcmp(keys->privKey, privKey, 16), 0);
-    EXPECT_EQ(snmpTargetAddrPortGet(snmpTargetAddrFind("t", 1)), 1162u);
+    EXPECT_EQ(snmpTargetAddrPortGet(snmpTargetAddrFind("t", 1)), 200u);
 
     // Only active entries are written.
     EXPECT_EQ(vacmAccessStatusSet(vacmAccessFirst(), SNMP_ROW_NOT_IN_SERVICE), SNMP_V3_OK);

@@ -94,6 +94,9 @@ struct v3TestMessageT {
     std::string contextName;
     uint8_t pduTag = 0xA0;
     int64_t requestId = 4242;
+    // GetBulk's non-repeaters and max-repetitions (error-status and error-index).
+    int64_t nonRepeaters = 0;
+    int64_t maxRepetitions = 0;
     std::vector<std::vector<uint32_t>> names = {{1, 3, 6, 1, 2, 1, 1, 3, 0}};
     // When not empty, the encryptedPDU's content as it stands.
     bytesT encryptedOverride;
@@ -111,7 +114,8 @@ inline bytesT v3TestScopedPdu(const v3TestMessageT &m)
         const bytesT binding = tlv(0x30, cat({oid(name), bytesT{0x05, 0x00}}));
         bindings.insert(bindings.end(), binding.begin(), binding.end());
     }
-    const bytesT pdu = tlv(m.pduTag, cat({integer(m.requestId), integer(0), integer(0), tlv(0x30, bindings)}));
+    const bytesT pdu = tlv(m.pduTag, cat({integer(m.requestId), integer(m.nonRepeaters), integer(m.maxRepetitions),
+                                            tlv(0x30, bindings)}));
     return tlv(0x30, cat({octets(m.contextEngineId), text(m.contextName), pdu}));
 }
 

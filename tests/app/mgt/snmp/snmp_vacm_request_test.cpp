@@ -375,6 +375,70 @@ TEST_F(snmpVacmRequestTest, WriteViewRulesAndAnswerSize)
     EXPECT_EQ(snmpCounters_g.snmpOutTooBigs, tooBigs + 1);
 }
 
+// A GetBulk of 50 repetitions is answered at every maximum message size,
+// in the clear and with SHA and DES: the answer is cut to what the whole
+// message holds (header, security parameters, padding), never dropped and
+// never empty.
+TEST_F(snmpVacmRequestTest, BulkAnswersFitTheWholeMessageAtEveryMaximumSize)
+{
+    usmUserT *user = nullptr;
+    // A short name leaves the most room to the bindings.
+    const std::string name = "p";
+    ASSERT_EQ(usmUserCreate(name.c_str(), 1, &user), SNMP_V3_OK);
+    ASSERT_EQ(usmUserAuthProtocolSet(user, USM_AUTH_SHA), 0u);
+    ASSERT_EQ(usmUserPrivProtocolSet(user, USM_PRIV_DES), 0u);
+    ASSERT_EQ(usmUserAuthPasswordSet(user, "authpass12", 10), 0u);
+    ASSERT_EQ(usmUserPrivPasswordSet(user, "privpass12", 10), 0u);
+    ASSERT_EQ(usmUserStatusSet(user, SNMP_ROW_ACTIVE), SNMP_V3_OK);
+    const vacmSecurityToGroupKeyT key{SNMP_SECURITY_MODEL_USM, name.c_str(), 1};
+    vacmSecurityToGroupT *entry = nullptr;
+    ASSERT_EQ(vacmSecurityToGroupCreate(&key, &entry), SNMP_V3_OK);
+    vacmSecurityToGroupGroupNameSet(entry, "g", 1);
+    vacmSecurityToGroupStatusSet(entry, SNMP_ROW_ACTIVE);
+    const bytesT authKey(user->authKey, user->authKey + user->authKeyLength);
+    const bytesT privKey(user->privKey, user->privKey + user->privKeyLength);
+
+    struct levelT {
+        const char *what;
+        std::string user;
+        uint8_t flags;
+    };
+    const levelT levels[] = {{"noAuthNoPriv", "u", 0x04}, {"authPriv SHA DES", name, 0x07}};
+    for (const levelT &level : levels) {
+        for (int64_t maxSize = 484; maxSize <= 1472; ++maxSize) {
+            SCOPED_TRACE(std::string(level.what) + " msgMaxSize " + std::to_string(maxSize));
+            v3TestMessageT m;
+            m.flags = level.flags;
+            m.maxSize = maxSize;
+            m.engineId = ENGINE;
+            m.contextEngineId = ENGINE;
+            m.boots = snmpEngineBootsGet();
+            m.time = snmpEngineTimeGet();
+            m.user = level.user;
+            m.authProtocol = USM_AUTH_SHA;
+            m.authKey = authKey;
+            m.privKey = privKey;
+            m.pduTag = 0xA5;
+            m.maxRepetitions = 50;
+            m.names = {{1, 3, 6, 1}, {1, 3, 6, 1, 2}, {1, 3, 6, 1, 4}};
+            const bytesT packet = snmpTestDatagram(v3TestMessage(m), MANAGER, AGENT);
+            answers_f.clear();
+            snmpUdpReceive(packet.data(), 0, 0, nullptr);
+            for (int pass = 0; pass < 10 && (snmpWork_g & SNMP_WORK_REQUEST) != 0; ++pass)
+                snmpService();
+            ASSERT_EQ(answers_f.size(), 1u);
+            v3TestAnswerT a{};
+            ASSERT_TRUE(v3TestAnswerRead(answers_f[0], &a, USM_AUTH_SHA, authKey, privKey));
+            EXPECT_EQ(a.errorStatus, 0);
+            EXPECT_FALSE(a.names.empty());
+            EXPECT_LE(answers_f[0].size(), static_cast<size_t>(maxSize));
+            // Cut near the limit, not far below it: the largest binding
+            // here is the 200-octet string's.
+            EXPECT_GT(answers_f[0].size() + 260, static_cast<size_t>(maxSize));
+        }
+    }
+}
+
 // usmUserOwnAuthKeyChange: a user may change its own key, and the answer
 // is signed with the key the request came with; another user's row is noAccess.
 TEST_F(snmpVacmRequestTest, OwnKeyChangesAreTheUsersOwn)
