@@ -258,6 +258,28 @@ GT_STATUS ipv4NextHopDelete(uint32_t nextHopId)
     return call.answer(GT_OK);
 }
 
+GT_STATUS ipv4NextHopUpdate(uint32_t nextHopId, std::span<const kitNextHopEntryT> list)
+{
+    uint32_t count = uint32_t(list.size());
+    switchKitCallScope call("ipv4NextHopUpdate", {nextHopId, count},
+                            SwitchKitBytesAt(list.data(), count <= SWITCHKIT_ECMP_ENTRIES
+                                                              ? count * sizeof(kitNextHopEntryT)
+                                                              : 0));
+    if (call.faulted())
+        return call.faultStatus();
+    auto found = kitDevModel().nextHops.find(nextHopId);
+    if (found == kitDevModel().nextHops.end())
+        return call.answer(GT_NOT_FOUND);
+    kitDevNextHopT &hop = found->second;
+    if (count != hop.count)
+        return call.answer(GT_BAD_PARAM);
+    OutLifUse(hop, -1);
+    std::copy(list.begin(), list.end(), hop.entries.begin());
+    OutLifUse(hop, 1);
+    NextHopPublish(nextHopId, &hop);
+    return call.answer(GT_OK);
+}
+
 bool SwitchKitNextHopGet(uint32_t nextHopId, kitNextHopEntryT *entry)
 {
     auto found = kitDevModel().nextHops.find(nextHopId);

@@ -72,6 +72,11 @@ GT_STATUS ipv4NextHopCreate(const kitNextHopEntryT &entry, uint32_t count, uint3
 // Deletes a next hop; the prefixes bound to it go to the CPU until they are
 // bound again (their next hop reads 0). GT_NOT_FOUND for one not created.
 GT_STATUS ipv4NextHopDelete(uint32_t nextHopId);
+// Rewrites a next hop's route entries in place, as many as it has (its kind
+// stays); the data path routes by the old entries or the new ones, never a
+// mix. GT_NOT_FOUND for a next hop not created, GT_BAD_PARAM for another
+// count.
+GT_STATUS ipv4NextHopUpdate(uint32_t nextHopId, std::span<const kitNextHopEntryT> list);
 bool SwitchKitNextHopGet(uint32_t nextHopId, kitNextHopEntryT *entry);
 // A next hop's route entries: mode 0 the first next hop, 1 the one after
 // *nextHopId, 2 exactly *nextHopId; *count is the list's room in, its

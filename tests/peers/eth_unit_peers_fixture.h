@@ -104,6 +104,12 @@ protected:
                                        {IP_PATH, "netns", "exec", unitNs_->Name(), VORNAK_PATH, "--unit", unitId_,
                                         "--app", QUILLON_PATH},
                                        unitId_, variables));
+        if (atLoginPrompt_) {
+            ASSERT_TRUE(SystemOutputWait(&launcher_, " Switch startup complete", BOOT_LIMIT))
+                << SystemOutputGet(&launcher_);
+            ASSERT_TRUE(SystemOutputWait(&launcher_, " login: ", BOOT_LIMIT)) << SystemOutputGet(&launcher_);
+            ASSERT_NO_FATAL_FAILURE(atLoginPrompt_());
+        }
         ASSERT_TRUE(ConsoleLogin(&launcher_, BOOT_LIMIT)) << SystemOutputGet(&launcher_);
     }
     // The host's namespace (after Boot), and the host of frontTags[k - 1].
@@ -154,6 +160,9 @@ protected:
     // Run by Boot once the namespaces and the board description are made,
     // just before the unit starts (peers that must listen from its start).
     std::function<void()> beforeStart_;
+    // Run by Boot the moment the console first offers its login, before
+    // the manager logs in (what a user who types at once would meet).
+    std::function<void()> atLoginPrompt_;
 
 private:
     std::string tempTag_;

@@ -1,9 +1,11 @@
 // Each VLAN's interface: its operational state follows its member ports'
 // links, its speed is the average of its untagged members', its MTU is
-// set here; and the VLAN services of GVRP, the port tests and the sessions.
+// set here and handed to the routes the chips carry through it; and the
+// VLAN services of GVRP, the port tests and the sessions.
 #include <cstdio>
 #include <cstring>
 
+#include "swiip4.h"
 #include "trg.h"
 #include "utlprint.h"
 #include "utlstr.h"
@@ -129,6 +131,10 @@ uint32_t vlanMtuSet(ifRecordT *entry, uint32_t mtu, uint32_t *min, uint32_t *max
         return 2;
     }
     entry->ifMtu = mtu;
+    // The chips route no longer datagram through the VLAN than it carries.
+    uint32_t vid = 0;
+    if (vlanGetVidByIfIndex(entry->ifIndex, &vid) != 0)
+        switchIp4RouteMtuSet(vid, mtu);
     return 0;
 }
 

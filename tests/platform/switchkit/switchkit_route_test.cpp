@@ -207,6 +207,28 @@ TEST_F(SwitchKitRoute, WhatTheRouterCannotForwardGoesToTheCpuOrIsDropped)
     EXPECT_EQ(SwitchKitTestCpuFramesTake().size(), 1u);
 }
 
+TEST_F(SwitchKitRoute, ANextHopRewrittenInPlaceRoutesByItsNewMtu)
+{
+    const std::vector<uint8_t> frame = ToRouter(Ip(198, 18, 20, 7), 64, 1100);
+    In(0, 1, frame);
+    EXPECT_EQ(SwitchKitTestFramesTake().size(), 1u) << "within 1536";
+    const kitNextHopEntryT lower = RouteEntry(SWITCHKIT_ROUTE_CMD_ROUTE, OutLif(20, 1, 2), HOST_2, 1000);
+    ASSERT_EQ(ipv4NextHopUpdate(hop_, std::span<const kitNextHopEntryT>(&lower, 1)), GT_OK);
+    In(0, 1, frame);
+    EXPECT_TRUE(SwitchKitTestFramesTake().empty());
+    EXPECT_EQ(SwitchKitTestCpuFramesTake().size(), 1u) << "above 1000: to the CPU";
+    EXPECT_EQ(SwitchKitPrefixNextHopGet(0, NET_20, 24), hop_) << "the prefix stays bound";
+    kitNextHopEntryT held{};
+    ASSERT_TRUE(SwitchKitNextHopGet(hop_, &held));
+    EXPECT_EQ(held.words[SWITCHKIT_ROUTE_WORD_MTU], 1000u);
+
+    const kitNextHopEntryT two[] = {lower, lower};
+    EXPECT_EQ(ipv4NextHopUpdate(hop_, two), GT_BAD_PARAM) << "another count";
+    EXPECT_EQ(ipv4NextHopUpdate(hop_ + 1, std::span<const kitNextHopEntryT>(&lower, 1)), GT_NOT_FOUND);
+    ASSERT_TRUE(SwitchKitNextHopGet(hop_, &held));
+    EXPECT_EQ(held.words[SWITCHKIT_ROUTE_WORD_MTU], 1000u) << "a refused rewrite changes nothing";
+}
+
 TEST_F(SwitchKitRoute, AnEcmpGroupSplitsFlowsOverItsMembers)
 {
     const kitNextHopEntryT members[] = {RouteEntry(SWITCHKIT_ROUTE_CMD_ROUTE, OutLif(20, 1, 2), HOST_2),

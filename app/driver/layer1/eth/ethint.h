@@ -73,6 +73,7 @@ void ethLinkMonitor(uintptr_t argument);
 void ethLinkStateUpdate(ethInstanceT *eth);
 void ethLinkTimerExpiry(uintptr_t argument);
 void ethLinkCallbacksCall(ethInstanceT *eth);
+void ethLinkStartTake(ethInstanceT *eth);
 void ethLedBlink(ethInstanceT *eth);
 void ethLedTimer(uintptr_t argument);
 void ethLedOff(ethInstanceT *eth);

@@ -180,6 +180,26 @@ void ethLinkStateUpdate(ethInstanceT *eth)
     }
 }
 
+// The link found when an instance starts counts at once: the debounce is
+// for changes, and a port that carries the first frames after start-up is
+// up from then. The driver has reported its link through `operState` in
+// `init` and `poll`; a board signal tells the link itself, and without it a
+// link-signal switch falls back to traffic.
+void ethLinkStartTake(ethInstanceT *eth)
+{
+    ethConfigT *config = eth->config;
+    if (config->linkSource == ETH_LINK_SOURCE_SIGNAL) {
+        if (ethLinkSignalActive_f(eth) != 0)
+            eth->operState = IF_STATUS_UP;
+        else if (config->linkSignalSwitch != 0)
+            config->linkSource = ETH_LINK_SOURCE_TRAFFIC;
+    }
+    if (eth->operState != IF_STATUS_UP)
+        return;
+    eth->ifRecord->ifOperStatus = IF_STATUS_UP;
+    ethLinkCallbacksCall(eth);
+}
+
 void ethLinkTimerExpiry(uintptr_t argument) { ethLinkStateUpdate(reinterpret_cast<ethInstanceT *>(argument)); }
 
 void ethLedOff(ethInstanceT *eth)

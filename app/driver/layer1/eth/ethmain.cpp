@@ -213,6 +213,8 @@ void ethInstanceStart(uint32_t unit, uint32_t resume)
     if (resume != 0)
         eth->ops.rxFilterReload(eth);
     eth->ops.rxEnable(eth, 1);
+    if (resume == 0)
+        ethLinkStartTake(eth);
     eth->ifRecord->ifLastChange = sysUptimeTicksGet();
     eth->suspended = 0;
 }

@@ -64,6 +64,12 @@ uint32_t switchIp4DefRouteDelete(uint32_t destination, uint32_t mask, uint32_t n
                                                    });
 }
 
+uint32_t switchIp4RouteMtuSet(uint32_t vid, uint32_t mtu)
+{
+    return switchForEachSlot<switchIp4RouteMtuSetFnT>(
+        SWITCH_SLOT_IP4_ROUTE_MTU_SET, [&](auto slot, switchInstanceT *instance) { return slot(instance, vid, mtu); });
+}
+
 uint32_t switchIp4RouteHitFlagCheck(uint32_t address)
 {
     uint32_t hit = 0;

@@ -13,6 +13,7 @@ inline constexpr uint32_t SWITCH_SLOT_IP4_ROUTE_ADD = 109;
 inline constexpr uint32_t SWITCH_SLOT_IP4_ROUTE_DELETE = 110;
 inline constexpr uint32_t SWITCH_SLOT_IP4_ROUTE_DELETE_ALL_BY_ARP = 111;
 inline constexpr uint32_t SWITCH_SLOT_IP4_ROUTE_DELETE_ALL_BY_INTF = 113;
+inline constexpr uint32_t SWITCH_SLOT_IP4_ROUTE_MTU_SET = 114;
 inline constexpr uint32_t SWITCH_SLOT_IP4_ROUTE_HIT_FLAG_CHECK = 117;
 inline constexpr uint32_t SWITCH_SLOT_IP4_DEF_ROUTE_DELETE = 120;
 inline constexpr uint32_t SWITCH_SLOT_IP4_DEF_DELETE_ALL_BY_ARP = 121;
@@ -33,6 +34,7 @@ using switchIp4ByPointerFnT = int32_t (*)(switchInstanceT *instance, const void 
 using switchIp4ByValueFnT = int32_t (*)(switchInstanceT *instance, uint32_t value);
 using switchIp4DefRouteDeleteFnT = int32_t (*)(switchInstanceT *instance, uint32_t destination, uint32_t mask,
                                                uint32_t nextHop);
+using switchIp4RouteMtuSetFnT = int32_t (*)(switchInstanceT *instance, uint32_t vid, uint32_t mtu);
 // Fills the instance's two words (ports 32..63, 0..31) of the VLAN's ports.
 using switchVlanMcastPortsGetFnT = int32_t (*)(switchInstanceT *instance, uint32_t vid, uint32_t *pair);
 
@@ -48,6 +50,9 @@ uint32_t switchIp4DefDeleteAllByArpPt(const uint8_t *mac);
 uint32_t switchIp4RouteDeleteAllByIntf(uint32_t hwInterface);
 uint32_t switchIp4DefDeleteAllByIntf(uint32_t hwInterface);
 uint32_t switchIp4DefRouteDelete(uint32_t destination, uint32_t mask, uint32_t nextHop);
+// The VLAN interface's MTU changed: the routes the chips carry through the
+// VLAN take it, so that what is longer goes to the CPU.
+uint32_t switchIp4RouteMtuSet(uint32_t vid, uint32_t mtu);
 // 1 when some instance reports the host route of the address as hit since
 // the last check, else 0.
 uint32_t switchIp4RouteHitFlagCheck(uint32_t address);

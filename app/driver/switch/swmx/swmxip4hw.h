@@ -65,6 +65,10 @@ int32_t swmxIp4DefDeleteAllByIntf(switchInstanceT *instance, uint32_t vid);
 // the last question, 1 when not, 2 before device initialisation, -199 no
 // such route in hardware.
 int32_t swmxIp4RouteHitFlagCheck(switchInstanceT *instance, uint32_t ipAddr);
+// Slot 114: the VLAN interface's MTU changed; the route entries through it
+// take it. 0; -198 when the kit refused a rewrite; -195 without an
+// instance; 2 before device initialisation.
+int32_t swmxIp4RouteMtuSet(switchInstanceT *instance, uint32_t vid, uint32_t mtu);
 // Routing on (1) or off (0) for the switch's own MAC entry of a VLAN: 0, or
 // 1 when a kit call failed; the entry is never left out of the table.
 uint32_t swmxIp4SetMacEntryRouting(swmxDynT *dyn, uint32_t daRoute, uint32_t vid);
@@ -234,6 +238,10 @@ uint32_t swmxIp4InternalAddRouteEntry(uint32_t isDefaultRoute, swmxIp4RouteListT
 // created one goes again when the binding fails). 0, 1, 4, or 0x1B.
 uint32_t swmxIp4InternalAddRouteToHw(uint32_t ipAddr, uint32_t prefixLength, const swmxIp4RouteListT &list,
                                      uint32_t reuse, uint32_t nextHopId, uint32_t override);
+// Gives every route entry through the VLAN the MTU, rewriting the next
+// hops that hold one with another. 0, or 1 when the kit refused a rewrite
+// (the others are still made).
+uint32_t swmxIp4InternalRouteMtuSet(uint32_t vid, uint32_t mtu);
 // Deletes a next hop with the outLif of entry `index` when nothing else
 // uses it. 0 or 1.
 uint32_t swmxIp4InternalDeleteNextHopFromHw(uint32_t nextHopId, const swmxIp4RouteListT &list, uint32_t index);

@@ -5,16 +5,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "if_table.h"
 #include "swmxip4hw.h"
 #include "switrunk.h"
+#include "vlan.h"
 
 namespace {
 
-constexpr uint32_t ROUTE_MTU = 10240;
 constexpr uint32_t ROUTED_VR = 0;
 constexpr uint32_t VID_MASK = 0xFFF;
 constexpr uint32_t OUTLIF_TYPE_LINK = 1;
 constexpr uint32_t TRUNK_TARGET = 0x80000000;
+
+// The longest datagram a route entry lets the hardware route: the MTU of
+// the egress VLAN's interface (SET INTERFACE MTU). A longer one goes to the
+// CPU, whose IP fragments it or, with DF set, answers "fragmentation
+// needed" with this MTU.
+uint32_t routeMtu_f(uint32_t vid)
+{
+    uint32_t ifIndex = 0;
+    const ifRecordT *row = vlanGetIfIndex(vid & VID_MASK, &ifIndex) != 0 ? ifRecordGet(ifIndex) : nullptr;
+    return row != nullptr && row->ifMtu != 0 ? row->ifMtu : VLAN_MTU_DEFAULT;
+}
 
 uint32_t &word_f(kitNextHopEntryT &entry, uint32_t index)
 {
@@ -280,7 +292,7 @@ uint32_t swmxIp4InternalAddRouteEntry(uint32_t isDefaultRoute, swmxIp4RouteListT
     entry = kitNextHopEntryT{};
     word_f(entry, SWITCHKIT_ROUTE_WORD_CMD) = SWITCHKIT_ROUTE_CMD_ROUTE;
     word_f(entry, SWITCHKIT_ROUTE_WORD_OUTLIF) = outLif;
-    word_f(entry, SWITCHKIT_ROUTE_WORD_MTU) = ROUTE_MTU;
+    word_f(entry, SWITCHKIT_ROUTE_WORD_MTU) = routeMtu_f(vid);
     std::memcpy(reinterpret_cast<uint8_t *>(entry.words.data()) + SWITCHKIT_ROUTE_MAC_BYTE, mac, 6);
     word_f(entry, SWITCHKIT_ROUTE_WORD_TTL) = 1;
     word_f(entry, SWITCHKIT_ROUTE_WORD_COUNTER_SET) = isDefaultRoute != 0 ? 1 : 2;
@@ -320,6 +332,39 @@ uint32_t swmxIp4InternalAddRouteEntry(uint32_t isDefaultRoute, swmxIp4RouteListT
         return SWMX_BLOCK_FAILED;
     }
     return 0;
+}
+
+uint32_t swmxIp4InternalRouteMtuSet(uint32_t vid, uint32_t mtu)
+{
+    uint32_t result = 0;
+    uint32_t id = 0;
+    swmxIp4RouteListT list;
+    for (uint32_t mode = 0;; mode = 1) {
+        uint32_t count = SWMX_ECMP_ROUTE_ENTRIES;
+        uint32_t kind = 0;
+        if (ipGetUcNextHop(&id, mode, list.entry.data(), &count, &kind) != GT_OK)
+            return result;
+        if (special_f(id))
+            continue;
+        bool changed = false;
+        for (uint32_t i = 0; i < count; ++i) {
+            kitNextHopEntryT &entry = list.entry[i];
+            if (wordOf_f(entry, SWITCHKIT_ROUTE_WORD_CMD) != SWITCHKIT_ROUTE_CMD_ROUTE ||
+                ((wordOf_f(entry, SWITCHKIT_ROUTE_WORD_OUTLIF) >> 16) & VID_MASK) != (vid & VID_MASK) ||
+                wordOf_f(entry, SWITCHKIT_ROUTE_WORD_MTU) == mtu)
+                continue;
+            word_f(entry, SWITCHKIT_ROUTE_WORD_MTU) = mtu;
+            changed = true;
+        }
+        if (!changed)
+            continue;
+        const GT_STATUS status = ipv4NextHopUpdate(id, std::span<const kitNextHopEntryT>(list.entry.data(), count));
+        if (status != GT_OK) {
+            switchTraceError("swmxIp4InternalRouteMtuSet():\r\n    Next Hop %u not rewritten. retVal = %y\r\n", id,
+                             status);
+            result = SWMX_BLOCK_FAILED;
+        }
+    }
 }
 
 uint32_t swmxIp4InternalAddRouteToHw(uint32_t ipAddr, uint32_t prefixLength, const swmxIp4RouteListT &list,

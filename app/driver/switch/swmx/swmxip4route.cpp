@@ -185,6 +185,16 @@ int32_t swmxIp4DefDeleteAllByIntf(switchInstanceT *instance, uint32_t)
     return traceOnly_f(instance, "swmxIp4DefDeleteAllByIntf [%u] - Not Implemented");
 }
 
+int32_t swmxIp4RouteMtuSet(switchInstanceT *instance, uint32_t vid, uint32_t mtu)
+{
+    int32_t result = SWITCH_OK;
+    if (!slotReady_f(instance, "swmxIp4RouteMtuSet", &result))
+        return result;
+    if (!unitOwner_f(instance))
+        return SWITCH_OK;
+    return swmxIp4InternalRouteMtuSet(vid, mtu) == 0 ? SWITCH_OK : SWMX_ERR_KIT;
+}
+
 uint32_t swmxIp4SetMacEntryRouting(swmxDynT *dyn, uint32_t daRoute, uint32_t vid)
 {
     switchTraceLine(SWMX_IP4_SOURCE, "swmxIp4SetMacEntryRouting():\r\n    About to set daRoute flag to %u for VLAN %u\r\n",

@@ -44,6 +44,7 @@ void swmxIp4SlotsFill(switchDriverFuncsT *funcs)
     typedSlot_f<switchIp4ByPointerFnT>(funcs, 111, swmxIp4RouteDeleteAllByArpPt);
     slot_f(funcs, 112, swmxIp4RouteDeleteAllByRoutePt);
     typedSlot_f<switchIp4ByValueFnT>(funcs, 113, swmxIp4RouteDeleteAllByIntf);
+    typedSlot_f<switchIp4RouteMtuSetFnT>(funcs, 114, swmxIp4RouteMtuSet);
     slot_f(funcs, 115, swmxIp4RouteDeleteAllByPort);
     typedSlot_f<switchIp4NoArgumentFnT>(funcs, 116, swmxIp4RouteDeleteAllDynamic);
     typedSlot_f<switchIp4ByValueFnT>(funcs, 117, swmxIp4RouteHitFlagCheck);

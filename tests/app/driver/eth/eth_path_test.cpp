@@ -38,6 +38,39 @@ TEST_F(EthPathTest, StartUpMakesEth0DownThenTheLinkComesUpAtGigabit)
     EXPECT_EQ(Reg(TSEC_MACCFG2) & 0x301, 0x201u);
 }
 
+// The wire is up before the module starts.
+class EthStartLinkTest : public ethUnitTest {
+protected:
+    void SetUp() override
+    {
+        ethUnitTest::SetUp();
+        Boot(255, ethModelControllerT::Tsec1, true);
+    }
+};
+
+TEST_F(EthStartLinkTest, ALinkUpAtStartCountsAtOnceAndItsLossWaitsForTheDebounce)
+{
+    constexpr uint32_t DEBOUNCE_TICKS = 25;
+    ethInstanceT *eth = Eth();
+    ASSERT_NE(eth, nullptr);
+    EXPECT_EQ(eth->ifRecord->ifOperStatus, IF_STATUS_UP) << "before any timer ran";
+    EXPECT_EQ(ethLinkIsUp(eth), 1u);
+    // The debounce the start asked for finds nothing to announce.
+    const uint32_t since = eth->ifRecord->ifLastChange;
+    ServeFor(std::chrono::milliseconds(20));
+    Ticks(0, DEBOUNCE_TICKS + 1);
+    EXPECT_EQ(eth->ifRecord->ifOperStatus, IF_STATUS_UP);
+    EXPECT_EQ(eth->ifRecord->ifLastChange, since);
+
+    // A loss: the PHY's state at once, the interface's after the debounce.
+    ASSERT_EQ(EthModelLinkSet(controller_, false), ethModelStatusT::Ok);
+    ASSERT_TRUE(ServeUntil([eth] { return eth->operState == IF_STATUS_DOWN; }));
+    Ticks(0, DEBOUNCE_TICKS - 2);
+    EXPECT_EQ(eth->ifRecord->ifOperStatus, IF_STATUS_UP) << "within the debounce";
+    Ticks(0, 3);
+    EXPECT_EQ(eth->ifRecord->ifOperStatus, IF_STATUS_DOWN);
+}
+
 TEST_F(EthPathTest, AttachRulesAndResults)
 {
     const auto receiveA = [](switchPktT *packet) { monoAppBufferChainFree(packet); };

@@ -132,7 +132,7 @@ void ethUnitTest::SetUpTestSuite()
     (void)started;
 }
 
-void ethUnitTest::Boot(uint16_t boardType, ethModelControllerT controller)
+void ethUnitTest::Boot(uint16_t boardType, ethModelControllerT controller, bool linkAtStart)
 {
     controller_ = controller;
     received_.clear();
@@ -148,6 +148,9 @@ void ethUnitTest::Boot(uint16_t boardType, ethModelControllerT controller)
     for (auto which : {ethModelControllerT::Tsec1, ethModelControllerT::Tsec2, ethModelControllerT::Fec})
         EthModelWireTap(which, Tap, this);
     ASSERT_EQ(EthModelStart(), ethModelStatusT::Ok);
+    if (linkAtStart) {
+        ASSERT_EQ(EthModelLinkSet(controller, true), ethModelStatusT::Ok);
+    }
     ethconfBoardSetup(boardType, BASE_MAC);
     // The module registers its MIB objects afresh.
     snmpMibTreeCreate();

@@ -32,9 +32,11 @@ class ethUnitTest : public cmdDriverTest {
 protected:
     static void SetUpTestSuite();
     void TearDown() override;
-    // The board's models and configuration, then the module's start-up;
-    // the wire taps collect what each controller sends.
-    void Boot(uint16_t boardType = 255, ethModelControllerT controller = ethModelControllerT::Tsec1);
+    // The board's models and configuration, then the module's start-up
+    // (with the controller's wire up before it when `linkAtStart`); the
+    // wire taps collect what each controller sends.
+    void Boot(uint16_t boardType = 255, ethModelControllerT controller = ethModelControllerT::Tsec1,
+              bool linkAtStart = false);
     // Runs the ETH service and the timers as the main loop does until
     // `done` holds (true) or two seconds pass (false).
     static bool ServeUntil(const std::function<bool()> &done);

@@ -50,7 +50,7 @@ TEST_F(SwmxIp4Route, RouteEntriesOfAHostAndOfTheDefaultRoute)
     const kitNextHopEntryT &e = list.entry[0];
     EXPECT_EQ(e.words[SWITCHKIT_ROUTE_WORD_CMD], 1U);
     EXPECT_EQ(e.words[SWITCHKIT_ROUTE_WORD_OUTLIF], OutLif(3));
-    EXPECT_EQ(e.words[SWITCHKIT_ROUTE_WORD_MTU], 10240U);
+    EXPECT_EQ(e.words[SWITCHKIT_ROUTE_WORD_MTU], 1500U) << "VLAN 20 has no interface here: the default MTU";
     EXPECT_EQ(std::memcmp(Mac(e), MAC_R1, 6), 0);
     EXPECT_EQ(e.words[SWITCHKIT_ROUTE_WORD_TTL], 1U);
     EXPECT_EQ(e.words[SWITCHKIT_ROUTE_WORD_COUNTER_SET], 2U);
@@ -65,6 +65,28 @@ TEST_F(SwmxIp4Route, RouteEntriesOfAHostAndOfTheDefaultRoute)
     EXPECT_EQ(Bound(0, 0), SWMX_NH_DEFAULT) << "the default prefix stays, trapping";
     EXPECT_EQ(Read(defaultHop).length, 0U) << "its next hop went";
     EXPECT_EQ(swmxIp4InternalRouteDelete(0, 0, R1), -199);
+}
+
+TEST_F(SwmxIp4Route, AVlansNewMtuReachesEveryRouteEntryThroughIt)
+{
+    const uint32_t host30 = Ip4(198, 18, 30, 3);
+    ASSERT_EQ(Add(NET_99, MASK_24, R1, MAC_R1, P(4)), 0);
+    ASSERT_EQ(Add(NET_99, MASK_24, R2, MAC_R2, P(3)), 0);
+    ASSERT_EQ(Add(host30, 0xFFFFFFFF, 0, MAC_R3, P(5), 30), 0);
+    const uint32_t group = Bound(NET_99, 24);
+    const uint32_t other = Bound(host30, 32);
+    SwitchKitCallLogClear();
+    EXPECT_EQ(swmxIp4InternalRouteMtuSet(20, 1000), 0U);
+    const swmxIp4RouteListT list = Read(group);
+    ASSERT_EQ(list.length, 2U);
+    for (uint32_t i = 0; i < list.length; ++i)
+        EXPECT_EQ(list.entry[i].words[SWITCHKIT_ROUTE_WORD_MTU], 1000U) << "ECMP member " << i;
+    EXPECT_EQ(Read(other).entry[0].words[SWITCHKIT_ROUTE_WORD_MTU], 1500U) << "VLAN 30's stays";
+    EXPECT_EQ(Calls("ipv4NextHopUpdate").size(), 1U) << "only the group through VLAN 20 is rewritten";
+    EXPECT_EQ(Bound(NET_99, 24), group) << "in place: the prefix keeps its next hop";
+    SwitchKitCallLogClear();
+    EXPECT_EQ(swmxIp4InternalRouteMtuSet(20, 1000), 0U);
+    EXPECT_TRUE(Calls("ipv4NextHopUpdate").empty()) << "the same MTU again rewrites nothing";
 }
 
 TEST_F(SwmxIp4Route, ARouteThroughATrunkMemberUsesTheTrunk)
