@@ -2,7 +2,7 @@
 // set-up of the SNMPv1/v2c peers test (eth0 on a veth to hm, 198.18.255.2,
 // a front port on a host of its own). The boot configuration names hm as
 // the community's v2c trap host and as three SNMPv3 targets: port 162
-// authPriv (SHA, DES), port 163 authNoPriv (MD5), port 164 authNoPriv
+// authPriv (SHA, DES), port 1162 authNoPriv (MD5), port 2162 authNoPriv
 // whose user's notify view holds only the generic traps. snmptrapd, started
 // with the unit on all three ports, learns the users once the test has read
 // the unit's engine ID (SIGHUP, before the 15 s mark), so the held cold
@@ -58,8 +58,8 @@ constexpr char BOOT_CONFIG[] =
     "add snmp targetparams=pm securitylevel=authnopriv user=m\r\n"
     "add snmp targetparams=pn securitylevel=authnopriv user=n\r\n"
     "add snmp targetaddress=t ip=198.18.255.2 udp=162 params=p\r\n"
-    "add snmp targetaddress=tm ip=198.18.255.2 udp=163 params=pm\r\n"
-    "add snmp targetaddress=tn ip=198.18.255.2 udp=164 params=pn\r\n";
+    "add snmp targetaddress=tm ip=198.18.255.2 udp=1162 params=pm\r\n"
+    "add snmp targetaddress=tn ip=198.18.255.2 udp=2162 params=pn\r\n";
 
 // snmptrapd's line per notification: "TRAP <transport>|<security>|<bindings>".
 constexpr char FORMAT[] = "TRAP %b|%P|%v\\n";
@@ -67,8 +67,8 @@ constexpr char FORMAT[] = "TRAP %b|%P|%v\\n";
 // Who sent a line and how: the v2c host's, and each target's.
 constexpr char V2C[] = "[198.18.255.1]:162->[198.18.255.2]:162|TRAP2, SNMP v2c, community public|";
 constexpr char TO_U[] = "[198.18.255.1]:161->[198.18.255.2]:162|TRAP2, SNMP v3, user u,";
-constexpr char TO_M[] = "[198.18.255.1]:161->[198.18.255.2]:163|TRAP2, SNMP v3, user m,";
-constexpr char TO_N[] = "[198.18.255.1]:161->[198.18.255.2]:164|TRAP2, SNMP v3, user n,";
+constexpr char TO_M[] = "[198.18.255.1]:161->[198.18.255.2]:1162|TRAP2, SNMP v3, user m,";
+constexpr char TO_N[] = "[198.18.255.1]:161->[198.18.255.2]:2162|TRAP2, SNMP v3, user n,";
 
 const std::string GENERIC = ".1.3.6.1.6.3.1.1.4.1.0 = OID: .1.3.6.1.6.3.1.1.5.";
 constexpr char STACK_HOST[] = ".1.3.6.1.4.1.32473.8.4.4.3.9.0 = INTEGER: 3";
@@ -133,7 +133,7 @@ TEST_F(SnmpAgentNotifyPeersTest, SnmptrapdReceivesV2cTrapsAndV3NotificationsFrom
             std::vector<std::string>{"env", "MIBS=", "snmptrapd", "-f", "-Lf", log_, "-On", "-C", "-c", conf, "-p",
                                      pidFile, "-F", FORMAT,
                                      std::string("udp:") + MANAGER + ":162,udp:" + MANAGER +
-                                         ":163,udp:" + MANAGER + ":164"},
+                                         ":1162,udp:" + MANAGER + ":2162"},
             &Host());
     };
     ASSERT_NO_FATAL_FAILURE(Boot("usn3", "hsn3", false, {"fsn3"}));

@@ -36,7 +36,7 @@ constexpr char BOOT_CONFIG[] =
     "add snmp user=u group=g authprotocol=sha authpassword=authpass12 privprotocol=des "
     "privpassword=privpass12\r\n"
     "add snmp targetparams=p securitylevel=authpriv user=u\r\n"
-    "add snmp targetaddress=t ip=198.18.255.2 udp=200 params=p\r\n";
+    "add snmp targetaddress=t ip=198.18.255.2 udp=1162 params=p\r\n";
 
 const std::vector<std::string> SHA_DES = {"-v3", "-l", "authPriv", "-u", "u", "-a", "SHA", "-A", "authpass12",
                                           "-x", "DES", "-X", "privpass12"};
@@ -86,7 +86,7 @@ TEST_F(SnmpAgentShowPeersTest, DisplaysMatchWhatTheManagerSees)
         EXPECT_TRUE(std::regex_search(view, std::regex("OID \\.+ 1\\.3\\.6\\.1\\.2\\.1\\.11\\.1\r\n +MIB \\.+ -\r")))
             << view;
         const std::string target = Command("show snmp targetaddress");
-        EXPECT_EQ(Value(target, "UDP port"), "200") << target;
+        EXPECT_EQ(Value(target, "UDP port"), "1162") << target;
         EXPECT_EQ(Value(target, "IP address"), "198.18.255.2") << target;
         EXPECT_TRUE(has(Command("show snmp community=nosuch"), "SNMP community nosuch not found"));
     }

@@ -61,7 +61,7 @@ constexpr lineT LINES[] = {
      "Error (3059293): Authentication protocol can not be set to NONE if privacy protocol is not NONE."},
     {"add snmp targetparams=tp securitylevel=authpriv user=u", SUCCESS},
     {"add snmp targetaddress=t ip=198.18.255.2 params=missing", "Warning (2059289): SNMP target params missing not found."},
-    {"set snmp targetaddress=t udp=200 params=tp", SUCCESS},
+    {"set snmp targetaddress=t udp=1162 params=tp", SUCCESS},
     {"delete snmp view=nosys mib=all", SUCCESS},
     {"add snmp view=nosys mib=internet", SUCCESS},
     {"add snmp view=nosys oid=1.3.6.1.2.1.1 type=exclude", SUCCESS},
@@ -77,7 +77,7 @@ constexpr const char *EXPECTED_LINES[] = {
     "add snmp group=r securitylevel=noAuthNoPriv readview=nosys\r\n",
     "add snmp user=p group=r\r\n",
     "add snmp targetparams=tp securitylevel=authPriv user=u \r\n",
-    "add snmp targetaddr=t IP=198.18.255.2 UDP=200 params=tp \r\n",
+    "add snmp targetaddr=t IP=198.18.255.2 UDP=1162 params=tp \r\n",
 };
 
 // The lines of the text that start "add snmp", in order.

@@ -114,7 +114,7 @@ inline constexpr uint32_t SNMP_MSG_SUBNET_CONTAINS = 297;
 
 // The UDP port of a notification target: the whole port, 1..65535.
 inline constexpr uint32_t SNMP_UDP_PORT_MIN = 1;
-inline constexpr uint32_t SNMP_UDP_PORT_MAX = 255;
+inline constexpr uint32_t SNMP_UDP_PORT_MAX = 65535;
 
 // The context's work area.
 snmpCmdAreaT *snmpCmdArea(cmdContextT *context);

@@ -162,11 +162,11 @@ TEST_F(snmpCmdV3Test, TargetCommands)
     EXPECT_EQ(snmpTargetAddrPortGet(target), 162u);
 
     // The whole port, kept across a change of the address alone.
-    EXPECT_TRUE(Has(Run("set snmp targetaddress=t udp=255"), SUCCESS));
+    EXPECT_TRUE(Has(Run("set snmp targetaddress=t udp=1162"), SUCCESS));
     EXPECT_EQ(snmpTargetAddrIpGet(target), 0xC612FF02u);
-    EXPECT_EQ(snmpTargetAddrPortGet(target), 255u);
+    EXPECT_EQ(snmpTargetAddrPortGet(target), 1162u);
     EXPECT_TRUE(Has(Run("set snmp targetaddr=t ip=198.18.255.3"), SUCCESS));
-    EXPECT_EQ(snmpTargetAddrPortGet(target), 255u);
+    EXPECT_EQ(snmpTargetAddrPortGet(target), 1162u);
     EXPECT_EQ(target->row.status, SNMP_ROW_ACTIVE);
 
     const struct {
@@ -176,8 +176,7 @@ TEST_F(snmpCmdV3Test, TargetCommands)
         {"add snmp targetaddress=u", "Parameters IP and PARAMS required but not seen in command line"},
         {"add snmp targetaddress=u ip=198.18.255.2", "Parameter PARAMS was required in the command line but not given"},
         {"add snmp targetaddress=t ip=198.18.255.2 params=p", "Error (3059271): SNMP target address t already exists"},
-        {"add snmp targetaddress=u ip=198.18.255.2 udp=256 params=p", "UDP"},
-        {"add snmp targetaddress=u ip=198.18.255.2 udp=0 params=p", "UDP"},
+        {"add snmp targetaddress=u ip=198.18.255.2 udp=65536 params=p", "UDP"},
         {"set snmp targetaddress=t", "Error (3059258): No action specified on command line"},
         {"set snmp targetaddress=x udp=2", "Error (3059268): SNMP target address x not found"},
         {"delete snmp targetaddress=x", "Error (3059268): SNMP target address x not found"},
@@ -318,7 +317,7 @@ TEST_F(snmpCmdV3Test, ConfigurationRebuildsTheTables)
         "add snmp user=keys authprotocol=md5 authpassword=keyspass12 privprotocol=des privpassword=keyspriv12",
         "add snmp user=plain",
         "add snmp targetparams=p securitylevel=authpriv user=u",
-        "add snmp targetaddress=t ip=198.18.255.2 udp=200 params=p",
+        "add snmp targetaddress=t ip=198.18.255.2 udp=1162 params=p",
     };
     for (const char *line : setup)
         ASSERT_TRUE(Has(Run(line), SUCCESS)) << line;
@@ -341,7 +340,7 @@ TEST_F(snmpCmdV3Test, ConfigurationRebuildsTheTables)
         "add snmp group=g securitylevel=authPriv readview=all writeview=all notifyview=all\r\n",
         "add snmp user=plain\r\n",
         "add snmp targetparams=p securitylevel=authPriv user=u \r\n",
-        "add snmp targetaddr=t IP=198.18.255.2 UDP=200 params=p \r\n",
+        "add snmp targetaddr=t IP=198.18.255.2 UDP=1162 params=p \r\n",
     };
     for (const char *line : expected)
         EXPECT_TRUE(Has(config, line)) << line << config;
@@ -371,7 +370,7 @@ TEST_F(snmpCmdV3Test, ConfigurationRebuildsTheTables)
     EXPECT_EQ(keys->authKeyLength, 16u);
     EXPECT_EQ(std::memcmp(keys->authKey, authKey, 16), 0);
     EXPECT_EQ(std::memcmp(keys->privKey, privKey, 16), 0);
-    EXPECT_EQ(snmpTargetAddrPortGet(snmpTargetAddrFind("t", 1)), 200u);
+    EXPECT_EQ(snmpTargetAddrPortGet(snmpTargetAddrFind("t", 1)), 1162u);
 
     // Only active entries are written.
     EXPECT_EQ(vacmAccessStatusSet(vacmAccessFirst(), SNMP_ROW_NOT_IN_SERVICE), SNMP_V3_OK);

@@ -131,16 +131,6 @@ TEST_F(snmpShowTest, SummaryAndCommunity)
     EXPECT_FALSE(Has(Run("show snmp community"), "SNMP community information"));
 }
 
-// Target t's port made 1162, as a manager may set it over SNMP (the
-// command takes 1 to 255).
-void PortAbove255Set()
-{
-    snmpTargetAddrT *target = snmpTargetAddrFind("t", 1);
-    ASSERT_NE(target, nullptr);
-    target->tAddress[4] = 1162 >> 8;
-    target->tAddress[5] = 1162 & 0xFF;
-}
-
 TEST_F(snmpShowTest, Version3Tables)
 {
     for (const char *line : {"show snmp group", "show snmp view", "show snmp user", "show snmp targetparams",
@@ -153,8 +143,7 @@ TEST_F(snmpShowTest, Version3Tables)
             "add snmp user=u group=g authprotocol=sha authpassword=authpass12 privprotocol=des "
             "privpassword=privpass12",
             "add snmp user=n", "add snmp targetparams=p securitylevel=authpriv user=u",
-            "add snmp targetaddress=t ip=198.18.255.2 udp=200 params=p"});
-    PortAbove255Set();
+            "add snmp targetaddress=t ip=198.18.255.2 udp=1162 params=p"});
 
     std::string shown = Run("show snmp group=x");
     EXPECT_TRUE(Has(shown, "Error (3059294): SNMP group name x not found")) << shown;
@@ -245,8 +234,7 @@ TEST_F(snmpShowTest, GuiObjects)
             "create snmp community=bare", "add snmp view=v oid=1.3.6.1.2.1.11", "add snmp view=v mib=system",
             "add snmp group=g securitylevel=authpriv readview=v", "add snmp group=g securitylevel=authnopriv",
             "add snmp targetparams=p securitylevel=authpriv user=u",
-            "add snmp targetaddress=t ip=198.18.255.2 udp=200 params=p"});
-    PortAbove255Set();
+            "add snmp targetaddress=t ip=198.18.255.2 udp=1162 params=p"});
     EXPECT_EQ(Text(Objects(1)[0], 4), "4");
 
     objects = Objects(2);
