@@ -19,6 +19,7 @@ struct engineT {
     uint8_t id[SNMP_ENGINE_ID_MAX];
     uint32_t idLength;
     uint32_t boots;
+    uint32_t bootsKept;  // the boots last read from or written to the file; 0: none
     uint32_t startTime;  // uptime in seconds at the last (re)start
 };
 engineT engine_f{};
@@ -104,6 +105,7 @@ void snmpEngineFileRead()
     const uint8_t *boots = record + FILE_BOOTS_AT_f;
     engine_f.boots = static_cast<uint32_t>(boots[0]) << 24 | static_cast<uint32_t>(boots[1]) << 16 |
                      static_cast<uint32_t>(boots[2]) << 8 | boots[3];
+    engine_f.bootsKept = engine_f.boots;
 }
 
 namespace {
@@ -141,12 +143,22 @@ bool recordWrite_f(const uint8_t *id, uint32_t idLength, uint32_t boots)
 
 uint32_t snmpEngineFileWrite()
 {
-    return recordWrite_f(engine_f.id, engine_f.idLength, engine_f.boots) ? 1 : 0;
+    // The latched value in the file would latch every later start.
+    if (engine_f.boots == SNMP_ENGINE_BOOTS_LATCHED ||
+        !recordWrite_f(engine_f.id, engine_f.idLength, engine_f.boots))
+        return 0;
+    engine_f.bootsKept = engine_f.boots;
+    return 1;
 }
 
 void snmpEngineEnable()
 {
     snmpEngineFileRead();
+    // A latch that no file replaced comes from a boot that could not be
+    // written, and no message used that boot's count: count on from the
+    // last boot kept.
+    if (engine_f.boots == SNMP_ENGINE_BOOTS_LATCHED)
+        engine_f.boots = engine_f.bootsKept;
     if (engine_f.boots < SNMP_ENGINE_BOOTS_LATCHED)
         ++engine_f.boots;
     // The file still holds the previous count: using this one would use it

@@ -32,13 +32,14 @@ void snmpEngineIdInit();
 void snmpEngineFileRead();
 // Writes the 40-octet record through a temporary file that takes the
 // file's name only when complete; a failure is logged and the older file
-// stays. 1 written, 0 failed.
+// stays. The latched boots value is never written. 1 written, 0 failed.
 uint32_t snmpEngineFileWrite();
 // Reads the file, counts a boot, writes the file back, registers the local
 // ID and restarts the engine time: what enabling the agent does. A boot
 // that cannot be written is not counted: boots is latched at
 // SNMP_ENGINE_BOOTS_LATCHED, so that no value is ever used twice, and a
-// line is logged.
+// line is logged; the next enable that can write counts on from the last
+// boot read from or written to the file (0 when none).
 void snmpEngineEnable();
 // Empties the local ID's registration: what disabling the agent does.
 void snmpEngineDisable();

@@ -169,4 +169,22 @@ TEST_F(engineFile, AWriteThatFailsIsRefusedLoggedAndNoBootIsReused)
     usmUserDeleteAll();
 }
 
+// A factory unit (no engine file) on a full volume latches at its first
+// enable; once there is room, the next enable in the same run counts from
+// no boot kept, and the latched value never reaches the file.
+TEST_F(engineFile, ALatchWithNoFileCountsOnOnceThereIsRoom)
+{
+    Make("flash:/fill.bin", std::string(FileIfaceDeviceFreeSpaceGet("flash", nullptr), 'f'));
+    snmpAgentEnable();
+    EXPECT_EQ(snmpEngineBootsGet(), SNMP_ENGINE_BOOTS_LATCHED);
+    EXPECT_FALSE(fileExists(ENGINE_FILE));
+    fileDelete("flash:/fill.bin");
+    snmpAgentDisable();
+    snmpAgentEnable();
+    EXPECT_EQ(snmpEngineBootsGet(), 1u);
+    EXPECT_EQ(Content(ENGINE_FILE), Record(DefaultId(), 1));
+    RestartAndEnable();
+    EXPECT_EQ(snmpEngineBootsGet(), 2u);
+}
+
 }  // namespace
