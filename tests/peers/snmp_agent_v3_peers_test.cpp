@@ -160,12 +160,15 @@ TEST_F(SnmpAgentV3PeersTest, NetSnmpSpeaksEachSecurityLevelAndManagesUsers)
         // parameters and DES padding, or the walk stops at a timeout.
         SCOPED_TRACE("bulk walks of the whole MIB with 50 repetitions");
         // The objects, without the end of the MIB view, which an SNMPv3
-        // answer may repeat in its last repetitions.
+        // answer may repeat in its last repetitions, and without the RMON
+        // etherHistory rows, which the default history rows add every 30 s
+        // while the walks run.
         const auto objects = [](const std::string &walk) {
             std::vector<std::string> oids;
             std::istringstream in(walk);
             for (std::string line; std::getline(in, line);)
-                if (line.rfind(".1.", 0) == 0 && line.find("No more variables") == std::string::npos)
+                if (line.rfind(".1.", 0) == 0 && line.find("No more variables") == std::string::npos &&
+                    line.rfind(".1.3.6.1.2.1.16.2.2.", 0) != 0)
                     oids.push_back(line.substr(0, line.find(' ')));
             return oids;
         };
