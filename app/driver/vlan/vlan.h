@@ -401,7 +401,8 @@ int32_t vlanPortLinkStateChange(absPortNumT port, uint32_t state);
 // it, while no interface-up event could be raised, comes up now.
 void vlanStartupInterfacesUp();
 uint32_t vlanPortMibIfSpeedCalc(uint32_t ifIndex);
-// 0 set; 1 not a VLAN interface; 2 out of range (min and max written).
+// 0 set; 1 not a VLAN interface; 2 out of range (min and max written);
+// 3 the chips refused the routes' new MTU (the MTU is unchanged).
 uint32_t vlanMtuSet(ifRecordT *entry, uint32_t mtu, uint32_t *min, uint32_t *max);
 uint32_t vlanDynamicCreate(const vlanKeyT *key, uint32_t isStatic, uint32_t print, uint32_t output);
 uint32_t vlanDynamicDestroy(const vlanKeyT *key, uint32_t force, uint32_t print, uint32_t output);

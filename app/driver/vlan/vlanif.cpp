@@ -130,11 +130,15 @@ uint32_t vlanMtuSet(ifRecordT *entry, uint32_t mtu, uint32_t *min, uint32_t *max
         *max = VLAN_MTU_DEFAULT;
         return 2;
     }
-    entry->ifMtu = mtu;
-    // The chips route no longer datagram through the VLAN than it carries.
+    // The chips route no longer datagram through the VLAN than it carries:
+    // an MTU they do not take is not set, and the routes they did rewrite
+    // go back to the one that stays.
     uint32_t vid = 0;
-    if (vlanGetVidByIfIndex(entry->ifIndex, &vid) != 0)
-        switchIp4RouteMtuSet(vid, mtu);
+    if (vlanGetVidByIfIndex(entry->ifIndex, &vid) != 0 && switchIp4RouteMtuSet(vid, mtu) == 0) {
+        switchIp4RouteMtuSet(vid, entry->ifMtu);
+        return 3;
+    }
+    entry->ifMtu = mtu;
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "eth.h"
 #include "shell_cmd_interface.h"
 #include "shell_cmd_interface_int.h"
+#include "swiprimwalk.h"
 #include "utlmsg.h"
 #include "vlan.h"
 
@@ -92,10 +93,10 @@ int32_t disableExecute_f(cmdContextT *context, const utlCmdRecordT *)
 
 // MTU: the Ethernet layer takes it for its interfaces (ifType 6 and 7);
 // no other layer takes an MTU setting yet.
-enum class mtuOutcomeT { set, range, invalid };
+enum class mtuOutcomeT { set, range, invalid, switchFailed };
 
-// Reports an MTU setting: done, out of the interface's range, or an
-// interface that takes no MTU.
+// Reports an MTU setting: done, out of the interface's range, an
+// interface that takes no MTU, or one whose routes the chips did not take.
 bool mtuReport_f(const cmdContextT *context, const intCmdBlockT *block, mtuOutcomeT outcome, uint32_t minimum,
                  uint32_t maximum)
 {
@@ -109,6 +110,9 @@ bool mtuReport_f(const cmdContextT *context, const intCmdBlockT *block, mtuOutco
         else
             intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_TOO_HIGH, "MTU", maximum);
         return false;
+    case mtuOutcomeT::switchFailed:
+        intCmdModuleMsg(context->handle, SWITCH_MODULE_ID, UTL_MSG_SEVERITY_ERROR, SWITCH_MSG_FAILED);
+        return false;
     default:
         intCmdMsg(context->handle, UTL_MSG_SEVERITY_ERROR, INT_MSG_INVALID_INTERFACE);
         return false;
@@ -120,11 +124,15 @@ bool mtuSet_f(const cmdContextT *context, const intCmdBlockT *block)
     ifRecordT *record = block->dynamic || !block->interfaceValued ? nullptr : intCmdRecordGet(block->ifIndex, false);
     uint32_t minimum = 0;
     uint32_t maximum = 0;
-    // A VLAN interface's MTU: 0 set, 1 not a VLAN interface, 2 out of range.
+    // A VLAN interface's MTU: 0 set, 1 not a VLAN interface, 2 out of
+    // range, 3 refused by the chips.
     if (record != nullptr && record->ifType == IF_TYPE_L2VLAN) {
         const uint32_t result = vlanMtuSet(record, block->mtu, &minimum, &maximum);
         return mtuReport_f(context, block,
-                           result == 0 ? mtuOutcomeT::set : result == 2 ? mtuOutcomeT::range : mtuOutcomeT::invalid,
+                           result == 0   ? mtuOutcomeT::set
+                           : result == 2 ? mtuOutcomeT::range
+                           : result == 3 ? mtuOutcomeT::switchFailed
+                                         : mtuOutcomeT::invalid,
                            minimum, maximum);
     }
     if (record == nullptr ||

@@ -10,6 +10,7 @@
 #include "cmd_driver.h"
 #include "ipgigmp.h"
 #include "mono_app_main.h"
+#include "swiip4.h"
 #include "switch_fixture.h"
 #include "trg.h"
 
@@ -17,12 +18,23 @@ namespace {
 
 std::vector<uint32_t> links_f;
 
+// The chips' rewrite of their routes' MTU: recorded; they refuse 600.
+std::vector<uint32_t> routeMtus_f;
+int32_t routeMtuSet_f(switchInstanceT *, uint32_t, uint32_t mtu)
+{
+    routeMtus_f.push_back(mtu);
+    return mtu == 600 ? -198 : SWITCH_OK;
+}
+
 class VlanInterface : public switchFixture {
 protected:
     void SetUp() override
     {
         switchFixture::SetUp();
         links_f.clear();
+        routeMtus_f.clear();
+        for (uint32_t index = 0; index < 2; ++index)
+            DriverSlotSet(index, SWITCH_SLOT_IP4_ROUTE_MTU_SET, reinterpret_cast<void *>(routeMtuSet_f));
         vlan_ = MakeVlan(10, "ten", {1, 2});
         vlanProtocolAttachT request{};
         const uint16_t ip = 0x0800;
@@ -205,6 +217,26 @@ TEST_F(VlanInterface, SetInterfaceSetsTheMtuAndTheConfigurationKeepsIt)
     const std::string config = cmdDriverCollect().text(VLAN_CONSOLE);
     EXPECT_NE(config.find("set int=vlan10 mtu=1400\r\n"), std::string::npos) << config;
     EXPECT_EQ(config.find("vlan1 "), std::string::npos) << config;
+}
+
+// The chips refuse to rewrite their routes to one MTU: the command fails
+// with the switch's error, the interface and the configuration keep the
+// MTU in force, and the routes go back to it.
+TEST_F(VlanInterface, AnMtuTheChipsRefuseIsNotSet)
+{
+    const auto run = [](const char *line) { return cmdDriverRun(line).text(VLAN_CONSOLE); };
+    EXPECT_NE(run("set interface=vlan10 mtu=1400").find("Operation successful"), std::string::npos);
+    routeMtus_f.clear();
+    const std::string refused = run("set interface=vlan10 mtu=600");
+    EXPECT_NE(refused.find("Switch operation failed"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("Operation successful"), std::string::npos) << refused;
+    EXPECT_EQ(vlan_->ifEntry->ifMtu, 1400u);
+    ASSERT_FALSE(routeMtus_f.empty());
+    EXPECT_EQ(routeMtus_f.back(), 1400u) << "the routes go back to the MTU in force";
+    cmdDriverDiscard();
+    Console();
+    vlanMtuConfigWrite(VLAN_CONSOLE);
+    EXPECT_EQ(Console(), "set int=vlan10 mtu=1400\r\n");
 }
 
 TEST_F(VlanInterface, GvrpAndThePortTestsMakeAndTakeVlans)
