@@ -196,7 +196,9 @@ void ethLinkStartTake(ethInstanceT *eth)
     }
     if (eth->operState != IF_STATUS_UP)
         return;
-    eth->ifRecord->ifOperStatus = IF_STATUS_UP;
+    // Through the table's setter like every later change; the start's
+    // state is no event, so no trigger is raised.
+    ifOperStatusSet(eth->ifRecord->ifIndex, IF_STATUS_UP);
     ethLinkCallbacksCall(eth);
 }
 
