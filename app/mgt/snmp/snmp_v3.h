@@ -106,8 +106,8 @@ void snmpV3ResponseInPlaceSend(snmpRequestT *request, uint32_t errorIndex, uint3
                                uint8_t pduTag);
 // Counts snmpSilentDrops and frees the request.
 void snmpV3SilentDrop(snmpRequestT *request);
-// The next msgID of an outgoing notification: (boots << 16) + a counter
-// that runs 1..32766.
+// The next msgID of an outgoing notification: the low 15 bits of boots
+// shifted left 16, plus a counter that runs 1..32766; at most 2147450878.
 uint32_t snmpV3MsgIdNext();
 
 // The user name as a log line shows it: printable ASCII as it is, a

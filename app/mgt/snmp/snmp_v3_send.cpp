@@ -323,7 +323,9 @@ uint32_t snmpV3MsgIdNext()
     ++msgIdCounter_f;
     if (msgIdCounter_f >= MSG_ID_COUNTER_WRAP)
         msgIdCounter_f = 1;
-    return (snmpEngineBootsGet() << 16) + msgIdCounter_f;
+    // msgID is 0..2147483647: only the low 15 bits of boots fit above the
+    // counter, and a latched boots would overflow it.
+    return ((snmpEngineBootsGet() & 0x7FFF) << 16) + msgIdCounter_f;
 }
 
 void snmpV3OutgoingSend(snmpRequestT *request)

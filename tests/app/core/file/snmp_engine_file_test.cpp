@@ -14,6 +14,7 @@
 #include "shim_file_replace.h"
 #include "snmp_agent.h"
 #include "snmp_engine.h"
+#include "snmp_v3.h"
 #include "snmp_v3tab_user.h"
 
 namespace {
@@ -185,6 +186,22 @@ TEST_F(engineFile, ALatchWithNoFileCountsOnOnceThereIsRoom)
     EXPECT_EQ(Content(ENGINE_FILE), Record(DefaultId(), 1));
     RestartAndEnable();
     EXPECT_EQ(snmpEngineBootsGet(), 2u);
+}
+
+// A notification's msgID stays within 0..2147483647 whatever the boots,
+// the latched value included, and follows the counter.
+TEST_F(engineFile, NotificationMsgIdsFitWhateverTheBoots)
+{
+    for (const uint32_t before : {0u, 32767u, 65535u, SNMP_ENGINE_BOOTS_LATCHED - 1}) {
+        Make(ENGINE_FILE, Record(DefaultId(), before));
+        RestartAndEnable();
+        const uint32_t first = snmpV3MsgIdNext();
+        const uint32_t second = snmpV3MsgIdNext();
+        EXPECT_LE(first, 2147483647u) << "boots " << snmpEngineBootsGet();
+        EXPECT_LE(second, 2147483647u) << "boots " << snmpEngineBootsGet();
+        EXPECT_EQ(second, first + 1) << "boots " << snmpEngineBootsGet();
+    }
+    EXPECT_EQ(snmpEngineBootsGet(), SNMP_ENGINE_BOOTS_LATCHED);
 }
 
 }  // namespace
