@@ -26,6 +26,10 @@ constexpr std::array<abbreviatedT, 2> ABBREVIATED_f{{{"PASSWORD", 2}, {"KEY", 1}
 // A word naming SNMP (cut to two letters or more) keeps communities
 // secret whatever else the line holds, a prompt naming BGP or IP among it.
 constexpr abbreviatedT SNMP_f{"SNMP", 2};
+// The SNMP commands take COMMUNITY from its first three letters on ("com",
+// "comm"); elsewhere those letters start other words (an SSH or a redirect
+// COMMAND), so the cut forms are secret on a line naming SNMP only.
+constexpr abbreviatedT SNMP_COMMUNITY_f{"COMMUNITY", 3};
 
 bool lineEnd_f(char c)
 {
@@ -77,11 +81,13 @@ bool publicCommunityModule_f(const char *word, size_t length)
 }
 
 // True when the name contains one of the secret names (any case), is an
-// abbreviation of PASSWORD or KEY, or contains COMMUNITY outside a BGP or
-// IP command.
-bool secretName_f(const char *name, size_t length, bool publicCommunities)
+// abbreviation of PASSWORD or KEY, contains COMMUNITY outside a BGP or IP
+// command, or abbreviates COMMUNITY on a line naming SNMP.
+bool secretName_f(const char *name, size_t length, bool publicCommunities, bool snmp)
 {
     if (abbreviation_f(name, length))
+        return true;
+    if (snmp && abbreviates_f(name, length, SNMP_COMMUNITY_f))
         return true;
     for (std::string_view secret : SECRET_NAMES_f)
         if (contains_f(name, length, secret))
@@ -142,7 +148,7 @@ size_t utlSecretMask(const char *line, char *out, size_t size, bool spaceOrEqual
         while (!lineEnd_f(*p) && !blank_f(*p) && *p != '=')
             p++;
         const size_t length = static_cast<size_t>(p - name);
-        if (!secretName_f(name, length, publicModule && !snmp)) {
+        if (!secretName_f(name, length, publicModule && !snmp, snmp)) {
             if (*p != '=') {
                 publicModule = publicModule || publicCommunityModule_f(name, length);
                 snmp = snmp || abbreviates_f(name, length, SNMP_f);

@@ -51,6 +51,16 @@ TEST(UtlSecretMask, ValuesOfSecretNamesAreMasked)
          "add bgp peer=198.18.1.2 sendcommunity=yes password=********"},
         {"add snmp community=ip manager=198.18.0.1 x community=c", false,
          "add snmp community=******** manager=198.18.0.1 x community=********"},
+        // The SNMP commands take COMMUNITY cut to three letters; the same
+        // letters on a BGP, IP or other line are no secret.
+        {"create snmp com=private access=write", false, "create snmp com=******** access=write"},
+        {"cre sn comm=private", false, "cre sn comm=********"},
+        {"show snmp com private", true, "show snmp com ********"},
+        {"set snmp co=x", false, "set snmp co=x"},
+        {"show bgp route com=65002:100", false, "show bgp route com=65002:100"},
+        {"set bgp peer=198.18.1.2 sendcom=yes", false, "set bgp peer=198.18.1.2 sendcom=yes"},
+        {"add ip routemap=m entry=1 set com=65002:1", false, "add ip routemap=m entry=1 set com=65002:1"},
+        {"ssh 198.18.1.2 com=\"show sys\"", false, "ssh 198.18.1.2 com=\"show sys\""},
         // A prompt naming BGP does not make an SNMP community public.
         {"bgp ip> cre sn community=private", false, "bgp ip> cre sn community=********"},
         {"add snmp user=u authprotocol=sha authpassword=authpass12 privprotocol=des privpassword=privpass12",
