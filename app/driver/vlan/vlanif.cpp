@@ -113,6 +113,10 @@ uint32_t vlanPortMibIfSpeedCalc(uint32_t ifIndex)
         entry->ifSpeed = vlan->ifHighSpeed >= SPEED_CAP_MBPS ? UINT32_MAX
                                                              : static_cast<uint32_t>(sumTenKilo / counted * 100);
     }
+    // The record carries the Mbit/s itself once ifSpeed is capped (0 while
+    // ifSpeed / 1000000 gives it), so the MIB's ifHighSpeed and the
+    // displays' line rate read the VLAN's speed.
+    entry->ifHighSpeed = entry->ifSpeed == UINT32_MAX ? vlan->ifHighSpeed : 0;
     if (vlan->debugFlags != 0) {
         utlPrint(vlan->debugOutput, "\r\nvlanPortMibIfSpeedCalc() ifIndex=%u average (%u ports) MIB_ifSpeed=%u", ifIndex,
                  counted, entry->ifSpeed);

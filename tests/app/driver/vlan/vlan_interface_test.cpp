@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "if_table.h"
 #include "ipgigmp.h"
 #include "mono_app_main.h"
 #include "swiip4.h"
@@ -182,6 +183,8 @@ TEST_F(VlanInterface, TheSpeedAveragesTheUntaggedMembersWithLink)
         EXPECT_EQ(vlanPortMibIfSpeedCalc(big->ifEntry->ifIndex), 1u);
         EXPECT_EQ(big->ifHighSpeed, c.high) << c.a << " " << c.b;
         EXPECT_EQ(big->ifEntry->ifSpeed, c.speed) << c.a << " " << c.b;
+        // ifHighSpeed as the MIB reads it from the interface's record.
+        EXPECT_EQ(ifHighSpeedOf(big->ifEntry), c.high) << c.a << " " << c.b;
     }
     EXPECT_EQ(vlanPortMibIfSpeedCalc(4499), 0u);
 }
