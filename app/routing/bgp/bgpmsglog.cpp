@@ -36,9 +36,11 @@ constexpr const char *CEASE_NAMES_f[] = {"No Error Sub Code", "Maximum Number of
                                          "Out of Resources"};
 constexpr uint8_t CEASE_ADMIN_SHUTDOWN_f = 2;
 constexpr uint8_t CEASE_ADMIN_RESET_f = 4;
-// A shutdown communication: a length octet, then at most this many octets
-// of text.
-constexpr uint32_t SHUTDOWN_TEXT_MAX_f = 128;
+// A shutdown communication: a length octet, then up to 255 octets of text.
+// A log record keeps 150 characters, so a text longer than the first
+// line's piece goes on in a second line ("Shutdown text, more: ...").
+constexpr uint32_t SHUTDOWN_TEXT_MAX_f = UINT8_MAX;
+constexpr uint32_t SHUTDOWN_PIECE_f = 128;
 
 template <uint32_t N>
 const char *nameOf_f(const char *const (&names)[N], uint32_t value)
@@ -46,28 +48,38 @@ const char *nameOf_f(const char *const (&names)[N], uint32_t value)
     return value < N ? names[value] : UNKNOWN_f;
 }
 
-// The text of a shutdown communication (the data of a Cease 2 or 4), each
-// character that is not printable shown as ".", or a line saying why the
-// data holds none: its length octet must fit the limit and the data.
+// The octets as text, each character that is not printable shown as ".".
+void printableCopy_f(const uint8_t *from, uint32_t length, char *to)
+{
+    for (uint32_t i = 0; i < length; i++)
+        to[i] = from[i] >= 0x20 && from[i] < 0x7F ? static_cast<char>(from[i]) : '.';
+    to[length] = 0;
+}
+
+// The text of a shutdown communication (the data of a Cease 2 or 4), or a
+// line saying why the data holds none: its length octet must fit the data.
 void logShutdownText_f(const uint8_t *data, uint32_t length)
 {
     if (length == 0 || data[0] == 0)
         return;
     const uint32_t textLength = data[0];
-    if (textLength > SHUTDOWN_TEXT_MAX_f || textLength > length - 1) {
+    if (textLength > length - 1) {
         logMessageGenerate("bgpmsg", __LINE__, BGP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_RECEIVED_f, LOG_SEVERITY_f,
                            REFERENCE_f, 0, 0, "Bad shutdown communication of %u bytes in %u bytes of data",
                            textLength, length - 1);
         return;
     }
-    char text[SHUTDOWN_TEXT_MAX_f + 1];
-    for (uint32_t i = 0; i < textLength; i++) {
-        const uint8_t c = data[1 + i];
-        text[i] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '.';
-    }
-    text[textLength] = 0;
+    const uint32_t firstLength = textLength < SHUTDOWN_PIECE_f ? textLength : SHUTDOWN_PIECE_f;
+    char first[SHUTDOWN_PIECE_f + 1];
+    printableCopy_f(data + 1, firstLength, first);
     logMessageGenerate("bgpmsg", __LINE__, BGP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_RECEIVED_f, LOG_SEVERITY_f,
-                       REFERENCE_f, 0, 0, "Shutdown text: \"%s\"", text);
+                       REFERENCE_f, 0, 0, "Shutdown text: \"%s\"", first);
+    if (textLength == firstLength)
+        return;
+    char more[SHUTDOWN_TEXT_MAX_f - SHUTDOWN_PIECE_f + 1];
+    printableCopy_f(data + 1 + firstLength, textLength - firstLength, more);
+    logMessageGenerate("bgpmsg", __LINE__, BGP_MODULE_ID, LOG_TYPE_f, LOG_SUBTYPE_RECEIVED_f, LOG_SEVERITY_f,
+                       REFERENCE_f, 0, 0, "Shutdown text, more: \"%s\"", more);
 }
 
 void log_f(uint32_t subtype, const char *format, uint32_t address, uint32_t code, uint32_t subcode)

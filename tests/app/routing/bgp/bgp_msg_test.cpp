@@ -480,11 +480,17 @@ namespace {
 // octet and the data, its unprintable characters shown as ".".
 TEST_F(bgpMsgTest, ReceivedCeaseLogsItsReasonAndShutdownText)
 {
-    const std::string long129(129, 'x');
-    bgpBytesT tooLong = {6, 2, 129};
-    tooLong.insert(tooLong.end(), long129.begin(), long129.end());
-    bgpBytesT longest = {6, 4, 128};
-    longest.insert(longest.end(), 128, 'y');
+    // One line holds 128 characters of text; the length octet's whole range
+    // is a text, the rest on a second line.
+    bgpBytesT onePiece = {6, 4, 128};
+    onePiece.insert(onePiece.end(), 128, 'y');
+    bgpBytesT twoPieces = {6, 2, 200};
+    twoPieces.insert(twoPieces.end(), 128, 'a');
+    twoPieces.insert(twoPieces.end(), 72, 'b');
+    bgpBytesT longest = {6, 2, 255};
+    longest.insert(longest.end(), 255, 'z');
+    bgpBytesT pastData = {6, 2, 255};
+    pastData.insert(pastData.end(), 254, 'z');
     const struct {
         const char *name;
         bgpBytesT body;
@@ -497,14 +503,20 @@ TEST_F(bgpMsgTest, ReceivedCeaseLogsItsReasonAndShutdownText)
          {"Cease error, Administrative Shutdown", "Shutdown text: \"maintenance 42\""}},
         {"reset, unprintable bytes", {6, 4, 4, 'a', '\n', 0xC3, 'b'},
          {"Cease error, Administrative Reset", "Shutdown text: \"a..b\""}},
-        {"longest text", longest,
+        {"one line of text", onePiece,
          {"Cease error, Administrative Reset", "Shutdown text: \"" + std::string(128, 'y') + "\""}},
+        {"text on two lines", twoPieces,
+         {"Cease error, Administrative Shutdown", "Shutdown text: \"" + std::string(128, 'a') + "\"",
+          "Shutdown text, more: \"" + std::string(72, 'b') + "\""}},
+        {"longest text", longest,
+         {"Cease error, Administrative Shutdown", "Shutdown text: \"" + std::string(128, 'z') + "\"",
+          "Shutdown text, more: \"" + std::string(127, 'z') + "\""}},
         {"shutdown without data", {6, 2}, {"Cease error, Administrative Shutdown"}},
         {"empty text", {6, 2, 0}, {"Cease error, Administrative Shutdown"}},
         {"length past the data", {6, 2, 20, 'a', 'b'},
          {"Cease error, Administrative Shutdown", "Bad shutdown communication of 20 bytes in 2 bytes of data"}},
-        {"length past the limit", tooLong,
-         {"Cease error, Administrative Shutdown", "Bad shutdown communication of 129 bytes in 129 bytes of data"}},
+        {"longest length past the data", pastData,
+         {"Cease error, Administrative Shutdown", "Bad shutdown communication of 255 bytes in 254 bytes of data"}},
         {"peer de-configured ignores data", {6, 3, 2, 'h', 'i'}, {"Cease error, Peer De-configured"}},
         {"subcode past the names", {6, 9}, {"Cease error, Unknown"}},
     };
