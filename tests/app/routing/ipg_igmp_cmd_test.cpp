@@ -225,24 +225,39 @@ TEST_F(ipgIgmpCmdTest, PurgeEmptiesTheAssociationsAndTheSettings)
     EXPECT_TRUE(Igmp().empty());
 }
 
-// An association is kept by IP interface: one typed on a second logical
-// interface would be stored, and written, as the first. It is refused by
-// every association command; the first logical interface, named either
-// way, is the interface itself.
+// IGMP keeps associations, its enabling and its query timeout by IP
+// interface: one typed on a second logical interface would be stored, and
+// written, as the first. Every command that stores one refuses it; the
+// first logical interface, named either way, is the interface itself.
 TEST_F(ipgIgmpCmdTest, ALogicalInterfaceOtherThanTheFirstIsRefusedNotStoredAsAnother)
 {
     ASSERT_NE(VlanLogInt(1, 1, ipgAddr(198, 18, 2, 1), 0xFFFFFF00), nullptr);
-    const std::string refusal = "Invalid interface: static IGMP associations are made on an IP interface";
-    for (const char *line : {"create ip igmp destination=224.0.1.5 interface=vlan1-1",
-                             "destroy ip igmp destination=224.0.1.5 interface=vlan1-1",
-                             "add ip igmp destination=224.0.1.5 interface=vlan1-1 port=all",
-                             "delete ip igmp destination=224.0.1.5 interface=vlan1-1 port=all"}) {
-        const std::string answer = Run(line);
-        EXPECT_TRUE(has(answer, refusal)) << line << "\n" << answer;
+    Run("enable ip igmp");
+    const std::string association = "Invalid interface: static IGMP associations are made on an IP interface";
+    const std::string interface = "Invalid interface: IGMP runs on an IP interface, not on one of its logical";
+    const struct {
+        const char *line;
+        const std::string &refusal;
+    } lines[] = {
+        {"create ip igmp destination=224.0.1.5 interface=vlan1-1", association},
+        {"destroy ip igmp destination=224.0.1.5 interface=vlan1-1", association},
+        {"add ip igmp destination=224.0.1.5 interface=vlan1-1 port=all", association},
+        {"delete ip igmp destination=224.0.1.5 interface=vlan1-1 port=all", association},
+        {"enable ip igmp interface=vlan1-1", interface},
+        {"set ip igmp interface=vlan1-1 querytimeout=30", interface},
+    };
+    for (const auto &one : lines) {
+        const std::string answer = Run(one.line);
+        EXPECT_TRUE(has(answer, one.refusal)) << one.line << "\n" << answer;
     }
     EXPECT_EQ(igmpStaticNext(nullptr), nullptr);
+    EXPECT_EQ(igmpInterfaceIsEnabled(vlanInt_), 0u);
+    EXPECT_EQ(Igmp(), std::vector<std::string>{"ena ip igmp"});
     EXPECT_TRUE(has(Run("create ip igmp destination=224.0.1.5 interface=vlan1-0"), "Operation successful"));
-    EXPECT_EQ(Igmp(), std::vector<std::string>{"create ip igmp destination=224.0.1.5 interface=vlan1 port="});
+    EXPECT_TRUE(has(Run("enable ip igmp interface=vlan1-0"), "Operation successful"));
+    const std::string answer = Run("disable ip igmp interface=vlan1-1");
+    EXPECT_TRUE(has(answer, interface)) << answer;
+    EXPECT_EQ(igmpInterfaceIsEnabled(vlanInt_), 1u);
 }
 
 TEST_F(ipgIgmpCmdTest, AssociationsAreKeptInTheOrderTheyWereMade)

@@ -26,6 +26,7 @@ constexpr uint32_t MSG_ALREADY_DISABLED_f = 284;
 constexpr uint32_t MSG_NOT_ON_INTERFACE_f = 394;
 constexpr uint32_t MSG_NOT_ENABLED_f = 422;
 constexpr const char *ON_INTERFACE_f = "IGMP on interface";
+constexpr const char *LOGICAL_f = "IGMP runs on an IP interface, not on one of its logical interfaces";
 
 void success_f(const cmdContextT *context) { ipgCmdMsg(context, INFO_f, MSG_SUCCESS_f); }
 
@@ -49,6 +50,8 @@ void allGroupsChange_f(const switchPortMapT *ports, bool disable)
 
 int32_t enableInterface_f(cmdContextT *context, const ipgIgmpCmdParamsT *params)
 {
+    if (ipgIgmpCmdWholeInterface(context, params, LOGICAL_f) == 0)
+        return 0;
     ipIntT *ipInt = ipIntOf_f(context, params->ifId);
     if (ipInt == nullptr)
         return 0;
@@ -63,6 +66,8 @@ int32_t enableInterface_f(cmdContextT *context, const ipgIgmpCmdParamsT *params)
 
 int32_t disableInterface_f(cmdContextT *context, const ipgIgmpCmdParamsT *params)
 {
+    if (ipgIgmpCmdWholeInterface(context, params, LOGICAL_f) == 0)
+        return 0;
     ipIntT *ipInt = ipIntOf_f(context, params->ifId);
     if (ipInt == nullptr)
         return 0;
@@ -198,6 +203,8 @@ int32_t ipgIgmpCmdQueryTimeoutSet(cmdContextT *context, const utlCmdRecordT *)
         ipgCmdMsg(context, ERROR_f, MSG_MUST_SPECIFY_f, "QUERYTIMEOUT");
         return 0;
     }
+    if (ipgIgmpCmdWholeInterface(context, params, LOGICAL_f) == 0)
+        return 0;
     ipIntT *ipInt = ipIntOf_f(context, params->ifId);
     if (ipInt == nullptr)
         return 0;

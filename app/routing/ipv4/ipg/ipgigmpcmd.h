@@ -43,6 +43,11 @@ struct ipgIgmpCmdParamsT {
     uint32_t queryTimeout;
 };
 ipgIgmpCmdParamsT *ipgIgmpCmdParams(cmdContextT *context);
+// IGMP keeps what it is told by IP interface: a logical interface other
+// than the first would be stored, and written, as the interface itself, so
+// it is refused with message 395 ("Invalid interface: " and the text).
+// 1 when INTERFACE names the interface or its first logical interface.
+int32_t ipgIgmpCmdWholeInterface(const cmdContextT *context, const ipgIgmpCmdParamsT *params, const char *text);
 
 int32_t ipgIgmpCmdParamsInit(cmdContextT *context, const utlCmdRecordT *record);
 int32_t ipgIgmpCmdParamsItem(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,

@@ -42,14 +42,11 @@ struct targetT {
 // The logical interface must exist (common message 4) and have an IP
 // interface index (message 262). An association belongs to the IP
 // interface as a whole: a logical interface other than the first is
-// refused, since it would be stored and written as another interface.
+// refused.
 bool target_f(cmdContextT *context, const ipgIgmpCmdParamsT *params, targetT *target)
 {
-    if (params->logNumber != 0 && params->logNumber != IP_CMD_NO_INTERFACE &&
-        ipIfIdType(params->ifId) != IP_IF_TYPE_LOCAL) {
-        ipgCmdMsg(context, ERROR_f, MSG_PAIR_f, "Invalid interface", LOGICAL_f);
+    if (ipgIgmpCmdWholeInterface(context, params, LOGICAL_f) == 0)
         return false;
-    }
     ipLogIntT *logInt = nullptr;
     if (ipLogIntGetByIfId(params->ifId, params->logNumber, &logInt) == 0 || logInt == nullptr) {
         ipgCmdMsg(context, ERROR_f, MSG_BAD_INTERFACE_f);

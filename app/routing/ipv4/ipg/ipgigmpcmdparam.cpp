@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint32_t MSG_BAD_LOGICAL_f = 320;
+constexpr uint32_t MSG_PAIR_f = 395;
 
 ipgIgmpCmdParamsT own_f{};
 
@@ -90,6 +91,15 @@ IGMP_RECORD(ipgIgmpDeleteRecord_g, "DELETE IP IGMP", assocParams_f, ipgIgmpCmdAs
 #undef IGMP_RECORD
 
 ipgIgmpCmdParamsT *ipgIgmpCmdParams(cmdContextT *context) { return cmdValuesOf(context, &own_f); }
+
+int32_t ipgIgmpCmdWholeInterface(const cmdContextT *context, const ipgIgmpCmdParamsT *params, const char *text)
+{
+    if (params->logNumber == 0 || params->logNumber == IP_CMD_NO_INTERFACE ||
+        ipIfIdType(params->ifId) == IP_IF_TYPE_LOCAL)
+        return 1;
+    ipgCmdMsg(context, UTL_MSG_SEVERITY_ERROR, MSG_PAIR_f, "Invalid interface", text);
+    return 0;
+}
 
 int32_t ipgIgmpCmdParamsInit(cmdContextT *context, const utlCmdRecordT *)
 {
