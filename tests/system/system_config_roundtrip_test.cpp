@@ -66,7 +66,7 @@ const std::vector<std::vector<const char *>> SETUP = {
         "add vlan=10 port=5 frame=tagged",
         "add vlan=20 port=5 frame=tagged",
         "add vlan=30 port=6",
-        "add vlan=40 port=7",
+        "add vlan=40 port=7 frame=tagged",
     },
     // IP: interfaces, hosts, routes, prefix lists, route maps, filters.
     {
@@ -131,7 +131,12 @@ const std::vector<std::vector<const char *>> SETUP = {
         "enable stp=blue-tree",
         "set lacp priority=100",
         "set lacp port=7 priority=100 periodic=slow",
-        "enable garp=gvrp stp=default",
+        "set stp=default port=2 portpriority=64 pathcost=100",
+        "set lacp port=8 adminkey=2 mode=passive",
+        "create zolt=ring1 mode=transit controlvlan=v40",
+        "add zolt=ring1 datavlan=v30",
+        "enable portauth=8021x",
+        "enable portauth=8021x port=6 type=authenticator",
         "set garp=gvrp timer jointime=10 leavetime=30 leavealltime=240 stp=default",
     },
     // Classifiers and QoS.
@@ -164,8 +169,13 @@ const std::vector<std::vector<const char *>> SETUP = {
         "add ping poll=2 ipaddress=198.18.20.9 description=\"far 'b'\"",
         "add script=up.scp text=\"show ip interface\"",
         "create trigger=1 module=vrrp event=upmaster vrid=7 script=up.scp",
+        "create trigger=2 module=ping event=devicedown poll=1 script=up.scp name=\"gw down, 'near' = 1\"",
         "enable trigger",
         "add ip dns primary=198.18.10.53",
+        "add ip dns domain=\"my dom\" primary=198.18.10.54",
+        "set ping ipaddress=\"my host\" number=3",
+        "cre rsvp prox=\"my proxy\" ty=PATH sess=UDP,239.1.1.1/5000 path=198.18.20.2 tspec=[t,1000,2000,1000,64,1500]",
+        "cre rsvp prox=r1 ty=RESV sess=TCP,198.18.20.2 int=vlan20 style=FF flow=[cl,1000000,2000,3000,64,1500]",
     },
     // SNMP, NTP, logging, TACACS+, RADIUS, SSH, mail, HTTP.
     {
@@ -188,14 +198,18 @@ const std::vector<std::vector<const char *>> SETUP = {
         "set switch port=3 description=\"uplink, 'north' = a\"",
         "set switch port=4 description=desk\"4",
         "set switch ageingtimer=600",
-        "set mstp configname=\"my region, 'a'\" revisionlevel=1",
+        "set mstp configname=region-1 revisionlevel=1",
         "add ip egp=198.18.20.10",
         "enable ip egp",
         "add pim interface=vlan20 drpriority=65535 electby=ipaddress",
         "set pim jpinterval=30",
+        "add dvmrp interface=vlan30",
+        "enable dvmrp",
+        "enable rsvp",
         "create enco key=1 type=rsa length=768 description=\"host key, 'one'\"",
         "set skey method=otp encryption=md5",
         "create log output=2 destination=syslog server=198.18.10.51",
+        "create log output=5 destination=email to=\"ops desk@example.com\" format=full messages=5",
         "set http server port=8080",
     },
 };
@@ -218,6 +232,10 @@ const std::vector<refusedT> REFUSED = {
     {"add radius server=198.18.10.19 secret=r\"s", "imbedded double quote"},
     {"create vlan=\"v ten\" vid=11", "invalid character"},
     {"create stp=\"green tree\"", "invalid character"},
+    {"add user=\"j doe\" password=JdoePw12 privilege=user", "username is invalid"},
+    {"create snmp community=\"my comm\"", "incorrect syntax"},
+    {"add snmp view=\"all of it\" oid=1.3.6.1 type=include", "incorrect syntax"},
+    {"set mstp configname=\"my region, 'a'\"", "is invalid"},
     {"add snmp group=\"net ops\" securitylevel=noauth readview=all", "incorrect syntax"},
 };
 

@@ -8,6 +8,7 @@
 
 #include "logcmd.h"
 #include "utlcmd.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
@@ -100,8 +101,10 @@ void definitionWrite_f(uint16_t handle, uint32_t number, const logOutputDefT *de
     const bool queued = type == LOG_DEST_SYSLOG || type == LOG_DEST_ROUTER || type == LOG_DEST_EMAIL;
     outputLineStart_f(&line, number, "cre");
     add_f(&line, "dest=%s ", destinationNames_f[type]);
-    if (type == LOG_DEST_EMAIL && definition->to[0] != '\0')
-        add_f(&line, "to=%s ", definition->to);
+    if (type == LOG_DEST_EMAIL && definition->to[0] != '\0') {
+        const char *quote = utlCmdQuote(definition->to);
+        add_f(&line, "to=%s%s%s ", quote, definition->to, quote);
+    }
     if (type == LOG_DEST_SYSLOG || type == LOG_DEST_ROUTER)
         addressAdd_f(&line, "server", definition->server);
     char sealed[SEALED_SIZE];
