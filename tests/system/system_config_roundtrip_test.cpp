@@ -97,6 +97,7 @@ const std::vector<std::vector<const char *>> SETUP = {
     // RIP and OSPF.
     {
         "add ip rip interface=vlan20 send=rip2 receive=rip2",
+        "add ip rip interface=vlan30 send=rip2 receive=rip2 authentication=pass password=a\"=b",
         "set ip riptimer update=5 invalid=15 holddown=10 flush=25",
         "set ospf routerid=198.18.0.1",
         "add ospf area=backbone",
