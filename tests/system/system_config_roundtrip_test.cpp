@@ -45,7 +45,6 @@ const std::vector<std::vector<const char *>> SETUP = {
         "set telnet maxsessions=3 idletimeout=600",
         "set telnet listenport=2323",
         "set telnet termtype=\"vt 100\"",
-        "set telnet termtype=vt\"100",
         "set user loginfail=4 lockoutpd=30",
     },
     // Users.
