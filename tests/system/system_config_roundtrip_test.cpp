@@ -260,6 +260,8 @@ const std::vector<std::vector<const char *>> SETUP = {
         "create log output=3 destination=syslog server=198.18.20.51 facility=local3",
         "add log output=2 filter=1 severity=>3",
         "set log output=2 messages=50",
+        "add log output=3 msgtext=\"link down, port=1\"",
+        "add log output=3 msgtext=li\"nk",
         "create log output=5 destination=email to=\"ops desk@example.com\" format=full messages=5",
         "set http server port=8080",
         "set http server homepage=index.htm",
@@ -295,6 +297,7 @@ const std::vector<refusedT> REFUSED = {
     {"add snmp view=\"all of it\" oid=1.3.6.1 type=include", "incorrect syntax"},
     {"set mstp configname=\"my region, 'a'\"", "is invalid"},
     {"add snmp group=\"net ops\" securitylevel=noauth readview=all", "incorrect syntax"},
+    {"set portauth=8021x username=\"unit supp\" password=pw1", "invalid character"},
 };
 
 std::vector<std::string> Lines(const std::string &text)

@@ -50,6 +50,14 @@ void addressAdd_f(lineT *line, const char *name, uint32_t address)
     add_f(line, "%s=%u.%u.%u.%u ", name, address >> 24, address >> 16 & 0xff, address >> 8 & 0xff, address & 0xff);
 }
 
+// A text condition, its operator inside the value: between double quotes,
+// or bare when the text holds a double quote (typed as one bare word).
+void textConditionAdd_f(lineT *line, const char *keyword, uint8_t oper, const char *text)
+{
+    const char *quote = utlCmdQuoteAlways(text);
+    add_f(line, "%s=%s%s%s%s ", keyword, quote, valueOperators_f[oper], text, quote);
+}
+
 // Writes the line without its closing blank.
 void lineWrite_f(uint16_t handle, lineT *line)
 {
@@ -177,15 +185,15 @@ void conditionsAdd_f(lineT *line, const logFilterT *filter)
     if (filter->severityOperator != LOG_FILTER_OP_NONE)
         add_f(line, "severity%s%u ", operatorTexts_f[filter->severityOperator], filter->severity);
     if (filter->referenceOperator != LOG_FILTER_OP_NONE)
-        add_f(line, "ref=\"%s%s\" ", valueOperators_f[filter->referenceOperator], filter->reference);
+        textConditionAdd_f(line, "ref", filter->referenceOperator, filter->reference);
     if (filter->sourceFileOperator != LOG_FILTER_OP_NONE)
-        add_f(line, "file=\"%s%s\" ", valueOperators_f[filter->sourceFileOperator], filter->sourceFile);
+        textConditionAdd_f(line, "file", filter->sourceFileOperator, filter->sourceFile);
     if (filter->lineOperator != LOG_FILTER_OP_NONE)
         add_f(line, "sourceline%s%u ", operatorTexts_f[filter->lineOperator], filter->line);
     if (filter->deviceOperator != LOG_FILTER_OP_NONE)
         add_f(line, "device%s%u ", operatorTexts_f[filter->deviceOperator], filter->device);
     if (filter->textOperator != LOG_FILTER_OP_NONE)
-        add_f(line, "msgtext=\"%s%s\" ", valueOperators_f[filter->textOperator], filter->text);
+        textConditionAdd_f(line, "msgtext", filter->textOperator, filter->text);
     if (filter->origin != 0) {
         addressAdd_f(line, "origin", filter->origin);
         addressAdd_f(line, "mask", filter->mask);
