@@ -298,6 +298,7 @@ const std::vector<refusedT> REFUSED = {
     {"set mstp configname=\"my region, 'a'\"", "is invalid"},
     {"add snmp group=\"net ops\" securitylevel=noauth readview=all", "incorrect syntax"},
     {"set portauth=8021x username=\"unit supp\" password=pw1", "invalid character"},
+    {"add ssh user=\"s sh\" password=SshPw123", "Bad username"},
 };
 
 std::vector<std::string> Lines(const std::string &text)
