@@ -2,8 +2,8 @@
 // the command line reads the value back whole at the next boot. A double
 // quote cannot stand between double quotes; the command line carries one
 // only in a bare word, so a value that holds one was typed as one word
-// (without a blank) and is written bare. A command whose values come from
-// elsewhere too refuses the double quote at entry instead.
+// (without a blank) and is written bare. Commands that cannot take a value
+// back bare refuse the double quote at entry instead.
 #pragma once
 
 #include <cstdint>
