@@ -90,6 +90,7 @@ const std::vector<std::vector<const char *>> SETUP = {
         "add ip prefixlist=\"x=1,y'2\" entry=1 action=match masklength=8-16",
         "add ip prefixlist=p\"q entry=1 action=match prefix=198.18.64.0 masklength=18",
         "add ip routemap=map2 entry=1 match prefixlist=\"my list\"",
+        "add ip routemap=map3 entry=1 match routesource=\"my list\"",
         "add ip routemap=map1 entry=1 action=exclude match tag=5",
         "add ip routemap=map1 entry=2 set localpref=200 med=remove",
         "add ip aspathlist=1 entry=2 include=\"^100 200+$\"",

@@ -50,7 +50,8 @@ bool matchAdd_f(ipRmapLineT *line, const ipRouteMapEntryT *e)
     } else if ((flags & IP_RMAP_M_INTERFACE) != 0) {
         ipRmapLineAdd(line, " match interface=%j", e->matchInterface, e->matchInterfaceLogical, 0);
     } else if ((flags & IP_RMAP_M_ROUTESOURCE) != 0) {
-        ipRmapLineAdd(line, " match routesource=%s", e->matchRouteSource);
+        const char *quote = utlCmdQuote(e->matchRouteSource);
+        ipRmapLineAdd(line, " match routesource=%s%s%s", quote, e->matchRouteSource, quote);
     } else if ((flags & IP_RMAP_M_ROUTETYPE) != 0) {
         ipRmapLineAdd(line, " match routetype=%s", ipRouteMapRouteTypeName(e->matchRouteType));
     } else {
