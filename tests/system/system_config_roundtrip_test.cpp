@@ -199,6 +199,7 @@ const std::vector<std::vector<const char *>> SETUP = {
         "add ip dns primary=198.18.10.53",
         "add ip dns domain=\"my dom\" primary=198.18.10.54",
         "set ping ipaddress=\"my host\" number=3",
+        "set trace ipaddress=\"a=b,c'd\" maxttl=20",
         "cre rsvp prox=\"my proxy\" ty=PATH sess=UDP,239.1.1.1/5000 path=198.18.20.2 tspec=[t,1000,2000,1000,64,1500]",
         "cre rsvp prox=r1 ty=RESV sess=TCP,198.18.20.2 int=vlan20 style=FF flow=[cl,1000000,2000,3000,64,1500]",
     },
