@@ -129,6 +129,7 @@ const std::vector<std::vector<const char *>> SETUP = {
         "add bgp aggregate=198.18.64.0/21",
         "create bgp damping parameterset=1 suppression=1500 reuse=750 halflife=1 maxhold=1 description=\"fast one\"",
         "set bgp peer=198.18.20.2 authentication=md5 password=\"bgp key 1\"",
+        "set bgp peer=198.18.20.2 infilter=\"my list\" outfilter=\"x=1,y'2\"",
         "set bgp localpref=200",
     },
     // Spanning trees, GARP, LACP.
@@ -304,6 +305,7 @@ const std::vector<refusedT> REFUSED = {
     {"add snmp group=\"net ops\" securitylevel=noauth readview=all", "incorrect syntax"},
     {"set portauth=8021x username=\"unit supp\" password=pw1", "invalid character"},
     {"add ssh user=\"s sh\" password=SshPw123", "Bad username"},
+    {"add ospf md5key=\"k e=y\" id=1 interface=vlan30", "invalid character"},
 };
 
 std::vector<std::string> Lines(const std::string &text)
