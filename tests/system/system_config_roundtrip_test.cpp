@@ -85,6 +85,8 @@ const std::vector<std::vector<const char *>> SETUP = {
         "add ip host=say\"hi ipaddress=198.18.10.8",
         "add ip route=198.18.70.0 mask=255.255.255.0 interface=vlan10 nexthop=198.18.10.9",
         "add ip route=198.18.71.0 mask=255.255.255.0 interface=vlan20 nexthop=198.18.20.9",
+        "add ip route template=\"my tmpl\" interface=vlan20 nexthop=198.18.20.9",
+        "set ip route template=\"my tmpl\" metric1=3",
         "add ip prefixlist=\"my list\" entry=1 action=match prefix=198.18.0.0 masklength=16-24",
         "add ip prefixlist=\"my list\" entry=2 action=nomatch prefix=198.19.0.0 masklength=16",
         "add ip prefixlist=\"x=1,y'2\" entry=1 action=match masklength=8-16",
