@@ -306,6 +306,7 @@ const std::vector<refusedT> REFUSED = {
     {"set mstp configname=\"my region, 'a'\"", "is invalid"},
     {"add snmp group=\"net ops\" securitylevel=noauth readview=all", "incorrect syntax"},
     {"set portauth=8021x username=\"unit supp\" password=pw1", "invalid character"},
+    {"set portauth=8021x username=unitsupp password=\"pw x=1\"", "invalid character"},
     {"add ssh user=\"s sh\" password=SshPw123", "Bad username"},
     {"add ospf md5key=\"k e=y\" id=1 interface=vlan30", "invalid character"},
 };
