@@ -10,6 +10,7 @@
 #include "mailint.h"
 #include "shell_cmd_debug.h"
 #include "user.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlmsg.h"
 #include "utlprint.h"
@@ -342,8 +343,10 @@ void mailConfigWrite(uint16_t handle, uint8_t)
     if (c.hostName[0] == '\0' && c.smtpServer == 0)
         return;
     utlPrint(out, "set mail");
-    if (c.hostName[0] != '\0')
-        utlPrint(out, " %k=%s", "\010HOSTNAME", c.hostName);
+    if (c.hostName[0] != '\0') {
+        const char *quote = utlCmdQuote(c.hostName);
+        utlPrint(out, " %k=%s%s%s", "\010HOSTNAME", quote, c.hostName, quote);
+    }
     if (c.smtpServer != 0)
         utlPrint(out, " %k=%I", "\012SMTPSERVER", c.smtpServer, 0);
     utlPrint(out, "\r\n");

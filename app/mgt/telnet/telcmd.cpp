@@ -10,6 +10,7 @@
 #include "shell_cmd_debug.h"
 #include "tcp.h"
 #include "telint.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlstr.h"
 #include "utlmsg.h"
@@ -325,8 +326,10 @@ void telnetConfigWrite(uint16_t handle, uint8_t)
     const bool term = utlStrCaseCmp(c.terminalType, "UNKNOWN") != 0;
     if (term || c.insertNull != 0) {
         utlPrint(out, "set telnet");
-        if (term)
-            utlPrint(out, " term=%s", c.terminalType);
+        if (term) {
+            const char *quote = utlCmdQuote(c.terminalType);
+            utlPrint(out, " term=%s%s%s", quote, c.terminalType, quote);
+        }
         if (c.insertNull != 0)
             utlPrint(out, " insertnull=on");
         utlPrint(out, "\r\n");

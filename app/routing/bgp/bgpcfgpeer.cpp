@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bgpcfg.h"
+#include "utlcmdquote.h"
 #include "utlsprint.h"
 
 namespace {
@@ -15,12 +16,14 @@ constexpr uint32_t START_SIZE_f = 40;
 
 constexpr uint32_t FILTER_NAME_MAX_f = BGP_NAME_SIZE - 1;
 
-// A route map's or prefix list's name, when one is set.
+// A route map's or prefix list's name, when one is set; quoted when the
+// name needs it (a prefix list's name may hold a blank).
 void nameItem_f(bgpCfgLineT *line, const uint8_t *keyword, const char *name)
 {
     const auto length = static_cast<uint32_t>(strnlen(name, FILTER_NAME_MAX_f));
+    const char *quote = utlCmdQuote(name, length);
     if (length != 0)
-        bgpCfgLineAdd(line, "%k=%W ", keyword, name, length, FILTER_NAME_MAX_f);
+        bgpCfgLineAdd(line, "%k=%s%W%s ", keyword, quote, name, length, FILTER_NAME_MAX_f, quote);
 }
 
 // One direction's filter: its number, or the prefix list's name.

@@ -5,12 +5,11 @@
 // list is written from its oldest item, so that the lines run in order
 // rebuild the same lists in the same order (a traffic class's place in its
 // policy among them) and a configuration saved again is the same file.
-#include <cstring>
-
 #include "qoscfgint.h"
 #include "qosdata.h"
 #include "qosport.h"
 #include "qosshow.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
@@ -44,17 +43,13 @@ void word(uint32_t handle, const char *keyword, const char *text)
     utlPrint(handle, " %k=%s", keyword, text);
 }
 
-// Between double quotes, so blanks and '=' stay in the value; a text that
-// holds a double quote could not be read back quoted, and as the command
-// line takes such a text only as one bare word, it is written bare.
+// Between double quotes, so blanks and '=' stay in the value.
 void description(uint32_t handle, const char *text)
 {
     if (text[0] == '\0')
         return;
-    if (std::strchr(text, '"') != nullptr)
-        utlPrint(handle, " %k=%s", DESCRIPTION, text);
-    else
-        utlPrint(handle, " %k=\"%s\"", DESCRIPTION, text);
+    const char *quote = utlCmdQuoteAlways(text);
+    utlPrint(handle, " %k=%s%s%s", DESCRIPTION, quote, text, quote);
 }
 
 }  // namespace qosCfg

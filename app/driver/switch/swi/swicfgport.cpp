@@ -4,6 +4,7 @@
 #include "swicmd.h"
 #include "swiportrate.h"
 #include "utlcmd.h"
+#include "utlcmdquote.h"
 #include "utlprint.h"
 
 namespace {
@@ -129,8 +130,10 @@ void physicalLines_f(utlPrintHandleT handle, const switchPortT &record, uint32_t
 void portLines_f(utlPrintHandleT handle, const switchPortT &record)
 {
     const uint32_t port = record.displayNum;
-    if (record.description[0] != '\0')
-        utlPrint(handle, "set switch port=%P description=\"%s\"\r\n", port, record.description);
+    if (record.description[0] != '\0') {
+        const char *quote = utlCmdQuoteAlways(record.description);
+        utlPrint(handle, "set switch port=%P description=%s%s%s\r\n", port, quote, record.description, quote);
+    }
     securityLine_f(handle, record, port);
     mirrorLine_f(handle, record, port);
     thrashLine_f(handle, record, port);

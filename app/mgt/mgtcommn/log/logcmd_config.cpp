@@ -8,6 +8,7 @@
 
 #include "logcmd.h"
 #include "utlcmd.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
@@ -47,6 +48,14 @@ void add_f(lineT *line, const char *format, ...)
 void addressAdd_f(lineT *line, const char *name, uint32_t address)
 {
     add_f(line, "%s=%u.%u.%u.%u ", name, address >> 24, address >> 16 & 0xff, address >> 8 & 0xff, address & 0xff);
+}
+
+// A text condition, its operator inside the value: between double quotes,
+// or bare when the text holds a double quote (typed as one bare word).
+void textConditionAdd_f(lineT *line, const char *keyword, uint8_t oper, const char *text)
+{
+    const char *quote = utlCmdQuoteAlways(text);
+    add_f(line, "%s=%s%s%s%s ", keyword, quote, valueOperators_f[oper], text, quote);
 }
 
 // Writes the line without its closing blank.
@@ -100,8 +109,10 @@ void definitionWrite_f(uint16_t handle, uint32_t number, const logOutputDefT *de
     const bool queued = type == LOG_DEST_SYSLOG || type == LOG_DEST_ROUTER || type == LOG_DEST_EMAIL;
     outputLineStart_f(&line, number, "cre");
     add_f(&line, "dest=%s ", destinationNames_f[type]);
-    if (type == LOG_DEST_EMAIL && definition->to[0] != '\0')
-        add_f(&line, "to=%s ", definition->to);
+    if (type == LOG_DEST_EMAIL && definition->to[0] != '\0') {
+        const char *quote = utlCmdQuote(definition->to);
+        add_f(&line, "to=%s%s%s ", quote, definition->to, quote);
+    }
     if (type == LOG_DEST_SYSLOG || type == LOG_DEST_ROUTER)
         addressAdd_f(&line, "server", definition->server);
     char sealed[SEALED_SIZE];
@@ -174,15 +185,15 @@ void conditionsAdd_f(lineT *line, const logFilterT *filter)
     if (filter->severityOperator != LOG_FILTER_OP_NONE)
         add_f(line, "severity%s%u ", operatorTexts_f[filter->severityOperator], filter->severity);
     if (filter->referenceOperator != LOG_FILTER_OP_NONE)
-        add_f(line, "ref=\"%s%s\" ", valueOperators_f[filter->referenceOperator], filter->reference);
+        textConditionAdd_f(line, "ref", filter->referenceOperator, filter->reference);
     if (filter->sourceFileOperator != LOG_FILTER_OP_NONE)
-        add_f(line, "file=\"%s%s\" ", valueOperators_f[filter->sourceFileOperator], filter->sourceFile);
+        textConditionAdd_f(line, "file", filter->sourceFileOperator, filter->sourceFile);
     if (filter->lineOperator != LOG_FILTER_OP_NONE)
         add_f(line, "sourceline%s%u ", operatorTexts_f[filter->lineOperator], filter->line);
     if (filter->deviceOperator != LOG_FILTER_OP_NONE)
         add_f(line, "device%s%u ", operatorTexts_f[filter->deviceOperator], filter->device);
     if (filter->textOperator != LOG_FILTER_OP_NONE)
-        add_f(line, "msgtext=\"%s%s\" ", valueOperators_f[filter->textOperator], filter->text);
+        textConditionAdd_f(line, "msgtext", filter->textOperator, filter->text);
     if (filter->origin != 0) {
         addressAdd_f(line, "origin", filter->origin);
         addressAdd_f(line, "mask", filter->mask);

@@ -8,6 +8,7 @@
 
 #include "ipg.h"
 #include "ipghostint.h"
+#include "utlcmdquote.h"
 #include "utlfree.h"
 #include "utlprint.h"
 
@@ -92,6 +93,8 @@ uint32_t ipHostTableFind(const char *name, uint32_t *address)
 
 void ipHostConfigWrite(uint32_t handle)
 {
-    for (const ipHostEntryT *entry = ipHostTable_g.first; entry != nullptr; entry = entry->next)
-        utlPrint(handle, "add ip host=%s ipaddress=%I\r\n", entry->name, entry->address, 0u);
+    for (const ipHostEntryT *entry = ipHostTable_g.first; entry != nullptr; entry = entry->next) {
+        const char *quote = utlCmdQuote(entry->name);
+        utlPrint(handle, "add ip host=%s%s%s ipaddress=%I\r\n", quote, entry->name, quote, entry->address, 0u);
+    }
 }

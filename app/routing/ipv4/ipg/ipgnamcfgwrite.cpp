@@ -1,5 +1,6 @@
 // The name-server configurations and cache settings as configuration lines.
 #include "ipgnamcfgint.h"
+#include "utlcmdquote.h"
 #include "utlprint.h"
 
 namespace {
@@ -40,7 +41,8 @@ void ipgDnsConfigWrite(uint32_t handle)
     }
     for (const utlQueueT *link = ipgDnsConfig_g.domains.next; link != &ipgDnsConfig_g.domains; link = link->next) {
         const auto *domain = reinterpret_cast<const ipgDnsConfigT *>(link);
-        utlPrint(out, "add ip dns domain=%s ", domain->domain);
+        const char *quote = utlCmdQuote(domain->domain);
+        utlPrint(out, "add ip dns domain=%s%s%s ", quote, domain->domain, quote);
         servers_f(out, domain);
     }
     const uint32_t minutes = ipgDnsCache_g.timeout / SECONDS_PER_MINUTE_f;

@@ -7,6 +7,7 @@
 // length is 0; with a longer minimum the PREFIX is left out, so that the
 // line restores an entry that still matches any address.
 #include "ipgpreflint.h"
+#include "utlcmdquote.h"
 #include "utlprint.h"
 #include "utlsprint.h"
 
@@ -15,12 +16,14 @@ void ipgPreflDbPrintConfig(uint32_t handle)
     for (const ipgPreflListT *list = ipgPreflDbFirstList(); list != nullptr; list = list->next) {
         for (const ipgPreflEntryT *entry = list->entries; entry != nullptr; entry = entry->next) {
             const char *action = entry->action != 0 ? "match" : "nomatch";
+            const char *quote = utlCmdQuote(list->name);
             if (entry->prefixPresent != 0 || entry->lengthMin == 0) {
                 const uint32_t prefix = entry->prefixPresent != 0 ? entry->prefix : 0;
-                utlPrint(handle, "add ip prefixlist=%s entry=%u action=%s prefix=%I ", list->name, entry->entryId,
-                         action, prefix, 0u);
+                utlPrint(handle, "add ip prefixlist=%s%s%s entry=%u action=%s prefix=%I ", quote, list->name, quote,
+                         entry->entryId, action, prefix, 0u);
             } else {
-                utlPrint(handle, "add ip prefixlist=%s entry=%u action=%s ", list->name, entry->entryId, action);
+                utlPrint(handle, "add ip prefixlist=%s%s%s entry=%u action=%s ", quote, list->name, quote, entry->entryId,
+                         action);
             }
             const uint32_t lengthMin = entry->lengthMin;
             const uint32_t lengthMax = entry->lengthMax;

@@ -1,11 +1,10 @@
 // RIP's lines of the saved configuration: the timers that differ from
 // their defaults, the redistribution entries and the neighbours, as the
 // commands that rebuild them when the script runs.
-#include <cstring>
-
 #include "ipg.h"
 #include "ipgripint.h"
 #include "ipgripshow.h"
+#include "utlcmdquote.h"
 #include "utlprint.h"
 
 namespace {
@@ -66,9 +65,10 @@ void neighbourWrite_f(utlPrintHandleT out, const ipRipNeighbourT *n)
     if (n->authentication != IP_RIP_AUTH_NONE)
         utlPrint(out, " auth=%z", ipRipValueName(n->authentication));
     // The key stays in the clear here: the boot script must restore it.
-    // One with a space or "=" is quoted so that it reads back whole.
-    if (n->password[0] != '\0')
-        utlPrint(out, std::strpbrk(n->password, " =") != nullptr ? " pass=\"%s\"" : " pass=%s", n->password);
+    if (n->password[0] != '\0') {
+        const char *quote = utlCmdQuote(n->password);
+        utlPrint(out, " pass=%s%s%s", quote, n->password, quote);
+    }
     if (n->poisonReverse != 0) {
         // SET IP RIP finds a neighbour by its address too.
         utlPrint(out, "\r\nset ip rip int=%Q", n->ifId, n->logIntNumber, 0);

@@ -6,6 +6,7 @@
 #include "ipgrmapline.h"
 #include "ipgrmaplist.h"
 #include "ipgroutemap.h"
+#include "utlcmdquote.h"
 #include "utlprint.h"
 
 namespace {
@@ -39,7 +40,8 @@ bool matchAdd_f(ipRmapLineT *line, const ipRouteMapEntryT *e)
     } else if ((flags & IP_RMAP_M_ORIGIN) != 0) {
         ipRmapLineAdd(line, " match origin=%s", ipRouteMapOriginName(e->matchOrigin));
     } else if ((flags & IP_RMAP_M_PREFIXLIST) != 0) {
-        ipRmapLineAdd(line, " match prefixlist=%s", e->matchPrefixList);
+        const char *quote = utlCmdQuote(e->matchPrefixList);
+        ipRmapLineAdd(line, " match prefixlist=%s%s%s", quote, e->matchPrefixList, quote);
     } else if ((flags & IP_RMAP_M_METRIC) != 0) {
         if (e->matchMetricLow != e->matchMetricHigh)
             ipRmapLineAdd(line, " match metric=%u-%u", e->matchMetricLow, e->matchMetricHigh);
@@ -48,7 +50,8 @@ bool matchAdd_f(ipRmapLineT *line, const ipRouteMapEntryT *e)
     } else if ((flags & IP_RMAP_M_INTERFACE) != 0) {
         ipRmapLineAdd(line, " match interface=%j", e->matchInterface, e->matchInterfaceLogical, 0);
     } else if ((flags & IP_RMAP_M_ROUTESOURCE) != 0) {
-        ipRmapLineAdd(line, " match routesource=%s", e->matchRouteSource);
+        const char *quote = utlCmdQuote(e->matchRouteSource);
+        ipRmapLineAdd(line, " match routesource=%s%s%s", quote, e->matchRouteSource, quote);
     } else if ((flags & IP_RMAP_M_ROUTETYPE) != 0) {
         ipRmapLineAdd(line, " match routetype=%s", ipRouteMapRouteTypeName(e->matchRouteType));
     } else {

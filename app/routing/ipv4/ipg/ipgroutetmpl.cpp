@@ -10,6 +10,7 @@
 #include "ipgip.h"
 #include "ipgrouteint.h"
 #include "log.h"
+#include "utlcmdquote.h"
 #include "utlprint.h"
 
 namespace {
@@ -81,11 +82,12 @@ void ipRouteTemplateConfigWrite(uint32_t handle)
     static const uint8_t *const POLICY = kw_f("\004POLICY");
     static const uint8_t *const PREFERENCE = kw_f("\004PREFERENCE");
     for (const ipRouteTemplateT &t : templates_f) {
-        utlPrint(handle, "add ip %k %k=%s %k=%Q %k=%I\r\n", ROUTE, TEMPLATE, t.name, INTERFACE, t.ifId,
-                 t.logIntNumber, 0, NEXTHOP, t.nextHop, 0u);
+        const char *quote = utlCmdQuote(t.name);
+        utlPrint(handle, "add ip %k %k=%s%s%s %k=%Q %k=%I\r\n", ROUTE, TEMPLATE, quote, t.name, quote, INTERFACE,
+                 t.ifId, t.logIntNumber, 0, NEXTHOP, t.nextHop, 0u);
         if (t.metric1 == 1 && t.metric2 == IP_METRIC_NONE && t.policy == 0 && t.preference == IP_PREFERENCE_DEFAULT)
             continue;
-        utlPrint(handle, "set ip %k %k=%s", ROUTE, TEMPLATE, t.name);
+        utlPrint(handle, "set ip %k %k=%s%s%s", ROUTE, TEMPLATE, quote, t.name, quote);
         if (t.metric1 != 1)
             utlPrint(handle, " %k=%u", METRIC1, t.metric1);
         if (t.metric2 != IP_METRIC_NONE)

@@ -6,6 +6,7 @@
 #include "pingcmd.h"
 #include "pingcmdint.h"
 #include "pingpoll.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
@@ -30,6 +31,13 @@ bool bytesSet_f(const uint8_t *bytes, uint32_t count)
 bool ipAddrSet_f(const pingAddrT &address, uint32_t isIpv6)
 {
     return isIpv6 != 0 ? bytesSet_f(address.ipv6, sizeof address.ipv6) : address.ipv4 != 0;
+}
+
+// A destination given by its host name, quoted when the name needs it.
+void hostNameWrite_f(uint32_t out, const char *keyword, const char *name)
+{
+    const char *quote = utlCmdQuote(name);
+    utlPrint(out, "%z=%s%s%s ", keyword, quote, name, quote);
 }
 
 // Whether the stored destination or source is worth a line.
@@ -85,7 +93,7 @@ void pingAddressWrite_f(uint32_t out, const pingSessionT &d, bool destination)
         if (isIpv6 != 0)
             utlPrint(out, "%z=%I6 ", keyword, address.ipv6);
         else if (destination && d.hostName[0] != '\0')
-            utlPrint(out, "%z=%s ", keyword, d.hostName);
+            hostNameWrite_f(out, keyword, d.hostName);
         else if (address.ipv4 != 0)
             utlPrint(out, "%z=%I ", keyword, address.ipv4, 0);
         break;
@@ -154,7 +162,7 @@ void traceLineWrite_f(uint32_t out)
         return;
     utlPrint(out, "%z", "SET TRACE ");
     if (t.hostName[0] != '\0')
-        utlPrint(out, "%z=%s ", "IPADDRESS", t.hostName);
+        hostNameWrite_f(out, "IPADDRESS", t.hostName);
     else
         traceAddressWrite_f(out, "IPADDRESS", t.destinationFamily, t.destination);
     traceAddressWrite_f(out, "SOURCE", t.sourceFamily, t.source);

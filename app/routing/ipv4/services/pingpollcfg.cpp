@@ -1,9 +1,8 @@
 // The ping poll lines of the configuration: one "add ping poll" line per
 // poll with the settings that differ from the built-in ones, and "enable
 // ping poll" for the polls that run.
-#include <cstring>
-
 #include "pingpollint.h"
+#include "utlcmdquote.h"
 #include "utlprint.h"
 
 namespace {
@@ -45,8 +44,8 @@ void addLine_f(uint16_t handle, const pingPollT *record)
     numbers_f(handle, settings, BEFORE_DESCRIPTION_f);
     // A description of more than one word is read back only in quotes.
     if (settings.description[0] != '\0') {
-        const bool quoted = std::strpbrk(settings.description, " =\t") != nullptr;
-        utlPrint(handle, quoted ? " description=\"%s\"" : " description=%s", settings.description);
+        const char *quote = utlCmdQuote(settings.description);
+        utlPrint(handle, " description=%s%s%s", quote, settings.description, quote);
     }
     numbers_f(handle, settings, BEFORE_SOURCE_f);
     if (settings.sourceGiven != 0) {

@@ -3,6 +3,7 @@
 // defaults (the template's first), then the proxy agent and its entries.
 // Debug options are not configuration and are not written.
 #include "rsvpcmd.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 
 namespace {
@@ -48,7 +49,8 @@ void interfaces_f(utlPrintHandleT out)
 void entryCreateLine_f(utlPrintHandleT out, const rsvpProxyEntryT *entry)
 {
     const bool path = entry->type == RSVP_PROXY_TYPE_PATH;
-    utlPrint(out, "cre rsvp prox=%s ty=%s sess=", entry->name, path ? "PATH" : "RESV");
+    const char *quote = utlCmdQuote(entry->name);
+    utlPrint(out, "cre rsvp prox=%s%s%s ty=%s sess=", quote, entry->name, quote, path ? "PATH" : "RESV");
     rsvpShowProxySession(out, entry, false);
     if (path) {
         utlPrint(out, " path=%I", entry->senderAddress, 0u);
@@ -73,12 +75,13 @@ void proxy_f(utlPrintHandleT out)
     utlListIterInit(&iterator, rsvpProxyList_g);
     while (const auto *entry = reinterpret_cast<const rsvpProxyEntryT *>(utlListIterNext(&iterator))) {
         entryCreateLine_f(out, entry);
+        const char *quote = utlCmdQuote(entry->name);
         if (entry->sessionMask != MASK_ALL_f)
-            utlPrint(out, "set rsvp prox=%s smask=%I\r\n", entry->name, entry->sessionMask, 0u);
+            utlPrint(out, "set rsvp prox=%s%s%s smask=%I\r\n", quote, entry->name, quote, entry->sessionMask, 0u);
         if (entry->type == RSVP_PROXY_TYPE_PATH && entry->senderMask != MASK_ALL_f)
-            utlPrint(out, "set rsvp prox=%s pmask=%I\r\n", entry->name, entry->senderMask, 0u);
+            utlPrint(out, "set rsvp prox=%s%s%s pmask=%I\r\n", quote, entry->name, quote, entry->senderMask, 0u);
         if (entry->enabled == 0)
-            utlPrint(out, "disable rsvp proxy=%s\r\n", entry->name);
+            utlPrint(out, "disable rsvp proxy=%s%s%s\r\n", quote, entry->name, quote);
     }
 }
 

@@ -1,0 +1,19 @@
+// How a configuration writer puts a name or a free text on its line so that
+// the command line reads the value back whole at the next boot. A double
+// quote cannot stand between double quotes; the command line carries one
+// only in a bare word, so a value that holds one was typed as one word
+// (without a blank) and is written bare. Commands that cannot take a value
+// back bare refuse the double quote at entry instead.
+#pragma once
+
+#include <cstdint>
+
+// The quote to write on both sides of the value: a double quote when the
+// value is empty or holds a character the command line would otherwise take
+// as the end of the value or a request (a blank, a tab, "=", ",", "'" or
+// "?"); nothing when it holds none of them or holds a double quote.
+const char *utlCmdQuote(const char *text, uint32_t length);
+const char *utlCmdQuote(const char *text);
+// For writers that always quote their text: a double quote, or nothing
+// when the text holds a double quote.
+const char *utlCmdQuoteAlways(const char *text);
