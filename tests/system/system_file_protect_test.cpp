@@ -99,9 +99,10 @@ TEST_F(SystemFileProtectTest, InstallationAndBootConfigurationSurviveTheFileComm
     shown = Command("copy flash:quillon.pkg /tmp/x.pkg");
     EXPECT_FALSE(Has(shown, "not found")) << shown;
     EXPECT_TRUE(Has(shown, "Error (")) << shown;
-    // A script name the device refuses leaves no temporary file behind.
+    // A reserved script name is refused as such and leaves no temporary
+    // file behind.
     shown = Command("add script=con text=\"show time\"");
-    EXPECT_TRUE(Has(shown, "Error (3054257)")) << shown;
+    EXPECT_TRUE(Has(shown, RESERVED)) << shown;
     shown = Command("show file=flash:scrsave.tmp");
     EXPECT_TRUE(Has(shown, "Error (3056257)")) << shown;
 
