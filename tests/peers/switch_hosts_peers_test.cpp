@@ -128,6 +128,15 @@ TEST_F(SwitchHostsPeersTest, TcpCrossesTheUnitBothWaysAtASaneRate)
                                      << report << Command("show switch port=1 counter");
         std::printf("[ rate     ] %s %.0f Mbit/s\n", reverse ? "h2 to h1" : "h1 to h2", mbits);
     }
+    // Both hosts' super-frames were cut by their ports.
+    const boardctlRunT counters = Boardctl({"--board", unit_f->board, "switch", "counters"});
+    for (const char *port : {"0.4", "0.3"}) {
+        const size_t at = counters.reply.find(std::string("\"port\":\"") + port + "\"");
+        const size_t segmented = counters.reply.find("\"segmented\":", at);
+        ASSERT_NE(segmented, std::string::npos) << port << ": " << counters.reply;
+        EXPECT_GT(std::strtoul(counters.reply.c_str() + segmented + 12, nullptr, 10), 0u) << port << ": "
+                                                                                       << counters.reply;
+    }
 }
 
 TEST_F(SwitchHostsPeersTest, ABgpSessionCarryingTenThousandPrefixesStaysUp)
