@@ -288,47 +288,58 @@ TEST_F(SwitchKitAttachVethTest, AChecksumTheHostLeftToTheHardwareArrivesComplete
     EXPECT_GE(SwitchKitAttachCounters(attachment_).checksumsCompleted, 1u);
 }
 
-// The host's UDP socket hands its veth one super-frame of 4,500 bytes for
-// the hardware to cut into datagrams of 1,000 (UDP_SEGMENT): five
-// datagrams arrive, each with its own length and a checksum that holds,
-// their payloads the one sent in order.
-TEST_F(SwitchKitAttachVethTest, AHostsSuperFrameArrivesAsWireSizeDatagrams)
+// The host's UDP socket hands its veth super-frames for the hardware to
+// cut into datagrams (UDP_SEGMENT): one of 4,500 bytes in datagrams of
+// 1,000, which comes through the socket's queue, and one of 1,200 in
+// datagrams of 400, small enough for a ring slot. Each arrives as its
+// datagrams, each with its own length and checksums that hold, their
+// payloads the one sent in order.
+TEST_F(SwitchKitAttachVethTest, AHostsSuperFramesArriveAsWireSizeDatagrams)
 {
-    constexpr size_t SENT = 4500;
-    constexpr size_t SEGMENT = 1000;
-    const std::string script =
-        "import socket\n"
-        "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
-        "s.setsockopt(socket.SOL_UDP, 103, " + std::to_string(SEGMENT) + ")  # UDP_SEGMENT\n"
-        "s.sendto(bytes(k % 251 for k in range(" + std::to_string(SENT) + ")), ('198.18.0.2', 9))\n";
-    std::string output;
-    ASSERT_TRUE(host_->Run({pythonPath, "-c", script}, &output)) << output;
-    auto udpToNine = [](const frameT &frame) {
-        return frame.size() >= 42 && Get16(frame, 12) == 0x0800 && frame[23] == 17 && Get16(frame, 36) == 9;
+    struct caseT {
+        size_t sent;
+        size_t segment;
+        uint16_t port;
     };
-    const size_t expected = (SENT + SEGMENT - 1) / SEGMENT;
-    ASSERT_TRUE(TestWaitUntil(
-        [&] {
-            const std::vector<frameT> frames = station_.Frames();
-            return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), udpToNine)) >= expected;
-        },
-        waitLimit, std::chrono::milliseconds(10)));
-    frameT payload;
-    for (const frameT &frame : station_.Frames()) {
-        if (!udpToNine(frame))
-            continue;
-        const size_t length = Get16(frame, 38);
-        ASSERT_LE(34 + length, frame.size());
-        EXPECT_LE(length, 8 + SEGMENT);
-        EXPECT_EQ(Get16(frame, 16), 20 + length);
-        EXPECT_EQ(Fold(Sum(frame, 14, 20)), 0xFFFF);
-        EXPECT_EQ(Fold(Sum(frame, 26, 8) + 17 + static_cast<uint32_t>(length) + Sum(frame, 34, length)), 0xFFFF);
-        payload.insert(payload.end(), frame.begin() + 42, frame.begin() + 34 + static_cast<long>(length));
+    const caseT cases[] = {{4500, 1000, 9}, {1200, 400, 10}};
+    uint64_t segmented = 0;
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.sent);
+        const std::string script =
+            "import socket\n"
+            "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+            "s.setsockopt(socket.SOL_UDP, 103, " + std::to_string(c.segment) + ")  # UDP_SEGMENT\n"
+            "s.sendto(bytes(k % 251 for k in range(" + std::to_string(c.sent) + ")), ('198.18.0.2', " +
+            std::to_string(c.port) + "))\n";
+        std::string output;
+        ASSERT_TRUE(host_->Run({pythonPath, "-c", script}, &output)) << output;
+        auto udpToPort = [&](const frameT &frame) {
+            return frame.size() >= 42 && Get16(frame, 12) == 0x0800 && frame[23] == 17 && Get16(frame, 36) == c.port;
+        };
+        const size_t expected = (c.sent + c.segment - 1) / c.segment;
+        ASSERT_TRUE(TestWaitUntil(
+            [&] {
+                const std::vector<frameT> frames = station_.Frames();
+                return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), udpToPort)) >= expected;
+            },
+            waitLimit, std::chrono::milliseconds(10)));
+        frameT payload;
+        for (const frameT &frame : station_.Frames()) {
+            if (!udpToPort(frame))
+                continue;
+            const size_t length = Get16(frame, 38);
+            ASSERT_LE(34 + length, frame.size());
+            EXPECT_LE(length, 8 + c.segment);
+            EXPECT_EQ(Get16(frame, 16), 20 + length);
+            EXPECT_EQ(Fold(Sum(frame, 14, 20)), 0xFFFF);
+            EXPECT_EQ(Fold(Sum(frame, 26, 8) + 17 + static_cast<uint32_t>(length) + Sum(frame, 34, length)), 0xFFFF);
+            payload.insert(payload.end(), frame.begin() + 42, frame.begin() + 34 + static_cast<long>(length));
+        }
+        ASSERT_EQ(payload.size(), c.sent);
+        for (size_t k = 0; k < c.sent; ++k)
+            ASSERT_EQ(payload[k], k % 251) << k;
+        EXPECT_EQ(SwitchKitAttachCounters(attachment_).segmented, ++segmented);
     }
-    ASSERT_EQ(payload.size(), SENT);
-    for (size_t k = 0; k < SENT; ++k)
-        ASSERT_EQ(payload[k], k % 251) << k;
-    EXPECT_EQ(SwitchKitAttachCounters(attachment_).segmented, 1u);
     EXPECT_EQ(SwitchKitAttachCounters(attachment_).dropsIn, 0u);
 }
 
