@@ -121,6 +121,19 @@ uint16_t SwitchKitAttachInternetChecksum(const uint8_t *bytes, uint32_t count)
     return static_cast<uint16_t>(~fold_f(sum_f(bytes, count)));
 }
 
+bool SwitchKitAttachChecksumAt(uint8_t *frame, uint32_t length, uint32_t start, uint32_t offset)
+{
+    if (start >= length || offset > length - start || length - start - offset < 2)
+        return false;
+    // The field holds the pseudo-header's sum, which the sum takes in.
+    uint16_t checksum = static_cast<uint16_t>(~fold_f(sum_f(frame + start, length - start)));
+    // As a host completes it: zero would mean none to UDP.
+    if (checksum == 0)
+        checksum = 0xFFFF;
+    put16_f(frame + start + offset, checksum);
+    return true;
+}
+
 bool SwitchKitAttachTagRestore(uint8_t *frame, uint32_t length, uint16_t tpid, uint16_t tci)
 {
     if (length < macAddresses_f)

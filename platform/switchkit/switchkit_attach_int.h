@@ -159,6 +159,7 @@ inline constexpr uint8_t SWITCHKIT_GSO_TCPV4 = 1;
 inline constexpr uint8_t SWITCHKIT_GSO_TCPV6 = 4;
 inline constexpr uint8_t SWITCHKIT_GSO_UDP_L4 = 5;  // each segment a datagram of its own
 inline constexpr uint8_t SWITCHKIT_GSO_ECN = 0x80;  // a bit over the type
+inline constexpr uint8_t SWITCHKIT_OFFLOAD_NEEDS_CHECKSUM = 1;  // flags: the checksum is left to do
 // Cuts a TCP (IPv4 or IPv6) or UDP super-frame into frames of at most
 // gsoSize payload bytes each, as a NIC's segmentation offload would, with
 // their IP lengths, IPv4 identifications and header checksums, TCP
@@ -168,6 +169,12 @@ inline constexpr uint8_t SWITCHKIT_GSO_ECN = 0x80;  // a bit over the type
 // scratch holds one segment.
 bool SwitchKitAttachSegment(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length,
                             const switchKitOffloadHeaderT &offload, uint8_t *scratch);
+
+// Completes the checksum a sender left to the hardware where its offload
+// header says: the internet checksum of the frame from `start` on (the
+// field at start + offset holding the pseudo-header's sum) into that
+// field. False, the frame unchanged, when the field lies outside it.
+bool SwitchKitAttachChecksumAt(uint8_t *frame, uint32_t length, uint32_t start, uint32_t offset);
 
 // A host call's failure as a reason: "WHAT: strerror", with the capability
 // a permission failure lacks.

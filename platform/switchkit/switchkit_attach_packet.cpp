@@ -25,6 +25,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <endian.h>
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
@@ -150,6 +151,7 @@ void frameFix_f(switchKitAttachmentT *attachment, uint8_t *slot, uint32_t length
                 uint16_t vlanTpid, uint16_t vlanTci, const switchKitOffloadHeaderT *offload)
 {
     uint8_t *frame = slot + SWITCHKIT_ATTACH_TAG_ROOM;
+    uint32_t tagBytes = 0;
     if ((status & TP_STATUS_VLAN_VALID) != 0) {
         const uint16_t tpid = (status & TP_STATUS_VLAN_TPID_VALID) != 0 ? vlanTpid : tpidDefault_f;
         if (!SwitchKitAttachTagRestore(slot, length, tpid, vlanTci)) {
@@ -157,7 +159,8 @@ void frameFix_f(switchKitAttachmentT *attachment, uint8_t *slot, uint32_t length
             return;
         }
         frame = slot;
-        length += SWITCHKIT_ATTACH_TAG_ROOM;
+        tagBytes = SWITCHKIT_ATTACH_TAG_ROOM;
+        length += tagBytes;
         attachment->tagsRestored.fetch_add(1, std::memory_order_relaxed);
     }
     if (offload != nullptr && (offload->gsoType & ~SWITCHKIT_GSO_ECN) != SWITCHKIT_GSO_NONE) {
@@ -169,7 +172,16 @@ void frameFix_f(switchKitAttachmentT *attachment, uint8_t *slot, uint32_t length
         attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
         return;
     }
-    if ((status & TP_STATUS_CSUMNOTREADY) != 0 && SwitchKitAttachChecksumComplete(frame, length))
+    // The offload header names the field, whatever lies in front of it
+    // (IPv6 extension headers, a tunnel); the kernel counts its start
+    // without the tag it took off.
+    bool completed = false;
+    if (offload != nullptr && (offload->flags & SWITCHKIT_OFFLOAD_NEEDS_CHECKSUM) != 0)
+        completed = SwitchKitAttachChecksumAt(frame, length, le16toh(offload->checksumStart) + tagBytes,
+                                              le16toh(offload->checksumOffset));
+    else if ((status & TP_STATUS_CSUMNOTREADY) != 0)
+        completed = SwitchKitAttachChecksumComplete(frame, length);
+    if (completed)
         attachment->checksumsCompleted.fetch_add(1, std::memory_order_relaxed);
     SwitchKitAttachFrameDeliver(attachment, frame, length);
 }
