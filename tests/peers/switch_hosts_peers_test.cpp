@@ -3,7 +3,7 @@
 // h1 (198.18.1.1) and h2 (198.18.1.2) behind veths sw1 and sw2 on front
 // ports 1 and 2. A Linux host's TCP hands its veth super-frames of several
 // segments; they reach the chips as wire-size frames, so TCP crosses the
-// unit both ways at a sane rate (iperf3), and a BGP session from frr in
+// unit both ways at a sane rate (iperf3, IPv4 and IPv6), and a BGP session from frr in
 // h1 to the unit's vlan1 (198.18.1.254) carrying 10,000 prefixes stays
 // Established for a minute once all of them are in. One unit for the file,
 // as root with iperf3 and frr; skipped otherwise.
@@ -89,15 +89,36 @@ protected:
         const size_t at = sum == std::string::npos ? sum : report.find(key, sum);
         return at == std::string::npos ? 0.0 : std::strtod(report.c_str() + at + key.size(), nullptr) / 1e6;
     }
-    // A timed iperf3 run from h1 to the server in h2 (`reverse`: from h2
-    // to h1 on the same connection); the rate and iperf3's report.
-    static double IperfMbits(bool reverse, std::string *report)
+    // A timed iperf3 run from h1 to the server at `server` (`reverse`:
+    // towards h1 on the same connection); the rate and iperf3's report.
+    static double IperfMbits(const std::string &server, const std::string &port, bool reverse,
+                             std::string *report)
     {
-        std::vector<std::string> argv = {IPERF3, "-c", hostAddress(1), "-t", "3", "-J", "--connect-timeout", "5000"};
+        std::vector<std::string> argv = {IPERF3, "-c", server,    "-p", port, "-t",
+                                         "3",    "-J", "--connect-timeout", "5000"};
         if (reverse)
             argv.push_back("-R");
         Host(0).Run(argv, report, 30s);
         return ReceivedMbits(*report);
+    }
+    // Host h's IPv6 link-local address on eth0 with its scope ("fe80::...%eth0"),
+    // once the address has passed its duplicate detection; empty without one.
+    static std::string LinkLocal(uint32_t h)
+    {
+        std::string shown;
+        TestWaitUntil(
+            [&] {
+                Host(h).Run({"ip", "-6", "-o", "addr", "show", "dev", "eth0", "scope", "link", "-tentative"}, &shown);
+                return FrontHostsHas(shown, "fe80::");
+            },
+            10s, 100ms);
+        const size_t at = shown.find("fe80::");
+        return at == std::string::npos ? "" : shown.substr(at, shown.find('/', at) - at) + "%eth0";
+    }
+    static bool Listening(uint32_t h, const std::string &port)
+    {
+        return TestWaitUntil([&] { return Host(h).Run({"sh", "-c", "ss -ltn | grep -q ':" + port + " '"}); }, 10s,
+                             100ms);
     }
 
     std::string PeerState(const std::string &address)
@@ -119,14 +140,25 @@ TEST_F(SwitchHostsPeersTest, TcpCrossesTheUnitBothWaysAtASaneRate)
 {
     if (access(IPERF3, X_OK) != 0)
         GTEST_SKIP() << "iperf3 is not installed (tools/install-deps)";
-    TestProcess server({IPERF3, "-s", "-B", hostAddress(1)}, &Host(1));
-    ASSERT_TRUE(TestWaitUntil([] { return Host(1).Run({"sh", "-c", "ss -ltn | grep -q ':5201 '"}); }, 10s, 100ms));
-    for (const bool reverse : {false, true}) {
+    // IPv4 both ways, and IPv6 between the link-local addresses the
+    // recipe's hosts have as well.
+    TestProcess server({IPERF3, "-s", "-p", "5201"}, &Host(1));
+    ASSERT_TRUE(Listening(1, "5201"));
+    const std::string h2Ipv6 = LinkLocal(1);
+    ASSERT_FALSE(h2Ipv6.empty());
+    struct runT {
+        const char *what;
+        std::string server;
+        bool reverse;
+    };
+    const runT runs[] = {{"h1 to h2", hostAddress(1), false},
+                         {"h2 to h1", hostAddress(1), true},
+                         {"h1 to h2 over IPv6", h2Ipv6, false}};
+    for (const runT &run : runs) {
         std::string report;
-        const double mbits = IperfMbits(reverse, &report);
-        EXPECT_GE(mbits, SANE_MBITS) << (reverse ? "h2 to h1" : "h1 to h2") << "\n"
-                                     << report << Command("show switch port=1 counter");
-        std::printf("[ rate     ] %s %.0f Mbit/s\n", reverse ? "h2 to h1" : "h1 to h2", mbits);
+        const double mbits = IperfMbits(run.server, "5201", run.reverse, &report);
+        EXPECT_GE(mbits, SANE_MBITS) << run.what << "\n" << report << Command("show switch port=1 counter");
+        std::printf("[ rate     ] %s %.0f Mbit/s\n", run.what, mbits);
     }
     // Both hosts' super-frames were cut by their ports.
     const boardctlRunT counters = Boardctl({"--board", unit_f->board, "switch", "counters"});
