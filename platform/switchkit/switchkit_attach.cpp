@@ -210,7 +210,7 @@ switchKitAttachCountersT SwitchKitAttachCounters(const switchKitAttachmentT *att
     return {attachment->framesIn.load(order),     attachment->framesOut.load(order),
             attachment->dropsIn.load(order),      attachment->dropsOut.load(order),
             attachment->tagsRestored.load(order), attachment->checksumsCompleted.load(order),
-            attachment->overruns.load(order)};
+            attachment->overruns.load(order), attachment->segmented.load(order)};
 }
 
 GT_STATUS SwitchKitAttachWaitAdd(switchKitAttachmentT *attachment, int fd, std::string *reason)

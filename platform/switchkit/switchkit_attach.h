@@ -52,6 +52,7 @@ struct switchKitAttachCountersT {
     uint64_t tagsRestored;        // 802.1Q tags put back from the socket's metadata
     uint64_t checksumsCompleted;  // TCP/UDP checksums the sender left to the hardware
     uint64_t overruns;            // dropped by the host before they were read
+    uint64_t segmented;           // super-frames the host left to the hardware to segment
 };
 
 struct switchKitAttachmentT;

@@ -1,7 +1,8 @@
 // The fix-ups a packet socket's frames need before the port sees them: the
 // 802.1Q tag the kernel took off, and the TCP/UDP checksum a local sender
-// left to the hardware. Every length is checked against the frame before
-// it is used.
+// left to the hardware (segmentation is in switchkit_attach_segment.cpp),
+// with the header parsing both share. Every length is checked against the
+// frame before it is used.
 #include <cstring>
 
 #include "switchkit_attach_int.h"
@@ -57,16 +58,7 @@ uint16_t fold_f(uint64_t sum)
     return static_cast<uint16_t>(sum);
 }
 
-// Where a TCP or UDP packet lies in a frame: its offset and length, its
-// protocol, and the sum of its pseudo-header.
-struct transportT {
-    uint32_t at;
-    uint32_t length;
-    uint8_t protocol;
-    uint64_t pseudoSum;
-};
-
-bool ipv4Find_f(const uint8_t *frame, uint32_t length, uint32_t at, transportT *transport)
+bool ipv4Find_f(const uint8_t *frame, uint32_t length, uint32_t at, switchKitTransportT *transport)
 {
     if (length - at < ipv4HeaderMin_f || frame[at] >> 4 != 4)
         return false;
@@ -75,6 +67,8 @@ bool ipv4Find_f(const uint8_t *frame, uint32_t length, uint32_t at, transportT *
     if (header < ipv4HeaderMin_f || total < header || total > length - at ||
         (get16_f(frame + at + 6) & ipv4FragmentMask_f) != 0)
         return false;
+    transport->network = at;
+    transport->version = 4;
     transport->protocol = frame[at + 9];
     transport->at = at + header;
     transport->length = total - header;
@@ -84,13 +78,15 @@ bool ipv4Find_f(const uint8_t *frame, uint32_t length, uint32_t at, transportT *
 
 // Only a TCP or UDP header right after the fixed header: a sender that
 // leaves the checksum to the hardware puts no extension header first.
-bool ipv6Find_f(const uint8_t *frame, uint32_t length, uint32_t at, transportT *transport)
+bool ipv6Find_f(const uint8_t *frame, uint32_t length, uint32_t at, switchKitTransportT *transport)
 {
     if (length - at < ipv6Header_f || frame[at] >> 4 != 6)
         return false;
     const uint32_t payload = get16_f(frame + at + 4);
     if (payload > length - at - ipv6Header_f)
         return false;
+    transport->network = at;
+    transport->version = 6;
     transport->protocol = frame[at + 6];
     transport->at = at + ipv6Header_f;
     transport->length = payload;
@@ -98,7 +94,9 @@ bool ipv6Find_f(const uint8_t *frame, uint32_t length, uint32_t at, transportT *
     return true;
 }
 
-bool transportFind_f(const uint8_t *frame, uint32_t length, transportT *transport)
+}  // namespace
+
+bool SwitchKitAttachTransportFind(const uint8_t *frame, uint32_t length, switchKitTransportT *transport)
 {
     if (length < ethernetHeader_f)
         return false;
@@ -118,7 +116,23 @@ bool transportFind_f(const uint8_t *frame, uint32_t length, transportT *transpor
     return false;
 }
 
-}  // namespace
+uint16_t SwitchKitAttachInternetChecksum(const uint8_t *bytes, uint32_t count)
+{
+    return static_cast<uint16_t>(~fold_f(sum_f(bytes, count)));
+}
+
+bool SwitchKitAttachChecksumAt(uint8_t *frame, uint32_t length, uint32_t start, uint32_t offset)
+{
+    if (start >= length || offset > length - start || length - start - offset < 2)
+        return false;
+    // The field holds the pseudo-header's sum, which the sum takes in.
+    uint16_t checksum = static_cast<uint16_t>(~fold_f(sum_f(frame + start, length - start)));
+    // As a host completes it: zero would mean none to UDP.
+    if (checksum == 0)
+        checksum = 0xFFFF;
+    put16_f(frame + start + offset, checksum);
+    return true;
+}
 
 bool SwitchKitAttachTagRestore(uint8_t *frame, uint32_t length, uint16_t tpid, uint16_t tci)
 {
@@ -132,8 +146,8 @@ bool SwitchKitAttachTagRestore(uint8_t *frame, uint32_t length, uint16_t tpid, u
 
 bool SwitchKitAttachChecksumComplete(uint8_t *frame, uint32_t length)
 {
-    transportT transport{};
-    if (!transportFind_f(frame, length, &transport))
+    switchKitTransportT transport{};
+    if (!SwitchKitAttachTransportFind(frame, length, &transport))
         return false;
     uint32_t checksumAt = 0;
     if (transport.protocol == protocolTcp_f && transport.length >= tcpHeaderMin_f)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/uio.h>
+
 #include "os_fd.h"
 #include "switchkit_attach.h"
 
@@ -49,6 +51,10 @@ struct switchKitAttachmentT {
     std::atomic<uint64_t> tagsRestored{0};
     std::atomic<uint64_t> checksumsCompleted{0};
     std::atomic<uint64_t> overruns{0};
+    std::atomic<uint64_t> segmented{0};
+    // The packet socket reads and writes each frame behind a virtio-net
+    // header: its offload metadata (segmentation, checksum).
+    bool offloadHeader = false;
     std::vector<uint8_t> buffer;                   // one received frame (TAP, pair)
     std::shared_ptr<switchKitPacketBatchT> batch;  // a packet socket's batches
     std::shared_ptr<switchKitPairT> pair;
@@ -80,6 +86,11 @@ void SwitchKitAttachPacketUse(switchKitAttachmentT *attachment, uint8_t *ring);
 // request, stopped with what it still queues sent before the socket closes.
 GT_STATUS SwitchKitAttachPacketSenderStart(switchKitAttachmentT *attachment);
 void SwitchKitAttachPacketSenderStop(switchKitAttachmentT *attachment);
+// The vectors a packet socket sends a frame from: its offload header
+// (asking for nothing) where the socket takes one, then the frame; their
+// number (at most 2).
+uint32_t SwitchKitAttachPacketVectors(const switchKitAttachmentT *attachment, const uint8_t *frame,
+                                     uint32_t length, iovec *vectors);
 // Sends one frame on the packet socket at once: GT_OK or GT_FAIL.
 GT_STATUS SwitchKitAttachPacketSendOne(switchKitAttachmentT *attachment, const uint8_t *frame,
                                        uint32_t length);
@@ -116,6 +127,54 @@ bool SwitchKitAttachTagRestore(uint8_t *frame, uint32_t length, uint16_t tpid, u
 // not) whose sender left it to the hardware. False, the frame unchanged,
 // when it is no whole unfragmented TCP or UDP packet.
 bool SwitchKitAttachChecksumComplete(uint8_t *frame, uint32_t length);
+
+// The frame's header offsets that checksums and segmentation work from.
+struct switchKitTransportT {
+    uint32_t network;  // the IP header's offset
+    uint32_t at;       // the TCP or UDP header's
+    uint32_t length;   // from there to the end of the IP packet
+    uint8_t protocol;
+    uint8_t version;  // 4 or 6
+    uint64_t pseudoSum;
+};
+// Finds the IP packet of an Ethernet frame (up to two tags) and its TCP or
+// UDP header: false when it is no whole unfragmented IPv4 or IPv6 packet.
+bool SwitchKitAttachTransportFind(const uint8_t *frame, uint32_t length, switchKitTransportT *transport);
+// The internet checksum of count bytes.
+uint16_t SwitchKitAttachInternetChecksum(const uint8_t *bytes, uint32_t count);
+
+// The header a packet socket puts in front of each frame when asked for
+// offload metadata (a virtio-net header, in the host's byte order).
+struct switchKitOffloadHeaderT {
+    uint8_t flags;
+    uint8_t gsoType;
+    uint16_t headerLength;  // a hint only
+    uint16_t gsoSize;       // the largest payload of one segment
+    uint16_t checksumStart;
+    uint16_t checksumOffset;
+};
+static_assert(sizeof(switchKitOffloadHeaderT) == 10);
+inline constexpr uint8_t SWITCHKIT_GSO_NONE = 0;
+inline constexpr uint8_t SWITCHKIT_GSO_TCPV4 = 1;
+inline constexpr uint8_t SWITCHKIT_GSO_TCPV6 = 4;
+inline constexpr uint8_t SWITCHKIT_GSO_UDP_L4 = 5;  // each segment a datagram of its own
+inline constexpr uint8_t SWITCHKIT_GSO_ECN = 0x80;  // a bit over the type
+inline constexpr uint8_t SWITCHKIT_OFFLOAD_NEEDS_CHECKSUM = 1;  // flags: the checksum is left to do
+// Cuts a TCP (IPv4 or IPv6) or UDP super-frame into frames of at most
+// gsoSize payload bytes each, as a NIC's segmentation offload would, with
+// their IP lengths, IPv4 identifications and header checksums, TCP
+// sequence numbers and flags and TCP/UDP checksums completed, and hands
+// them on in order. False, nothing handed on, for a frame that does not
+// match its header or would give segments over SWITCHKIT_ATTACH_FRAME_MAX;
+// scratch holds one segment.
+bool SwitchKitAttachSegment(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length,
+                            const switchKitOffloadHeaderT &offload, uint8_t *scratch);
+
+// Completes the checksum a sender left to the hardware where its offload
+// header says: the internet checksum of the frame from `start` on (the
+// field at start + offset holding the pseudo-header's sum) into that
+// field. False, the frame unchanged, when the field lies outside it.
+bool SwitchKitAttachChecksumAt(uint8_t *frame, uint32_t length, uint32_t start, uint32_t offset);
 
 // A host call's failure as a reason: "WHAT: strerror", with the capability
 // a permission failure lacks.

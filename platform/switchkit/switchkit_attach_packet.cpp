@@ -1,30 +1,38 @@
 // A port attached to a Linux interface (a veth end) through a raw packet
 // socket: every frame of the interface, in promiscuous mode, without those
 // the socket sends itself. The kernel takes an 802.1Q tag off a frame
-// before the socket sees it and leaves the checksums of locally sent
-// TCP/UDP packets to the hardware; both come back from the socket's
-// auxiliary data, so the port sees the frame as it was on the wire.
+// before the socket sees it, leaves the checksums of locally sent TCP/UDP
+// packets to the hardware and hands over a local sender's TCP (and UDP)
+// data as super-frames of up to 64 KB for the hardware to segment, since
+// the interface offers those offloads: the tag comes back from the
+// socket's auxiliary data, and each frame comes behind a virtio-net header
+// saying what is left to do, so a super-frame is segmented here and every
+// checksum completed. The port sees the frames as they were on the wire
+// whatever offloads the host left on. Frames are sent behind a header that
+// asks for nothing: their checksums are complete already.
 // Frames are received from a ring the kernel writes them into (the
 // sender's context pays the copy, the receiver no system call per frame;
-// the few frames too large for a ring slot come through the socket's queue
-// whole), or in batches from the socket where the host gives no ring, and
-// sent in batches when queued. The far end's carrier follows the
-// interface's up flag (a veth's peer has its carrier while this end is up).
+// frames too large for a ring slot, super-frames among them, come through
+// the socket's queue whole, one at a time), or from the socket's queue
+// where the host gives no ring, and sent in batches when queued. The far
+// end's carrier follows the interface's up flag (a veth's peer has its
+// carrier while this end is up).
 // An interface taken down leaves ENETDOWN pending on the socket: the next
 // call that looks at the socket's errors fails with it in place of its own
 // work and clears it, so each call here that fails so is made once more
 // (where the interface is still down, a send fails again).
-#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <endian.h>
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <vector>
 
 #include "switchkit_attach_int.h"
 #include "switchkit_attach_send.h"
@@ -32,11 +40,14 @@
 namespace {
 
 constexpr char capability_f[] = "CAP_NET_RAW";
-constexpr uint32_t batchFrames_f = 32;
 constexpr uint16_t tpidDefault_f = 0x8100;
 constexpr int receiveBufferBytes_f = 4 << 20;
-// Room for the frame behind the tag that may be put back in front of it.
-constexpr uint32_t slotData_f = SWITCHKIT_ATTACH_FRAME_MAX - SWITCHKIT_ATTACH_TAG_ROOM;
+// The largest frame the socket's queue hands over: an IP packet of 64 KB
+// (a super-frame) behind an Ethernet header and two tags.
+constexpr uint32_t queuedMax_f = 65536 + 64;
+// The header each frame comes and goes behind, where offloadHeader is set;
+// zero asks for nothing.
+const switchKitOffloadHeaderT noOffload_f{};
 
 }  // namespace
 
@@ -48,13 +59,28 @@ bool SwitchKitAttachDownRetry(bool *retried)
     return true;
 }
 
+uint32_t SwitchKitAttachPacketVectors(const switchKitAttachmentT *attachment, const uint8_t *frame,
+                                     uint32_t length, iovec *vectors)
+{
+    uint32_t count = 0;
+    if (attachment->offloadHeader)
+        vectors[count++] = {const_cast<switchKitOffloadHeaderT *>(&noOffload_f), sizeof noOffload_f};
+    vectors[count++] = {const_cast<uint8_t *>(frame), length};
+    return count;
+}
+
 GT_STATUS SwitchKitAttachPacketSendOne(switchKitAttachmentT *attachment, const uint8_t *frame,
                                        uint32_t length)
 {
+    std::array<iovec, 2> vectors{};
+    msghdr message{};
+    message.msg_iov = vectors.data();
+    message.msg_iovlen = SwitchKitAttachPacketVectors(attachment, frame, length, vectors.data());
+    const ssize_t whole = static_cast<ssize_t>(length + (attachment->offloadHeader ? sizeof noOffload_f : 0));
     bool retried = false;
     for (;;) {
-        const ssize_t sent = send(attachment->dataFd.Get(), frame, length, MSG_DONTWAIT);
-        if (sent == static_cast<ssize_t>(length))
+        const ssize_t sent = sendmsg(attachment->dataFd.Get(), &message, MSG_DONTWAIT);
+        if (sent == whole)
             return GT_OK;
         if (sent < 0 && (errno == EINTR || SwitchKitAttachDownRetry(&retried)))
             continue;
@@ -62,15 +88,17 @@ GT_STATUS SwitchKitAttachPacketSendOne(switchKitAttachmentT *attachment, const u
     }
 }
 
-// The receive batch and the send queue, made once with the attachment.
+// The receive buffers and the send queue, made once with the attachment.
 struct switchKitPacketBatchT {
-    std::array<std::array<uint8_t, SWITCHKIT_ATTACH_FRAME_MAX>, batchFrames_f> slots;
-    std::array<mmsghdr, batchFrames_f> messages;
-    std::array<iovec, batchFrames_f> vectors;
+    // A frame of the socket's queue, behind room for its tag.
+    std::vector<uint8_t> queued = std::vector<uint8_t>(SWITCHKIT_ATTACH_TAG_ROOM + queuedMax_f);
+    // One segment of a super-frame.
+    std::vector<uint8_t> segment = std::vector<uint8_t>(SWITCHKIT_ATTACH_FRAME_MAX);
+    switchKitOffloadHeaderT offload{};
     struct alignas(cmsghdr) controlT {
         uint8_t bytes[CMSG_SPACE(sizeof(tpacket_auxdata))];
     };
-    std::array<controlT, batchFrames_f> controls;
+    controlT control;
 
     // The receive ring, mapped; null where the host gave none.
     uint8_t *ring = nullptr;
@@ -116,12 +144,14 @@ bool auxiliaryFind_f(const msghdr &message, tpacket_auxdata *auxiliary)
 }
 
 // One received frame, at TAG_ROOM into its slot, with what the kernel said
-// of it (its status bits, its tag's TPID and TCI): its tag back, its
-// checksum completed, handed on.
+// of it (its status bits, its tag's TPID and TCI, its offload header or
+// null): its tag back, then segmented where it is a super-frame, or its
+// checksum completed; handed on.
 void frameFix_f(switchKitAttachmentT *attachment, uint8_t *slot, uint32_t length, uint32_t status,
-                uint16_t vlanTpid, uint16_t vlanTci)
+                uint16_t vlanTpid, uint16_t vlanTci, const switchKitOffloadHeaderT *offload)
 {
     uint8_t *frame = slot + SWITCHKIT_ATTACH_TAG_ROOM;
+    uint32_t tagBytes = 0;
     if ((status & TP_STATUS_VLAN_VALID) != 0) {
         const uint16_t tpid = (status & TP_STATUS_VLAN_TPID_VALID) != 0 ? vlanTpid : tpidDefault_f;
         if (!SwitchKitAttachTagRestore(slot, length, tpid, vlanTci)) {
@@ -129,31 +159,52 @@ void frameFix_f(switchKitAttachmentT *attachment, uint8_t *slot, uint32_t length
             return;
         }
         frame = slot;
-        length += SWITCHKIT_ATTACH_TAG_ROOM;
+        tagBytes = SWITCHKIT_ATTACH_TAG_ROOM;
+        length += tagBytes;
         attachment->tagsRestored.fetch_add(1, std::memory_order_relaxed);
     }
-    if ((status & TP_STATUS_CSUMNOTREADY) != 0 && SwitchKitAttachChecksumComplete(frame, length))
+    if (offload != nullptr && (offload->gsoType & ~SWITCHKIT_GSO_ECN) != SWITCHKIT_GSO_NONE) {
+        if (!SwitchKitAttachSegment(attachment, frame, length, *offload, attachment->batch->segment.data()))
+            attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    if (length > SWITCHKIT_ATTACH_FRAME_MAX) {
+        attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    // The offload header names the field, whatever lies in front of it
+    // (IPv6 extension headers, a tunnel); the kernel counts its start
+    // without the tag it took off.
+    bool completed = false;
+    if (offload != nullptr && (offload->flags & SWITCHKIT_OFFLOAD_NEEDS_CHECKSUM) != 0)
+        completed = SwitchKitAttachChecksumAt(frame, length, le16toh(offload->checksumStart) + tagBytes,
+                                              le16toh(offload->checksumOffset));
+    else if ((status & TP_STATUS_CSUMNOTREADY) != 0)
+        completed = SwitchKitAttachChecksumComplete(frame, length);
+    if (completed)
         attachment->checksumsCompleted.fetch_add(1, std::memory_order_relaxed);
     SwitchKitAttachFrameDeliver(attachment, frame, length);
 }
 
-// A frame read from the socket, at TAG_ROOM into its slot.
-void frameTake_f(switchKitAttachmentT *attachment, uint8_t *slot, const msghdr &message,
-                 uint32_t length)
+// The frame read from the socket into the queued buffer, its offload
+// header (where the socket gives one) and length as recvmsg gave them.
+void frameTake_f(switchKitAttachmentT *attachment, const msghdr &message, size_t got)
 {
-    if ((message.msg_flags & MSG_TRUNC) != 0) {
+    switchKitPacketBatchT &batch = *attachment->batch;
+    const size_t headerBytes = attachment->offloadHeader ? sizeof batch.offload : 0;
+    if ((message.msg_flags & MSG_TRUNC) != 0 || got < headerBytes) {
         attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     tpacket_auxdata auxiliary{};
     if (!auxiliaryFind_f(message, &auxiliary))
         auxiliary = {};
-    frameFix_f(attachment, slot, length, auxiliary.tp_status, auxiliary.tp_vlan_tpid,
-               auxiliary.tp_vlan_tci);
+    frameFix_f(attachment, batch.queued.data(), static_cast<uint32_t>(got - headerBytes), auxiliary.tp_status,
+               auxiliary.tp_vlan_tpid, auxiliary.tp_vlan_tci, attachment->offloadHeader ? &batch.offload : nullptr);
 }
 
-// Reads up to wanted frames from the socket into the batch's slots; the
-// number handed on, or 0 when none waited.
+// Reads up to budget frames from the socket, one at a time (a super-frame
+// may be any of them); the number read, or 0 when none waited.
 uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget);
 
 // The ring's slots the kernel handed over, in order, each given back once
@@ -181,8 +232,14 @@ uint32_t ringReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
             // Too large for its slot, and no room for its copy.
             attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
         } else {
+            // The offload header lies right in front of the frame, where
+            // the tag may be put back: it is read first.
+            switchKitOffloadHeaderT offload{};
+            if (attachment->offloadHeader)
+                std::memcpy(&offload, slot + header->tp_mac - sizeof offload, sizeof offload);
             frameFix_f(attachment, slot + header->tp_mac - SWITCHKIT_ATTACH_TAG_ROOM, header->tp_snaplen,
-                       bits, header->tp_vlan_tpid, header->tp_vlan_tci);
+                       bits, header->tp_vlan_tpid, header->tp_vlan_tci,
+                       attachment->offloadHeader ? &offload : nullptr);
         }
         status.store(TP_STATUS_KERNEL, std::memory_order_release);
         batch.ringNext = (batch.ringNext + 1) % SWITCHKIT_ATTACH_RING_SLOTS;
@@ -205,30 +262,23 @@ uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
     uint32_t taken = 0;
     bool retried = false;
     while (taken < budget) {
-        const uint32_t wanted = std::min(batchFrames_f, budget - taken);
-        for (uint32_t index = 0; index < wanted; ++index) {
-            batch.vectors[index] = {batch.slots[index].data() + SWITCHKIT_ATTACH_TAG_ROOM,
-                                    slotData_f};
-            msghdr &header = batch.messages[index].msg_hdr;
-            header = {};
-            header.msg_iov = &batch.vectors[index];
-            header.msg_iovlen = 1;
-            header.msg_control = batch.controls[index].bytes;
-            header.msg_controllen = sizeof batch.controls[index].bytes;
-            batch.messages[index].msg_len = 0;
-        }
-        const int got = recvmmsg(attachment->dataFd.Get(), batch.messages.data(), wanted,
-                                 MSG_DONTWAIT, nullptr);
+        std::array<iovec, 2> vectors{};
+        uint32_t count = 0;
+        if (attachment->offloadHeader)
+            vectors[count++] = {&batch.offload, sizeof batch.offload};
+        vectors[count++] = {batch.queued.data() + SWITCHKIT_ATTACH_TAG_ROOM, queuedMax_f};
+        msghdr message{};
+        message.msg_iov = vectors.data();
+        message.msg_iovlen = count;
+        message.msg_control = batch.control.bytes;
+        message.msg_controllen = sizeof batch.control.bytes;
+        const ssize_t got = recvmsg(attachment->dataFd.Get(), &message, MSG_DONTWAIT);
         if (got < 0 && (errno == EINTR || SwitchKitAttachDownRetry(&retried)))
             continue;
-        if (got <= 0)
+        if (got < 0)
             break;
-        for (int index = 0; index < got; ++index)
-            frameTake_f(attachment, batch.slots[index].data(), batch.messages[index].msg_hdr,
-                        batch.messages[index].msg_len);
-        taken += static_cast<uint32_t>(got);
-        if (static_cast<uint32_t>(got) < wanted)
-            break;
+        frameTake_f(attachment, message, static_cast<size_t>(got));
+        ++taken;
     }
     return taken;
 }
@@ -360,7 +410,14 @@ GT_STATUS SwitchKitAttachPacketOpen(switchKitAttachmentT *attachment, std::strin
     local.sll_family = AF_PACKET;
     local.sll_protocol = htons(ETH_P_ALL);
     local.sll_ifindex = attachment->ifIndex;
-    // The ring is there before the socket takes its first frame.
+    // The offload header is asked for before the ring is made (the host
+    // refuses it after), and the ring is there before the socket takes its
+    // first frame.
+    if (!optionSet_f(fd, PACKET_VNET_HDR)) {
+        *reason = SwitchKitAttachErrnoText(what + ": offload header", errno, capability_f);
+        return GT_FAIL;
+    }
+    attachment->offloadHeader = true;
     attachment->batch->ring = ringOpen_f(fd);
     if (!optionSet_f(fd, PACKET_AUXDATA) || !optionSet_f(fd, PACKET_IGNORE_OUTGOING) ||
         setsockopt(fd, SOL_PACKET, PACKET_ADD_MEMBERSHIP, &promiscuous, sizeof promiscuous) != 0 ||

@@ -42,13 +42,13 @@ void flowRelease(queueT &queue, uint16_t flow)
 // did not leave. Counted in the attachment's framesOut and dropsOut.
 bool batchSend(queueT &queue, uint32_t first, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i) {
-        queue.vectors[i] = {slotOf(queue, first + i), queue.lengths[(first + i) % queueT::SLOTS]};
-        queue.messages[i] = {};
-        queue.messages[i].msg_hdr.msg_iov = &queue.vectors[i];
-        queue.messages[i].msg_hdr.msg_iovlen = 1;
-    }
     switchKitAttachmentT *attachment = queue.attachment;
+    for (uint32_t i = 0; i < count; ++i) {
+        queue.messages[i] = {};
+        queue.messages[i].msg_hdr.msg_iov = &queue.vectors[2 * i];
+        queue.messages[i].msg_hdr.msg_iovlen = SwitchKitAttachPacketVectors(
+            attachment, slotOf(queue, first + i), queue.lengths[(first + i) % queueT::SLOTS], &queue.vectors[2 * i]);
+    }
     uint32_t sent = 0;
     bool retried = false;
     while (sent < count) {

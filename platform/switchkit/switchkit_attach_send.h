@@ -36,7 +36,7 @@ struct switchKitSendQueueT {
     std::array<uint32_t, SLOTS> lengths{};
     std::array<uint16_t, SLOTS> flows{};  // each frame's flow bucket, or NO_FLOW
     std::array<mmsghdr, BATCH> messages{};
-    std::array<iovec, BATCH> vectors{};
+    std::array<iovec, 2 * BATCH> vectors{};  // each frame's offload header and data
 
     std::mutex lock;  // over what follows; never held across a system call
     std::condition_variable work;  // the sender waits for frames

@@ -155,7 +155,8 @@ GT_STATUS skModelCounters(void *, std::vector<switchKitControlCountersT> *counte
                           {"framesOut", a.framesOut},
                           {"dropsIn", a.dropsIn},
                           {"dropsOut", a.dropsOut},
-                          {"overruns", a.overruns}};
+                          {"overruns", a.overruns},
+                          {"segmented", a.segmented}};
             egressCounts(device, port, &counts);
             if (!counts.empty())
                 counters->push_back({true, device, port, std::move(counts)});

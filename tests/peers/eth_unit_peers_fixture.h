@@ -65,8 +65,7 @@ protected:
     // `hostIpv6`), then boots the unit with TSEC1 on "t1" and the extra
     // "NAME=value" variables, and logs in on the console. Each of
     // `frontTags` names a further host namespace whose "eth0" is on device
-    // port 0.k (k = 1, 2, ...) through the veth end "swk", IPv6 off and
-    // gso_max_size 1500.
+    // port 0.k (k = 1, 2, ...) through the veth end "swk", IPv6 off.
     void Boot(const char *unitTag, const char *hostTag, bool hostIpv6 = true,
               const std::vector<std::string> &frontTags = {}, const std::vector<std::string> &environment = {})
     {
@@ -80,7 +79,6 @@ protected:
             ASSERT_TRUE(hm_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
         }
         ASSERT_TRUE(hm_->AddressAdd("e0", "198.18.255.2/24"));
-        ASSERT_TRUE(hm_->Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
         std::string ports;
         for (size_t k = 1; k <= frontTags.size(); ++k) {
             const std::string n = std::to_string(k);
@@ -89,7 +87,6 @@ protected:
             frontWires_.push_back(std::make_unique<TestVeth>(*unitNs_, "sw" + n, *frontHosts_.back(), "eth0"));
             ASSERT_TRUE(frontWires_.back()->Made());
             ASSERT_TRUE(frontHosts_.back()->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
-            ASSERT_TRUE(frontHosts_.back()->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
             ports += (k > 1 ? ", \"0." : "\"0.") + n + "\": \"if:sw" + n + "\"";
         }
         std::ofstream(board_ + "/board.json")

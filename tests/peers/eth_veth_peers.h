@@ -42,7 +42,6 @@ protected:
             ASSERT_EQ(EthModelAttach(ethModelControllerT::Tsec1, port, &reason), ethModelStatusT::Ok) << reason;
         }
         ASSERT_TRUE(host_->Run({"sysctl", "-qw", "net.ipv6.conf.e0.disable_ipv6=1"}));
-        ASSERT_TRUE(host_->Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}));
         ASSERT_TRUE(host_->AddressAdd("e0", "198.18.255.2/24"));
         LinkUp();
     }

@@ -1,6 +1,7 @@
 // A booted board-255 unit whose front ports 1 to N are veth ends, the other
-// ends eth0 of hosts h1 to hN in namespaces of their own (IPv6 off, GSO
-// capped at 1500, 198.18.1.n/24 by default on the hosts given an address),
+// ends eth0 of hosts h1 to hN in namespaces of their own (IPv6 off,
+// offloads at the kernel's defaults, 198.18.1.n/24 by default on the hosts
+// given an address),
 // further front ports whose far ends share a peer namespace (where the test
 // builds a bridge), pairs of front ports cabled to each other, and when
 // asked a management host on the unit's eth0: the board directory, the
@@ -76,7 +77,7 @@ inline std::string FrontHostsPort(uint32_t h)
 
 // A front port (0 = front port 1) whose far end is interface `name` of the
 // peer namespace `peer` (made the first time it is named, shared by every
-// port naming it), up and with IPv6 and GSO as on the hosts.
+// port naming it), up and with IPv6 as on the hosts.
 struct frontHostsPeerPortT {
     uint32_t port;
     std::string peer;
@@ -175,7 +176,6 @@ inline bool FrontHostsUnitPrepare(frontHostsUnitT &u, const std::string &tag, co
             return false;
         u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, tag + "p" + n, host, "eth0"));
         if (!u.wires.back()->Made() || !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
-            !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
             (h < setup.addressed && !host.AddressAdd("eth0", setup.address(h) + "/24")))
             return false;
         std::string mac;
@@ -190,8 +190,7 @@ inline bool FrontHostsUnitPrepare(frontHostsUnitT &u, const std::string &tag, co
         const std::string near = tag + "p" + std::to_string(far.port + 1);
         u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, near, *peer, far.name));
         if (!u.wires.back()->Made() ||
-            !peer->Run({"sysctl", "-qw", "net.ipv6.conf." + far.name + ".disable_ipv6=1"}) ||
-            !peer->Run({"ip", "link", "set", far.name, "gso_max_size", "1500"}))
+            !peer->Run({"sysctl", "-qw", "net.ipv6.conf." + far.name + ".disable_ipv6=1"}))
             return false;
         u.ports.push_back(FrontHostsPortEntry(far.port, near));
     }
@@ -229,8 +228,7 @@ inline bool FrontHostsUnitLaunch(frontHostsUnitT &u, const std::string &tag, con
         if (!host.Made() || !FrontHostsQuiet(host))
             return false;
         u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, tag + "m0", host, "e0"));
-        if (!u.wires.back()->Made() || !host.Run({"ip", "link", "set", "e0", "gso_max_size", "1500"}) ||
-            !host.AddressAdd("e0", std::string(FRONT_HOSTS_MANAGEMENT_ADDRESS) + "/24"))
+        if (!u.wires.back()->Made() || !host.AddressAdd("e0", std::string(FRONT_HOSTS_MANAGEMENT_ADDRESS) + "/24"))
             return false;
         ethernet = "\"ethernet\": {\"tsec1\": {\"attach\": \"if:" + tag + "m0\"}}, ";
     } else if (!setup.ethernet.empty()) {
@@ -413,8 +411,8 @@ struct frontHostsCableT {
 
 // A LAN of several units' front ports: a Linux bridge that forwards every
 // frame at once (no STP, no snooping) in a namespace of its own, and hosts
-// on it whose eth0 is a bridge port (IPv6 off, GSO capped at 1500, each
-// given its address when `address` is set).
+// on it whose eth0 is a bridge port (IPv6 off, each given its address
+// when `address` is set).
 struct frontHostsLanT {
     std::vector<std::pair<uint32_t, uint32_t>> ends;  // (unit, front port) on the bridge
     uint32_t hosts = 0;
@@ -453,9 +451,7 @@ inline bool FrontHostsLanMake(frontHostsUnitsT &set, const std::string &tag, siz
         return false;
     const auto wire = [&](const TestNetns &near, const std::string &nearEnd, const std::string &farEnd) {
         set.cables.push_back(std::make_unique<TestVeth>(near, nearEnd, bridge, farEnd));
-        return set.cables.back()->Made() && near.Run({"ip", "link", "set", nearEnd, "gso_max_size", "1500"}) &&
-               bridge.Run({"ip", "link", "set", farEnd, "gso_max_size", "1500"}) &&
-               bridge.Run({"ip", "link", "set", farEnd, "master", "br0"});
+        return set.cables.back()->Made() && bridge.Run({"ip", "link", "set", farEnd, "master", "br0"});
     };
     for (const auto &[unit, port] : lan.ends) {
         if (unit >= set.units.size())

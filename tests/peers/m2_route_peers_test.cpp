@@ -109,7 +109,6 @@ protected:
             u.wires.push_back(std::make_unique<TestVeth>(*u.unitNs, veth, host, "eth0"));
             ports += std::string(ports.empty() ? "" : ", ") + "\"" + devicePort(h.front) + "\": \"if:" + veth + "\"";
             return u.wires.back()->Made() && host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) &&
-                   host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) &&
                    host.AddressAdd("eth0", h.address + "/24") &&
                    host.Run({"ip", "route", "add", "default", "via", h.gateway});
         };

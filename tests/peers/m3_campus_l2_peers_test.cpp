@@ -167,8 +167,7 @@ bool PeerWire(frontHostsUnitT &u, uint32_t unit, uint32_t port, const TestNetns 
 {
     campus_f->units.set.cables.push_back(std::make_unique<TestVeth>(*u.unitNs, NearEnd(unit, port), ns, far));
     if (!campus_f->units.set.cables.back()->Made() ||
-        !ns.Run({"sysctl", "-qw", "net.ipv6.conf." + far + ".disable_ipv6=1"}) ||
-        !ns.Run({"ip", "link", "set", far, "gso_max_size", "1500"}))
+        !ns.Run({"sysctl", "-qw", "net.ipv6.conf." + far + ".disable_ipv6=1"}))
         return false;
     u.ports.push_back(FrontHostsPortEntry(port - 1, NearEnd(unit, port)));
     return true;
@@ -273,7 +272,7 @@ void CampusBuild(campusT &c)
         if (!host.Made() || !FrontHostsQuiet(host) || !c.wires.back()->Made() ||
             !o.Run({"sysctl", "-qw", "net.ipv6.conf." + end + ".disable_ipv6=1"}) ||
             !host.Run({"ip", "link", "set", "eth0", "down"}) ||
-            !host.Run({"ip", "link", "set", "eth0", "address", FlowMac(f), "gso_max_size", "1500"}) ||
+            !host.Run({"ip", "link", "set", "eth0", "address", FlowMac(f)}) ||
             !host.AddressAdd("eth0", FlowAddress(f) + "/24")) {
             c.failure = "no flow host " + end;
             return;

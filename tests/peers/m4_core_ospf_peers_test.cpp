@@ -190,8 +190,7 @@ std::string M4CoreOspfPeersTest::Start()
             return u.missing.empty() ? "no namespaces for unit " + std::to_string(k + 1) : u.missing;
         const std::string end = "u" + std::to_string(k + 1);
         wires_.push_back(std::make_unique<TestVeth>(*u.unitNs, tag + "s", *seg_, end));
-        if (!wires_.back()->Made() || !seg_->Run({"ip", "link", "set", end, "master", "br0"}) ||
-            !seg_->Run({"ip", "link", "set", end, "gso_max_size", "1500"}))
+        if (!wires_.back()->Made() || !seg_->Run({"ip", "link", "set", end, "master", "br0"}))
             return "no segment port for unit " + std::to_string(k + 1);
         u.ports.push_back(FrontHostsPortEntry(1, tag + "s"));
     }

@@ -106,15 +106,15 @@ inline size_t PaMacPortHosts(const paMacSetupT &s, uint32_t port)
         std::count_if(s.hosts.begin(), s.hosts.end(), [&](const paMacHostT &h) { return h.port == port; }));
 }
 
-// eth0 of the host takes its MAC, its address and the hosts' GSO cap; false
-// when a step failed.
+// eth0 of the host takes its MAC and its address; false when a step
+// failed.
 inline bool PaMacHostAddress(const TestNetns &ns, const paMacHostT &h)
 {
     if (!h.mac.empty() && (!ns.Run({"ip", "link", "set", "eth0", "down"}) ||
                            !ns.Run({"ip", "link", "set", "eth0", "address", h.mac}) ||
                            !ns.Run({"ip", "link", "set", "eth0", "up"})))
         return false;
-    return ns.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) && ns.AddressAdd("eth0", h.address + "/24");
+    return ns.AddressAdd("eth0", h.address + "/24");
 }
 
 // The bridges and the hosts behind them, and every host's address; empty

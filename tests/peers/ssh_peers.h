@@ -152,12 +152,10 @@ inline void SshPeersStart(sshPeersT &p, const std::string &tag, const sshPeersSe
         !unitNs.Run({"ip", "link", "set", "br0", "up"}))
         return;
     const auto bridged = [&](const std::string &port) {
-        return unitNs.Run({"ip", "link", "set", port, "gso_max_size", "1500"}) &&
-               unitNs.Run({"ip", "link", "set", port, "master", "br0"});
+        return unitNs.Run({"ip", "link", "set", port, "master", "br0"});
     };
     p.wires.push_back(std::make_unique<TestVeth>(unitNs, tag + "e0", unitNs, tag + "eb"));
-    if (!p.wires.back()->Made() || !unitNs.Run({"ip", "link", "set", tag + "e0", "gso_max_size", "1500"}) ||
-        !bridged(tag + "eb"))
+    if (!p.wires.back()->Made() || !bridged(tag + "eb"))
         return;
     for (uint32_t h = 0; h < SSH_PEERS_HOSTS; h++) {
         const std::string n = std::to_string(h + 1);
@@ -168,7 +166,6 @@ inline void SshPeersStart(sshPeersT &p, const std::string &tag, const sshPeersSe
         p.wires.push_back(std::make_unique<TestVeth>(unitNs, tag + "b" + n, host, "eth0"));
         if (!p.wires.back()->Made() || !bridged(tag + "b" + n) ||
             !host.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
-            !host.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) ||
             !host.AddressAdd("eth0", SshPeersHostAddress(h) + "/24"))
             return;
     }

@@ -125,18 +125,13 @@ inline ::testing::AssertionResult StackBridgeMake(const TestNetns &ns)
     return made;
 }
 
-// A veth between two namespaces, both ends with GSO capped at 1500 so every
-// frame is one the wire carries; the far end on the namespace's bridge when
-// `bridged`.
+// A veth between two namespaces; the far end on the namespace's bridge
+// when `bridged`.
 inline ::testing::AssertionResult StackWire(stackUnitsT &s, const TestNetns &near, const std::string &nearEnd,
                                             const TestNetns &far, const std::string &farEnd, bool bridged)
 {
     s.wires.push_back(std::make_unique<TestVeth>(near, nearEnd, far, farEnd));
     ::testing::AssertionResult made = s.wires.back()->Made();
-    if (made)
-        made = near.Run({"ip", "link", "set", nearEnd, "gso_max_size", "1500"});
-    if (made)
-        made = far.Run({"ip", "link", "set", farEnd, "gso_max_size", "1500"});
     if (made && bridged)
         made = far.Run({"ip", "link", "set", farEnd, "master", STACK_HUB_BRIDGE});
     return made;

@@ -4,8 +4,9 @@
 // namespace. A small responder on the attachment plays the switch port's
 // station 198.18.x.2 (it answers ARP and ping, its answers queued and sent
 // in a batch after each receive), so a ping from the host shows frames
-// crossing both ways; the host's checksum offload, a tagged frame and the
-// link following the interface are checked on the veth.
+// crossing both ways; the host's checksum and segmentation offloads, a
+// tagged frame and the link following the interface are checked on the
+// veth.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -285,6 +286,61 @@ TEST_F(SwitchKitAttachVethTest, AChecksumTheHostLeftToTheHardwareArrivesComplete
             0xFFFF);
     }
     EXPECT_GE(SwitchKitAttachCounters(attachment_).checksumsCompleted, 1u);
+}
+
+// The host's UDP socket hands its veth super-frames for the hardware to
+// cut into datagrams (UDP_SEGMENT): one of 4,500 bytes in datagrams of
+// 1,000, which comes through the socket's queue, and one of 1,200 in
+// datagrams of 400, small enough for a ring slot. Each arrives as its
+// datagrams, each with its own length and checksums that hold, their
+// payloads the one sent in order.
+TEST_F(SwitchKitAttachVethTest, AHostsSuperFramesArriveAsWireSizeDatagrams)
+{
+    struct caseT {
+        size_t sent;
+        size_t segment;
+        uint16_t port;
+    };
+    const caseT cases[] = {{4500, 1000, 9}, {1200, 400, 10}};
+    uint64_t segmented = 0;
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.sent);
+        const std::string script =
+            "import socket\n"
+            "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+            "s.setsockopt(socket.SOL_UDP, 103, " + std::to_string(c.segment) + ")  # UDP_SEGMENT\n"
+            "s.sendto(bytes(k % 251 for k in range(" + std::to_string(c.sent) + ")), ('198.18.0.2', " +
+            std::to_string(c.port) + "))\n";
+        std::string output;
+        ASSERT_TRUE(host_->Run({pythonPath, "-c", script}, &output)) << output;
+        auto udpToPort = [&](const frameT &frame) {
+            return frame.size() >= 42 && Get16(frame, 12) == 0x0800 && frame[23] == 17 && Get16(frame, 36) == c.port;
+        };
+        const size_t expected = (c.sent + c.segment - 1) / c.segment;
+        ASSERT_TRUE(TestWaitUntil(
+            [&] {
+                const std::vector<frameT> frames = station_.Frames();
+                return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), udpToPort)) >= expected;
+            },
+            waitLimit, std::chrono::milliseconds(10)));
+        frameT payload;
+        for (const frameT &frame : station_.Frames()) {
+            if (!udpToPort(frame))
+                continue;
+            const size_t length = Get16(frame, 38);
+            ASSERT_LE(34 + length, frame.size());
+            EXPECT_LE(length, 8 + c.segment);
+            EXPECT_EQ(Get16(frame, 16), 20 + length);
+            EXPECT_EQ(Fold(Sum(frame, 14, 20)), 0xFFFF);
+            EXPECT_EQ(Fold(Sum(frame, 26, 8) + 17 + static_cast<uint32_t>(length) + Sum(frame, 34, length)), 0xFFFF);
+            payload.insert(payload.end(), frame.begin() + 42, frame.begin() + 34 + static_cast<long>(length));
+        }
+        ASSERT_EQ(payload.size(), c.sent);
+        for (size_t k = 0; k < c.sent; ++k)
+            ASSERT_EQ(payload[k], k % 251) << k;
+        EXPECT_EQ(SwitchKitAttachCounters(attachment_).segmented, ++segmented);
+    }
+    EXPECT_EQ(SwitchKitAttachCounters(attachment_).dropsIn, 0u);
 }
 
 TEST_F(SwitchKitAttachVethTest, ATaggedFrameKeepsItsTag)

@@ -101,10 +101,7 @@ private:
             }
             if (!made)
                 return made;
-            // Segments no larger than a frame: the model switches frames,
-            // it does not segment.
-            if (!h.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) ||
-                !h.Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}) || !h.AddressAdd("eth0", host.address))
+            if (!h.Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}) || !h.AddressAdd("eth0", host.address))
                 return ::testing::AssertionFailure() << "host " << host.tag << "'s eth0";
         }
         if (SwitchKitModelCreate(255) != GT_OK)

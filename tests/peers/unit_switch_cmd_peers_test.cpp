@@ -82,7 +82,6 @@ TEST_F(UnitSwitchCmdPeersTest, FdbPortsAgeingAndPortDisable)
         ASSERT_TRUE(wires[i]->Made());
         ASSERT_TRUE(hosts[i]->Run({"sysctl", "-qw", "net.ipv6.conf.all.disable_ipv6=1"}));
         ASSERT_TRUE(hosts[i]->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
-        ASSERT_TRUE(hosts[i]->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
         ASSERT_TRUE(hosts[i]->AddressAdd("eth0", "198.18.1." + n + "/24"));
         std::string mac;
         hosts[i]->Run({"cat", "/sys/class/net/eth0/address"}, &mac);

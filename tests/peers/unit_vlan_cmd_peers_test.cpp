@@ -76,7 +76,6 @@ TEST_F(UnitVlanCmdPeersTest, ConsoleVlansSeparateTheHostsAndAreWrittenAsCommands
         ASSERT_TRUE(hosts_[i]->Made());
         wires[i] = std::make_unique<TestVeth>(unit, "vcs" + n, *hosts_[i], "eth0");
         ASSERT_TRUE(wires[i]->Made());
-        ASSERT_TRUE(hosts_[i]->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
         ASSERT_TRUE(hosts_[i]->AddressAdd("eth0", "198.18.1." + n + "/24"));
         ports += std::string(i == 0 ? "" : ", ") + "\"" + frontPort(i + 1) + "\": \"if:vcs" + n + "\"";
     }

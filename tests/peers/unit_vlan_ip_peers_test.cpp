@@ -41,7 +41,6 @@ TEST_F(UnitVlanIpPeersTest, Vlan1AnswersArpAndPingAndListsTheHost)
         wires[i] = std::make_unique<TestVeth>(unit, "sw" + n, *hosts[i], "eth0");
         ASSERT_TRUE(wires[i]->Made());
         ASSERT_TRUE(hosts[i]->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
-        ASSERT_TRUE(hosts[i]->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
     }
     // h1 in vlan1's subnet, h2 in that of its logical interface vlan1-1; each
     // reaches the other through the unit.

@@ -69,7 +69,6 @@ TEST_F(UnitVlanPeersTest, TheDefaultVlanBridgesItsHostsAndKeepsItsMtu)
         ASSERT_TRUE(hosts[i]->Made());
         wires[i] = std::make_unique<TestVeth>(unit, "sw" + n, *hosts[i], "eth0");
         ASSERT_TRUE(wires[i]->Made());
-        ASSERT_TRUE(hosts[i]->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
         // No IPv6 chatter: the counters below see only the test's frames.
         ASSERT_TRUE(hosts[i]->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
         ASSERT_TRUE(hosts[i]->AddressAdd("eth0", "198.18.1." + n + "/24"));

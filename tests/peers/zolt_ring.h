@@ -165,7 +165,6 @@ inline void RingBuild(ringT &r)
               r.relay->Run({"ip", "link", "add", "br0", "type", "bridge", "ageing_time", "0"}) &&
               r.relay->Run({"ip", "link", "set", "ra", "master", "br0"}) &&
               r.relay->Run({"ip", "link", "set", "rb", "master", "br0"}) &&
-              r.relay->Run({"ip", "link", "set", "rb", "gso_max_size", "1500"}) &&
               r.relay->Run({"ip", "link", "set", "rb", "up"}) && r.relay->Run({"ip", "link", "set", "br0", "up"});
     r.built = r.built && Relay(false);
 }

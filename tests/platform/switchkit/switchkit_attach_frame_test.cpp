@@ -150,3 +150,35 @@ TEST(SwitchKitAttachFrame, FramesThatAreNoWholePacketAreLeftAlone)
 }
 
 }  // namespace
+
+namespace {
+
+// Where the offload header says, past an extension header the parsing
+// checksum does not look through: an IPv6 frame whose UDP datagram follows
+// 8 bytes of destination options, its checksum field holding the
+// pseudo-header's sum as a sender leaves it for the hardware.
+TEST(SwitchKitAttachFrame, AChecksumIsCompletedWhereTheOffloadHeaderSays)
+{
+    constexpr size_t datagram = 37;
+    std::vector<uint8_t> frame = Frame(false, true, 60, 8 + datagram);  // 60: destination options
+    const size_t network = 14, udp = network + 40 + 8;
+    frame[network + 40] = 17;  // next header: UDP
+    frame[udp + 4] = 0;
+    frame[udp + 5] = datagram;
+    const uint32_t pseudo = Sum(frame, network + 8, 32) + 17 + datagram;
+    frame[udp + 6] = static_cast<uint8_t>(Fold(pseudo) >> 8);
+    frame[udp + 7] = static_cast<uint8_t>(Fold(pseudo));
+    ASSERT_TRUE(SwitchKitAttachChecksumAt(frame.data(), static_cast<uint32_t>(frame.size()), udp, 6));
+    EXPECT_EQ(Fold(pseudo + Sum(frame, udp, datagram)), 0xFFFF);
+
+    const std::vector<uint8_t> before = frame;
+    for (const auto &[start, offset] : {std::pair<uint32_t, uint32_t>{uint32_t(frame.size()), 0},
+                                        {uint32_t(frame.size()) - 1, 0}, {udp, uint32_t(datagram) - 1},
+                                        {udp, 0xFFFFFFF0u}}) {
+        EXPECT_FALSE(SwitchKitAttachChecksumAt(frame.data(), static_cast<uint32_t>(frame.size()), start, offset))
+            << start << "+" << offset;
+        EXPECT_EQ(frame, before);
+    }
+}
+
+}  // namespace

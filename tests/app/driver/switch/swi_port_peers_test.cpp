@@ -46,7 +46,6 @@ protected:
             veths_.push_back(std::make_unique<TestVeth>(*hosts_.back(), "eth0", *switchSide_, end));
             ASSERT_TRUE(veths_.back()->Made());
             hosts_.back()->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"});
-            hosts_.back()->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"});
             ASSERT_TRUE(hosts_.back()->AddressAdd("eth0", "198.18.20." + std::to_string(h + 1) + "/24"));
         }
         {

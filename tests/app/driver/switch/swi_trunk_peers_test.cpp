@@ -49,9 +49,6 @@ protected:
         veths_.push_back(std::make_unique<TestVeth>(*trunkHost_, "eth1", *switchSide_, "swt6"));
         for (const auto &veth : veths_)
             ASSERT_TRUE(veth->Made());
-        for (const TestNetns *host : {h1_.get(), trunkHost_.get()})
-            for (const char *iface : {"eth0", "eth1"})
-                host->Run({"ip", "link", "set", iface, "gso_max_size", "1500"});
         {
             TestNetnsEnter enter(*switchSide_);
             ASSERT_TRUE(enter.Entered());

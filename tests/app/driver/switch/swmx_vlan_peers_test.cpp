@@ -56,7 +56,6 @@ protected:
                 GTEST_SKIP() << "this kernel has no veth pairs";
             ASSERT_TRUE(made);
             ASSERT_TRUE(hosts_.back()->Run({"sysctl", "-qw", "net.ipv6.conf.eth0.disable_ipv6=1"}));
-            ASSERT_TRUE(hosts_.back()->Run({"ip", "link", "set", "eth0", "gso_max_size", "1500"}));
             ASSERT_TRUE(hosts_.back()->Run({"ip", "link", "set", "eth0", "mtu", std::to_string(JUMBO_MTU)}));
             ASSERT_TRUE(switchSide_->Run({"ip", "link", "set", end, "mtu", std::to_string(JUMBO_MTU)}));
             ASSERT_TRUE(hosts_.back()->AddressAdd("eth0", host.address));
