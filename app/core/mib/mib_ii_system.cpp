@@ -54,6 +54,18 @@ sysGroupTextT *writableText_f(uint32_t tag)
     }
 }
 
+// A text the configuration writes back as `set system NAME="text"` on one
+// line: no control character (a CR or LF would end the line and start
+// another command) and no double quote (it would end the quoted value), the
+// same texts the console's SET SYSTEM takes.
+bool configTextValid_f(const uint8_t *text, uint32_t length)
+{
+    for (uint32_t i = 0; i < length; ++i)
+        if (text[i] < ' ' || text[i] > '~' || text[i] == '"')
+            return false;
+    return true;
+}
+
 void sysDescrFormat_f(sysGroupTextT *descr, const char *product, const pkgInfoT *package)
 {
     char text[SYS_GROUP_TEXT_MAX] = {};
@@ -158,7 +170,7 @@ uint32_t mibSystemSet(const snmpMibObjectT *descriptor, snmpVarBindT *binding,
             return SNMP_ERR_GEN;
         if (value->u.string.length > SYS_GROUP_TEXT_MAX - 1)
             return SNMP_ERR_WRONG_LENGTH;
-        if (snmpDisplayStringCheck(value->u.string.octets, value->u.string.length) == 0)
+        if (!configTextValid_f(value->u.string.octets, value->u.string.length))
             return SNMP_ERR_WRONG_VALUE;
         return SNMP_ERR_NONE;
     }

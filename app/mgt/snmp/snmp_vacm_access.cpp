@@ -60,6 +60,10 @@ uint32_t vacmAccessCreate(const vacmAccessKeyT *key, vacmAccessT **out)
     if (key->groupNameLength < 1 || key->groupNameLength > SNMP_V3_NAME_MAX ||
         key->contextPrefixLength > SNMP_V3_CONTEXT_MAX)
         return SNMP_V3_WRONG_LENGTH;
+    // The group name is written bare on its ADD SNMP GROUP line, as the
+    // view names are.
+    if (snmpV3NamePrintable(key->groupName, key->groupNameLength) == 0)
+        return SNMP_V3_BAD_VALUE;
     if (key->securityModel != SNMP_SECURITY_MODEL_USM || key->securityLevel < SNMP_LEVEL_NO_AUTH ||
         key->securityLevel > SNMP_LEVEL_AUTH_PRIV || vacmAccessFind(key) != nullptr)
         return SNMP_V3_INCONSISTENT_VALUE;

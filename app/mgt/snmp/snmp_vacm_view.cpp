@@ -67,6 +67,10 @@ uint32_t vacmViewTreeFamilyCreate(const vacmViewKeyT *key, vacmViewTreeFamilyT *
         return SNMP_V3_GEN_ERR;
     if (!keyValid_f(key))
         return SNMP_V3_WRONG_LENGTH;
+    // The configuration writes the name bare on its ADD SNMP VIEW line: a
+    // blank or a control character would not read back as this name.
+    if (snmpV3NamePrintable(key->viewName, key->viewNameLength) == 0)
+        return SNMP_V3_BAD_VALUE;
     if (vacmViewTreeFamilyFind(key) != nullptr)
         return SNMP_V3_INCONSISTENT_VALUE;
     auto *family = family_f(snmpV3RowNew(&views_f));

@@ -72,7 +72,15 @@ TEST_F(mibSystemTest, SysNameWritesAreCheckedThenStored)
         {"256 octets", std::string(256, 'a'), SNMP_ERR_WRONG_LENGTH},
         {"CR then a letter", "a\rb", SNMP_ERR_WRONG_VALUE},
         {"not a string", "", SNMP_ERR_WRONG_TYPE},
-        {"CR LF", "a\r\nb", SNMP_ERR_NONE},
+        // The configuration writes the name between double quotes on one
+        // line: a line break would start another command at boot, a quote
+        // would end the value.
+        {"CR LF and a command", "x\"\r\nadd user=evil password=Evil12345 privilege=manager\r\n#",
+         SNMP_ERR_WRONG_VALUE},
+        {"CR LF", "a\r\nb", SNMP_ERR_WRONG_VALUE},
+        {"a tab", "a\tb", SNMP_ERR_WRONG_VALUE},
+        {"a double quote", "ops \"desk\"", SNMP_ERR_WRONG_VALUE},
+        {"blanks and punctuation", "ops desk, room 4 = 'east'?", SNMP_ERR_NONE},
         {"255 octets", longest, SNMP_ERR_NONE},
     };
     for (const caseT &c : cases) {

@@ -119,6 +119,11 @@ TEST_F(snmpV3TabTest, ViewFamiliesKeepIndexOrderAndRefuseBadKeys)
     EXPECT_EQ(vacmViewTreeFamilyCreate(&twice, &family), SNMP_V3_INCONSISTENT_VALUE);
     EXPECT_EQ(vacmViewTreeFamilyCreate(&noName, &family), SNMP_V3_WRONG_LENGTH);
     EXPECT_EQ(vacmViewTreeFamilyCreate(&longTree, &family), SNMP_V3_WRONG_LENGTH);
+    // A name created over SNMP must read back from the configuration line.
+    for (const char *name : {"a b", "v\r\nadd user=x"}) {
+        const vacmViewKeyT unprintable{name, len(name), oid, 2};
+        EXPECT_EQ(vacmViewTreeFamilyCreate(&unprintable, &family), SNMP_V3_BAD_VALUE) << name;
+    }
     EXPECT_EQ(vacmViewTreeFamilyCreate(nullptr, &family), SNMP_V3_GEN_ERR);
     EXPECT_EQ(vacmViewTreeFamilyStatusSet(vacmViewTreeFamilyFirst(), SNMP_ROW_NOT_READY),
               SNMP_V3_INCONSISTENT_VALUE);
@@ -148,6 +153,8 @@ TEST_F(snmpV3TabTest, AccessSelectionTakesTheLevelOrTheHighestBelow)
     EXPECT_EQ(vacmAccessCreate(&other, &access), SNMP_V3_INCONSISTENT_VALUE);
     const vacmAccessKeyT badLevel = AccessKey("g", 4);
     EXPECT_EQ(vacmAccessCreate(&badLevel, &access), SNMP_V3_INCONSISTENT_VALUE);
+    const vacmAccessKeyT lineBreak = AccessKey("g\r\nadd user=x", SNMP_LEVEL_NO_AUTH);
+    EXPECT_EQ(vacmAccessCreate(&lineBreak, &access), SNMP_V3_BAD_VALUE);
 
     // View names: printable, at most 32; empty clears.
     vacmAccessT *g1 = vacmAccessFind(&other);
