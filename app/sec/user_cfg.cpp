@@ -6,6 +6,7 @@
 #include "user.h"
 #include "user_rso.h"
 #include "user_tacacs.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
@@ -94,7 +95,8 @@ void textsWrite_f(uint16_t handle, const userRecordT *record)
     if (record->callingNumber[0] != '\0')
         utlPrint(handle, "set user=%s callingnumber=\"%s\"\r\n", record->name, record->callingNumber);
     if (record->disabled != 0)
-        utlPrint(handle, "disable user=%s\r\n", record->name);
+        utlPrint(handle, "disable user=%s%s%s\r\n", utlCmdQuote(record->name), record->name,
+                 utlCmdQuoteClose(record->name));
 }
 
 }  // namespace

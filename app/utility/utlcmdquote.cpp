@@ -7,6 +7,7 @@ namespace {
 
 constexpr char QUOTE_f[] = "\"";
 constexpr char BARE_f[] = "";
+constexpr char BLANK_f[] = " ";
 // What a bare value cannot keep: a blank or a tab ends it, a "?" before the
 // end of the line asks for help; "=", "," and "'" are quoted as well, so
 // that a value never reads as a list or as a second item.
@@ -27,5 +28,18 @@ const char *utlCmdQuote(const char *text, uint32_t length)
 }
 
 const char *utlCmdQuote(const char *text) { return utlCmdQuote(text, static_cast<uint32_t>(std::strlen(text))); }
+
+const char *utlCmdQuoteClose(const char *text, uint32_t length)
+{
+    const char *quote = utlCmdQuote(text, length);
+    if (quote == BARE_f && length != 0 && text[length - 1] == '?')
+        return BLANK_f;
+    return quote;
+}
+
+const char *utlCmdQuoteClose(const char *text)
+{
+    return utlCmdQuoteClose(text, static_cast<uint32_t>(std::strlen(text)));
+}
 
 const char *utlCmdQuoteAlways(const char *text) { return std::strchr(text, '"') != nullptr ? BARE_f : QUOTE_f; }

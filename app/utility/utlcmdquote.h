@@ -14,6 +14,12 @@
 // "?"); nothing when it holds none of them or holds a double quote.
 const char *utlCmdQuote(const char *text, uint32_t length);
 const char *utlCmdQuote(const char *text);
+// What to write after the value: the closing double quote of a quoted
+// value; a blank after a bare value that ends in "?", since a "?" right
+// before the end of the line asks for help while "? " is read as data;
+// otherwise nothing. For values that can end their line.
+const char *utlCmdQuoteClose(const char *text, uint32_t length);
+const char *utlCmdQuoteClose(const char *text);
 // For writers that always quote their text: a double quote, or nothing
 // when the text holds a double quote.
 const char *utlCmdQuoteAlways(const char *text);

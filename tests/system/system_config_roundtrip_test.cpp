@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "system_console.h"
+#include "system_files.h"
 #include "system_launch.h"
 #include "system_session.h"
 
@@ -311,6 +312,18 @@ const std::vector<refusedT> REFUSED = {
     {"add ospf md5key=\"k e=y\" id=1 interface=vlan30", "invalid character"},
 };
 
+// Names ending in "?". The console's line editor answers a "?" key with
+// help, so these come from a script, where "? " is data; written bare at
+// the end of a line, such a name would ask for help at boot instead.
+constexpr char QUESTION_SCRIPT[] = "names.scp";
+constexpr char QUESTION_LINES[] = "add user=dave? password=DavePw12 privilege=user\r\n"
+                                  "disable user=dave? \r\n"
+                                  "create snmp community=pub? \r\n"
+                                  "disable snmp community=pub? \r\n"
+                                  "add snmp view=mine? oid=1.3.6.1.2.1.1 type=include\r\n"
+                                  "add snmp group=ops? securitylevel=noauth readview=mine? \r\n"
+                                  "add snmp user=op? group=ops? \r\n";
+
 std::vector<std::string> Lines(const std::string &text)
 {
     std::vector<std::string> lines;
@@ -362,7 +375,16 @@ TEST_F(SystemConfigRoundtripTest, EveryModuleReplaysItsWrittenConfigurationAfter
         const std::string answer = SystemCommand(launcher, refused.line, COMMAND_LIMIT);
         EXPECT_NE(answer.find(refused.answer), std::string::npos) << refused.line << ":\n" << answer;
     }
+    ASSERT_TRUE(SystemFilesPut(unitId_, {{std::string("flash:/") + QUESTION_SCRIPT, QUESTION_LINES}}));
+    const size_t ran = SystemOutputGet(launcher).size();
+    const size_t completed = SystemOutputCount(launcher, "Script complete.");
+    SystemInputWrite(launcher, std::string("activate script=") + QUESTION_SCRIPT + "\r");
+    ASSERT_TRUE(SystemOutputWait(launcher, "Script complete.", COMMAND_LIMIT, completed + 1));
+    const std::string script = SystemOutputGet(launcher).substr(ran);
+    EXPECT_FALSE(Complains(script)) << script;
     const std::vector<std::string> before = Dynamic(launcher);
+    for (const char *line : {"disable user=\"dave?\"", "disable snmp community=\"pub?\""})
+        EXPECT_NE(std::find(before.begin(), before.end(), line), before.end()) << line;
     ASSERT_GT(before.size(), 100u);
 
     std::string shown = SystemCheckedCommand(launcher, std::string("create config=") + SCRIPT + " set", COMMAND_LIMIT);

@@ -345,7 +345,7 @@ void mailConfigWrite(uint16_t handle, uint8_t)
     utlPrint(out, "set mail");
     if (c.hostName[0] != '\0') {
         const char *quote = utlCmdQuote(c.hostName);
-        utlPrint(out, " %k=%s%s%s", "\010HOSTNAME", quote, c.hostName, quote);
+        utlPrint(out, " %k=%s%s%s", "\010HOSTNAME", quote, c.hostName, utlCmdQuoteClose(c.hostName));
     }
     if (c.smtpServer != 0)
         utlPrint(out, " %k=%I", "\012SMTPSERVER", c.smtpServer, 0);

@@ -5,6 +5,7 @@
 #include "snmp_cmd_v3.h"
 #include "snmp_community.h"
 #include "snmp_stats.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
@@ -13,10 +14,11 @@ namespace {
 void managerLine_f(utlPrintHandleT out, const snmpCommunityT *community, const snmpManagerT *manager)
 {
     if (manager->prefixLength == SNMP_MANAGER_HOST)
-        utlPrint(out, "add snmp community=%s manager=%I\r\n", community->name, manager->address, 0);
+        utlPrint(out, "add snmp community=%s%s%s manager=%I\r\n", utlCmdQuote(community->name), community->name,
+                 utlCmdQuoteClose(community->name), manager->address, 0);
     else
-        utlPrint(out, "add snmp community=%s manager=%I/%u\r\n", community->name, manager->address, 0,
-                 manager->prefixLength);
+        utlPrint(out, "add snmp community=%s%s%s manager=%I/%u\r\n", utlCmdQuote(community->name), community->name,
+                 utlCmdQuoteClose(community->name), manager->address, 0, manager->prefixLength);
 }
 
 // The lists put each new item in front: written oldest first, the lines
@@ -24,23 +26,27 @@ void managerLine_f(utlPrintHandleT out, const snmpCommunityT *community, const s
 void hostLines_f(utlPrintHandleT out, const snmpCommunityT *community, utlListT hosts, const char *keyword)
 {
     for (uintptr_t host = utlListGetLast(hosts); host != 0; host = utlListGetPrev(hosts))
-        utlPrint(out, "add snmp community=%s %s=%I\r\n", community->name, keyword, static_cast<uint32_t>(host), 0);
+        utlPrint(out, "add snmp community=%s%s%s %s=%I\r\n", utlCmdQuote(community->name), community->name,
+                 utlCmdQuoteClose(community->name), keyword, static_cast<uint32_t>(host), 0);
 }
 
 void communityLines_f(utlPrintHandleT out, const snmpCommunityT *community)
 {
     snmpCommunityParamsT defaults{};
     snmpCommunityParamsInit(&defaults);
-    utlPrint(out, "create snmp community=%s", community->name);
+    // A community name may end in "?", which must not end its line bare.
+    const char *open = utlCmdQuote(community->name);
+    const char *close = utlCmdQuoteClose(community->name);
+    utlPrint(out, "create snmp community=%s%s%s", open, community->name, close);
     if (community->access != defaults.access)
         utlPrint(out, " access=%s", community->access == SNMP_COMMUNITY_ACCESS_WRITE ? "write" : "read");
     if (community->open != defaults.open)
         utlPrint(out, " open=%s", community->open != 0 ? "on" : "off");
     utlPrint(out, "\r\n");
     if (community->status == 0)
-        utlPrint(out, "%s snmp community=%s\r\n", "disable", community->name);
+        utlPrint(out, "%s snmp community=%s%s%s\r\n", "disable", open, community->name, close);
     if (community->traps != 0)
-        utlPrint(out, "%s snmp community=%s trap\r\n", "enable", community->name);
+        utlPrint(out, "%s snmp community=%s%s%s trap\r\n", "enable", open, community->name, close);
     for (uintptr_t manager = utlListGetLast(community->managers); manager != 0;
          manager = utlListGetPrev(community->managers))
         managerLine_f(out, community, reinterpret_cast<const snmpManagerT *>(manager));

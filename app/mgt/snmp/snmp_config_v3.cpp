@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "snmp_cmd_v3.h"
+#include "utlcmdquote.h"
 #include "utlprint.h"
 
 namespace {
@@ -41,7 +42,8 @@ void groupLines_f(utlPrintHandleT out)
                      {"notifyview", access->notifyView}};
         for (const auto &view : views)
             if (view.name[0] != '\0')
-                utlPrint(out, " %s=%s", view.keyword, view.name);
+                utlPrint(out, " %s=%s%s%s", view.keyword, utlCmdQuote(view.name), view.name,
+                         utlCmdQuoteClose(view.name));
         utlPrint(out, "\r\n");
     }
 }
@@ -65,12 +67,13 @@ void userLines_f(utlPrintHandleT out)
         // A name the command could not take back (set over SNMP) is left out.
         if (user->row.status != SNMP_ROW_ACTIVE || snmpV3NamePrintable(user->name, nameLength) == 0)
             continue;
-        utlPrint(out, "add snmp user=%s", user->name);
+        utlPrint(out, "add snmp user=%s%s%s", utlCmdQuote(user->name), user->name, utlCmdQuoteClose(user->name));
         const vacmSecurityToGroupKeyT key{SNMP_SECURITY_MODEL_USM, user->securityName,
                                           static_cast<uint32_t>(std::strlen(user->securityName))};
         if (const vacmSecurityToGroupT *entry = vacmSecurityToGroupFind(&key);
             entry != nullptr && entry->groupName[0] != '\0')
-            utlPrint(out, " group=%s", entry->groupName);
+            utlPrint(out, " group=%s%s%s", utlCmdQuote(entry->groupName), entry->groupName,
+                     utlCmdQuoteClose(entry->groupName));
         if (user->authProtocol != USM_AUTH_NONE) {
             utlPrint(out, " authprotocol=%s", authName_f(user->authProtocol));
             secretField_f(out, "authpassword", user->authPassword, user->authKey, user->authKeyLength);

@@ -328,7 +328,7 @@ void telnetConfigWrite(uint16_t handle, uint8_t)
         utlPrint(out, "set telnet");
         if (term) {
             const char *quote = utlCmdQuote(c.terminalType);
-            utlPrint(out, " term=%s%s%s", quote, c.terminalType, quote);
+            utlPrint(out, " term=%s%s%s", quote, c.terminalType, utlCmdQuoteClose(c.terminalType));
         }
         if (c.insertNull != 0)
             utlPrint(out, " insertnull=on");

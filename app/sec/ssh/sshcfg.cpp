@@ -4,6 +4,7 @@
 // so that the lines replay the same module.
 #include "ssh.h"
 #include "sshint.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlprint.h"
 #include "utlstr.h"
@@ -73,7 +74,8 @@ void user_f(uint16_t handle, const sshUserT *user)
     }
     utlPrint(handle, "\r\n");
     if (user->status == 0)
-        utlPrint(handle, "disable ssh user=%s\r\n", user->name);
+        utlPrint(handle, "disable ssh user=%s%s%s\r\n", utlCmdQuote(user->name), user->name,
+                 utlCmdQuoteClose(user->name));
 }
 
 // The user before `user` in list order (the one added after it), null for

@@ -1,5 +1,5 @@
 // A value written with the configuration quote rule reads back whole through
-// the command-line tokenizer, as the first item of a line and followed by
+// the command-line tokenizer, as the last item of a line and followed by
 // another item, and a value the rule leaves bare stays bare.
 #include <gtest/gtest.h>
 
@@ -22,8 +22,10 @@ std::vector<std::pair<std::string, std::string>> Items(std::string line)
     std::vector<std::pair<std::string, std::string>> items;
     utlCmdItemT item;
     while (utlCmdTokenGet(&context, &item) == 1) {
+        // A help request shows as "<help>" after the value it ended.
+        const bool help = item.end == UTL_CMD_END_VALUE_HELP || item.end == UTL_CMD_END_KEYWORD_HELP;
         items.emplace_back(std::string(item.par.strPt, item.par.length),
-                           std::string(item.value.strPt, item.value.length));
+                           std::string(item.value.strPt, item.value.length) + (help ? "<help>" : ""));
         if (item.end != UTL_CMD_END_MORE)
             break;
     }
@@ -47,12 +49,14 @@ TEST(UtlCmdQuote, WrittenValuesReadBackWholeBeforeAndAfterAnotherItem)
         {"a=b, c'd ?", "\"a=b, c'd ?\""},
         {"say\"hi", "say\"hi"},
         {"end\"", "end\""},
+        {"pub?", "\"pub?\""},
+        // Bare because of its quote: a blank keeps the final "?" data.
+        {"vt\"1?", "vt\"1? "},
         {"", "\"\""},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.value);
-        const char *quote = utlCmdQuote(c.value);
-        const std::string written = std::string(quote) + c.value + quote;
+        const std::string written = std::string(utlCmdQuote(c.value)) + c.value + utlCmdQuoteClose(c.value);
         EXPECT_EQ(written, c.written);
         using itemsT = std::vector<std::pair<std::string, std::string>>;
         EXPECT_EQ(Items("name=" + written), (itemsT{{"name", c.value}}));

@@ -67,7 +67,7 @@ void neighbourWrite_f(utlPrintHandleT out, const ipRipNeighbourT *n)
     // The key stays in the clear here: the boot script must restore it.
     if (n->password[0] != '\0') {
         const char *quote = utlCmdQuote(n->password);
-        utlPrint(out, " pass=%s%s%s", quote, n->password, quote);
+        utlPrint(out, " pass=%s%s%s", quote, n->password, utlCmdQuoteClose(n->password));
     }
     if (n->poisonReverse != 0) {
         // SET IP RIP finds a neighbour by its address too.

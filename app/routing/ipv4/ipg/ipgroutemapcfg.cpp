@@ -41,7 +41,7 @@ bool matchAdd_f(ipRmapLineT *line, const ipRouteMapEntryT *e)
         ipRmapLineAdd(line, " match origin=%s", ipRouteMapOriginName(e->matchOrigin));
     } else if ((flags & IP_RMAP_M_PREFIXLIST) != 0) {
         const char *quote = utlCmdQuote(e->matchPrefixList);
-        ipRmapLineAdd(line, " match prefixlist=%s%s%s", quote, e->matchPrefixList, quote);
+        ipRmapLineAdd(line, " match prefixlist=%s%s%s", quote, e->matchPrefixList, utlCmdQuoteClose(e->matchPrefixList));
     } else if ((flags & IP_RMAP_M_METRIC) != 0) {
         if (e->matchMetricLow != e->matchMetricHigh)
             ipRmapLineAdd(line, " match metric=%u-%u", e->matchMetricLow, e->matchMetricHigh);
@@ -51,7 +51,7 @@ bool matchAdd_f(ipRmapLineT *line, const ipRouteMapEntryT *e)
         ipRmapLineAdd(line, " match interface=%j", e->matchInterface, e->matchInterfaceLogical, 0);
     } else if ((flags & IP_RMAP_M_ROUTESOURCE) != 0) {
         const char *quote = utlCmdQuote(e->matchRouteSource);
-        ipRmapLineAdd(line, " match routesource=%s%s%s", quote, e->matchRouteSource, quote);
+        ipRmapLineAdd(line, " match routesource=%s%s%s", quote, e->matchRouteSource, utlCmdQuoteClose(e->matchRouteSource));
     } else if ((flags & IP_RMAP_M_ROUTETYPE) != 0) {
         ipRmapLineAdd(line, " match routetype=%s", ipRouteMapRouteTypeName(e->matchRouteType));
     } else {

@@ -45,7 +45,7 @@ void addLine_f(uint16_t handle, const pingPollT *record)
     // A description of more than one word is read back only in quotes.
     if (settings.description[0] != '\0') {
         const char *quote = utlCmdQuote(settings.description);
-        utlPrint(handle, " description=%s%s%s", quote, settings.description, quote);
+        utlPrint(handle, " description=%s%s%s", quote, settings.description, utlCmdQuoteClose(settings.description));
     }
     numbers_f(handle, settings, BEFORE_SOURCE_f);
     if (settings.sourceGiven != 0) {
