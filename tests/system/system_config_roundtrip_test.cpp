@@ -156,6 +156,9 @@ const std::vector<std::vector<const char *>> SETUP = {
         "enable zolt=ring1",
         "enable portauth=8021x",
         "enable portauth=8021x port=6 type=authenticator",
+        // GVRP and a ring exclude each other on a port: GVRP runs on the
+        // tree whose ports (3 and 5) carry no ring.
+        "enable garp=gvrp stp=blue-tree",
         "set garp=gvrp timer jointime=10 leavetime=30 leavealltime=240 stp=default",
     },
     // Classifiers and QoS.
