@@ -24,6 +24,20 @@
 
 inline constexpr char SYSTEM_CLIENT_NAME[] = "Test_Client";
 
+// The failed checks recorded so far in the running test (or outside one).
+// A child inherits its parent's, so it judges only the ones it adds.
+inline int SystemClientFailures()
+{
+    const ::testing::UnitTest *unit = ::testing::UnitTest::GetInstance();
+    const ::testing::TestInfo *info = unit->current_test_info();
+    const ::testing::TestResult &result = info != nullptr ? *info->result() : unit->ad_hoc_test_result();
+    int failures = 0;
+    for (int i = 0; i < result.total_part_count(); ++i)
+        if (result.GetTestPartResult(i).failed())
+            ++failures;
+    return failures;
+}
+
 // Runs body in a client child of the unit and gives its exit status: 0 when
 // every check passed, 1 when one failed, -1 when it overran `limit` (and was
 // killed), -2 when a signal ended it. A client that counts in the start-up
@@ -31,6 +45,7 @@ inline constexpr char SYSTEM_CLIENT_NAME[] = "Test_Client";
 inline int SystemClientRun(const std::string &unitId, const std::function<void()> &body,
                            std::chrono::milliseconds limit, BOOL countsStartup = FALSE)
 {
+    const int failuresBefore = SystemClientFailures();
     const pid_t child = fork();
     if (child == 0) {
         setenv("QUILLON_UNIT_ID", unitId.c_str(), 1);
@@ -42,9 +57,9 @@ inline int SystemClientRun(const std::string &unitId, const std::function<void()
         if (!countsStartup) {
             EXPECT_EQ(SvrThreadAdopt(SVR_THREAD_KIND_NON_FRAMEWORK), SVR_STATUS_SUCCESS);
         }
-        if (!::testing::Test::HasFailure())
+        if (SystemClientFailures() == failuresBefore)
             body();
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
+        _exit(SystemClientFailures() != failuresBefore ? 1 : 0);
     }
     if (child < 0)
         return -2;
