@@ -344,6 +344,12 @@ TEST_F(SnmpAgentPeersTest, NetSnmpReadsSetsAndCountsAndReceivesTheTraps)
         EXPECT_TRUE(has(shown, ".1.3.6.1.2.1.1.4.0 = STRING: \"noc-by-snmp\"")) << shown;
         shown = Command("show system");
         EXPECT_TRUE(has(shown, "noc-by-snmp")) << shown;
+        // A text the saved configuration could not write back is refused
+        // and the contact kept.
+        shown = Snmp("snmpset", {"-v2c", "-c", "w", UNIT, "1.3.6.1.2.1.1.4.0", "s", "ops \"desk\""});
+        EXPECT_TRUE(has(shown, "Reason: wrongValue")) << shown;
+        shown = Command("show system");
+        EXPECT_TRUE(has(shown, "noc-by-snmp")) << shown;
 
         shown = Snmp("snmpset", {"-v2c", "-c", "w", UNIT, "1.3.6.1.2.1.1.1.0", "s", "x"});
         EXPECT_TRUE(has(shown, "Reason: notWritable")) << shown;
