@@ -3,7 +3,7 @@
 // state, BPDU receive checks and counters, the message age timeout,
 // queries for a port no instance holds, speed changes over several
 // instances, the fast ageing of a topology change driven by the timers and
-// a root port's link loss.
+// a port's link loss.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "stp.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "switch_fixture.h"
 #include "utltimerint.h"
 
@@ -358,6 +359,27 @@ TEST_F(StpCore, ARootPortsLinkLossDisablesItAndTheAlternateTakesOverAtOnce)
     stpBpduReceive(Bpdu(Config(256)), Port(1));
     EXPECT_EQ(instance->rootPort, Port(1));
     EXPECT_EQ(Record(instance, 2)->state, STP_PORT_STATE_BLOCKING);
+}
+
+TEST_F(StpCore, APortDisabledByItsLinkLossTakesPartAgainAfterAResetOrAModeChange)
+{
+    stpInstanceT *instance = Default();
+    stpInstanceEnable(instance, SWITCH_CONSOLE);
+    for (const bool modeChange : {false, true}) {
+        SCOPED_TRACE(modeChange ? "mode change" : "reset");
+        stpPortLinkStateChanged(Port(1), 0);
+        ASSERT_EQ(Record(instance, 1)->state, STP_PORT_STATE_DISABLED);
+        if (modeChange) {
+            stprModeSet(instance, STP_MODE_RAPID);
+            stprModeSet(instance, STP_MODE_STANDARD);
+        } else {
+            stpInstanceReset(instance);
+        }
+        // Not kept out of spanning tree (which would forward on the loop).
+        EXPECT_NE(Record(instance, 1)->state, STP_PORT_STATE_STP_DISABLED);
+        stpPortLinkStateChanged(Port(1), 1);
+        EXPECT_EQ(Record(instance, 1)->state, STP_PORT_STATE_LISTENING);
+    }
 }
 
 TEST_F(StpCore, ALinkLossLeavesAPortOutOfSpanningTreeAsItIs)
