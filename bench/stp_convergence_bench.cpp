@@ -14,7 +14,10 @@
 // receive rate of board 255 booted in this process with the default
 // instance enabled on 24 ports, as a ratio to the rate of the same blast
 // trapped to the receive entry with spanning tree off
-// (stp_receive_rate.cpp). One run, reported, never checked. The namespaces
+// (stp_receive_rate.cpp). One run, reported, never checked; a ring that
+// does not settle or heal ends it with what the ring held then (SHOW STP
+// and SHOW STP PORT of the unit's ring ports, each Linux bridge's `bridge
+// link show`, the console's tail). The namespaces
 // (all named "sc...") and the OVS daemons go at the end, also on a failure
 // or Ctrl-C.
 //
@@ -66,10 +69,14 @@ bool ThirdBlocks(stpRingT &ring)
     return StpRingBridgePortsIn(*ring.c, "blocking") == 1;
 }
 
-// The host behind B reaches the third bridge's host.
+// The host behind B reaches the third bridge's host: its ARP request, a
+// broadcast, is answered. A unicast ping could still follow a bridge's
+// address learnt while the ring was open (the kernel bridge keeps using an
+// entry past its shortened ageing until its next clean-up, up to the
+// normal ageing time later), which says nothing of the spanning tree.
 bool Reaches(stpRingT &ring)
 {
-    return ring.hostB->Run({"ping", "-c", "1", "-W", "1", STP_RING_HOST_C}, nullptr, 5s);
+    return ring.hostB->Run({"arping", "-c", "1", "-w", "1", "-I", "eth0", STP_RING_HOST_C}, nullptr, 5s);
 }
 
 // The ring closed and settled: the third bridge blocks its port to B, A and
@@ -158,17 +165,22 @@ bool RstpSettled(stpRingT &ring, const ovsRingT &ovs)
 
 // Cuts A-B and waits for the first reply of pings every 0.1 s from the host
 // behind B to the host behind the third bridge; seconds, negative when none
-// came within the limit.
+// came within the limit. A ping that ends early (an ARP request of its
+// unanswered while the ring heals counts as its one answer) starts again.
 double CutToPing(stpRingT &ring)
 {
     const auto cut = std::chrono::steady_clock::now();
     if (!ring.a->Run({"ip", "link", "set", "ab", "down"}))
         return -1;
-    const bool replied = ring.hostB->Run({"ping", "-n", "-q", "-c", "1", "-i", "0.1", "-w",
-                                          std::to_string(PING_LIMIT_SECONDS), STP_RING_HOST_C},
-                                         nullptr, std::chrono::seconds(PING_LIMIT_SECONDS + 5));
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count();
-    return replied ? took : -1;
+    const auto deadline = cut + std::chrono::seconds(PING_LIMIT_SECONDS);
+    for (auto now = cut; now < deadline && !stop_f; now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - now);
+        if (ring.hostB->Run({"ping", "-n", "-q", "-c", "1", "-i", "0.1", "-w", std::to_string(left.count()),
+                             STP_RING_HOST_C},
+                            nullptr, left + 5s))
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count();
+    }
+    return -1;
 }
 
 std::string Listed(const std::vector<double> &values)
@@ -197,15 +209,16 @@ bool Cuts(stpRingT *rings[2], const char *const names[2], const settledT &settle
             if (stop_f)
                 return false;
             if (!ring.a->Run({"ip", "link", "set", "ab", "up"}) || !settled(ring)) {
-                std::fprintf(stderr, "stp_convergence_bench: the %s ring did not settle\n", names[which]);
+                std::fprintf(stderr, "stp_convergence_bench: the %s ring did not settle%s\n", names[which],
+                             StpRingDiagnostics(ring).c_str());
                 return false;
             }
             if (run == 0)
                 continue;
             const double seconds = CutToPing(ring);
             if (seconds < 0) {
-                std::fprintf(stderr, "stp_convergence_bench: no ping after the cut in the %s ring\n",
-                             names[which]);
+                std::fprintf(stderr, "stp_convergence_bench: no ping after the cut in the %s ring%s\n",
+                             names[which], StpRingDiagnostics(ring).c_str());
                 return false;
             }
             took[which].push_back(seconds);

@@ -134,6 +134,36 @@ inline void StpRingBuild(stpRingT &r, const std::string &tag, stpRingKindT kind)
               r.hostB->AddressAdd("eth0", std::string(STP_RING_HOST_B) + "/24");
 }
 
+// What the ring holds now, for a failure's message: for a unit SHOW STP and
+// SHOW STP PORT of its ring ports and the tail of its console, and each
+// Linux bridge's `bridge link show`.
+inline std::string StpRingDiagnostics(stpRingT &r)
+{
+    constexpr size_t CONSOLE_TAIL = 3000;
+    std::string text;
+    if (r.kind == stpRingKindT::UNIT && r.unit.booted) {
+        const auto command = [&](const std::string &line) {
+            return SystemCommand(&r.unit.launcher, line, frontHostsUnitT::COMMAND_LIMIT);
+        };
+        text += "\n--- unit:\n" + command("show stp=default") + command("show stp=default port=1,2");
+    }
+    const std::pair<const char *, const TestNetns *> bridges[] = {{"A", r.a}, {"B", r.b}, {"C", r.c}};
+    for (const auto &[name, ns] : bridges) {
+        if (ns == nullptr)
+            continue;
+        std::string links;
+        ns->Run({"bridge", "link", "show"}, &links);
+        text += std::string("\n--- bridge ") + name + ":\n" + links;
+    }
+    if (r.kind == stpRingKindT::UNIT && r.unit.booted) {
+        std::string tail = SystemOutputGet(&r.unit.launcher);
+        if (tail.size() > CONSOLE_TAIL)
+            tail = tail.substr(tail.size() - CONSOLE_TAIL);
+        text += "\n--- console tail:\n" + tail;
+    }
+    return text;
+}
+
 // Opens the ring, then removes everything StpRingBuild made.
 inline void StpRingEnd(stpRingT &r)
 {

@@ -211,7 +211,7 @@ TEST_F(StpRingPeersTest, UnitBlocksItsPortToBAgesFastInATopologyChangeAgesOutAft
     EXPECT_TRUE(Ping(*ring_f->hostA, "198.18.1.3"));
     EXPECT_TRUE(Ping(*ring_f->hostB, "198.18.1.3"));
 
-    // A link down on the unit's root port: A's information there ages out,
+    // A link down on the unit's root port: the port is disabled at once,
     // port 2 becomes the root port and, at Forwarding (port 1 is designated
     // now), a TCN leaves it. A's topology-change flag comes back through B:
     // the kit's address ageing drops to 10 s (the forward delay, at least

@@ -255,8 +255,10 @@ void stpInstanceReset(stpInstanceT *instance)
     const bool enabled = instance->status == STP_STATUS_ENABLED;
     absPortNumT cursor = SWITCH_PORT_START;
     stpPortT *record = nullptr;
+    // Ports kept out of spanning tree stay out; a port whose link is down
+    // (Disabled) starts over with the others and takes part at link-up.
     while (enabled && stpInstancePortNext(instance, &cursor, &record) != 0)
-        if (stpStateOff(record->state))
+        if (record->state == STP_PORT_STATE_STP_DISABLED)
             switchPortMapAddPort(&disabled, cursor);
     stpInstanceInitialise(instance, STP_INIT_RESET);
     cursor = SWITCH_PORT_START;

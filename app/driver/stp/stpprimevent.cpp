@@ -41,6 +41,41 @@ void costUpdate_f(stpInstanceT *instance, stpPortT *record, uint32_t cost)
         stpPortPathCostSet(instance, record->port, cost);
 }
 
+// 802.1D disable port, leaving the port in `state`: STP disabled (5) for a
+// port taken out of spanning tree, which then forwards, or Disabled (0) for
+// one whose link went down, which the chip then keeps from forwarding until
+// the link is back and spanning tree has taken the port through Listening
+// and Learning.
+void disablePort_f(stpInstanceT *instance, stpPortT *record, uint32_t state)
+{
+    if ((record->disableReasons & STP_DISABLED_BY_COMMAND) != 0)
+        record->rapidVars.adminPortEnabled = 0;
+    record->rapidVars.portEnabled = 0;
+    const bool wasRoot = stpRootBridge(instance);
+    stpBecomeDesignatedPort(instance, record);
+    stpPortStateChange(instance, record, STP_EVENT_MGMT_DISABLE, state);
+    record->topologyChangeAck = 0;
+    record->configPending = 0;
+    stpPortTimersStop(record);
+    if (instance->status != STP_STATUS_ENABLED)
+        return;
+    stpConfigurationUpdate(instance);
+    stpPortStateSelection(instance);
+    stpBecameRootActions(instance, wasRoot);
+}
+
+// An 802.1D port whose link went down leaves the tree at once: its
+// information is discarded and root and port state selection run again, so
+// that an alternate path takes over without waiting for max age.
+void linkDown_f(stpInstanceT *instance, stpPortT *record)
+{
+    if (instance->status != STP_STATUS_ENABLED || stpStateOff(record->state) || mstpApiMstpEnabledGet() != 0)
+        return;
+    if ((record->debugModes & STP_DEBUG_PROTOCOL) != 0)
+        utlPrint(record->debugHandle, "stpPortLinkStateChanged: Port %P link down\r\n", record->port);
+    disablePort_f(instance, record, STP_PORT_STATE_DISABLED);
+}
+
 }  // namespace
 
 void stpInitialisePort(stpInstanceT *instance, stpPortT *record)
@@ -87,20 +122,7 @@ void stpDisablePort(stpInstanceT *instance, absPortNumT port)
         stprDisablePort(instance, port, record->disableReasons & STP_DISABLED_BY_COMMAND);
         return;
     }
-    if ((record->disableReasons & STP_DISABLED_BY_COMMAND) != 0)
-        record->rapidVars.adminPortEnabled = 0;
-    record->rapidVars.portEnabled = 0;
-    const bool wasRoot = stpRootBridge(instance);
-    stpBecomeDesignatedPort(instance, record);
-    stpPortStateChange(instance, record, STP_EVENT_MGMT_DISABLE, STP_PORT_STATE_STP_DISABLED);
-    record->topologyChangeAck = 0;
-    record->configPending = 0;
-    stpPortTimersStop(record);
-    if (instance->status != STP_STATUS_ENABLED)
-        return;
-    stpConfigurationUpdate(instance);
-    stpPortStateSelection(instance);
-    stpBecameRootActions(instance, wasRoot);
+    disablePort_f(instance, record, STP_PORT_STATE_STP_DISABLED);
 }
 
 void stpPortDisableByCommand(stpInstanceT *instance, absPortNumT port)
@@ -123,8 +145,20 @@ void stpPortLinkStateChanged(absPortNumT port, uint32_t up)
         stpPortT *record = stpInstancePortGet(instance, port);
         if (record != nullptr && instance->protocolMode == STP_MODE_RAPID && mstpApiMstpEnabledGet() == 0)
             stprPortLinkStateChanged(instance, port, up);
-        if (record == nullptr || instance->protocolMode == STP_MODE_RAPID || up == 0)
+        if (record == nullptr || instance->protocolMode == STP_MODE_RAPID)
             continue;
+        if (up == 0) {
+            linkDown_f(instance, record);
+            continue;
+        }
+        // A port the link loss disabled starts again as an enabled port does.
+        if (record->state == STP_PORT_STATE_DISABLED && record->disableReasons == 0 &&
+            instance->status == STP_STATUS_ENABLED && mstpApiMstpEnabledGet() == 0) {
+            if ((record->debugModes & STP_DEBUG_PROTOCOL) != 0)
+                utlPrint(record->debugHandle, "stpPortLinkStateChanged: Port %P link up\r\n", port);
+            stpEnablePort(instance, port);
+            continue;
+        }
         if (stpStateOff(record->state)) {
             if (mstpApiMstpEnabledGet() == 0)
                 stpPortStateSet(instance, port, record->state);

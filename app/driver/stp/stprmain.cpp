@@ -311,8 +311,10 @@ void stprModeSet(stpInstanceT *instance, uint32_t mode)
     switchPortMapT disabled{};
     absPortNumT cursor = SWITCH_PORT_START;
     stpPortT *record = nullptr;
+    // Only ports kept out of spanning tree stay out; one whose link is down
+    // (Disabled) starts over with the others.
     while (stpInstancePortNext(instance, &cursor, &record) != 0)
-        if (stpStateOff(record->state))
+        if (record->state == STP_PORT_STATE_STP_DISABLED)
             switchPortMapAddPort(&disabled, cursor);
     if (instance->protocolMode == STP_MODE_RAPID)
         stprDisableInstance(instance);

@@ -2,7 +2,8 @@
 // VLAN 1 holding them all): identifiers and path costs, the start-up
 // state, BPDU receive checks and counters, the message age timeout,
 // queries for a port no instance holds, speed changes over several
-// instances and the fast ageing of a topology change driven by the timers.
+// instances, the fast ageing of a topology change driven by the timers and
+// a port's link loss.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "stp.h"
 #include "stpint.h"
+#include "stprint.h"
 #include "switch_fixture.h"
 #include "utltimerint.h"
 
@@ -323,4 +325,74 @@ TEST_F(StpCore, TheRootsTopologyChangeFlagOnTheRootPortAgesAddressesFastUntilItC
     stpBpduReceive(Bpdu(Config(256)), Port(1));
     EXPECT_EQ(instance->topologyChange, 0u);
     EXPECT_EQ(ageing_f.back(), 300u);
+}
+
+TEST_F(StpCore, ARootPortsLinkLossDisablesItAndTheAlternateTakesOverAtOnce)
+{
+    stpInstanceT *instance = Default();
+    stpInstanceEnable(instance, SWITCH_CONSOLE);
+    // The root on port 1; on port 2 a bridge of priority 8192 one hop
+    // from it: port 2 is the alternate, blocking.
+    stpBpduReceive(Bpdu(Config(256)), Port(1));
+    std::vector<uint8_t> viaOther = Config(512);
+    viaOther[16] = 4;
+    viaOther[17] = 0x20;
+    stpBpduReceive(Bpdu(viaOther), Port(2));
+    ASSERT_EQ(instance->rootPort, Port(1));
+    ASSERT_EQ(Record(instance, 2)->state, STP_PORT_STATE_BLOCKING);
+
+    stpPortLinkStateChanged(Port(1), 0);
+    EXPECT_EQ(Record(instance, 1)->state, STP_PORT_STATE_DISABLED);
+    EXPECT_EQ(instance->rootPort, Port(2)) << "no wait for the root port's information to age out";
+    EXPECT_EQ(Record(instance, 2)->state, STP_PORT_STATE_LISTENING);
+    EXPECT_EQ(switchPortMapIsMember(&instance->forwardingMap, Port(1)), 0);
+    // A disabled port takes no BPDU, and a second link down changes nothing.
+    stpBpduReceive(Bpdu(Config(256)), Port(1));
+    stpPortLinkStateChanged(Port(1), 0);
+    EXPECT_EQ(instance->rootPort, Port(2));
+    EXPECT_EQ(Record(instance, 1)->state, STP_PORT_STATE_DISABLED);
+
+    // The link back: the port starts over as a designated port on its way
+    // to Forwarding, and the root's next BPDU makes it the root port again.
+    stpPortLinkStateChanged(Port(1), 1);
+    EXPECT_EQ(Record(instance, 1)->state, STP_PORT_STATE_LISTENING);
+    stpBpduReceive(Bpdu(Config(256)), Port(1));
+    EXPECT_EQ(instance->rootPort, Port(1));
+    EXPECT_EQ(Record(instance, 2)->state, STP_PORT_STATE_BLOCKING);
+}
+
+TEST_F(StpCore, APortDisabledByItsLinkLossTakesPartAgainAfterAResetOrAModeChange)
+{
+    stpInstanceT *instance = Default();
+    stpInstanceEnable(instance, SWITCH_CONSOLE);
+    for (const bool modeChange : {false, true}) {
+        SCOPED_TRACE(modeChange ? "mode change" : "reset");
+        stpPortLinkStateChanged(Port(1), 0);
+        ASSERT_EQ(Record(instance, 1)->state, STP_PORT_STATE_DISABLED);
+        if (modeChange) {
+            stprModeSet(instance, STP_MODE_RAPID);
+            stprModeSet(instance, STP_MODE_STANDARD);
+        } else {
+            stpInstanceReset(instance);
+        }
+        // Not kept out of spanning tree (which would forward on the loop).
+        EXPECT_NE(Record(instance, 1)->state, STP_PORT_STATE_STP_DISABLED);
+        stpPortLinkStateChanged(Port(1), 1);
+        EXPECT_EQ(Record(instance, 1)->state, STP_PORT_STATE_LISTENING);
+    }
+}
+
+TEST_F(StpCore, ALinkLossLeavesAPortOutOfSpanningTreeAsItIs)
+{
+    stpInstanceT *instance = Default();
+    stpInstanceEnable(instance, SWITCH_CONSOLE);
+    stpPortDisableByCommand(instance, Port(3));
+    ASSERT_EQ(Record(instance, 3)->state, STP_PORT_STATE_STP_DISABLED);
+    stpPortLinkStateChanged(Port(3), 0);
+    stpPortLinkStateChanged(Port(3), 1);
+    EXPECT_EQ(Record(instance, 3)->state, STP_PORT_STATE_STP_DISABLED) << "still out of spanning tree, forwarding";
+    // In a disabled instance nothing moves either.
+    stpInstanceDisable(instance);
+    stpPortLinkStateChanged(Port(4), 0);
+    EXPECT_EQ(Record(instance, 4)->state, STP_PORT_STATE_STP_DISABLED);
 }
