@@ -72,8 +72,7 @@ inline const TestNetns *StpRingNamespace(stpRingT &r, const std::string &tag, co
     return ns->Made() && FrontHostsQuiet(*ns) ? ns : nullptr;
 }
 
-// A veth between the namespaces, both ends with IPv6 off and GSO capped as
-// on the unit's wires.
+// A veth between the namespaces, both ends with IPv6 off.
 inline bool StpRingWire(stpRingT &r, const TestNetns &one, const std::string &oneName, const TestNetns &other,
                         const std::string &otherName)
 {
@@ -81,8 +80,7 @@ inline bool StpRingWire(stpRingT &r, const TestNetns &one, const std::string &on
     if (!r.wires.back()->Made())
         return false;
     for (const auto &[ns, name] : {std::pair{&one, oneName}, std::pair{&other, otherName}})
-        if (!ns->Run({"sysctl", "-qw", "net.ipv6.conf." + name + ".disable_ipv6=1"}) ||
-            !ns->Run({"ip", "link", "set", name, "gso_max_size", "1500"}))
+        if (!ns->Run({"sysctl", "-qw", "net.ipv6.conf." + name + ".disable_ipv6=1"}))
             return false;
     return true;
 }
