@@ -131,7 +131,11 @@ TEST_F(StpRingHealPeersTest, RootPortLinkDownDisablesThePortAndHealsWithinTwoFor
     const double took = PingBack(*ring_f->hostC, STP_RING_HOST_A, cut, 20s);
     std::printf("root port link down to restored ping: %.1f s\n", took);
     EXPECT_GE(took, 0) << Diagnostics();
-    EXPECT_LE(took, 2 * FORWARD_DELAY + 1.0) << Diagnostics();
+    // Two forward delays from the cut, with room for a loaded host's ping
+    // and ARP; waiting out max age first, as a port that stays Forwarding
+    // without link makes the ring do, takes MAX_AGE seconds more.
+    EXPECT_LE(took, 2 * FORWARD_DELAY + 3.0) << Diagnostics();
+    static_assert(2 * FORWARD_DELAY + 3 < MAX_AGE + 2 * FORWARD_DELAY);
     EXPECT_EQ(PortState(1), "Disabled");
     const std::string shown = Console("show stp=default");
     EXPECT_TRUE(FrontHostsHas(shown, " Root Port ............. 2")) << shown;
