@@ -26,8 +26,9 @@ inline constexpr uint32_t SWITCHKIT_ATTACH_FRAME_MAX = 16384;
 // Frames shorter than this are padded with zeros when sent (the Ethernet
 // minimum without its CRC).
 inline constexpr uint32_t SWITCHKIT_ATTACH_FRAME_MIN = 60;
-// The most frames one Receive call hands on, so one busy port cannot keep
-// its thread from the others.
+// The frames one Receive call hands on before it stops reading, so one
+// busy port cannot keep its thread from the others (the last frame read
+// may be a super-frame that brings up to SWITCHKIT_WIRE_SEGMENTS_MAX).
 inline constexpr uint32_t SWITCHKIT_ATTACH_RECEIVE_BUDGET = 256;
 
 enum class switchKitAttachKindT : uint8_t { None, Tap, Interface, Pair };
@@ -123,8 +124,9 @@ int SwitchKitAttachWaitFd(const switchKitAttachmentT *attachment);
 // wait (-1 for a kind whose carrier changes come with its frames).
 int SwitchKitAttachFramesFd(const switchKitAttachmentT *attachment);
 int SwitchKitAttachLinkFd(const switchKitAttachmentT *attachment);
-// Hands on at most budget frames that wait (with a pair's carrier change),
-// never blocking; their number.
+// Hands on the frames that wait while fewer than budget were handed on
+// (with a pair's carrier change), never blocking; their number, each
+// frame read counting at least one (a super-frame counts its segments).
 uint32_t SwitchKitAttachFramesReceive(switchKitAttachmentT *attachment, uint32_t budget);
 // Takes the link messages that wait and reports a change.
 void SwitchKitAttachLinkTake(switchKitAttachmentT *attachment);

@@ -165,8 +165,8 @@ inline constexpr uint8_t SWITCHKIT_OFFLOAD_NEEDS_CHECKSUM = 1;  // flags: the ch
 // their IP lengths, IPv4 identifications and header checksums, TCP
 // sequence numbers and flags and TCP/UDP checksums completed, and hands
 // them on in order. False, nothing handed on, for a frame that does not
-// match its header or would give segments over SWITCHKIT_ATTACH_FRAME_MAX;
-// scratch holds one segment.
+// match its header, would give segments over SWITCHKIT_ATTACH_FRAME_MAX or
+// more than SWITCHKIT_WIRE_SEGMENTS_MAX segments; scratch holds one segment.
 bool SwitchKitAttachSegment(switchKitAttachmentT *attachment, const uint8_t *frame, uint32_t length,
                             const switchKitOffloadHeaderT &offload, uint8_t *scratch);
 

@@ -203,9 +203,18 @@ void frameTake_f(switchKitAttachmentT *attachment, const msghdr &message, size_t
                auxiliary.tp_vlan_tpid, auxiliary.tp_vlan_tci, attachment->offloadHeader ? &batch.offload : nullptr);
 }
 
-// Reads up to budget frames from the socket, one at a time (a super-frame
-// may be any of them); the number read, or 0 when none waited.
+// Reads frames from the socket, one at a time, while fewer than budget
+// were handed on (a super-frame may be any of them); their number, each
+// frame read counting at least one, or 0 when none waited.
 uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget);
+
+// What one frame read costs against a read's budget: the frames it handed
+// on (a super-frame's segments), at least one (a frame dropped).
+uint32_t readCost_f(const switchKitAttachmentT *attachment, uint64_t framesBefore)
+{
+    const uint64_t handed = attachment->framesIn.load(std::memory_order_relaxed) - framesBefore;
+    return handed > 1 ? static_cast<uint32_t>(handed) : 1;
+}
 
 // The ring's slots the kernel handed over, in order, each given back once
 // its frame went on; a slot marked as a copy stands for the next frame of
@@ -225,6 +234,7 @@ uint32_t ringReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
         const uint32_t bits = status.load(std::memory_order_acquire);
         if ((bits & TP_STATUS_USER) == 0)
             break;
+        const uint64_t framesBefore = attachment->framesIn.load(std::memory_order_relaxed);
         if ((bits & TP_STATUS_COPY) != 0) {
             if (socketReceive_f(attachment, 1) == 0)
                 attachment->dropsIn.fetch_add(1, std::memory_order_relaxed);
@@ -243,7 +253,7 @@ uint32_t ringReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
         }
         status.store(TP_STATUS_KERNEL, std::memory_order_release);
         batch.ringNext = (batch.ringNext + 1) % SWITCHKIT_ATTACH_RING_SLOTS;
-        ++taken;
+        taken += readCost_f(attachment, framesBefore);
     }
     if (taken == 0)
         pendingErrorTake_f(attachment);
@@ -277,8 +287,9 @@ uint32_t socketReceive_f(switchKitAttachmentT *attachment, uint32_t budget)
             continue;
         if (got < 0)
             break;
+        const uint64_t framesBefore = attachment->framesIn.load(std::memory_order_relaxed);
         frameTake_f(attachment, message, static_cast<size_t>(got));
-        ++taken;
+        taken += readCost_f(attachment, framesBefore);
     }
     return taken;
 }

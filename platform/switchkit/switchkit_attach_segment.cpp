@@ -7,6 +7,7 @@
 #include <endian.h>
 
 #include "switchkit_attach_int.h"
+#include "switchkit_seam.h"
 
 namespace {
 
@@ -111,6 +112,11 @@ bool SwitchKitAttachSegment(switchKitAttachmentT *attachment, const uint8_t *fra
     const uint32_t headers = transport.at + header;
     const uint32_t data = transport.length - header;
     if (headers + gsoSize > SWITCHKIT_ATTACH_FRAME_MAX)
+        return false;
+    // A segment size no host's stack uses (one byte, say) would cut one
+    // read into tens of thousands of frames, more than the data path's
+    // queues keep room for.
+    if ((data + gsoSize - 1) / gsoSize > SWITCHKIT_WIRE_SEGMENTS_MAX)
         return false;
     const uint8_t protocol = transport.protocol;
     uint32_t index = 0;

@@ -26,11 +26,13 @@ constexpr uint32_t SK_MAX_FRAME = 10240;
 // CPU's frames): room for several receive batches of every other device.
 constexpr uint32_t SK_QUEUE_SLOTS = 1024;
 // A device reads a wire in batches of this many frames, and only while
-// every device's queue has room for twice a batch (a frame may send one
-// copy across the fabric and one to the analyser): the data path holds
-// its input back before a queue overflows.
+// every device's queue has room for twice the most one batch hands on (a
+// frame may send one copy across the fabric and one to the analyser; the
+// batch's last frame read may be a super-frame cut into many): the data
+// path holds its input back before a queue overflows.
 constexpr uint32_t SK_WIRE_BATCH = 32;
-constexpr uint32_t SK_QUEUE_RESERVE = 2 * SK_WIRE_BATCH;
+constexpr uint32_t SK_QUEUE_RESERVE = 2 * (SK_WIRE_BATCH - 1 + SWITCHKIT_WIRE_SEGMENTS_MAX);
+static_assert(SK_QUEUE_RESERVE < SK_QUEUE_SLOTS / 2, "a queue holds more than its reserve");
 constexpr uint32_t SK_MIN_FRAME = 60;
 constexpr uint32_t SK_DEFAULT_MAX_FRAME = 1518;
 constexpr uint16_t SK_TPID = 0x8100;

@@ -129,6 +129,12 @@ using switchKitEgressRoutineT = void (*)(void *context, const uint8_t *frame, ui
 GT_STATUS SwitchKitPortEgressSet(uint8_t device, uint8_t port, switchKitEgressRoutineT routine,
                                  void *context);
 
+// The most frames one frame read from a wire is cut into: a TCP
+// super-frame of 64 KB at the 512-byte segments of the smallest path MTU
+// a host takes, or a UDP one at the host's own limit of 128 datagrams.
+// A super-frame that would give more is dropped whole.
+inline constexpr uint32_t SWITCHKIT_WIRE_SEGMENTS_MAX = 128;
+
 // A port's whole wire as the device's own data-path thread drives it when
 // the model runs on its threads: the thread waits on the wire's
 // descriptors with its own input, reads a descriptor only when it is
@@ -142,7 +148,11 @@ struct switchKitWireT {
     switchKitEgressRoutineT egress;
     // Sends what egress queued; the number of frames that could not leave.
     uint32_t (*flush)(void *context);
-    // Hands at most budget waiting frames to SwitchKitPortFrameIn; their number.
+    // Hands waiting frames to SwitchKitPortFrameIn while fewer than budget
+    // were handed on; their number, each frame read counting at least one.
+    // A host's super-frame comes in as the frames it is cut into, so the
+    // last frame read may bring up to SWITCHKIT_WIRE_SEGMENTS_MAX: a call
+    // hands on at most budget - 1 + SWITCHKIT_WIRE_SEGMENTS_MAX.
     uint32_t (*framesReceive)(void *context, uint32_t budget);
     // Takes the link messages that wait (to SwitchKitPortLinkSet).
     void (*linkReceive)(void *context);

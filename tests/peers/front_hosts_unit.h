@@ -65,13 +65,14 @@ inline std::string FrontHostsAddress(uint32_t h)
     return "198.18.1." + std::to_string(h + 1);
 }
 
-// The "D.P" device port behind front port h + 1 on device 0.
+// The "D.P" device port behind front port h + 1 (ports 1 to 12 on device
+// 0, 13 to 24 on device 1).
 inline std::string FrontHostsPort(uint32_t h)
 {
     constexpr uint32_t BAY_PORTS = 12;
     for (uint32_t k = 0; k < BAY_PORTS; k++)
-        if (switchBayPortPosition(frontHostsUnitT::BOARD, k) == static_cast<int32_t>(h))
-            return "0." + std::to_string(k);
+        if (switchBayPortPosition(frontHostsUnitT::BOARD, k) == static_cast<int32_t>(h % BAY_PORTS))
+            return std::to_string(h / BAY_PORTS) + "." + std::to_string(k);
     return "";
 }
 
