@@ -7,18 +7,18 @@
 
 #include "tacp_cmdint.h"
 #include "tty_login.h"
+#include "utlcmdquote.h"
 #include "utllayout.h"
 #include "utlprint.h"
 
 namespace {
 
-// A key with a blank, a tab or a question mark is quoted, so that it reads
-// back as one value and never as a help or completion request (keys never
-// hold a double quote: the command refuses them).
+// A key is quoted by the rule every configuration writer shares, so that
+// it reads back as one value and never as a list, a second item or a help
+// request (keys never hold a double quote: the command refuses them).
 void keyPrint_f(uint16_t handle, const char *prefix, const char *key)
 {
-    const char *quote = std::strpbrk(key, " \t?") != nullptr ? "\"" : "";
-    utlPrint(handle, "%s%s%s%s", prefix, quote, key, quote);
+    utlPrint(handle, "%s%s%s%s", prefix, utlCmdQuote(key), key, utlCmdQuoteClose(key));
 }
 
 const char *singleConnectionText_f(uint8_t value)

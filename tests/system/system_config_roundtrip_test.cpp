@@ -228,6 +228,7 @@ const std::vector<std::vector<const char *>> SETUP = {
         "set ntp utcoffset=+01:00",
         "add tacplus server=198.18.10.49 key=\"tac key 1\"",
         "add tacplus server=198.18.10.50 key=plain-key port=4949 timeout=3",
+        "add tacplus server=198.18.10.52 key=\"k=1,it's\"",
         "set tacplus key=\"global key, a=b\"",
         "add radius server=198.18.10.18 secret=\"unit secret 1\"",
         "add radius server=198.18.10.17 secret=\"it's = secret\"",

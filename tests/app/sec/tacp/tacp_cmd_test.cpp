@@ -464,7 +464,8 @@ TEST_F(tacpCmdTest, TheConfigurationReplaysToTheSameState)
 }
 
 // Keys the parser takes back only quoted: the written line replays to the
-// same key, and a plain key is written as it is.
+// same key, and a plain key is written as it is. A server's key with "=",
+// "," or "'" ahead of further items on its line is read back whole.
 TEST_F(tacpCmdTest, EveryKeyTheCommandTakesReplaysFromItsLine)
 {
     struct caseT {
@@ -477,7 +478,8 @@ TEST_F(tacpCmdTest, EveryKeyTheCommandTakesReplaysFromItsLine)
         {"\"two words\"", "two words", "set tacplus key=\"two words\""},
         {"\"tab\there\"", "tab\there", "set tacplus key=\"tab\there\""},
         {"\"why?\"", "why?", "set tacplus key=\"why?\""},
-        {"a=b,c", "a=b,c", "set tacplus key=a=b,c"},
+        {"a=b,c", "a=b,c", "set tacplus key=\"a=b,c\""},
+        {"\"it's\"", "it's", "set tacplus key=\"it's\""},
     };
     cmdDriverLineT script;
     script.fromScript = true;
@@ -492,6 +494,17 @@ TEST_F(tacpCmdTest, EveryKeyTheCommandTakesReplaysFromItsLine)
         EXPECT_STREQ(tacpGlobalKey_g, c.key) << lines[0];
         Clear();
     }
+    ASSERT_FALSE(Has(Run("ADD IP LOCAL=1 IPADDRESS=198.18.100.1"), "Error"));
+    ASSERT_FALSE(Has(Run("ADD TACPLUS SERVER=198.18.7.2 KEY=k=1,it's LOCAL=1"), "Error"));
+    ASSERT_STREQ(tacpServerFind(SERVER_A)->key, "k=1,it's");
+    const std::vector<std::string> lines = ConfigCommands(Config());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "add tacplus server=198.18.7.2 singleconnection=no key=\"k=1,it's\" local=1");
+    Clear();
+    EXPECT_FALSE(Has(cmdDriverRun(lines[0], script).text(CONSOLE), "Error")) << lines[0];
+    ASSERT_NE(tacpServerFind(SERVER_A), nullptr);
+    EXPECT_STREQ(tacpServerFind(SERVER_A)->key, "k=1,it's") << lines[0];
+    EXPECT_EQ(tacpServerFind(SERVER_A)->localInterface, 1u) << lines[0];
 }
 
 }  // namespace
