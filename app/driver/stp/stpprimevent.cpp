@@ -148,15 +148,13 @@ void stpPortLinkStateChanged(absPortNumT port, uint32_t up)
             stpPortLinkLost(instance, record);
             continue;
         }
-        // A port the link loss disabled starts again as an enabled port does.
-        if (record->state == STP_PORT_STATE_DISABLED && record->disableReasons == 0 &&
-            instance->status == STP_STATUS_ENABLED && mstpApiMstpEnabledGet() == 0) {
-            if ((record->debugModes & STP_DEBUG_PROTOCOL) != 0)
-                utlPrint(record->debugHandle, "stpPortLinkStateChanged: Port %P link up\r\n", port);
-            stpEnablePort(instance, port);
-            continue;
-        }
-        if (stpStateOff(record->state)) {
+        // A port the link loss disabled (Disabled, no disable reason, in a
+        // running 802.1D instance) starts over through the link-up path
+        // below; one kept out of spanning tree only has its state written
+        // again.
+        const bool linkLost = record->state == STP_PORT_STATE_DISABLED && record->disableReasons == 0 &&
+                              instance->status == STP_STATUS_ENABLED && mstpApiMstpEnabledGet() == 0;
+        if (stpStateOff(record->state) && !linkLost) {
             if (mstpApiMstpEnabledGet() == 0)
                 stpPortStateSet(instance, port, record->state);
             continue;
