@@ -203,6 +203,13 @@ void stpInstanceEnablePorts(stpInstanceT *instance, utlPrintHandleT out)
     if (instance->status != STP_STATUS_ENABLED) {
         instance->status = STP_STATUS_ENABLED;
         stpInstanceInitialise(instance, STP_INIT_ENABLE);
+        // In 802.1D a port with no link leaves the tree (Disabled) until
+        // its link comes up.
+        absPortNumT cursor = SWITCH_PORT_START;
+        stpPortT *record = nullptr;
+        while (instance->protocolMode != STP_MODE_RAPID && stpInstancePortNext(instance, &cursor, &record) != 0)
+            if (switchPortIsLinkUp(cursor) == 0)
+                stpPortLinkLost(instance, record);
         utlListIterT it{};
         utlListIterInit(&it, instance->vlanList);
         while (utlListIterValid(&it))

@@ -108,6 +108,8 @@ void stpEnablePort(stpInstanceT *instance, absPortNumT port)
     if (instance->protocolMode == STP_MODE_STANDARD)
         stpPortStateSelection(instance);
     stprPortVarsRefresh(instance, port);
+    if (switchPortIsLinkUp(port) == 0)
+        stpPortLinkLost(instance, record);
 }
 
 void stpDisablePort(stpInstanceT *instance, absPortNumT port)
