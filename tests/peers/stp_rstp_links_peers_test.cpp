@@ -151,13 +151,20 @@ TEST_F(StpRstpLinksPeersTest, RootPortForwardsByAgreementAlternateDiscardsAndMod
 
     // A port taken out of spanning tree (state 5) stays disabled through a
     // change to standard mode and back, and so does the count of disabled
-    // ports.
+    // ports. In standard mode each port with no link is Disabled as well,
+    // so every port but the two linked ones counts there.
     ASSERT_TRUE(FrontHostsHas(Console("disable stp=default port=4"), SUCCESS));
-    const std::string disabled = StpRstpField(Console("show stp=default"), "   Number Disabled");
-    EXPECT_NE(disabled, "0");
+    const std::string counts = Console("show stp=default");
+    const std::string disabled = StpRstpField(counts, "   Number Disabled");
+    EXPECT_EQ(disabled, "1");
+    const std::string ports = StpRstpField(counts, " Number of Ports");
+    ASSERT_FALSE(ports.empty()) << counts;
+    const std::string unlinked = std::to_string(std::stoul(ports) - 2);
     for (const char *mode : {"standard", "rapid"}) {
         ASSERT_TRUE(FrontHostsHas(Console(std::string("set stp=default mode=") + mode), SUCCESS)) << mode;
-        EXPECT_EQ(StpRstpField(Console("show stp=default"), "   Number Disabled"), disabled) << mode;
+        EXPECT_EQ(StpRstpField(Console("show stp=default"), "   Number Disabled"),
+                  std::string(mode) == "standard" ? unlinked : disabled)
+            << mode;
         EXPECT_EQ(PortField(4, "     State"), "Disabled") << mode;
     }
     EXPECT_TRUE(StpRstpWaitFor([]() { return PortField(1, "     State") == "Forwarding"; }, CONVERGENCE_LIMIT));

@@ -75,6 +75,12 @@ inline constexpr uint32_t STP_EVENT_ALGORITHM = 2;
 inline constexpr uint32_t STP_EVENT_FORWARD_TIMER = 4;
 // Initialises a port of an 802.1D instance (state Blocking).
 void stpInitialisePort(stpInstanceT *instance, stpPortT *record);
+// An 802.1D port whose link went down leaves the tree at once (state
+// Disabled): its information is discarded and root and port state selection
+// run again, so that an alternate path takes over without waiting for max
+// age. Nothing happens in a disabled instance, under MSTP or for a port
+// already off.
+void stpPortLinkLost(stpInstanceT *instance, stpPortT *record);
 void stpInstanceTimersInit(stpInstanceT *instance);
 // Enables an instance and its ports, leaving the switch's BPDU forwarding as it is.
 void stpInstanceEnablePorts(stpInstanceT *instance, utlPrintHandleT out);

@@ -203,6 +203,13 @@ void stpInstanceEnablePorts(stpInstanceT *instance, utlPrintHandleT out)
     if (instance->status != STP_STATUS_ENABLED) {
         instance->status = STP_STATUS_ENABLED;
         stpInstanceInitialise(instance, STP_INIT_ENABLE);
+        // In 802.1D a port with no link leaves the tree (Disabled) until
+        // its link comes up.
+        absPortNumT cursor = SWITCH_PORT_START;
+        stpPortT *record = nullptr;
+        while (instance->protocolMode != STP_MODE_RAPID && stpInstancePortNext(instance, &cursor, &record) != 0)
+            if (switchPortIsLinkUp(cursor) == 0)
+                stpPortLinkLost(instance, record);
         utlListIterT it{};
         utlListIterInit(&it, instance->vlanList);
         while (utlListIterValid(&it))
@@ -255,16 +262,20 @@ void stpInstanceReset(stpInstanceT *instance)
     const bool enabled = instance->status == STP_STATUS_ENABLED;
     absPortNumT cursor = SWITCH_PORT_START;
     stpPortT *record = nullptr;
-    // Ports kept out of spanning tree stay out; a port whose link is down
-    // (Disabled) starts over with the others and takes part at link-up.
+    // Ports kept out of spanning tree stay out; every other port starts
+    // over, and one with no link leaves the tree again (Disabled) until its
+    // link comes up.
     while (enabled && stpInstancePortNext(instance, &cursor, &record) != 0)
         if (record->state == STP_PORT_STATE_STP_DISABLED)
             switchPortMapAddPort(&disabled, cursor);
     stpInstanceInitialise(instance, STP_INIT_RESET);
     cursor = SWITCH_PORT_START;
-    while (enabled && stpInstancePortNext(instance, &cursor, &record) != 0)
+    while (enabled && stpInstancePortNext(instance, &cursor, &record) != 0) {
         if (switchPortMapIsMember(&disabled, cursor) != 0)
             stpDisablePort(instance, cursor);
+        else if (instance->protocolMode != STP_MODE_RAPID && switchPortIsLinkUp(cursor) == 0)
+            stpPortLinkLost(instance, record);
+    }
 }
 
 void stpPurge()

@@ -64,10 +64,9 @@ void disablePort_f(stpInstanceT *instance, stpPortT *record, uint32_t state)
     stpBecameRootActions(instance, wasRoot);
 }
 
-// An 802.1D port whose link went down leaves the tree at once: its
-// information is discarded and root and port state selection run again, so
-// that an alternate path takes over without waiting for max age.
-void linkDown_f(stpInstanceT *instance, stpPortT *record)
+}  // namespace
+
+void stpPortLinkLost(stpInstanceT *instance, stpPortT *record)
 {
     if (instance->status != STP_STATUS_ENABLED || stpStateOff(record->state) || mstpApiMstpEnabledGet() != 0)
         return;
@@ -75,8 +74,6 @@ void linkDown_f(stpInstanceT *instance, stpPortT *record)
         utlPrint(record->debugHandle, "stpPortLinkStateChanged: Port %P link down\r\n", record->port);
     disablePort_f(instance, record, STP_PORT_STATE_DISABLED);
 }
-
-}  // namespace
 
 void stpInitialisePort(stpInstanceT *instance, stpPortT *record)
 {
@@ -111,6 +108,8 @@ void stpEnablePort(stpInstanceT *instance, absPortNumT port)
     if (instance->protocolMode == STP_MODE_STANDARD)
         stpPortStateSelection(instance);
     stprPortVarsRefresh(instance, port);
+    if (switchPortIsLinkUp(port) == 0)
+        stpPortLinkLost(instance, record);
 }
 
 void stpDisablePort(stpInstanceT *instance, absPortNumT port)
@@ -148,18 +147,16 @@ void stpPortLinkStateChanged(absPortNumT port, uint32_t up)
         if (record == nullptr || instance->protocolMode == STP_MODE_RAPID)
             continue;
         if (up == 0) {
-            linkDown_f(instance, record);
+            stpPortLinkLost(instance, record);
             continue;
         }
-        // A port the link loss disabled starts again as an enabled port does.
-        if (record->state == STP_PORT_STATE_DISABLED && record->disableReasons == 0 &&
-            instance->status == STP_STATUS_ENABLED && mstpApiMstpEnabledGet() == 0) {
-            if ((record->debugModes & STP_DEBUG_PROTOCOL) != 0)
-                utlPrint(record->debugHandle, "stpPortLinkStateChanged: Port %P link up\r\n", port);
-            stpEnablePort(instance, port);
-            continue;
-        }
-        if (stpStateOff(record->state)) {
+        // A port the link loss disabled (Disabled, no disable reason, in a
+        // running 802.1D instance) starts over through the link-up path
+        // below; one kept out of spanning tree only has its state written
+        // again.
+        const bool linkLost = record->state == STP_PORT_STATE_DISABLED && record->disableReasons == 0 &&
+                              instance->status == STP_STATUS_ENABLED && mstpApiMstpEnabledGet() == 0;
+        if (stpStateOff(record->state) && !linkLost) {
             if (mstpApiMstpEnabledGet() == 0)
                 stpPortStateSet(instance, port, record->state);
             continue;

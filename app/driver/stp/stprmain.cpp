@@ -311,8 +311,9 @@ void stprModeSet(stpInstanceT *instance, uint32_t mode)
     switchPortMapT disabled{};
     absPortNumT cursor = SWITCH_PORT_START;
     stpPortT *record = nullptr;
-    // Only ports kept out of spanning tree stay out; one whose link is down
-    // (Disabled) starts over with the others.
+    // Only ports kept out of spanning tree stay out; every other port starts
+    // over, and in 802.1D one with no link leaves the tree again (Disabled)
+    // until its link comes up.
     while (stpInstancePortNext(instance, &cursor, &record) != 0)
         if (record->state == STP_PORT_STATE_STP_DISABLED)
             switchPortMapAddPort(&disabled, cursor);
@@ -324,9 +325,12 @@ void stprModeSet(stpInstanceT *instance, uint32_t mode)
     instance->status = STP_STATUS_ENABLED;
     stpInstanceInitialise(instance, STP_INIT_RESET);
     cursor = SWITCH_PORT_START;
-    while (stpInstancePortNext(instance, &cursor, &record) != 0)
+    while (stpInstancePortNext(instance, &cursor, &record) != 0) {
         if (switchPortMapIsMember(&disabled, cursor) != 0 && !stpStateOff(record->state))
             stpDisablePort(instance, cursor);
+        else if (mode != STP_MODE_RAPID && switchPortIsLinkUp(cursor) == 0)
+            stpPortLinkLost(instance, record);
+    }
 }
 
 void stprForceVersionSet(stpInstanceT *instance, uint32_t version, utlPrintHandleT out)

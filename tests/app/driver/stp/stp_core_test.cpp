@@ -18,6 +18,9 @@
 
 namespace {
 
+// The link bit of a port's status, as the link poll sets it.
+constexpr uint32_t LINK_UP = 0x40;
+
 std::vector<uint32_t> ageing_f;
 
 int32_t ageingSlot_f(switchInstanceT *instance, uint32_t, uint32_t seconds, uint32_t check)
@@ -361,22 +364,45 @@ TEST_F(StpCore, ARootPortsLinkLossDisablesItAndTheAlternateTakesOverAtOnce)
     EXPECT_EQ(Record(instance, 2)->state, STP_PORT_STATE_BLOCKING);
 }
 
-TEST_F(StpCore, APortDisabledByItsLinkLossTakesPartAgainAfterAResetOrAModeChange)
+TEST_F(StpCore, APortWithNoLinkIsDisabledWhenItsInstanceStartsOverAndTakesPartAtLinkUp)
 {
     stpInstanceT *instance = Default();
     stpInstanceEnable(instance, SWITCH_CONSOLE);
-    for (const bool modeChange : {false, true}) {
-        SCOPED_TRACE(modeChange ? "mode change" : "reset");
+    switchPortT *port = switchPortGet(Port(1));
+    struct caseT {
+        const char *name;
+        void (*startOver)(stpInstanceT *);
+    };
+    const caseT cases[] = {
+        {"reset", [](stpInstanceT *i) { stpInstanceReset(i); }},
+        {"mode change",
+         [](stpInstanceT *i) {
+             stprModeSet(i, STP_MODE_RAPID);
+             stprModeSet(i, STP_MODE_STANDARD);
+         }},
+        {"instance enable",
+         [](stpInstanceT *i) {
+             stpInstanceDisable(i);
+             stpInstanceEnable(i, SWITCH_CONSOLE);
+         }},
+        {"port enable",
+         [](stpInstanceT *i) {
+             stpPortDisableByCommand(i, Port(1));
+             stpInstanceEnable(i, SWITCH_CONSOLE);
+         }},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        port->siModeAct &= ~LINK_UP;
         stpPortLinkStateChanged(Port(1), 0);
         ASSERT_EQ(Record(instance, 1)->state, STP_PORT_STATE_DISABLED);
-        if (modeChange) {
-            stprModeSet(instance, STP_MODE_RAPID);
-            stprModeSet(instance, STP_MODE_STANDARD);
-        } else {
-            stpInstanceReset(instance);
-        }
-        // Not kept out of spanning tree (which would forward on the loop).
-        EXPECT_NE(Record(instance, 1)->state, STP_PORT_STATE_STP_DISABLED);
+        c.startOver(instance);
+        // Neither kept out of spanning tree (which would forward on the
+        // loop) nor started on its way to Forwarding without a link.
+        EXPECT_EQ(Record(instance, 1)->state, STP_PORT_STATE_DISABLED);
+        EXPECT_EQ(switchPortMapIsMember(&instance->forwardingMap, Port(1)), 0);
+        EXPECT_EQ(Record(instance, 2)->state, STP_PORT_STATE_LISTENING) << "a port with its link starts over";
+        port->siModeAct |= LINK_UP;
         stpPortLinkStateChanged(Port(1), 1);
         EXPECT_EQ(Record(instance, 1)->state, STP_PORT_STATE_LISTENING);
     }
