@@ -2,7 +2,9 @@
 // handle. Long work on the main loop (reprogramming the hardware filters)
 // holds the framework messages back; a larger budget for the pass after it
 // lets that pass catch up, and the pass after that is back to the default.
+// A row's time budget bounds how much queued work one action takes.
 #include "mono_app_main.h"
+#include "sys.h"
 
 namespace {
 
@@ -20,4 +22,9 @@ uint32_t monoAppLoopBudgetTake()
     const uint32_t budget = budget_f;
     budget_f = MONO_APP_EVENTS_PER_PASS;
     return budget;
+}
+
+bool monoAppRowBudgetSpent(uint32_t startUs)
+{
+    return sysMicrosecondsGet() - startUs >= MONO_APP_ROW_BUDGET_US;
 }

@@ -71,6 +71,14 @@ void monoAppLoopBudgetSet(uint32_t events);
 // The next pass's budget; the budget goes back to the default.
 uint32_t monoAppLoopBudgetTake();
 
+// How long one row's action may go on taking queued work within a pass: a
+// busy module does all that fits, then hands the pass to the rows after it,
+// so the loop stays fair between modules while each is bound by its work.
+inline constexpr uint32_t MONO_APP_ROW_BUDGET_US = 1500;
+// True once MONO_APP_ROW_BUDGET_US has passed since `startUs`, a reading of
+// sysMicrosecondsGet taken when the action began.
+bool monoAppRowBudgetSpent(uint32_t startUs);
+
 // The application's own pass: the modules' work words in their fixed order.
 extern const monoAppLoopT monoAppLoop_g;
 
