@@ -146,13 +146,13 @@ TEST_F(DhcpClientDnsmasqPeersTest, ARestartedClientWithExtendIdSendsTheInterface
     const std::vector<dhcpSeenT> discovers = DhcpOfType(seen, "Discover");
     ASSERT_FALSE(discovers.empty()) << "no DISCOVER";
     // tcpdump prints a type-0 identifier as a quoted text of the bytes
-    // after the type.
+    // after the type: those SHOW DHCP lists, the MAC address and the
+    // interface id.
     const dhcpSeenT &discover = discovers.front();
     EXPECT_EQ(discover.clientIdLength, 11) << discover.clientId;
-    ASSERT_EQ(discover.clientId.front(), '"') << discover.clientId;
-    const std::vector<uint8_t> bytes = DhcpTcpdumpBytes(discover.clientId);
-    ASSERT_EQ(bytes.size(), 10u) << discover.clientId;
-    EXPECT_EQ(DhcpHexBytes(client.clientId), bytes) << client.clientId << " " << discover.clientId;
+    const std::vector<uint8_t> bytes = DhcpHexBytes(client.clientId);
+    ASSERT_EQ(bytes.size(), 10u) << client.clientId;
+    EXPECT_EQ(DhcpTcpdumpText(bytes), discover.clientId) << client.clientId;
     const std::vector<dhcpSeenT> acks = DhcpOfType(seen, "ACK");
     ASSERT_FALSE(acks.empty());
     std::string mac;

@@ -4,7 +4,7 @@
 // (dnsmasq, ISC's dhcpd in the foreground or kea-dhcp4, each with its
 // configuration, pid, lease and log files in the test's directory and ended
 // by its pid); the client's block of SHOW DHCP, vlan70's row of SHOW IP
-// INTERFACE, and option 61 as tcpdump prints it, read back.
+// INTERFACE, and option 61 as tcpdump prints it (DhcpTcpdumpText).
 #pragma once
 
 #include <chrono>
@@ -99,25 +99,26 @@ inline bool DhcpClientDefaultRoute(const std::string &shown, const std::string &
     return std::regex_search(shown, std::regex("\n0\\.0\\.0\\.0 +0\\.0\\.0\\.0 +" + escaped + " +vlan70"));
 }
 
-// The bytes of a text tcpdump prints in quotes: "M-" sets the top bit of
-// the next character, "^" flips bit 6 of it (^@ is 0, ^? is 127).
-inline std::vector<uint8_t> DhcpTcpdumpBytes(const std::string &text)
+// The text tcpdump prints for bytes, in quotes: a byte with the top bit set
+// gets "M-" and is printed without it, a control character as "^" and the
+// character with bit 6 flipped (^@ is 0, ^? is 127). Read back, the text is
+// ambiguous ("M-^^@" is DE 00 or 9E 40), so tests compare what a known value
+// prints.
+inline std::string DhcpTcpdumpText(const std::vector<uint8_t> &bytes)
 {
-    std::vector<uint8_t> bytes;
-    size_t k = !text.empty() && text.front() == '"' ? 1 : 0;
-    const size_t end = text.size() >= 2 && text.back() == '"' ? text.size() - 1 : text.size();
-    while (k < end) {
-        uint8_t top = 0;
-        if (text.compare(k, 2, "M-") == 0 && k + 2 < end) {
-            top = 0x80;
-            k += 2;
+    std::string text = "\"";
+    for (uint8_t c : bytes) {
+        if (c & 0x80) {
+            text += "M-";
+            c &= 0x7f;
         }
-        uint8_t c = static_cast<uint8_t>(text[k++]);
-        if (c == '^' && k < end)
-            c = static_cast<uint8_t>(text[k++]) ^ 0x40;
-        bytes.push_back(static_cast<uint8_t>(c | top));
+        if (c < 0x20 || c == 0x7f) {
+            text += '^';
+            c ^= 0x40;
+        }
+        text += static_cast<char>(c);
     }
-    return bytes;
+    return text + "\"";
 }
 
 // The bytes of a hexadecimal text with or without separators ("0a-72-cc",
