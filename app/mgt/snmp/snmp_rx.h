@@ -40,8 +40,8 @@ void snmpRxQueueCreate();
 void snmpRxQueueFlush();
 // The request at the head of the queue, removed; null when empty.
 snmpRequestT *snmpRxQueueTake();
-// A request under way back at the head, so it runs its next stage on the
-// next pass; the work bit is set.
+// A request under way back at the head, so that its next stage runs before
+// any other request is begun; the work bit is set.
 void snmpRxQueuePutFirst(snmpRequestT *request);
 uint32_t snmpRxQueueCountGet();
 // Requests refused by the admission while the agent was enabled.

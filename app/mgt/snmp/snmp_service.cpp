@@ -1,6 +1,7 @@
-// The SNMP agent as the main loop drives it: one stage of the request at
-// the head of the receive queue per pass, the cold-start trap, and the
-// release of the traps held back until 15 s of uptime.
+// The SNMP agent as the main loop drives it: the queued requests taken
+// through their stages within the row's time budget, the cold-start trap,
+// and the release of the traps held back until 15 s of uptime.
+#include "mono_app_main.h"
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_rx.h"
@@ -42,10 +43,20 @@ bool snmpWorkReady()
 
 void snmpService()
 {
-    if ((snmpWork_g & SNMP_WORK_REQUEST) != 0) {
+    // A stage that moves its request on puts it back at the head of the
+    // queue, so taking the head stage after stage carries each request to
+    // its answer before the next one is begun, in the order they came. The
+    // budget is looked at after each stage: a pass always makes progress,
+    // and a request cut off mid-way goes on from its stage on the next pass.
+    const uint32_t startUs = sysMicrosecondsGet();
+    while ((snmpWork_g & SNMP_WORK_REQUEST) != 0) {
         snmpStageRun(snmpRxQueueTake());
-        if (snmpRxQueueCountGet() == 0)
+        if (snmpRxQueueCountGet() == 0) {
             workClear_f(SNMP_WORK_REQUEST);
+            break;
+        }
+        if (monoAppRowBudgetSpent(startUs))
+            break;
     }
     // The boot configuration enables the agent from the command processor,
     // which may run after the first passes: the cold-start trap waits for

@@ -1,8 +1,9 @@
-// The stages one request goes through on consecutive service passes: the
-// message header, the authentication (the version and the community), the
-// PDU and its bindings, and the processing that answers it. Each stage
-// either moves the request on (back at the head of the receive queue, one
-// stage further) or counts what was wrong and frees it.
+// The stages one request goes through, one after the other while the
+// service's budget lasts: the message header, the authentication (the
+// version and the community), the PDU and its bindings, and the processing
+// that answers it. Each stage either moves the request on (back at the head
+// of the receive queue, one stage further) or counts what was wrong and
+// frees it.
 #pragma once
 
 #include <cstdint>

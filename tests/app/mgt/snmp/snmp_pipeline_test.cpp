@@ -18,6 +18,7 @@
 #include "mib_ii.h"
 #include "log.h"
 #include "mono.h"
+#include "mono_app_main.h"
 #include "snmp.h"
 #include "snmp_agent.h"
 #include "snmp_community.h"
@@ -67,6 +68,50 @@ std::vector<uint8_t> datagram(const std::vector<uint8_t> &message, uint32_t sour
 std::vector<uint8_t> get(uint32_t version, const std::string &community, uint8_t pduType = SNMP_BER_GET_REQUEST)
 {
     return snmpTestMessage({version, community, pduType, 9, 0, 0}, {{{1, 3, 6, 1, 2, 1, 11, 1, 0}, snmpTestNull(), {}}});
+}
+
+// A request of community public for snmpInPkts.0 (a getnext: of snmpInPkts)
+// with its own request-id.
+std::vector<uint8_t> request(uint32_t version, int32_t requestId, uint8_t pduType = SNMP_BER_GET_REQUEST)
+{
+    const std::vector<uint32_t> name = pduType == SNMP_BER_GETNEXT_REQUEST
+                                           ? std::vector<uint32_t>{1, 3, 6, 1, 2, 1, 11, 1}
+                                           : std::vector<uint32_t>{1, 3, 6, 1, 2, 1, 11, 1, 0};
+    return snmpTestMessage({version, "public", pduType, requestId, 0, 0}, {{name, snmpTestNull(), {}}});
+}
+
+// A scalar whose handler keeps the processor for SLOW_US, so that a few
+// requests fill the row's budget.
+constexpr uint32_t SLOW_US = 600;
+static_assert(SLOW_US * 2 < MONO_APP_ROW_BUDGET_US && SLOW_US * 3 > MONO_APP_ROW_BUDGET_US);
+uint32_t slowWord_f = 7;
+uint32_t slowHandler(const snmpMibObjectT *descriptor, snmpVarBindT *binding, uint32_t pduType, uint32_t mode,
+                     snmpValueT *value)
+{
+    const uint32_t start = sysMicrosecondsGet();
+    while (sysMicrosecondsGet() - start < SLOW_US) {
+    }
+    return snmpScalarHandler(descriptor, binding, pduType, mode, value);
+}
+snmpMibObjectT slowObject(std::initializer_list<uint32_t> oid)
+{
+    snmpMibObjectT descriptor = node(oid);
+    if (descriptor.oidLength == 9) {
+        descriptor.type = SNMP_TYPE_INTEGER;
+        descriptor.access = SNMP_ACCESS_READ;
+        descriptor.data = &slowWord_f;
+        descriptor.handler = slowHandler;
+    }
+    return descriptor;
+}
+const snmpMibObjectT SLOW_OBJECTS[] = {slowObject({1, 3, 6, 1, 2, 1, 99}), slowObject({1, 3, 6, 1, 2, 1, 99, 1}),
+                                       slowObject({1, 3, 6, 1, 2, 1, 99, 1, 0}), {}};
+constexpr uint32_t MANAGER_FLOOD = MANAGER + 1;
+
+std::vector<uint8_t> slowGet(int32_t requestId)
+{
+    return snmpTestMessage({SNMP_VERSION_2C, "public", SNMP_BER_GET_REQUEST, requestId, 0, 0},
+                           {{{1, 3, 6, 1, 2, 1, 99, 1, 0}, snmpTestNull(), {}}});
 }
 
 class snmpPipelineTest : public ::testing::Test {
@@ -126,38 +171,120 @@ protected:
     uint32_t free_ = 0;
 };
 
-TEST_F(snmpPipelineTest, ARequestTakesOneStagePerPassToItsAnswer)
+// A pass that did not spend the row's budget leaves no request queued: the
+// requests are taken through every stage to their answers in the order they
+// came, a dropped one in between holding up none. A pass that load makes
+// spend the budget proves nothing and is tried again.
+TEST_F(snmpPipelineTest, QueuedRequestsAreAllAnsweredInOnePassInTheirOrder)
 {
-    Receive(datagram(get(SNMP_VERSION_2C, "public")));
-    EXPECT_EQ(snmpCounters_g.snmpInPkts, 1u);
-    ASSERT_EQ(snmpRxQueueCountGet(), 1u);
-    for (int pass = 1; pass <= 3; ++pass) {
+    bool tried = false;
+    for (int attempt = 0; attempt < 20 && !tried; ++attempt) {
+        answers_f.clear();
+        const snmpCountersT before = snmpCounters_g;
+        for (int32_t id = 1; id <= 4; ++id)
+            Receive(datagram(request(id % 2 == 0 ? SNMP_VERSION_1 : SNMP_VERSION_2C, id,
+                                     id == 3 ? SNMP_BER_GETNEXT_REQUEST : SNMP_BER_GET_REQUEST)));
+        Receive(datagram(get(SNMP_VERSION_2C, "private")));
+        Receive(datagram(request(SNMP_VERSION_2C, 5)));
+        ASSERT_EQ(snmpRxQueueCountGet(), 6u);
+        const uint32_t startUs = sysMicrosecondsGet();
         snmpService();
-        EXPECT_TRUE(answers_f.empty()) << "answered on pass " << pass;
+        if (monoAppRowBudgetSpent(startUs)) {
+            Serve();
+            continue;
+        }
+        tried = true;
+        EXPECT_EQ(snmpRxQueueCountGet(), 0u);
+        EXPECT_EQ(snmpWork_g & SNMP_WORK_REQUEST, 0u);
+        EXPECT_EQ(snmpCounters_g.snmpInBadCommunityNames - before.snmpInBadCommunityNames, 1u);
+        ASSERT_EQ(answers_f.size(), 5u);
+        for (size_t i = 0; i < answers_f.size(); ++i) {
+            snmpTestAnswerT answer{};
+            ASSERT_TRUE(snmpTestAnswerDecode(answers_f[i], &answer));
+            EXPECT_EQ(answer.pduType, SNMP_BER_RESPONSE);
+            EXPECT_EQ(answer.requestId, static_cast<int32_t>(i + 1)) << "answered out of order";
+            EXPECT_EQ(answer.version, i % 2 == 1 ? 0 : 1);
+            ASSERT_EQ(answer.bindings.size(), 1u);
+            EXPECT_EQ(answer.bindings[0].type, SNMP_TYPE_COUNTER32);
+        }
     }
-    snmpService();
-    ASSERT_EQ(answers_f.size(), 1u);
-    snmpTestAnswerT answer{};
-    ASSERT_TRUE(snmpTestAnswerDecode(answers_f[0], &answer));
-    EXPECT_EQ(answer.pduType, SNMP_BER_RESPONSE);
-    ASSERT_EQ(answer.bindings.size(), 1u);
-    EXPECT_EQ(answer.bindings[0].type, SNMP_TYPE_COUNTER32);
-    EXPECT_EQ(answer.bindings[0].integer, 1);
-    EXPECT_EQ(snmpWork_g & SNMP_WORK_REQUEST, 0u);
+    EXPECT_TRUE(tried) << "every pass spent its budget";
+}
 
-    // A request under way goes back to the head: the first one is answered
-    // before the second is begun.
-    answers_f.clear();
-    Receive(datagram(get(SNMP_VERSION_1, "public")));
-    snmpService();
-    Receive(datagram(get(SNMP_VERSION_2C, "public")));
-    for (int pass = 0; pass < 3; ++pass)
+// A request the budget cut off goes on from its stage on the next pass. With
+// requests that each take more than a third of the budget, no pass answers
+// more than three; all are answered in far fewer passes than one stage a
+// pass would take, none lost and none answered twice.
+TEST_F(snmpPipelineTest, TheBudgetBoundsAPassAndTheRestFollowOnTheNext)
+{
+    ASSERT_EQ(snmpMibObjectsRegister(SLOW_OBJECTS), SNMP_REGISTER_OK);
+    constexpr int32_t COUNT = 12;
+    constexpr size_t STAGES = 4;
+    for (int32_t id = 1; id <= COUNT; ++id)
+        Receive(datagram(slowGet(id)));
+    std::vector<size_t> perPass;
+    while ((snmpWork_g & SNMP_WORK_REQUEST) != 0 && perPass.size() < STAGES * COUNT) {
+        const size_t before = answers_f.size();
         snmpService();
-    ASSERT_EQ(answers_f.size(), 1u);
-    ASSERT_TRUE(snmpTestAnswerDecode(answers_f[0], &answer));
-    EXPECT_EQ(answer.version, 0);
-    Serve();
-    EXPECT_EQ(answers_f.size(), 2u);
+        perPass.push_back(answers_f.size() - before);
+    }
+    EXPECT_EQ(snmpWork_g & SNMP_WORK_REQUEST, 0u);
+    ASSERT_EQ(answers_f.size(), static_cast<size_t>(COUNT));
+    for (size_t i = 0; i < perPass.size(); ++i)
+        EXPECT_LE(perPass[i], MONO_APP_ROW_BUDGET_US / SLOW_US + 1) << "pass " << i;
+    EXPECT_LT(perPass.size(), STAGES * COUNT / 2) << "about one stage a pass";
+    for (int32_t i = 0; i < COUNT; ++i) {
+        snmpTestAnswerT answer{};
+        ASSERT_TRUE(snmpTestAnswerDecode(answers_f[i], &answer));
+        EXPECT_EQ(answer.requestId, i + 1);
+    }
+}
+
+// A manager flooding the agent while a second asks once a pass: the first
+// is cut to one queued request at a time once 30 wait, and every request of
+// the second is admitted and answered. The requests are slow, so that the
+// budget keeps a backlog for the admission to work on.
+TEST_F(snmpPipelineTest, AFloodFromOneSourceDoesNotStarveAnother)
+{
+    ASSERT_EQ(snmpMibObjectsRegister(SLOW_OBJECTS), SNMP_REGISTER_OK);
+    snmpCommunityParamsT params{};
+    snmpCommunityParamsInit(&params);
+    std::strcpy(params.name, "public");
+    params.managerAddress = MANAGER_FLOOD;
+    params.managerPrefixLength = SNMP_MANAGER_HOST;
+    ASSERT_EQ(snmpCommunityMembersAdd(&params), 1u);
+    constexpr int32_t ROUNDS = 30;
+    constexpr int32_t FLOOD = 20;
+    constexpr int32_t OTHER = 1000000;  // the second manager's request-ids
+    uint32_t highest = 0;
+    for (int32_t round = 0; round < ROUNDS; ++round) {
+        for (int32_t k = 0; k < FLOOD; ++k)
+            Receive(datagram(slowGet(round * FLOOD + k + 1), MANAGER_FLOOD));
+        Receive(datagram(slowGet(OTHER + round)));
+        highest = std::max(highest, snmpRxQueueCountGet());
+        snmpService();
+    }
+    EXPECT_GE(highest, SNMP_RX_QUEUE_SAME_SOURCE) << "no backlog: the admission was not tried";
+    EXPECT_LE(highest, SNMP_RX_QUEUE_MAX);
+    for (int pass = 0; pass < 10 * ROUNDS && (snmpWork_g & SNMP_WORK_REQUEST) != 0; ++pass)
+        snmpService();
+    EXPECT_EQ(snmpWork_g & SNMP_WORK_REQUEST, 0u);
+    std::vector<int32_t> other;
+    size_t flood = 0;
+    for (const std::vector<uint8_t> &bytes : answers_f) {
+        snmpTestAnswerT answer{};
+        ASSERT_TRUE(snmpTestAnswerDecode(bytes, &answer));
+        if (answer.requestId >= OTHER)
+            other.push_back(answer.requestId - OTHER);
+        else
+            ++flood;
+    }
+    ASSERT_EQ(other.size(), static_cast<size_t>(ROUNDS));
+    for (int32_t round = 0; round < ROUNDS; ++round)
+        EXPECT_EQ(other[round], round);
+    EXPECT_GT(flood, 0u);
+    EXPECT_EQ(flood + snmpRequestDropCountGet(), static_cast<size_t>(ROUNDS * FLOOD))
+        << "every refused request was the flood's";
 }
 
 TEST_F(snmpPipelineTest, EachDropCountsWhatWasWrongAndAnswersNothing)
