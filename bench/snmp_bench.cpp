@@ -10,8 +10,10 @@
 //   - the same walks of ifTable as SNMPv3 user u at authPriv (SHA and DES,
 //     the same user on both sides): a walk's bindings/s is its requests/s;
 //   - a load client on plain UDP sending N pre-encoded GETs of sysUpTime.0
-//     with W outstanding: requests/s and the 99th percentile of the round
-//     trip (a request unanswered for 1 s is counted lost).
+//     with W outstanding: requests/s and the median and 99th percentile of
+//     the round trip (a request unanswered for 1 s is counted lost);
+//   - the round trip of a lone GET (W 1) and of a ping beside it: what a
+//     walk's one request at a time waits for, and the wire's share of it.
 //   - trap fan-out: snmptrapd in the manager's namespace receives the
 //     authenticationFailure notification the unit sends for each request of
 //     an unknown community, to 1, 10 and 50 SNMPv2c trap hosts (addresses
@@ -19,8 +21,10 @@
 //     (198.18.255.2, ports 20001 and up); traps received per second against
 //     net-snmp's snmptrap sending the same traps from the manager's
 //     namespace (one run; --traps requests each).
-// Each figure but the traps' is the median of --runs runs, the unit and
-// snmpd alternating. Every wait and traffic loop is bounded in count and time;
+// Before anything is timed, each side is walked once in bulk and once a
+// GETNEXT at a time (snmpd reads its tables on first use and caches them,
+// so its first walk is slower than the rest). Each figure but the traps'
+// is the median of --runs runs, the unit and snmpd alternating. Every wait and traffic loop is bounded in count and time;
 // snmpd, the walks and the unit end by their pids; the namespaces go with
 // the bench, also on failure and on Ctrl-C. Reported, never checked.
 //
@@ -48,6 +52,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "bench_host.h"
@@ -362,6 +367,7 @@ long responseId(const uint8_t *bytes, size_t length)
 
 struct loadT {
     double rate = -1;  // answered requests/s
+    double p50Ms = -1;
     double p99Ms = -1;
     uint32_t answered = 0;
     uint32_t lost = 0;
@@ -434,9 +440,30 @@ loadT loadRun(const TestNetns &manager, const char *address, const optionsT &opt
     if (result.answered > 0 && seconds > 0) {
         result.rate = result.answered / seconds;
         std::sort(latencies.begin(), latencies.end());
+        result.p50Ms = latencies[latencies.size() / 2];
         result.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
     }
     return result;
+}
+
+// The median round trip of PINGS pings from the manager's namespace
+// (ms), -1 when ping failed.
+constexpr int PINGS = 200;
+constexpr uint32_t LONE_REQUESTS = 2000;
+
+double pingP50(const rigT &rig, const char *address)
+{
+    std::string output;
+    if (!rig.manager->Run({"ping", "-n", "-c", std::to_string(PINGS), "-i", "0.002", "-W", "1", address}, &output,
+                          20s))
+        return -1;
+    std::vector<double> times;
+    for (size_t at = output.find("time="); at != std::string::npos; at = output.find("time=", at + 5))
+        times.push_back(std::atof(output.c_str() + at + 5));
+    if (times.empty())
+        return -1;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 double median(std::vector<double> values)
@@ -453,7 +480,7 @@ struct sideT {
     const char *address;
     std::vector<std::vector<double>> walks = std::vector<std::vector<double>>(std::size(WALKS));
     std::vector<size_t> bindings = std::vector<size_t>(std::size(WALKS));
-    std::vector<double> rates, p99s;
+    std::vector<double> rates, p50s, p99s, loneP50s, pingP50s;
     uint32_t lost = 0;
 };
 
@@ -470,13 +497,37 @@ void sideRun(const rigT &rig, sideT *side, const optionsT &options, int run)
     std::thread client([&] { load = loadRun(*rig.manager, side->address, options); });
     client.join();
     side->rates.push_back(load.rate);
+    side->p50s.push_back(load.p50Ms);
     side->p99s.push_back(load.p99Ms);
     side->lost += load.lost;
-    std::printf("  run %d %-6s GET load (N %u, W %u)           %u answered, %u lost, %.0f requests/s, p99 %.3f ms\n",
-                run, side->name, options.requests, options.window, load.answered, load.lost, load.rate, load.p99Ms);
+    std::printf("  run %d %-6s GET load (N %u, W %u)           %u answered, %u lost, %.0f requests/s, p50 %.3f ms, "
+                "p99 %.3f ms\n",
+                run, side->name, options.requests, options.window, load.answered, load.lost, load.rate, load.p50Ms,
+                load.p99Ms);
+    optionsT lone = options;
+    lone.window = 1;
+    lone.requests = std::min(options.requests, LONE_REQUESTS);
+    loadT single;
+    std::thread singleClient([&] { single = loadRun(*rig.manager, side->address, lone); });
+    singleClient.join();
+    const double ping = pingP50(rig, side->address);
+    side->loneP50s.push_back(single.p50Ms);
+    side->pingP50s.push_back(ping);
+    std::printf("  run %d %-6s lone GET (W 1) p50 %.3f ms, ping p50 %.3f ms\n", run, side->name, single.p50Ms, ping);
     std::fflush(stdout);
 }
 
+// One bulk walk and one GETNEXT walk of the whole tree, untimed.
+void sideWarmUp(const rigT &rig, const sideT &side)
+{
+    for (size_t w = 0; w < 2 && !stop_f; ++w) {
+        size_t bindings = 0;
+        const double rate = walkRate(rig, WALKS[w], side.address, &bindings);
+        std::printf("  warm-up %-6s %-26s %6zu bindings, %9.1f bindings/s\n", side.name, WALKS[w].label, bindings,
+                    rate);
+        std::fflush(stdout);
+    }
+}
 
 // ---------------------------------------------------------------- trap fan-out
 
@@ -760,6 +811,8 @@ int main(int argc, char **argv)
     }
     sideT unit("unit", UNIT);
     sideT snmpd("snmpd", SNMPD);
+    sideWarmUp(rig, unit);
+    sideWarmUp(rig, snmpd);
     for (int run = 1; run <= options.runs && !stop_f; ++run) {
         sideRun(rig, &unit, options, run);
         sideRun(rig, &snmpd, options, run);
@@ -775,8 +828,18 @@ int main(int argc, char **argv)
     const double theirRate = median(snmpd.rates);
     std::printf("  %-28s %9.0f/s %9.0f/s %8.3f\n", "GET requests", ourRate, theirRate,
                 theirRate > 0 ? ourRate / theirRate : 0);
-    std::printf("  %-28s %8.3fms %8.3fms   (lost: unit %u, snmpd %u)\n", "GET p99 round trip", median(unit.p99s),
-                median(snmpd.p99s), unit.lost, snmpd.lost);
+    const double ourP50 = median(unit.p50s);
+    const double theirP50 = median(snmpd.p50s);
+    const double ourP99 = median(unit.p99s);
+    const double theirP99 = median(snmpd.p99s);
+    std::printf("  %-28s %8.3fms %8.3fms %8.3f\n", "GET p50 round trip", ourP50, theirP50,
+                theirP50 > 0 ? ourP50 / theirP50 : 0);
+    std::printf("  %-28s %8.3fms %8.3fms %8.3f   (lost: unit %u, snmpd %u)\n", "GET p99 round trip", ourP99, theirP99,
+                theirP99 > 0 ? ourP99 / theirP99 : 0, unit.lost, snmpd.lost);
+    for (const auto &[label, ours, theirs] :
+         {std::tuple{"lone GET p50 round trip", median(unit.loneP50s), median(snmpd.loneP50s)},
+          std::tuple{"ping p50 round trip", median(unit.pingP50s), median(snmpd.pingP50s)}})
+        std::printf("  %-28s %8.3fms %8.3fms %8.3f\n", label, ours, theirs, theirs > 0 ? ours / theirs : 0);
     if (options.trapsPart && !stop_f && !trapsRun(&rig, options, &why)) {
         std::fprintf(stderr, "snmp_bench: traps: %s\n", why.c_str());
         return 1;
