@@ -1,7 +1,7 @@
 // The SNMP agent's own costs in-process: BER encoding and decoding of one
 // binding, a get and a getnext through the registry holding 4,000 objects
 // (most of what its node table holds), and one GetRequest of one binding
-// through the receive callback and its four service passes to the answer.
+// through the receive callback and the service to the answer.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
