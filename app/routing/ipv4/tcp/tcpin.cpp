@@ -195,6 +195,11 @@ void tcpInputEnqueue(switchPktT *packet)
     tcpWork_g = tcpWork_g | TCP_WORK_INPUT4;
 }
 
+uint32_t tcpInputQueued()
+{
+    return input_f.count;
+}
+
 switchPktT *tcpInputTake()
 {
     switchPktT *packet = tcpPktQueueTake(&input_f);

@@ -145,13 +145,19 @@ void tcpSendAck(tcpTcbT *tcb)
     send_f(tcb, reply);
 }
 
-uint32_t tcpReceiveWindow(tcpTcbT *tcb)
+uint32_t tcpReceiveWindowOffer(const tcpTcbT *tcb)
 {
     uint32_t window = tcb->rcvBufSize > tcb->rcvCount ? tcb->rcvBufSize - tcb->rcvCount : 0;
     if (tcb->tcpConnState >= TCP_STATE_ESTABLISHED && (window < tcb->rcvBufSize / 4 || window < tcb->rcvMss))
         window = 0;
     const int32_t advertised = static_cast<int32_t>(tcb->rcvAdvEdge - tcb->rcvNxt);
     window = std::max<uint32_t>(window, advertised > 0 ? static_cast<uint32_t>(advertised) : 0);
+    return std::min(window, TCP_WINDOW_MAX);
+}
+
+uint32_t tcpReceiveWindow(tcpTcbT *tcb)
+{
+    const uint32_t window = tcpReceiveWindowOffer(tcb);
     tcb->rcvAdvEdge = tcb->rcvNxt + window;
     return window;
 }
