@@ -24,9 +24,9 @@ std::vector<tcpTestSegT> fillSegments(uint32_t ack, uint32_t bytes)
 
 TEST_F(tcpWindowTest, ATakeSendsOneUpdateOnlyWhenTheWindowGrowsEnough)
 {
-    // A buffer of 8192: the MSS offered is 1460 and a window below 2048
-    // (a quarter) is not offered. Each take's update: the window it
-    // carries, or -1 for none.
+    // A buffer of 8192: the MSS offered is 1460, the step of the right
+    // edge; a buffer of 1024 has a step of 512 (half). Each take's update:
+    // the window it carries, or -1 for none.
     struct caseT {
         const char *name;
         uint32_t flags;
@@ -39,11 +39,10 @@ TEST_F(tcpWindowTest, ATakeSendsOneUpdateOnlyWhenTheWindowGrowsEnough)
         {"a take short of an MSS waits, the one that completes it sends", DEFERRED, 8192, 4096, {1000, 500},
          {-1, 5596}},
         {"one take of several MSS sends one update", DEFERRED, 8192, 4096, {3000}, {7096}},
-        {"a closed window reopens once a quarter of the buffer is free", DEFERRED, 8192, 8192, {1460, 600},
-         {-1, 2060}},
+        {"a closed window stays closed for less than an MSS, then reopens", DEFERRED, 8192, 8192, {1000, 600},
+         {-1, 1600}},
         {"the buffer emptied sends the whole window", DEFERRED, 8192, 4096, {4096}, {8192}},
-        {"a stream user's pieces: the window opens when the buffer is empty", 0, 1024, 1024, {300, 300, 424},
-         {-1, -1, 1024}},
+        {"a stream user's pieces: the window reopens at half the buffer", 0, 1024, 1024, {300, 300}, {-1, 600}},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.name);

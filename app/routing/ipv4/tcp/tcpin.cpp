@@ -247,7 +247,7 @@ uint32_t tcpSegmentOk(tcpTcbT *tcb, tcpSegT *seg)
         return 1;
     }
     const uint32_t length = tcpSegSeqLength(seg);
-    int32_t window = static_cast<int32_t>(tcpReceiveWindow(tcb));
+    int32_t window = static_cast<int32_t>(tcpReceiveWindowOffer(tcb));
     // Over IPv6 the free buffer space is the window, without the silly-window rule.
     if (seg->six)
         window = static_cast<int32_t>(tcb->rcvBufSize - tcb->rcvCount);

@@ -80,10 +80,9 @@ uint32_t tcpHashKey(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 extern tcpTcbT *tcpHash_g[TCP_HASH_BUCKETS];
 void tcpStateSet(tcpTcbT *tcb, uint32_t state);
 // After the user took n received bytes: a window update goes out at once
-// when the buffer is empty, when a used-up window reopens, or when the
-// offered right edge moves by at least min(MSS, half the buffer) (the
-// receiver's silly-window avoidance); a smaller gain rides on the next
-// segment sent. True when an update was requested.
+// when the buffer is empty or when the window offered now moves the right
+// edge (by a step at least), never waiting for the peer's probe; a smaller
+// gain waits. True when an update was requested.
 bool tcpWindowReopen(tcpTcbT *tcb, uint32_t n);
 uint32_t tcpEphemeralPortGet(uint32_t *port);
 uint32_t tcpSameConnectionExists(const tcpTcbT *tcb);
@@ -243,10 +242,14 @@ extern tcpGuardCountersT tcpGuardCounters_g;
 void tcpGuardCountersShow(utlPrintHandleT handle);
 uint16_t tcpChecksum(const uint8_t *ip);
 // The receive window to advertise, remembered as the right edge offered
-// (rcvAdvEdge); the offer never moves that edge back.
+// (rcvAdvEdge). The edge never moves back, and once synchronized it moves
+// forward only when the free space passes it by a step (the receiver's
+// silly-window avoidance, RFC 1122 4.2.3.3).
 uint32_t tcpReceiveWindow(tcpTcbT *tcb);
 // The window tcpReceiveWindow would advertise now, without recording it.
 uint32_t tcpReceiveWindowOffer(const tcpTcbT *tcb);
+// The step: min(MSS offered, half the buffer).
+uint32_t tcpReceiveWindowStep(const tcpTcbT *tcb);
 // No window scaling: the largest window a header carries.
 inline constexpr uint32_t TCP_WINDOW_MAX = 0xFFFF;
 void tcpFragmentsFree(tcpTcbT *tcb);

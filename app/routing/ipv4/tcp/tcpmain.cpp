@@ -323,13 +323,8 @@ bool tcpWindowReopen(tcpTcbT *tcb, uint32_t n)
         tcb->connFlags &= static_cast<uint16_t>(~TCP_CONN_PSH_RECEIVED);
         if (n == 0)
             return false;
-    } else {
-        const uint32_t offer = tcpReceiveWindowOffer(tcb);
-        const bool usedUp = static_cast<int32_t>(tcb->rcvAdvEdge - tcb->rcvNxt) <= 0;
-        const int32_t gain = static_cast<int32_t>(tcb->rcvNxt + offer - tcb->rcvAdvEdge);
-        const uint32_t step = std::max<uint32_t>(1, std::min<uint32_t>(tcb->rcvMss, tcb->rcvBufSize / 2));
-        if (!(usedUp && offer != 0) && gain < static_cast<int32_t>(step))
-            return false;
+    } else if (!tcpSeqGt(tcb->rcvNxt + tcpReceiveWindowOffer(tcb), tcb->rcvAdvEdge)) {
+        return false;
     }
     tcb->connFlags |= TCP_CONN_OUTPUT;
     tcpOutputKick(tcb);
