@@ -5,6 +5,9 @@
 // every segment queued in one pass.
 #include "tcp_peer.h"
 
+#include "mono_app_main.h"
+#include "sys.h"
+
 namespace {
 
 using tcpWindowTest = tcpTest;
@@ -103,15 +106,29 @@ TEST_F(tcpWindowTest, AWindowBeyondWhatAHeaderCarriesIsOfferedAsTheLargest)
 
 TEST_F(tcpWindowTest, OnePassTakesEverySegmentQueuedBeforeIt)
 {
-    uint32_t next = 0;
-    tcpTcbT *tcb = accepted(&next, 8192, DEFERRED);
-    ASSERT_NE(tcb, nullptr);
-    const auto segments = fillSegments(next, 6 * 1024);
-    for (const tcpTestSegT &seg : segments)
-        tcpInputEnqueue(tcpTestPacket(tcpTestDatagram(seg)));
-    pass();
-    EXPECT_EQ(tcb->rcvNxt, 1001u + 6 * 1024) << "all six segments in one pass";
-    EXPECT_EQ(tcpInputQueued(), 0u);
+    // A pass stops early only past the main loop's budget for one module;
+    // a pass that took less than that (timed around it) must have taken all
+    // six. On a machine too loaded for any of five tries, nothing is shown.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        tcpInit();
+        sent();
+        user_ = {};
+        uint32_t next = 0;
+        tcpTcbT *tcb = accepted(&next, 8192, DEFERRED);
+        ASSERT_NE(tcb, nullptr);
+        for (const tcpTestSegT &seg : fillSegments(next, 6 * 1024))
+            tcpInputEnqueue(tcpTestPacket(tcpTestDatagram(seg)));
+        const uint32_t start = sysMicrosecondsGet();
+        pass();
+        if (sysMicrosecondsGet() - start >= MONO_APP_ROW_BUDGET_US) {
+            settle();
+            continue;
+        }
+        EXPECT_EQ(tcb->rcvNxt, 1001u + 6 * 1024) << "all six segments in one pass";
+        EXPECT_EQ(tcpInputQueued(), 0u);
+        return;
+    }
+    GTEST_SKIP() << "every pass ran past the row budget: the machine is too loaded to show it";
 }
 
 }  // namespace
