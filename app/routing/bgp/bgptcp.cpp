@@ -15,7 +15,9 @@
 namespace {
 
 constexpr uint32_t PORT_f = 179;
-constexpr uint32_t WINDOW_f = 10000;
+// The largest window a header carries without scaling: a peer sends a
+// bulk table at its pace while BGP works through what it has.
+constexpr uint32_t WINDOW_f = 65535;
 constexpr uint32_t FLAGS_f = 0x22880000;
 constexpr uint32_t FLAGS_BOUND_LOCAL_f = 0x22C80000;
 constexpr uint32_t PRIORITY_f = 6;

@@ -123,6 +123,23 @@ TEST_F(tcpInputTest, OutOfOrderDataIsDeliveredInOrderWithOneCallback)
     EXPECT_EQ(tcb->fragments, nullptr);
 }
 
+TEST_F(tcpInputTest, HeldSegmentsAcrossTheSequenceWrapMergeInOrder)
+{
+    // The peer's data runs from 0xFFFFFFFA over the wrap of the sequence
+    // space: two segments held ahead of a gap, one each side of the wrap,
+    // are both taken once the gap fills.
+    uint32_t next = 0;
+    tcpTcbT *tcb = accepted(&next, 1024, 0, 40000, 0xFFFFFFF9);
+    ASSERT_NE(tcb, nullptr);
+    send(tcpTestPeerSeg(0xFFFFFFFC, next, TCP_ACK, "aaaa"));
+    send(tcpTestPeerSeg(0, next, TCP_ACK, "bbbb"));
+    EXPECT_EQ(user_.received, "");
+    send(tcpTestPeerSeg(0xFFFFFFFA, next, TCP_ACK, "gg"));
+    EXPECT_EQ(user_.received, "ggaaaabbbb");
+    EXPECT_EQ(tcb->rcvNxt, 4u);
+    EXPECT_EQ(tcb->fragments, nullptr);
+}
+
 TEST_F(tcpInputTest, FinAheadOfMissingDataWaitsForTheGap)
 {
     uint32_t next = 0;

@@ -237,13 +237,14 @@ tcpTcbT *tcpTest::connect(uint32_t remotePort, uint32_t bufferSize, uint32_t fla
                     nullptr, flags);
 }
 
-tcpTcbT *tcpTest::accepted(uint32_t *ourNext, uint32_t bufferSize, uint32_t flags, uint32_t peerPort)
+tcpTcbT *tcpTest::accepted(uint32_t *ourNext, uint32_t bufferSize, uint32_t flags, uint32_t peerPort,
+                           uint32_t peerIss)
 {
     if (TCP_FindListener(7) == nullptr && listen(7, bufferSize, flags) == nullptr)
         return nullptr;
     tcpTestSegT syn;
     syn.sourcePort = peerPort;
-    syn.seq = 1000;
+    syn.seq = peerIss;
     syn.flags = TCP_SYN;
     syn.options = {2, 4, 0x05, 0xb4};
     send(syn);
@@ -252,7 +253,7 @@ tcpTcbT *tcpTest::accepted(uint32_t *ourNext, uint32_t bufferSize, uint32_t flag
         return nullptr;
     tcpTestSegT ack;
     ack.sourcePort = peerPort;
-    ack.seq = 1001;
+    ack.seq = peerIss + 1;
     ack.ack = out[0].seq + 1;
     ack.flags = TCP_ACK;
     send(ack);

@@ -93,8 +93,10 @@ protected:
     tcpTcbT *listen(uint32_t port, uint32_t bufferSize = 1024, uint32_t flags = 0);
     tcpTcbT *connect(uint32_t remotePort, uint32_t bufferSize = 1024, uint32_t flags = 0);
     // A connection accepted by a listener on port 7 from the peer's port,
-    // handshake done; the peer's next sequence number is 1001, ours in *ourNext.
-    tcpTcbT *accepted(uint32_t *ourNext, uint32_t bufferSize = 1024, uint32_t flags = 0, uint32_t peerPort = 40000);
+    // handshake done; the peer's next sequence number is peerIss + 1 (1001
+    // by default), ours in *ourNext.
+    tcpTcbT *accepted(uint32_t *ourNext, uint32_t bufferSize = 1024, uint32_t flags = 0, uint32_t peerPort = 40000,
+                      uint32_t peerIss = 1000);
     // The TCB in a slot (nullptr when free).
     static tcpTcbT *slot(uint32_t n) { return tcpTcbTable_g[n]; }
     static uint32_t used();

@@ -195,6 +195,11 @@ void tcpInputEnqueue(switchPktT *packet)
     tcpWork_g = tcpWork_g | TCP_WORK_INPUT4;
 }
 
+uint32_t tcpInputQueued()
+{
+    return input_f.count;
+}
+
 switchPktT *tcpInputTake()
 {
     switchPktT *packet = tcpPktQueueTake(&input_f);
@@ -242,7 +247,7 @@ uint32_t tcpSegmentOk(tcpTcbT *tcb, tcpSegT *seg)
         return 1;
     }
     const uint32_t length = tcpSegSeqLength(seg);
-    int32_t window = static_cast<int32_t>(tcpReceiveWindow(tcb));
+    int32_t window = static_cast<int32_t>(tcpReceiveWindowOffer(tcb));
     // Over IPv6 the free buffer space is the window, without the silly-window rule.
     if (seg->six)
         window = static_cast<int32_t>(tcb->rcvBufSize - tcb->rcvCount);

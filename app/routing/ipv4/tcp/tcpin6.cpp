@@ -215,6 +215,11 @@ void tcpInput6Enqueue(switchPktT *packet)
     tcpWork_g = tcpWork_g | TCP_WORK_INPUT6;
 }
 
+uint32_t tcpInput6Queued()
+{
+    return input6_f.count;
+}
+
 switchPktT *tcpInput6Take()
 {
     switchPktT *packet = tcpPktQueueTake(&input6_f);

@@ -145,13 +145,27 @@ void tcpSendAck(tcpTcbT *tcb)
     send_f(tcb, reply);
 }
 
+uint32_t tcpReceiveWindowStep(const tcpTcbT *tcb)
+{
+    return std::max<uint32_t>(1, std::min<uint32_t>(tcb->rcvMss, tcb->rcvBufSize / 2));
+}
+
+uint32_t tcpReceiveWindowOffer(const tcpTcbT *tcb)
+{
+    const uint32_t space = tcb->rcvBufSize > tcb->rcvCount ? tcb->rcvBufSize - tcb->rcvCount : 0;
+    const int32_t advertised = static_cast<int32_t>(tcb->rcvAdvEdge - tcb->rcvNxt);
+    const uint32_t kept = advertised > 0 ? static_cast<uint32_t>(advertised) : 0;
+    uint32_t window = std::max(space, kept);
+    // Silly-window avoidance once synchronized: the right edge moves only
+    // by a step, so a slow reader never offers a sliver at a time.
+    if (tcb->tcpConnState >= TCP_STATE_ESTABLISHED && space < kept + tcpReceiveWindowStep(tcb))
+        window = kept;
+    return std::min(window, TCP_WINDOW_MAX);
+}
+
 uint32_t tcpReceiveWindow(tcpTcbT *tcb)
 {
-    uint32_t window = tcb->rcvBufSize > tcb->rcvCount ? tcb->rcvBufSize - tcb->rcvCount : 0;
-    if (tcb->tcpConnState >= TCP_STATE_ESTABLISHED && (window < tcb->rcvBufSize / 4 || window < tcb->rcvMss))
-        window = 0;
-    const int32_t advertised = static_cast<int32_t>(tcb->rcvAdvEdge - tcb->rcvNxt);
-    window = std::max<uint32_t>(window, advertised > 0 ? static_cast<uint32_t>(advertised) : 0);
+    const uint32_t window = tcpReceiveWindowOffer(tcb);
     tcb->rcvAdvEdge = tcb->rcvNxt + window;
     return window;
 }

@@ -72,7 +72,7 @@ void fragmentAdd_f(tcpTcbT *tcb, uint32_t sequence, uint32_t length)
         tcb->rxPacket = nullptr;
     }
     tcpFragmentT **link = &tcb->fragments;
-    while (*link != nullptr && (*link)->sequence < sequence)
+    while (*link != nullptr && tcpSeqLt((*link)->sequence, sequence))
         link = &(*link)->next;
     fragment->next = *link;
     *link = fragment;

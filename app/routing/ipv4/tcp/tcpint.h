@@ -79,7 +79,11 @@ void tcpHashRemove(tcpTcbT *tcb);
 uint32_t tcpHashKey(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 extern tcpTcbT *tcpHash_g[TCP_HASH_BUCKETS];
 void tcpStateSet(tcpTcbT *tcb, uint32_t state);
-void tcpWindowReopen(tcpTcbT *tcb, uint32_t n);
+// After the user took n received bytes: a window update goes out at once
+// when the buffer is empty or when the window offered now moves the right
+// edge (by a step at least), never waiting for the peer's probe; a smaller
+// gain waits. True when an update was requested.
+bool tcpWindowReopen(tcpTcbT *tcb, uint32_t n);
 uint32_t tcpEphemeralPortGet(uint32_t *port);
 uint32_t tcpSameConnectionExists(const tcpTcbT *tcb);
 // The local port of an active open (an ephemeral one for port 0, else
@@ -198,6 +202,8 @@ void tcpSegDataCut(tcpSegT *seg);
 void tcpInput(switchPktT *packet);
 void tcpInputInit();
 switchPktT *tcpInputTake();
+// The received IPv4 segments waiting for the service.
+uint32_t tcpInputQueued();
 tcpTcbT *tcpTcbLookup(const uint8_t *ip, const uint8_t *tcp, uint32_t *accept);
 uint32_t tcpSegmentOk(tcpTcbT *tcb, tcpSegT *seg);
 uint32_t tcpOptionsProcess(tcpTcbT *tcb, const tcpSegT *seg);
@@ -235,7 +241,17 @@ extern tcpGuardCountersT tcpGuardCounters_g;
 // The counters' lines of SHOW TCP.
 void tcpGuardCountersShow(utlPrintHandleT handle);
 uint16_t tcpChecksum(const uint8_t *ip);
+// The receive window to advertise, remembered as the right edge offered
+// (rcvAdvEdge). The edge never moves back, and once synchronized it moves
+// forward only when the free space passes it by a step (the receiver's
+// silly-window avoidance, RFC 1122 4.2.3.3).
 uint32_t tcpReceiveWindow(tcpTcbT *tcb);
+// The window tcpReceiveWindow would advertise now, without recording it.
+uint32_t tcpReceiveWindowOffer(const tcpTcbT *tcb);
+// The step: min(MSS offered, half the buffer).
+uint32_t tcpReceiveWindowStep(const tcpTcbT *tcb);
+// No window scaling: the largest window a header carries.
+inline constexpr uint32_t TCP_WINDOW_MAX = 0xFFFF;
 void tcpFragmentsFree(tcpTcbT *tcb);
 // The held out-of-order segments of a TCB, for displays.
 const tcpFragmentT *tcpFragmentNext(const tcpFragmentT *fragment);
@@ -282,6 +298,7 @@ void tcpSslRelease(tcpTcbT *tcb);
 // IPv6 (tcpin6, tcpout6).
 void TCP_Process_Packet6(switchPktT *packet);
 switchPktT *tcpInput6Take();
+uint32_t tcpInput6Queued();
 void tcpInput6Init();
 // One buffer holding a chain of buffers (freed); nullptr, the chain freed and
 // tcpInErrs counted, when it is too long or no buffer is free.

@@ -1,6 +1,7 @@
 // The TCB table and pool, the hash of connections, opens, binds and
 // ephemeral ports, state changes, closing, detaching, aborting and freeing,
 // and the listener calls.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -316,21 +317,18 @@ void tcpStateSet(tcpTcbT *tcb, uint32_t state)
         sslTcpClosed(tcb);
 }
 
-void tcpWindowReopen(tcpTcbT *tcb, uint32_t n)
+bool tcpWindowReopen(tcpTcbT *tcb, uint32_t n)
 {
     if (tcb->rcvCount == 0) {
         tcb->connFlags &= static_cast<uint16_t>(~TCP_CONN_PSH_RECEIVED);
-        if (n > 0) {
-            tcb->connFlags |= TCP_CONN_OUTPUT;
-            tcpOutputKick(tcb);
-        }
-        return;
+        if (n == 0)
+            return false;
+    } else if (!tcpSeqGt(tcb->rcvNxt + tcpReceiveWindowOffer(tcb), tcb->rcvAdvEdge)) {
+        return false;
     }
-    if (static_cast<int32_t>(tcb->rcvAdvEdge - tcb->rcvNxt) <= 0 &&
-        tcb->rcvBufSize > tcb->rcvCount && tcpReceiveWindow(tcb) != 0) {
-        tcb->connFlags |= TCP_CONN_OUTPUT;
-        tcpOutputKick(tcb);
-    }
+    tcb->connFlags |= TCP_CONN_OUTPUT;
+    tcpOutputKick(tcb);
+    return true;
 }
 
 void tcpInit()

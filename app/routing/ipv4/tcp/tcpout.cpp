@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "mono_app_main.h"
 #include "sys.h"
 #include "tcpint.h"
 
@@ -24,6 +25,7 @@ struct outputEventT {
 struct eventQueueT {
     outputEventT *head;
     outputEventT *tail;
+    uint32_t count;
 };
 
 std::array<outputEventT, EVENTS_f> store_f;
@@ -44,6 +46,7 @@ outputEventT *take_f(eventQueueT *queue)
     queue->head = event->next;
     if (queue->head == nullptr)
         queue->tail = nullptr;
+    --queue->count;
     return event;
 }
 
@@ -57,6 +60,7 @@ void removeOf_f(eventQueueT *queue, const tcpTcbT *tcb)
             *link = event->next;
             event->next = free_f;
             free_f = event;
+            --queue->count;
         } else {
             queue->tail = *link;
             link = &(*link)->next;
@@ -64,12 +68,15 @@ void removeOf_f(eventQueueT *queue, const tcpTcbT *tcb)
     }
 }
 
-// One event of a queue: stale events (TCB freed or slot reused) are counted
-// and dropped.
-void serviceQueue_f(eventQueueT *queue, uint32_t bit)
+// The events of a queue that were there when the pass began, at least one
+// and more while the row's budget lasts: stale events (TCB freed or slot reused) are counted
+// and dropped. Events queued meanwhile wait for the next pass.
+void serviceQueue_f(eventQueueT *queue, uint32_t bit, uint32_t startUs)
 {
-    outputEventT *event = take_f(queue);
-    if (event != nullptr) {
+    for (uint32_t n = queue->count; n > 0; --n) {
+        outputEventT *event = take_f(queue);
+        if (event == nullptr)
+            break;
         tcpTcbT *tcb = event->tcb;
         if (!tcpTcbValid(tcb)) {
             TCP_TRACE(TCP_DEBUG_EVENT, STEM_f, "tcbId:%y ** OUTPUT Tcb magic invalid **", event->tcbId);
@@ -86,9 +93,26 @@ void serviceQueue_f(eventQueueT *queue, uint32_t bit)
         }
         event->next = free_f;
         free_f = event;
+        if (monoAppRowBudgetSpent(startUs))
+            break;
     }
     if (queue->head != nullptr)
         workSet_f(bit);
+}
+
+// Up to `queued` received segments of one family, at least one and more
+// while the row's budget lasts; the take sets the work bit again for what
+// is left.
+void inputService_f(uint32_t queued, switchPktT *(*take)(), void (*handle)(switchPktT *), uint32_t startUs)
+{
+    for (uint32_t n = queued; n > 0; --n) {
+        switchPktT *packet = take();
+        if (packet == nullptr)
+            return;
+        handle(packet);
+        if (monoAppRowBudgetSpent(startUs))
+            return;
+    }
 }
 
 void ensureRetransmit_f(tcpTcbT *tcb)
@@ -163,6 +187,7 @@ void tcpOutputQueue(tcpTcbT *tcb, uint32_t event)
     else
         queue->head = entry;
     queue->tail = entry;
+    ++queue->count;
     if (event == TCP_EV_SEND)
         tcb->sendEventQueued = 1;
     workSet_f(six ? TCP_WORK_OUTPUT6 : TCP_WORK_OUTPUT4);
@@ -183,30 +208,30 @@ uint32_t tcpOutputKick(tcpTcbT *tcb)
 
 void tcpService()
 {
+    const uint32_t startUs = sysMicrosecondsGet();
     // Segments queued during this pass (our own, sent to ourselves) are
     // taken in a later one.
-    const uint32_t input = tcpWork_g & (TCP_WORK_INPUT4 | TCP_WORK_INPUT6);
+    const uint32_t input4 = (tcpWork_g & TCP_WORK_INPUT4) != 0 ? tcpInputQueued() : 0;
+    const uint32_t input6 = (tcpWork_g & TCP_WORK_INPUT6) != 0 ? tcpInput6Queued() : 0;
     if ((tcpWork_g & TCP_WORK_TICK) != 0) {
         tcpWork_g = tcpWork_g & ~TCP_WORK_TICK;
         tcpTimerTick();
     }
     if ((tcpWork_g & TCP_WORK_OUTPUT4) != 0) {
         tcpWork_g = tcpWork_g & ~TCP_WORK_OUTPUT4;
-        serviceQueue_f(&queue4_f, TCP_WORK_OUTPUT4);
+        serviceQueue_f(&queue4_f, TCP_WORK_OUTPUT4, startUs);
     }
     if ((tcpWork_g & TCP_WORK_OUTPUT6) != 0) {
         tcpWork_g = tcpWork_g & ~TCP_WORK_OUTPUT6;
-        serviceQueue_f(&queue6_f, TCP_WORK_OUTPUT6);
+        serviceQueue_f(&queue6_f, TCP_WORK_OUTPUT6, startUs);
     }
-    if ((input & TCP_WORK_INPUT4) != 0) {
+    if (input4 != 0) {
         tcpWork_g = tcpWork_g & ~TCP_WORK_INPUT4;
-        if (switchPktT *packet = tcpInputTake(); packet != nullptr)
-            tcpInput(packet);
+        inputService_f(input4, tcpInputTake, tcpInput, startUs);
     }
-    if ((input & TCP_WORK_INPUT6) != 0) {
+    if (input6 != 0) {
         tcpWork_g = tcpWork_g & ~TCP_WORK_INPUT6;
-        if (switchPktT *packet = tcpInput6Take(); packet != nullptr)
-            TCP_Process_Packet6(packet);
+        inputService_f(input6, tcpInput6Take, TCP_Process_Packet6, startUs);
     }
 }
 

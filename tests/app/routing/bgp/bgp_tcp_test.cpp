@@ -398,8 +398,8 @@ TEST_F(bgpTcpTest, ABurstPastTheReceiveWindowWaitsForTheRib)
     ASSERT_NE(tcb, nullptr);
     const uint32_t window = tcb->rcvBufSize;
 
-    // 400 UPDATEs of one /32 each, 198.19.0.0 up: 53 bytes each, twice the window.
-    constexpr uint32_t ROUTES = 400;
+    // UPDATEs of one /32 each, 198.19.0.0 up: 53 bytes each, twice the window.
+    const uint32_t ROUTES = 2 * window / 53 + 100;
     bgpBytesT burst;
     for (uint32_t k = 0; k < ROUTES; ++k) {
         const bgpBytesT update =
@@ -438,13 +438,13 @@ TEST_F(bgpTcpTest, ABurstPastTheReceiveWindowWaitsForTheRib)
     EXPECT_EQ(advertised, 0u) << "the window is advertised closed";
 
     // BGP works the queued UPDATEs off; the window opens and the rest comes in.
-    for (int round = 0; round < 20 && acked - first < burst.size(); ++round) {
+    for (int round = 0; round < 400 && acked - first < burst.size(); ++round) {
         run();
         acks();
         offer(acked);
         acks();
     }
-    for (int round = 0; round < 20 && tcb->rcvCount != 0; ++round)
+    for (int round = 0; round < 400 && tcb->rcvCount != 0; ++round)
         run();
     EXPECT_EQ(acked - first, burst.size());
     EXPECT_EQ(peer_->state, BGP_STATE_ESTABLISHED);

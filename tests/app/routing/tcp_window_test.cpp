@@ -1,0 +1,134 @@
+// The receive window as the user takes data: when a take sends a window
+// update at once (the buffer emptied, a closed window reopened, the right
+// edge moved by an MSS or half the buffer) and when it waits for the next
+// segment; the offered right edge never moves back; and the service takes
+// every segment queued in one pass.
+#include "tcp_peer.h"
+
+#include "mono_app_main.h"
+#include "sys.h"
+
+namespace {
+
+using tcpWindowTest = tcpTest;
+
+constexpr uint32_t DEFERRED = TCP_FLAG_PACKET | TCP_FLAG_DEFERRED_WINDOW;
+
+// The peer's bytes from seq 1001 in segments of at most 1024.
+std::vector<tcpTestSegT> fillSegments(uint32_t ack, uint32_t bytes)
+{
+    std::vector<tcpTestSegT> segments;
+    for (uint32_t at = 0; at < bytes; at += 1024) {
+        tcpTestSegT seg = tcpTestPeerSeg(1001 + at, ack, TCP_ACK, std::string(std::min(1024u, bytes - at), 'x'));
+        segments.push_back(seg);
+    }
+    return segments;
+}
+
+TEST_F(tcpWindowTest, ATakeSendsOneUpdateOnlyWhenTheWindowGrowsEnough)
+{
+    // A buffer of 8192: the MSS offered is 1460, the step of the right
+    // edge; a buffer of 1024 has a step of 512 (half). Each take's update:
+    // the window it carries, or -1 for none.
+    struct caseT {
+        const char *name;
+        uint32_t flags;
+        uint32_t buffer;
+        uint32_t fill;
+        std::vector<uint32_t> takes;
+        std::vector<int32_t> updates;
+    };
+    const caseT cases[] = {
+        {"a take short of an MSS waits, the one that completes it sends", DEFERRED, 8192, 4096, {1000, 500},
+         {-1, 5596}},
+        {"one take of several MSS sends one update", DEFERRED, 8192, 4096, {3000}, {7096}},
+        {"a closed window stays closed for less than an MSS, then reopens", DEFERRED, 8192, 8192, {1000, 600},
+         {-1, 1600}},
+        {"the buffer emptied sends the whole window", DEFERRED, 8192, 4096, {4096}, {8192}},
+        {"a stream user's pieces: the window reopens at half the buffer", 0, 1024, 1024, {300, 300}, {-1, 600}},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.name);
+        tcpInit();
+        sent();
+        user_ = {};
+        user_.read = c.flags != 0;
+        uint32_t next = 0;
+        tcpTcbT *tcb = accepted(&next, c.buffer, c.flags);
+        ASSERT_NE(tcb, nullptr);
+        uint32_t edge = 0;
+        const auto edgeKept = [&](const std::vector<tcpTestSegT> &out) {
+            for (const tcpTestSegT &seg : out) {
+                EXPECT_TRUE(tcpSeqGe(seg.ack + seg.window, edge)) << "the right edge moved back";
+                if (tcpSeqGt(seg.ack + seg.window, edge))
+                    edge = seg.ack + seg.window;
+            }
+        };
+        for (const tcpTestSegT &seg : fillSegments(next, c.fill))
+            send(seg);
+        edgeKept(sent());
+        ASSERT_EQ(tcb->rcvCount, c.fill);
+        for (size_t k = 0; k < c.takes.size(); ++k) {
+            if (c.flags != 0) {
+                TCP_DataProcessed(tcb, static_cast<int32_t>(c.takes[k]));
+            } else {
+                std::vector<uint8_t> buffer(c.takes[k]);
+                uint32_t urgent = 0;
+                ASSERT_EQ(TCP_ReceiveData(tcb, buffer.data(), c.takes[k], &urgent), static_cast<int32_t>(c.takes[k]));
+            }
+            settle();
+            const auto out = sent();
+            edgeKept(out);
+            if (c.updates[k] < 0) {
+                EXPECT_TRUE(out.empty()) << "take " << k;
+                continue;
+            }
+            ASSERT_EQ(out.size(), 1u) << "take " << k;
+            EXPECT_EQ(out[0].ack, tcb->rcvNxt);
+            EXPECT_EQ(out[0].window, static_cast<uint32_t>(c.updates[k])) << "take " << k;
+        }
+    }
+}
+
+TEST_F(tcpWindowTest, AWindowBeyondWhatAHeaderCarriesIsOfferedAsTheLargest)
+{
+    // A packet user's buffer of 100,000: the header holds 65,535 and the
+    // edge remembered is the one offered, so the peer is never told more.
+    uint32_t next = 0;
+    tcpTcbT *tcb = accepted(&next, 100000, DEFERRED);
+    ASSERT_NE(tcb, nullptr);
+    send(fillSegments(next, 1024)[0]);
+    const auto out = sent();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].window, TCP_WINDOW_MAX);
+    EXPECT_EQ(tcb->rcvAdvEdge, out[0].ack + TCP_WINDOW_MAX);
+}
+
+TEST_F(tcpWindowTest, OnePassTakesEverySegmentQueuedBeforeIt)
+{
+    // A pass stops early only past the main loop's budget for one module;
+    // a pass that took less than that (timed around it) must have taken all
+    // six. On a machine too loaded for any of five tries, nothing is shown.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        tcpInit();
+        sent();
+        user_ = {};
+        uint32_t next = 0;
+        tcpTcbT *tcb = accepted(&next, 8192, DEFERRED);
+        ASSERT_NE(tcb, nullptr);
+        for (const tcpTestSegT &seg : fillSegments(next, 6 * 1024))
+            tcpInputEnqueue(tcpTestPacket(tcpTestDatagram(seg)));
+        const uint32_t start = sysMicrosecondsGet();
+        pass();
+        if (sysMicrosecondsGet() - start >= MONO_APP_ROW_BUDGET_US) {
+            settle();
+            continue;
+        }
+        EXPECT_EQ(tcb->rcvNxt, 1001u + 6 * 1024) << "all six segments in one pass";
+        EXPECT_EQ(tcpInputQueued(), 0u);
+        return;
+    }
+    GTEST_SKIP() << "every pass ran past the row budget: the machine is too loaded to show it";
+}
+
+}  // namespace
