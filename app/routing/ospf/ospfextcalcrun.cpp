@@ -7,7 +7,7 @@
 #include "ospfarea.h"
 #include "ospfextcalcint.h"
 #include "ospfinter.h"
-#include "ospflsdb.h"
+#include "ospflsdbint.h"
 #include "ospfroute.h"
 #include "ospfspf.h"
 #include "utllist.h"
@@ -95,6 +95,28 @@ uint32_t endOfCalculation(ipRouteT *route, uintptr_t argument)
     return ospfRouteChangeEventCallback(route, argument);
 }
 
+// The first record of a bucket that may be in the scope: the bucket's head
+// for every destination, else the first whose LS ID lies in the
+// destination (found in the table's index, not by a walk of the bucket).
+ospfLsaT *scopeFirst(const scopeT &scope, const ospfLsdbTableT *table, uint32_t bucket)
+{
+    if (scope.all != 0)
+        return table->buckets[bucket];
+    // The smallest LS ID of the destination that falls in this bucket.
+    const uint32_t low = scope.net;
+    const uint32_t high = scope.net | ~scope.mask;
+    const uint32_t step = (bucket + OSPF_LSDB_BUCKETS - low % OSPF_LSDB_BUCKETS) % OSPF_LSDB_BUCKETS;
+    if (high - low < step)
+        return nullptr;
+    return ospfLsdbFindFrom(table, low + step, 0);
+}
+
+// Past the scope's last LS ID: the rest of the bucket is out of it.
+bool scopeEnded(const scopeT &scope, const ospfLsaT *lsa)
+{
+    return scope.all == 0 && ospfLsaIdGet(lsa) > (scope.net | ~scope.mask);
+}
+
 // The LSAs of one table in the scope: their old route pointers go (each
 // gets one again when its route wins), then each is calculated.
 uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVertexT *vertex, uint32_t *done,
@@ -103,13 +125,15 @@ uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVert
     ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
     if (table == nullptr)
         return 0;
-    for (ospfLsaT *bucket : table->buckets)
-        for (ospfLsaT *lsa = bucket; lsa != nullptr; lsa = lsa->bucketNext)
+    for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; ++b)
+        for (ospfLsaT *lsa = scopeFirst(scope, table, b); lsa != nullptr && !scopeEnded(scope, lsa);
+             lsa = lsa->bucketNext)
             if (ospfExtIsOwn(lsa) == 0 && inScope(scope, lsa))
                 lsa->route = nullptr;
     uint32_t made = 0;
     for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; ++b) {
-        for (ospfLsaT *lsa = table->buckets[b]; lsa != nullptr; lsa = lsa->bucketNext) {
+        for (ospfLsaT *lsa = scopeFirst(scope, table, b); lsa != nullptr && !scopeEnded(scope, lsa);
+             lsa = lsa->bucketNext) {
             if (!inScope(scope, lsa))
                 continue;
             if (type == OSPF_LSA_NSSA) {
