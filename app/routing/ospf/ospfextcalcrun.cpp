@@ -4,12 +4,14 @@
 #include "ospfextcalc.h"
 
 #include "ipgroute.h"
+#include "mono_app_main.h"
 #include "ospfarea.h"
 #include "ospfextcalcint.h"
 #include "ospfinter.h"
-#include "ospflsdb.h"
+#include "ospflsdbint.h"
 #include "ospfroute.h"
 #include "ospfspf.h"
+#include "sys.h"
 #include "utllist.h"
 
 namespace {
@@ -95,38 +97,93 @@ uint32_t endOfCalculation(ipRouteT *route, uintptr_t argument)
     return ospfRouteChangeEventCallback(route, argument);
 }
 
+// The first record of a bucket that may be in the scope: the bucket's head
+// for every destination, else the first whose LS ID lies in the
+// destination (found in the table's index, not by a walk of the bucket).
+ospfLsaT *scopeFirst(const scopeT &scope, const ospfLsdbTableT *table, uint32_t bucket)
+{
+    if (scope.all != 0)
+        return table->buckets[bucket];
+    // The smallest LS ID of the destination that falls in this bucket.
+    const uint32_t low = scope.net;
+    const uint32_t high = scope.net | ~scope.mask;
+    const uint32_t step = (bucket + OSPF_LSDB_BUCKETS - low % OSPF_LSDB_BUCKETS) % OSPF_LSDB_BUCKETS;
+    if (high - low < step)
+        return nullptr;
+    return ospfLsdbFindFrom(table, low + step, 0);
+}
+
+// Past the scope's last LS ID: the rest of the bucket is out of it.
+bool scopeEnded(const scopeT &scope, const ospfLsaT *lsa)
+{
+    return scope.all == 0 && ospfLsaIdGet(lsa) > (scope.net | ~scope.mask);
+}
+
+// The record after (LS ID, advertising router) in its bucket, found again
+// in the index.
+ospfLsaT *nextByKey(const ospfLsdbTableT *table, uint32_t lsId, uint32_t advRtr)
+{
+    if (advRtr != UINT32_MAX)
+        return ospfLsdbFindFrom(table, lsId, advRtr + 1);
+    if (lsId > UINT32_MAX - OSPF_LSDB_BUCKETS)
+        return nullptr;
+    return ospfLsdbFindFrom(table, lsId + OSPF_LSDB_BUCKETS, 0);
+}
+
+// The walk's next record: the successor in the bucket; with a yield first,
+// the successor of the record's key found again afterwards, since while
+// the task waits routes of other protocols reach redistribution and may
+// replace this router's own LSAs (the record held may be gone).
+ospfLsaT *stepOn(const ospfLsdbTableT *table, const ospfLsaT *lsa, bool yield)
+{
+    if (!yield)
+        return lsa->bucketNext;
+    const uint32_t lsId = ospfLsaIdGet(lsa);
+    const uint32_t advRtr = ospfLsaAdvRtrGet(lsa);
+    ospfTaskYield();
+    return nextByKey(table, lsId, advRtr);
+}
+
 // The LSAs of one table in the scope: their old route pointers go (each
-// gets one again when its route wins), then each is calculated.
+// gets one again when its route wins), then each is calculated. The first
+// walk yields once the main loop's row budget is spent, the second after
+// every LSAS_PER_YIELD LSAs calculated, both within a bucket when it is
+// long.
 uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVertexT *vertex, uint32_t *done,
                    uint32_t *yielded)
 {
     ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
     if (table == nullptr)
         return 0;
-    for (ospfLsaT *bucket : table->buckets)
-        for (ospfLsaT *lsa = bucket; lsa != nullptr; lsa = lsa->bucketNext)
+    uint32_t cleared = 0;
+    uint32_t started = sysMicrosecondsGet();
+    for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; ++b) {
+        for (ospfLsaT *lsa = scopeFirst(scope, table, b); lsa != nullptr && !scopeEnded(scope, lsa);) {
             if (ospfExtIsOwn(lsa) == 0 && inScope(scope, lsa))
                 lsa->route = nullptr;
+            const bool pause = ++cleared % LSAS_PER_YIELD == 0 && monoAppRowBudgetSpent(started);
+            lsa = stepOn(table, lsa, pause);
+            if (pause)
+                started = sysMicrosecondsGet();
+        }
+    }
     uint32_t made = 0;
     for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; ++b) {
-        for (ospfLsaT *lsa = table->buckets[b]; lsa != nullptr; lsa = lsa->bucketNext) {
-            if (!inScope(scope, lsa))
-                continue;
-            if (type == OSPF_LSA_NSSA) {
-                ospfExtBodyT body{};
-                ospfExtBodyGet(lsa, &body);
-                ospfNssaDebug("\r\nNSSA DEBUG: ospfExternalRoutes Recalc route for LSA:%I Area:%I F:%I",
-                              ospfLsaIdGet(lsa), 0u, area->cfg.areaId, 0u, body.forward, 0u);
+        for (ospfLsaT *lsa = scopeFirst(scope, table, b); lsa != nullptr && !scopeEnded(scope, lsa);) {
+            if (inScope(scope, lsa)) {
+                if (type == OSPF_LSA_NSSA) {
+                    ospfExtBodyT body{};
+                    ospfExtBodyGet(lsa, &body);
+                    ospfNssaDebug("\r\nNSSA DEBUG: ospfExternalRoutes Recalc route for LSA:%I Area:%I F:%I",
+                                  ospfLsaIdGet(lsa), 0u, area->cfg.areaId, 0u, body.forward, 0u);
+                }
+                made += ospfExternal(lsa, area, vertex);
+                ++*done;
             }
-            made += ospfExternal(lsa, area, vertex);
-            ++*done;
-        }
-        // The yield comes between buckets: while the task waits, routes of
-        // other protocols reach redistribution and may replace this router's
-        // own LSAs, so no record of the bucket is held across it.
-        if (*done - *yielded >= LSAS_PER_YIELD) {
-            *yielded = *done;
-            ospfTaskYield();
+            const bool pause = *done - *yielded >= LSAS_PER_YIELD;
+            if (pause)
+                *yielded = *done;
+            lsa = stepOn(table, lsa, pause);
         }
     }
     return made;

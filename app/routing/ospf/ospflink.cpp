@@ -40,20 +40,6 @@ utlFreeListT *listOf_f(uint32_t type)
 
 uint32_t recordSize_f(uint32_t type) { return static_cast<uint32_t>(sizeof(ospfLsaT)) + ospfLsaCapacity(type); }
 
-// (LS ID, advertising router) of a against the key, as unsigned numbers: <0, 0, >0.
-int32_t keyCompare_f(const ospfLsaT *lsa, uint32_t lsId, uint32_t advRtr)
-{
-    uint32_t id = ospfLsaIdGet(lsa);
-    if (id != lsId) {
-        return id < lsId ? -1 : 1;
-    }
-    uint32_t adv = ospfLsaAdvRtrGet(lsa);
-    if (adv != advRtr) {
-        return adv < advRtr ? -1 : 1;
-    }
-    return 0;
-}
-
 uint32_t maskOf_f(const ospfLsaT *lsa)
 {
     return ospfLsaLengthGet(lsa) >= OSPF_SUM_OFF_MASK + 4 ? ipGet32(ospfLsaData(lsa) + OSPF_SUM_OFF_MASK) : 0;
@@ -157,6 +143,7 @@ ospfLsdbTableT *ospfLsdbTableAlloc() { return static_cast<ospfLsdbTableT *>(utlF
 void ospfLsdbTableFree(ospfLsdbTableT *table)
 {
     if (table != nullptr) {
+        ospfLsdbIndexDestroy(table);
         utlFreeListPut(&tables_f, table);
     }
 }
@@ -172,29 +159,13 @@ ospfLsdbTableT *ospfLsdbTableOf(ospfAreaT *area, uint32_t type)
     return area->lsdb[type];
 }
 
-ospfLsaT *ospfLsdbFind(const ospfLsdbTableT *table, uint32_t lsId, uint32_t advRtr)
+uint32_t ospfLsdbLink(ospfLsdbTableT *table, ospfLsaT *lsa)
 {
-    for (ospfLsaT *lsa = table->buckets[lsId % OSPF_LSDB_BUCKETS]; lsa != nullptr; lsa = lsa->bucketNext) {
-        int32_t order = keyCompare_f(lsa, lsId, advRtr);
-        if (order == 0) {
-            return lsa;
-        }
-        if (order > 0) {
-            break;
-        }
-    }
-    return nullptr;
-}
-
-void ospfLsdbLink(ospfLsdbTableT *table, ospfLsaT *lsa)
-{
-    uint32_t lsId = ospfLsaIdGet(lsa);
-    uint32_t advRtr = ospfLsaAdvRtrGet(lsa);
-    ospfLsaT **head = &table->buckets[lsId % OSPF_LSDB_BUCKETS];
     ospfLsaT *after = nullptr;
-    for (ospfLsaT *entry = *head; entry != nullptr && keyCompare_f(entry, lsId, advRtr) < 0; entry = entry->bucketNext) {
-        after = entry;
+    if (ospfLsdbIndexInsert(table, lsa, &after) != 0) {
+        return 1;
     }
+    ospfLsaT **head = &table->buckets[ospfLsaIdGet(lsa) % OSPF_LSDB_BUCKETS];
     lsa->bucketPrev = after;
     lsa->bucketNext = after != nullptr ? after->bucketNext : *head;
     if (lsa->bucketNext != nullptr) {
@@ -205,10 +176,29 @@ void ospfLsdbLink(ospfLsdbTableT *table, ospfLsaT *lsa)
     } else {
         *head = lsa;
     }
+    return 0;
+}
+
+void ospfLsdbSwap(ospfLsdbTableT *table, ospfLsaT *present, ospfLsaT *lsa)
+{
+    ospfLsdbIndexSwap(table, present, lsa);
+    lsa->bucketPrev = present->bucketPrev;
+    lsa->bucketNext = present->bucketNext;
+    if (lsa->bucketNext != nullptr) {
+        lsa->bucketNext->bucketPrev = lsa;
+    }
+    if (lsa->bucketPrev != nullptr) {
+        lsa->bucketPrev->bucketNext = lsa;
+    } else {
+        table->buckets[ospfLsaIdGet(lsa) % OSPF_LSDB_BUCKETS] = lsa;
+    }
+    present->bucketNext = nullptr;
+    present->bucketPrev = nullptr;
 }
 
 void ospfLsdbUnlink(ospfLsdbTableT *table, ospfLsaT *lsa)
 {
+    ospfLsdbIndexErase(table, lsa);
     ospfLsaT **head = &table->buckets[ospfLsaIdGet(lsa) % OSPF_LSDB_BUCKETS];
     if (lsa->bucketPrev != nullptr) {
         lsa->bucketPrev->bucketNext = lsa->bucketNext;
@@ -235,16 +225,11 @@ ospfLsaT *ospfLsaLookup(ospfAreaT *area, uint32_t type, uint32_t lsId, uint32_t 
         return ospfLsdbFind(table, lsId, advRtr);
     }
     ospfLsaT *found = nullptr;
-    for (ospfLsaT *lsa = table->buckets[lsId % OSPF_LSDB_BUCKETS]; lsa != nullptr; lsa = lsa->bucketNext) {
-        uint32_t id = ospfLsaIdGet(lsa);
-        if (id > lsId) {
+    for (ospfLsaT *lsa = ospfLsdbFindFrom(table, lsId, 0); lsa != nullptr && ospfLsaIdGet(lsa) == lsId;
+         lsa = lsa->bucketNext) {
+        found = lsa;
+        if (type != OSPF_LSA_NETWORK) {
             break;
-        }
-        if (id == lsId) {
-            found = lsa;
-            if (type != OSPF_LSA_NETWORK) {
-                break;
-            }
         }
     }
     return found;

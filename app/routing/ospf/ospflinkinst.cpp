@@ -99,7 +99,7 @@ void replace_f(ospfLsdbTableT *table, ospfAreaT *area, ospfLsaT *present, ospfLs
         ospfLsaDcCount(area, present, 0);
     }
     dropReferences_f(present);
-    ospfLsdbUnlink(table, present);
+    ospfLsdbSwap(table, present, lsa);
     ospfLsaFree(present);
 }
 
@@ -155,6 +155,10 @@ uint32_t ospfLsaInstall(ospfAreaT *area, ospfLsaT *lsa)
         ospfLog(OSPF_LOG_LSA_NEW_INSTANCE, 2, "New instance %s LSA %I: router ID: %I", ospfLsaTypeName(type), lsId, 0u,
                 advRtr, 0u);
     }
+    // A new key takes its index entry first: without memory nothing has changed yet.
+    if (present == nullptr && ospfLsdbLink(table, lsa) != 0) {
+        return 1;
+    }
     lsa->area = area;
     const bool changed = present == nullptr || !unchanged_f(lsa, present);
     if (present != nullptr) {
@@ -168,7 +172,6 @@ uint32_t ospfLsaInstall(ospfAreaT *area, ospfLsaT *lsa)
     if (dcClear_f(lsa)) {
         ospfLsaDcCount(area, lsa, 1);
     }
-    ospfLsdbLink(table, lsa);
     countAdd_f(countsOf_f(area, type), lsa);
     if (own) {
         ospfLsdb_g.originatedCount++;

@@ -153,14 +153,18 @@ uint32_t ospfLsaRouterLinkGet(const ospfLsaT *lsa, uint32_t index, ospfRouterLin
 
 // One LS type's table: 31 buckets (LS ID modulo 31), each a doubly linked
 // list through bucketNext/bucketPrev sorted ascending by (LS ID, advertising
-// router) as unsigned numbers.
+// router) as unsigned numbers, and an ordered index of the same records
+// (made with the first record) by which lookup and installation find their
+// place without walking a bucket.
 inline constexpr uint32_t OSPF_LSDB_BUCKETS = 31;
+struct ospfLsdbIndexT;
 struct ospfLsdbTableT {
     ospfLsaT *buckets[OSPF_LSDB_BUCKETS];
+    ospfLsdbIndexT *index;
 };
 // An area's tables come from a free list of their own (an area record keeps
 // pointers to them, so that it fits a block of the area pool): a cleared
-// table, or none; and back.
+// table, or none; and back (with its index, the table being empty).
 ospfLsdbTableT *ospfLsdbTableAlloc();
 void ospfLsdbTableFree(ospfLsdbTableT *table);
 // The table an LSA of `type` lives in: the area's, or the AS-external table

@@ -6,6 +6,7 @@
 #include "scr.h"
 #include "shim_thread.h"
 #include "svr_context.h"
+#include "sys.h"
 
 namespace {
 
@@ -49,22 +50,30 @@ void tickRun_f()
     ospfTaskYield();
 }
 
-// One packet off the receive queue, processed and released; with none
-// queued the whole work word is done.
+// Packets off the receive queue, each processed and released, until the
+// queue is empty, a tick is due, a command pauses the task or the row's
+// budget of the main-loop pass is spent; with none queued the whole work
+// word is done.
 void packetRun_f()
 {
-    switchPktT *packet = ospfPktDequeue();
-    if (packet == nullptr) {
-        ospfRunRequest_g = 0;
-        ospfTaskYield();
-        return;
+    const uint32_t started = sysMicrosecondsGet();
+    for (;;) {
+        switchPktT *packet = ospfPktDequeue();
+        if (packet == nullptr) {
+            ospfRunRequest_g = 0;
+            break;
+        }
+        ospf_g.busy = 1;
+        ospfPktProcess(packet);
+        ospfPktRelease(packet);
+        ospf_g.busy = 0;
+        if (ospfPktQueueCount() == 0) {
+            ospfRunRequest_g = ospfRunRequest_g & ~OSPF_WORK_PACKETS;
+            break;
+        }
+        if (ospfTask_g.pendingTicks != 0 || ospf_g.pause != 0 || monoAppRowBudgetSpent(started))
+            break;
     }
-    ospf_g.busy = 1;
-    ospfPktProcess(packet);
-    ospfPktRelease(packet);
-    ospf_g.busy = 0;
-    if (ospfPktQueueCount() == 0)
-        ospfRunRequest_g = ospfRunRequest_g & ~OSPF_WORK_PACKETS;
     ospfTaskYield();
 }
 

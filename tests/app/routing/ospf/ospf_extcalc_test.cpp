@@ -626,3 +626,36 @@ TEST_F(ospfExtCalcTest, AType7DefaultOnABorderRouter)
 }
 
 }  // namespace
+
+// Among thousands of host LSAs, the calculation of one destination takes
+// exactly the LSAs whose LS ID lies in it with its mask, in whichever
+// bucket they fall (the network's address, host bits set, the top of the
+// range) and none beside it; each host LSA gives its route on arrival.
+TEST_F(ospfExtCalcTest, OneDestinationTakesItsOwnLsasOutOfAThousandOthers)
+{
+    Configure("");
+    ospfRouteCalculate();
+    for (uint32_t n = 0; n < 3000; ++n)
+        External({OSPF_LSA_AS_EXTERNAL, ipgAddr(198, 19, 0, 0) + n, 0xFFFFFFFF, R1, E2 | 20, 0, 0, OSPF_OPT_E});
+    struct caseT {
+        uint32_t lsId;
+        uint32_t mask;
+        bool inScope;
+    };
+    const caseT cases[] = {
+        {DEST, MASK24, true},        {DEST + 1, MASK24, true},     {DEST + 30, MASK24, true},
+        {DEST + 31, MASK24, true},   {DEST + 200, MASK24, true},   {DEST | 0xFF, MASK24, true},
+        {DEST - 1, MASK24, false},   {DEST + 256, MASK24, false},  {DEST + 5, 0xFFFFFFFF, false},
+        {DEST + 40, MASK16, false},
+    };
+    uint32_t expected = 0;
+    for (const caseT &c : cases) {
+        External({OSPF_LSA_AS_EXTERNAL, c.lsId, c.mask, R1, E2 | 20, 0, 0, OSPF_OPT_E});
+        expected += c.inScope ? 1 : 0;
+    }
+    EXPECT_EQ(ospfExternalRoutes(DEST, MASK24, nullptr, 0, 1), expected);
+    EXPECT_EQ(ospfExternalRoutes(ipgAddr(198, 19, 5, 7), 0xFFFFFFFF, nullptr, 0, 1), 1u);
+    ASSERT_EQ(Routes(ipgAddr(198, 19, 5, 7), 0xFFFFFFFF).size(), 1u);
+    EXPECT_EQ(ospfExternalRoutes(ipgAddr(198, 20, 0, 0), MASK16, nullptr, 0, 1), 0u);
+    EXPECT_EQ(ospfExternalRoutes(OSPF_EXT_ALL_DESTINATIONS, 0, nullptr, 1, 1), 3000u + std::size(cases));
+}

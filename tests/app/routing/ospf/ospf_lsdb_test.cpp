@@ -414,3 +414,146 @@ TEST_F(ospfLsdbTest, TablesStayConsistentUnderChurn)
     EXPECT_EQ(LsaCount(), held);
     EXPECT_GT(held, 1000u);
 }
+
+// A database of tens of thousands: every record is found by its key, the
+// first of an LS ID by advertising router 0, a newer instance takes the
+// place of the old one, removals and MaxAge LSAs leave the index with the
+// bucket, and every bucket stays in key order with the counts matching.
+TEST_F(ospfLsdbTest, ALargeTableIsFoundReplacedAndAgedOutByItsIndex)
+{
+    ospfAreaT *area = Area(OSPF_AREA_BACKBONE);
+    constexpr uint32_t HOSTS = 20000;
+    const uint32_t routers[] = {ospfAddr(198, 18, 0, 9), ospfAddr(198, 18, 0, 2), ospfAddr(198, 18, 0, 5)};
+    // Keys in a scattered order: LS IDs from a multiplicative walk of 198.18.0.0/15.
+    auto lsIdOf = [](uint32_t n) { return ospfAddr(198, 18, 0, 0) + (n * 40503u) % 131072u; };
+    for (uint32_t n = 0; n < HOSTS; n++) {
+        for (uint32_t advRtr : routers) {
+            ASSERT_EQ(ospfLsaInstall(nullptr, NetLsa(OSPF_LSA_AS_EXTERNAL, lsIdOf(n), 0xffffffff, advRtr)), 0u);
+        }
+    }
+    ASSERT_EQ(ospfLsaInstall(area, NetLsa(OSPF_LSA_SUMMARY, lsIdOf(7), 0xffffffff, routers[0])), 0u);
+    EXPECT_EQ(ospfLsdb_g.externalCounts.lsaCount, 3 * HOSTS);
+    for (uint32_t n = 0; n < HOSTS; n += 97) {
+        const uint32_t lsId = lsIdOf(n);
+        for (uint32_t advRtr : routers) {
+            const ospfLsaT *lsa = ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsId, advRtr);
+            ASSERT_NE(lsa, nullptr) << n;
+            EXPECT_EQ(ospfLsaIdGet(lsa), lsId);
+            EXPECT_EQ(ospfLsaAdvRtrGet(lsa), advRtr);
+        }
+        const ospfLsaT *first = ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsId, 0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(ospfLsaAdvRtrGet(first), routers[1]) << "the lowest advertising router of the LS ID";
+        EXPECT_EQ(ospfLsaLookup(area, OSPF_LSA_SUMMARY, lsId, routers[1]), nullptr) << "tables are apart";
+        EXPECT_EQ(ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsId, ospfAddr(198, 18, 0, 7)), nullptr);
+    }
+    EXPECT_NE(ospfLsaLookup(area, OSPF_LSA_SUMMARY, lsIdOf(7), 0), nullptr);
+
+    // Newer instances of a part, removals of another, MaxAge for a third.
+    for (uint32_t n = 0; n < HOSTS; n += 5) {
+        ospfLsaT *newer = NetLsa(OSPF_LSA_AS_EXTERNAL, lsIdOf(n), 0xffffffff, routers[0], OSPF_LSA_INITIAL_SEQ + 1);
+        ASSERT_EQ(ospfLsaInstall(nullptr, newer), 0u);
+        EXPECT_EQ(ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsIdOf(n), routers[0]), newer);
+    }
+    uint32_t removed = 0;
+    for (uint32_t n = 1; n < HOSTS; n += 3, removed++) {
+        ospfLsaRemove(ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsIdOf(n), routers[1]));
+    }
+    uint32_t aged = 0;
+    for (uint32_t n = 2; n < HOSTS; n += 3, aged++) {
+        ospfLsaAgeSet(ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsIdOf(n), routers[2]), OSPF_LSA_MAX_AGE);
+    }
+    ospfTimerLSA(0, OSPF_EV_LSDBTIMER);
+    EXPECT_EQ(ospfLsdb_g.externalCounts.lsaCount, 3 * HOSTS - removed - aged);
+    for (uint32_t n = 0; n < HOSTS; n += 7) {
+        const ospfLsaT *lsa = ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsIdOf(n), routers[0]);
+        ASSERT_NE(lsa, nullptr);
+        EXPECT_EQ(ospfLsaSeqGet(lsa), n % 5 == 0 ? OSPF_LSA_INITIAL_SEQ + 1 : OSPF_LSA_INITIAL_SEQ);
+        EXPECT_EQ(ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsIdOf(n), routers[1]) == nullptr, n % 3 == 1) << n;
+        EXPECT_EQ(ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsIdOf(n), routers[2]) == nullptr, n % 3 == 2) << n;
+    }
+    // The lowest advertising router left for an LS ID whose lowest went.
+    const ospfLsaT *first = ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, lsIdOf(1), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ospfLsaAdvRtrGet(first), routers[2]);
+
+    uint32_t held = 0;
+    for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; b++) {
+        const ospfLsaT *previous = nullptr;
+        for (const ospfLsaT *lsa = ospfLsdb_g.external.buckets[b]; lsa != nullptr; lsa = lsa->bucketNext, held++) {
+            ASSERT_EQ(lsa->bucketPrev, previous);
+            ASSERT_EQ(ospfLsaIdGet(lsa) % OSPF_LSDB_BUCKETS, b);
+            if (previous != nullptr) {
+                const auto before = std::pair(ospfLsaIdGet(previous), ospfLsaAdvRtrGet(previous));
+                ASSERT_LT(before, std::pair(ospfLsaIdGet(lsa), ospfLsaAdvRtrGet(lsa))) << "bucket " << b;
+            }
+            previous = lsa;
+        }
+    }
+    EXPECT_EQ(held, ospfLsdb_g.externalCounts.lsaCount);
+}
+
+// The neighbours' lists at the size of a large database exchange: an LSA
+// is found on the list asked and not on another holding the same keys;
+// of an LSA listed twice the first in list order is found; entries taken
+// off are found no more.
+TEST_F(ospfLsdbTest, NeighbourListsFindTheirOwnEntryAmongThousands)
+{
+    constexpr uint32_t COUNT = 5000;
+    ospfNbrT a{};
+    ospfNbrT b{};
+    std::vector<ospfNbrLsEntryT *> requests;
+    std::vector<ospfNbrLsEntryT *> rxmts;
+    auto header = [](uint32_t n) {
+        std::vector<uint8_t> bytes(OSPF_LSA_HDR_LEN);
+        bytes[OSPF_LSA_OFF_TYPE] = static_cast<uint8_t>(n % 2 == 0 ? OSPF_LSA_AS_EXTERNAL : OSPF_LSA_SUMMARY);
+        ipPut32(&bytes[OSPF_LSA_OFF_LSID], ospfAddr(198, 18, 0, 0) + n / 2);
+        ipPut32(&bytes[OSPF_LSA_OFF_ADV_RTR], ospfAddr(198, 18, 0, 2));
+        return bytes;
+    };
+    for (uint32_t n = 0; n < COUNT; n++) {
+        requests.push_back(ospfNbrLsEntryAlloc(header(n).data()));
+        rxmts.push_back(ospfNbrLsEntryAlloc(header(n).data()));
+        ASSERT_NE(requests.back(), nullptr);
+        ASSERT_NE(rxmts.back(), nullptr);
+        ospfNbrLsListAppend(&a.requestList, requests.back());
+        ospfNbrLsListPush(&b.rxmtList, rxmts.back());
+    }
+    auto find = [&header](const ospfNbrLsListT *list, uint32_t n) {
+        const std::vector<uint8_t> h = header(n);
+        return ospfNbrLsListFind(list, h[OSPF_LSA_OFF_TYPE], ipGet32(&h[OSPF_LSA_OFF_LSID]),
+                                 ipGet32(&h[OSPF_LSA_OFF_ADV_RTR]));
+    };
+    for (uint32_t n = 0; n < COUNT; n += 13) {
+        EXPECT_EQ(find(&a.requestList, n), requests[n]);
+        EXPECT_EQ(find(&b.rxmtList, n), rxmts[n]);
+        EXPECT_EQ(find(&a.rxmtList, n), nullptr);
+    }
+    EXPECT_EQ(find(&a.requestList, COUNT), nullptr);
+
+    // Twins on one list: appended after the first, then one at the head.
+    ospfNbrLsEntryT *twin = ospfNbrLsEntryAlloc(header(10).data());
+    ospfNbrLsListAppend(&a.requestList, twin);
+    EXPECT_EQ(find(&a.requestList, 10), requests[10]);
+    ospfNbrLsEntryT *head = ospfNbrLsEntryAlloc(header(10).data());
+    ospfNbrLsListPush(&a.requestList, head);
+    EXPECT_EQ(find(&a.requestList, 10), head);
+    ospfNbrLsListUnlink(&a.requestList, head);
+    ospfNbrLsEntryFree(head);
+    ospfNbrLsListUnlink(&a.requestList, requests[10]);
+    ospfNbrLsEntryFree(requests[10]);
+    EXPECT_EQ(find(&a.requestList, 10), twin);
+
+    for (uint32_t n = 1; n < COUNT; n += 2) {
+        ospfNbrLsListUnlink(&a.requestList, requests[n]);
+        ospfNbrLsEntryFree(requests[n]);
+    }
+    for (uint32_t n = 0; n < COUNT; n += 7) {
+        EXPECT_EQ(find(&a.requestList, n) == nullptr, n % 2 == 1) << n;
+        EXPECT_EQ(find(&b.rxmtList, n), rxmts[n]);
+    }
+    EXPECT_EQ(ospfNbrLsListFree(&a.requestList), COUNT / 2);
+    EXPECT_EQ(ospfNbrLsListFree(&b.rxmtList), COUNT);
+    EXPECT_EQ(find(&a.requestList, 0), nullptr);
+    EXPECT_EQ(find(&b.rxmtList, 0), nullptr);
+}

@@ -92,6 +92,27 @@ TEST_F(ospfMainTest, PauseHoldsTheWorkAndKeepsTheWorkWordSet)
     EXPECT_EQ(ospfRunRequest_g, 0u);
 }
 
+// One resume takes queued packets until the queue is empty or the main
+// loop's row budget is spent, not one packet a pass. A resume that the
+// machine's load stretched past the budget may stop after one: the check
+// holds when any of three resumes took more than one.
+TEST_F(ospfMainTest, OneResumeTakesQueuedPacketsWithinTheRowBudget)
+{
+    constexpr uint32_t QUEUED = 20;
+    const std::vector<uint8_t> datagram(64, 0x45);
+    uint32_t taken = 0;
+    for (int attempt = 0; attempt < 3 && taken <= 1; ++attempt) {
+        for (uint32_t n = 0; n < QUEUED; ++n)
+            ospfPktEnqueue(ipPktFromData(datagram.data(), static_cast<uint32_t>(datagram.size())), 1, 0);
+        threadResume(ospfThreadRecord_g);
+        taken = QUEUED - ospfPktQueueCount();
+        Run();
+    }
+    EXPECT_GT(taken, 1u);
+    EXPECT_EQ(ospfPktQueueCount(), 0u);
+    EXPECT_EQ(ospfRunRequest_g, 0u);
+}
+
 // A command on the main loop that pauses while the task is mid-slice lets
 // the task finish the slice first.
 TEST_F(ospfMainTest, PauseWaitsForTheTaskToLeaveItsSlice)
