@@ -1,8 +1,12 @@
-// Frames from a wire to an egress port whose queues are full: the port
-// refuses the frame before the pipeline builds a copy of it for that port,
-// counts it as a tail drop, and a flood still reaches every port with room.
+// What the pipeline hands its egress ports. A port whose queues are full
+// refuses a frame before the pipeline builds a copy of it for that port,
+// counting it as a tail drop, and a flood still reaches every port with
+// room. A frame that leaves as it came goes out from where it was
+// received; every other leaves as its port tags it.
 #include "switchkit_egress_board.h"
 #include "switchkit_pathint.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +77,38 @@ TEST_F(SwitchKitEgressAdmit, AFloodReachesThePortsWithRoomAndSkipsTheFullOne)
     EXPECT_FALSE(ports.contains({0, OUT_PORT}));
     EXPECT_FALSE(ports.contains({0, IN_PORT}));
     EXPECT_EQ(TailDrops(), drops + 1);
+}
+
+// Untagged and tagged (VID 1, priority 0, or priority-tagged with VID 0)
+// frames out of an untagged and a tagged member of VLAN 1, short ones too.
+TEST_F(SwitchKitBoard, EachPortGetsTheFrameAsItsVlanTagsIt)
+{
+    VlanWrite(1, {{0, 2}});
+    struct caseT {
+        int vid;  // of the tag it comes in with, -1 none
+        size_t length;
+    };
+    const caseT cases[] = {{-1, 60}, {-1, 1000}, {1, 64}, {1, 1000}, {0, 64}, {0, 1000}};
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(testing::Message() << "VID " << c.vid << ", " << c.length << " bytes");
+        const std::vector<uint8_t> in = EthFrame(BROADCAST, STATION_A, ETHERTYPE_TEST, c.vid, 0, c.length);
+        std::vector<uint8_t> untagged = in;
+        if (c.vid >= 0) {
+            untagged.erase(untagged.begin() + 12, untagged.begin() + 16);
+            untagged.resize(std::max<size_t>(untagged.size(), 60), 0);
+        }
+        std::vector<uint8_t> tagged = untagged;
+        tagged.insert(tagged.begin() + 12, {0x81, 0x00, 0x00, 0x01});
+        In(0, 1, in);
+        size_t seen = 0;
+        for (const switchKitTestFrameT &f : SwitchKitTestFramesTake()) {
+            if (f.device == 0 && (f.port == 2 || f.port == 3)) {
+                EXPECT_EQ(f.data, f.port == 2 ? tagged : untagged) << "out of port " << int(f.port);
+                seen++;
+            }
+        }
+        EXPECT_EQ(seen, 2u);
+    }
 }
 
 }  // namespace
