@@ -114,13 +114,16 @@ struct skEgressDeviceT {
     skEgressDeviceT();
 };
 
-// A frame out of a port by its traffic class's queue: at once when the
-// port's queues are empty and its FIFO has room, else copied into the
-// queue; dropped (counted) when the queue is stopped, RED drops it, or its
-// queue, its port or the device's buffers are full. True when it was sent
-// or queued. Under the pass lock.
-bool skEgressOut(skDeviceT &device, uint8_t port, const uint8_t *data, uint32_t length, uint8_t queue,
-                 uint8_t dropPrecedence);
+// Whether the port's queue of a traffic class takes one more frame: false,
+// the frame dropped and counted, when the queue is stopped, RED drops it,
+// or its queue, its port or the device's buffers are full. None of it
+// looks at the frame's bytes, so the data path asks before it builds the
+// frame and a refused frame is never copied. Under the pass lock.
+bool skEgressAdmit(skDeviceT &device, uint8_t port, uint8_t queue, uint8_t dropPrecedence);
+// A frame the queue admitted out of the port: at once when the port's
+// queues are empty and its FIFO has room, else copied into the queue.
+// Under the pass lock, right after skEgressAdmit said yes.
+void skEgressOut(skDeviceT &device, uint8_t port, const uint8_t *data, uint32_t length, uint8_t queue);
 // Sends every queued frame whose time has come; the number sent. Under
 // the pass lock.
 uint32_t skEgressRun(skDeviceT &device);

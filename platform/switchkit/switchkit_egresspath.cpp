@@ -149,8 +149,7 @@ skEgressDeviceT::skEgressDeviceT()
     freeCount = SK_EGRESS_DESCRIPTORS;
 }
 
-bool skEgressOut(skDeviceT &device, uint8_t number, const uint8_t *data, uint32_t length, uint8_t q,
-                 uint8_t dropPrecedence)
+bool skEgressAdmit(skDeviceT &device, uint8_t number, uint8_t q, uint8_t dropPrecedence)
 {
     skEgressDeviceT &egress = device.egress;
     skEgressPortT &port = egress.ports[number];
@@ -164,9 +163,14 @@ bool skEgressOut(skDeviceT &device, uint8_t number, const uint8_t *data, uint32_
         count(queue.counts.redDropped[bandwidthClass - 1]);
         return false;
     }
-    if (!roomFor(egress, port, queue)) {
-        return false;
-    }
+    return roomFor(egress, port, queue);
+}
+
+void skEgressOut(skDeviceT &device, uint8_t number, const uint8_t *data, uint32_t length, uint8_t q)
+{
+    skEgressDeviceT &egress = device.egress;
+    skEgressPortT &port = egress.ports[number];
+    skEgressQueueT &queue = port.queues[q & 7];
     count(queue.counts.enqueued);
     const uint64_t now = nowPs();
     if (port.length.load(std::memory_order_relaxed) == 0) {
@@ -177,11 +181,10 @@ bool skEgressOut(skDeviceT &device, uint8_t number, const uint8_t *data, uint32_
             if (skPortRawSend(device, number, data, length)) {
                 count(queue.counts.transmitted);
             }
-            return true;
+            return;
         }
     }
     enqueue(egress, number, queue, data, length, now);
-    return true;
 }
 
 uint32_t skEgressRun(skDeviceT &device)

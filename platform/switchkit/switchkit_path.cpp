@@ -94,42 +94,57 @@ void addressCount(skPortT &port, const uint8_t *destination, uint32_t unicast, u
     }
 }
 
+// The length of a frame's untagged variant: padded to the least frame.
+uint32_t untaggedLengthOf(const skFrameT &f)
+{
+    const uint32_t n = ADDRESS_BYTES + f.payloadLength;
+    return n < SK_MIN_FRAME ? SK_MIN_FRAME : n;
+}
+
 const uint8_t *untaggedBuild(skScratchT &s, const skFrameT &f, uint32_t *length)
 {
     if (!s.untaggedBuilt) {
-        std::memcpy(s.untagged.data(), f.addresses, ADDRESS_BYTES);
-        std::memcpy(s.untagged.data() + ADDRESS_BYTES, f.payload, f.payloadLength);
-        uint32_t n = ADDRESS_BYTES + f.payloadLength;
-        if (n < SK_MIN_FRAME) {
-            std::memset(s.untagged.data() + n, 0, SK_MIN_FRAME - n);
-            n = SK_MIN_FRAME;
+        const uint32_t n = ADDRESS_BYTES + f.payloadLength;
+        s.untaggedLength = untaggedLengthOf(f);
+        if (f.payload == f.addresses + ADDRESS_BYTES && n == s.untaggedLength) {
+            // Whole where it is (as it came in untagged, or as the router
+            // rewrote it): it leaves from there without a copy.
+            s.untaggedData = f.addresses;
+        } else {
+            std::memcpy(s.untagged.data(), f.addresses, ADDRESS_BYTES);
+            std::memcpy(s.untagged.data() + ADDRESS_BYTES, f.payload, f.payloadLength);
+            std::memset(s.untagged.data() + n, 0, s.untaggedLength - n);
+            s.untaggedData = s.untagged.data();
         }
-        s.untaggedLength = n;
         s.untaggedBuilt = true;
     }
     *length = s.untaggedLength;
-    return s.untagged.data();
+    return s.untaggedData;
 }
 
 const uint8_t *taggedBuild(skScratchT &s, const skFrameT &f, uint32_t *length)
 {
     if (!s.taggedBuilt) {
-        uint32_t untaggedLength = 0;
-        const uint8_t *untagged = untaggedBuild(s, f, &untaggedLength);
-        uint16_t tci = uint16_t(skCosEgressPriority(f) << 13 | (f.vid & 0xFFF));
-        std::memcpy(s.tagged.data(), untagged, ADDRESS_BYTES);
-        uint16_t tpid = f.tpid != 0 ? f.tpid : SK_TPID;
-        s.tagged[12] = uint8_t(tpid >> 8);
-        s.tagged[13] = uint8_t(tpid);
-        s.tagged[14] = uint8_t(tci >> 8);
-        s.tagged[15] = uint8_t(tci);
-        std::memcpy(s.tagged.data() + ADDRESS_BYTES + TAG_BYTES, untagged + ADDRESS_BYTES,
-                    untaggedLength - ADDRESS_BYTES);
-        s.taggedLength = untaggedLength + TAG_BYTES;
+        const uint16_t tpid = f.tpid != 0 ? f.tpid : SK_TPID;
+        const uint16_t tci = uint16_t(skCosEgressPriority(f) << 13 | (f.vid & 0xFFF));
+        const uint8_t tag[TAG_BYTES] = {uint8_t(tpid >> 8), uint8_t(tpid), uint8_t(tci >> 8), uint8_t(tci)};
+        const uint32_t n = ADDRESS_BYTES + TAG_BYTES + f.payloadLength;
+        s.taggedLength = untaggedLengthOf(f) + TAG_BYTES;
+        if (f.payload == f.addresses + ADDRESS_BYTES + TAG_BYTES && n == s.taggedLength &&
+            std::memcmp(f.addresses + ADDRESS_BYTES, tag, TAG_BYTES) == 0) {
+            // It came in with the very tag it leaves with: out from where it is.
+            s.taggedData = f.addresses;
+        } else {
+            std::memcpy(s.tagged.data(), f.addresses, ADDRESS_BYTES);
+            std::memcpy(s.tagged.data() + ADDRESS_BYTES, tag, TAG_BYTES);
+            std::memcpy(s.tagged.data() + ADDRESS_BYTES + TAG_BYTES, f.payload, f.payloadLength);
+            std::memset(s.tagged.data() + n, 0, s.taggedLength - n);
+            s.taggedData = s.tagged.data();
+        }
         s.taggedBuilt = true;
     }
     *length = s.taggedLength;
-    return s.tagged.data();
+    return s.taggedData;
 }
 
 void scratchReset(skScratchT &s)
@@ -138,7 +153,8 @@ void scratchReset(skScratchT &s)
     s.taggedBuilt = false;
 }
 
-// A frame leaves a port, tagged or not.
+// A frame leaves a port, tagged or not. Its egress queue is asked for room
+// before the frame is built, so a frame the queue refuses is never copied.
 void portSend(skDeviceT &device, uint8_t number, const skFrameT &f, bool tagged)
 {
     skPortT &port = device.ports[number];
@@ -148,19 +164,20 @@ void portSend(skDeviceT &device, uint8_t number, const skFrameT &f, bool tagged)
         count(device.counters.egressDropped);
         return;
     }
-    uint32_t length = 0;
-    const uint8_t *data = tagged ? taggedBuild(*f.scratch, f, &length)
-                                 : untaggedBuild(*f.scratch, f, &length);
+    const uint32_t length = untaggedLengthOf(f) + (tagged ? TAG_BYTES : 0);
     // The port takes no frame above its receive size (its tag aside).
     if (length > port.maxFrame.load(std::memory_order_relaxed) + (tagged ? TAG_BYTES : 0)) {
         count(device.counters.egressDropped);
         return;
     }
-    if (!skEgressOut(device, number, data, length, f.cos.trafficClass, f.cos.dropPrecedence)) {
+    if (!skEgressAdmit(device, number, f.cos.trafficClass, f.cos.dropPrecedence)) {
         return;
     }
+    uint32_t built = 0;
+    const uint8_t *data = tagged ? taggedBuild(*f.scratch, f, &built) : untaggedBuild(*f.scratch, f, &built);
+    skEgressOut(device, number, data, built, f.cos.trafficClass);
     if (port.txMirror.load(std::memory_order_relaxed)) {
-        skMirrorSend(data, length);
+        skMirrorSend(data, built);
     }
 }
 

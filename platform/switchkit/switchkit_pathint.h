@@ -214,11 +214,15 @@ struct skQueueT {
     std::array<skItemT, SK_QUEUE_SLOTS> slots;
 };
 
-// The frames a pipeline pass builds, once per variant.
+// The frames a pipeline pass builds, once per variant. A variant is the
+// frame itself where the frame is that variant whole already (its data
+// pointer then points into the frame), else it is built in its buffer.
 struct skScratchT {
     std::array<uint8_t, SK_MAX_FRAME + 8> untagged;
+    const uint8_t *untaggedData;
     uint32_t untaggedLength;
     std::array<uint8_t, SK_MAX_FRAME + 8> tagged;
+    const uint8_t *taggedData;
     uint32_t taggedLength;
     bool untaggedBuilt;
     bool taggedBuilt;
