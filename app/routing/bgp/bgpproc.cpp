@@ -1,11 +1,13 @@
 // BGP's process scheduler: a fixed table of named processes in priority
-// order, one slice per main-loop pass, paced so that the next slice waits
-// the metric times the last slice's duration (at most 0.1 s).
+// order, run slice after slice within the main loop's row budget, paced so
+// that the next run waits the metric times the last one's duration (at
+// most 0.1 s).
 #include <algorithm>
 #include <cstring>
 
 #include "bgpint.h"
 #include "mono.h"
+#include "mono_app_main.h"
 #include "sys.h"
 #include "utlprint.h"
 
@@ -141,6 +143,17 @@ void runNext_f()
     bgpScheduler_g.lastRow = row;
 }
 
+// At least one slice, then more while a process has work and the pass's
+// row budget lasts. A back-off that starts in a slice (the pool ran short)
+// stops the run there.
+void runSlices_f(uint32_t passStartUs)
+{
+    do
+        runNext_f();
+    while (bgpProcessRunnable_g != 0 && bgpGlobal_g.backOffState != BGP_BACKOFF_BACKED_OFF &&
+           !monoAppRowBudgetSpent(passStartUs));
+}
+
 void timeAdd_f(uint32_t microseconds)
 {
     if (bgpScheduler_g.lastRow < 0)
@@ -206,21 +219,21 @@ void bgpProcessDone(uint32_t process)
         workClear_f(BGP_WORK_PROCESS);
 }
 
-void bgpProcessService()
+void bgpProcessService(uint32_t passStartUs)
 {
     // Backed off, BGP takes no more of the pool than the messages it holds:
     // no slice runs until the back-off ends.
     if (bgpGlobal_g.backOffState == BGP_BACKOFF_BACKED_OFF)
         return;
     if (bgpScheduler_g.metric == 0) {
-        runNext_f();
+        runSlices_f(passStartUs);
         return;
     }
     ++bgpScheduler_g.skippedCalls;
     const uint32_t now = sysMicrosecondsGet();
     if (now - bgpScheduler_g.lastSliceEnd < bgpScheduler_g.sliceWait)
         return;
-    runNext_f();
+    runSlices_f(passStartUs);
     const uint32_t end = sysMicrosecondsGet();
     const uint32_t took = end - now;
     timeAdd_f(took);
