@@ -49,6 +49,9 @@ constexpr uint32_t BGP_FEED_FRR_AS = 65004;
 const std::string BGP_FEED_BIRD_LOCAL = "198.18.10.1";
 const std::string BGP_FEED_BIRD_ADDRESS = "198.18.10.2";
 constexpr uint32_t BGP_FEED_BIRD_AS = 65003;
+// The IPv4 prefixes the chips of the rig's board (256 MB) hold: past
+// them the route table keeps the routes and the chips do not.
+constexpr uint32_t BGP_FEED_CHIPS_ROOM = 90000;
 
 // A count that could not be read (a display without its label, a command
 // left unanswered): the race neither keeps it nor ends a stage on it.
@@ -132,6 +135,7 @@ struct bgpFeedStageT {
     uint32_t last = 0;
     bool reached = false;
     double seconds = 0;
+    uint32_t routes = 0;  // the prefixes the stage takes in or out, when not all N
 };
 
 // One receiver's stages, polled in order; `unit` marks the booted unit,

@@ -8,7 +8,8 @@
 //  - into the RIB: the unit's SHOW BGP "Number of routes"; frr's pfxRcd of
 //    `show bgp summary json`; bird's `show route count`;
 //  - into the forwarding table: the unit's IPv4 route table (SHOW IP ROUTE
-//    GENERAL) and then its chips (SHOW SWITCH TABLE=IPSWCOUNT); zebra's
+//    GENERAL) and then its chips (SHOW SWITCH TABLE=IPSWCOUNT, up to the
+//    90,000 prefixes the board's chips hold); zebra's
 //    RIB and then the Linux table of frr's namespace; the Linux table of
 //    bird's namespace (its kernel protocol);
 //  - the withdrawal of all N, until each counts what it held before;
@@ -69,7 +70,7 @@ void report(const char *what, const std::vector<bgpFeedSideT> &sides, uint32_t r
                 std::printf(" %s %u", s.name, s.last);
             else if (s.reached)
                 std::printf("  %-9s %-5s %-12s %9.3f s  %10.0f routes/s\n", what, side.name, s.name, s.seconds,
-                            s.seconds > 0 ? routes / s.seconds : 0.0);
+                            s.seconds > 0 ? (s.routes != 0 ? s.routes : routes) / s.seconds : 0.0);
             else
                 std::printf("  %-9s %-5s %-12s stopped at %u (target %u)\n", what, side.name, s.name, s.last,
                             s.target);
@@ -212,7 +213,7 @@ TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
         {"unit",
          {{"RIB", [&] { return UnitRib(); }, n},
           {"route table", [&] { return UnitTable(); }, tableBefore + n},
-          {"chips", [&] { return UnitChips(); }, chipsBefore + n}},
+          {"chips", [&] { return UnitChips(); }, std::min(chipsBefore + n, BGP_FEED_CHIPS_ROOM)}},
          true},
         {"frr",
          {{"RIB", [&] { return FrrRib(); }, n},
@@ -220,6 +221,8 @@ TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
           {"Linux table", [&] { return FrrKernel(); }, kernelBefore + n}}},
         {"bird", {{"RIB", [&] { return BirdRoutes(); }, n}, {"Linux table", [&] { return BirdKernel(); },
                                                             birdKernelBefore + n}}}};
+    const uint32_t chipsTaken = std::min(chipsBefore + n, BGP_FEED_CHIPS_ROOM) - std::min(chipsBefore, BGP_FEED_CHIPS_ROOM);
+    in[0].stages[2].routes = chipsTaken;
     phase("announce", in, [&] { Announce(); });
 
     const bool fell = in.front().fell;
@@ -272,6 +275,7 @@ TEST_F(BgpIngestBench, PrefixesInAndWithdrawnAgainstFrrAndBird)
          false,
          false,
          !took(in[2])}};
+    out[0].stages[2].routes = chipsTaken;
     phase("withdraw", out, [&] { Withdraw(); });
 }
 
