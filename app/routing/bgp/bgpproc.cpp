@@ -143,17 +143,6 @@ void runNext_f()
     bgpScheduler_g.lastRow = row;
 }
 
-// At least one slice, then more while a process has work and the pass's
-// row budget lasts. A back-off that starts in a slice (the pool ran short)
-// stops the run there.
-void runSlices_f(uint32_t passStartUs)
-{
-    do
-        runNext_f();
-    while (bgpProcessRunnable_g != 0 && bgpGlobal_g.backOffState != BGP_BACKOFF_BACKED_OFF &&
-           !monoAppRowBudgetSpent(passStartUs));
-}
-
 void timeAdd_f(uint32_t microseconds)
 {
     if (bgpScheduler_g.lastRow < 0)
@@ -175,6 +164,20 @@ int32_t rowOfBit_f(uint32_t bit)
 }
 
 const char *rowName_f(int32_t row) { return row >= 0 ? bgpProcessTable_g[row].name : nullptr; }
+
+// At least one slice, then more while a process has work and the pass's
+// row budget lasts; with `timed` each slice's time goes to its row. A
+// back-off that starts in a slice (the pool ran short) stops the run there.
+void runSlices_f(uint32_t passStartUs, bool timed)
+{
+    do {
+        const uint32_t start = timed ? sysMicrosecondsGet() : 0;
+        runNext_f();
+        if (timed)
+            timeAdd_f(sysMicrosecondsGet() - start);
+    } while (bgpProcessRunnable_g != 0 && bgpGlobal_g.backOffState != BGP_BACKOFF_BACKED_OFF &&
+             !monoAppRowBudgetSpent(passStartUs));
+}
 
 }  // namespace
 
@@ -226,17 +229,16 @@ void bgpProcessService(uint32_t passStartUs)
     if (bgpGlobal_g.backOffState == BGP_BACKOFF_BACKED_OFF)
         return;
     if (bgpScheduler_g.metric == 0) {
-        runSlices_f(passStartUs);
+        runSlices_f(passStartUs, false);
         return;
     }
     ++bgpScheduler_g.skippedCalls;
     const uint32_t now = sysMicrosecondsGet();
     if (now - bgpScheduler_g.lastSliceEnd < bgpScheduler_g.sliceWait)
         return;
-    runSlices_f(passStartUs);
+    runSlices_f(passStartUs, true);
     const uint32_t end = sysMicrosecondsGet();
     const uint32_t took = end - now;
-    timeAdd_f(took);
     const uint64_t wait = static_cast<uint64_t>(bgpScheduler_g.metric) * took;
     bgpScheduler_g.sliceWait = static_cast<uint32_t>(std::min<uint64_t>(wait, bgpScheduler_g.maximumWait));
     bgpScheduler_g.lastSliceEnd = end;
