@@ -1,16 +1,21 @@
-// The rig of the BGP benchmarks: one feeder, exabgp in host r1's namespace
-// (AS 65002, bgp_exabgp.h), with one session to each receiver:
+// The rig of the BGP benchmarks: one feeder, bird2 in host r1's namespace
+// (AS 65002) holding the N /32s in a static protocol that starts disabled,
+// with one session to each receiver:
 //  - the booted unit (AS 65001): 198.18.1.2 to vlan1 198.18.1.1;
 //  - frr bgpd with zebra (AS 65004) in a namespace of its own over a veth:
-//    198.18.9.1 to 198.18.9.2;
+//    198.18.9.1 to 198.18.9.2; zebra installs the routes in that
+//    namespace's Linux table;
 //  - bird2 (AS 65003, when asked for) in a namespace of its own over a
-//    veth: 198.18.10.1 to 198.18.10.2.
-// Announce() sends the same N /32s to all of them at once, Withdraw()
-// withdraws them from all at once. The receivers' counts are read as each
-// shows them; Race() polls sides of stages (a count reaching a target, in
-// order) and times each stage from a start. Every session has hold time
-// 30 s and keepalive 10 s, so a receiver busy with the load keeps it.
-// Everything goes at the end, also on a failure.
+//    veth: 198.18.10.1 to 198.18.10.2, with `protocol kernel` exporting
+//    its routes to that namespace's Linux table.
+// Announce() enables the static protocol, which sends the same N /32s to
+// all of them at once, packed as bird packs them; Withdraw() disables it,
+// withdrawing them from all at once. bird's sending outpaces every
+// receiver, so each side's figure is its own. The receivers' counts are
+// read as each shows them; Race() polls sides of stages (a count reaching
+// a target, in order) and times each stage from a start. Every session has
+// hold time 30 s and keepalive 10 s, so a receiver busy with the load keeps
+// it. Everything goes at the end, also on a failure.
 #pragma once
 
 #include <algorithm>
@@ -19,15 +24,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <regex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
-#include "bgp_exabgp.h"
 #include "bgp_peers.h"
 #include "system_unit.h"
 
@@ -43,6 +49,9 @@ constexpr uint32_t BGP_FEED_FRR_AS = 65004;
 const std::string BGP_FEED_BIRD_LOCAL = "198.18.10.1";
 const std::string BGP_FEED_BIRD_ADDRESS = "198.18.10.2";
 constexpr uint32_t BGP_FEED_BIRD_AS = 65003;
+// The IPv4 prefixes the chips of the rig's board (256 MB) hold: past
+// them the route table keeps the routes and the chips do not.
+constexpr uint32_t BGP_FEED_CHIPS_ROOM = 90000;
 
 // A count that could not be read (a display without its label, a command
 // left unanswered): the race neither keeps it nor ends a stage on it.
@@ -77,14 +86,42 @@ inline long BgpFeedRssKbOfPid(long pid)
     return -1;
 }
 
-// VmRSS in kB of the process whose pid the file holds; -1 when it is not found.
-inline long BgpFeedRssKb(const std::string &pidFile)
+// The pid a pid file holds; -1 when there is none.
+inline long BgpFeedPidOf(const std::string &pidFile)
 {
     std::ifstream in(pidFile);
     long pid = 0;
-    if (!(in >> pid) || pid <= 1)
+    return (in >> pid) && pid > 1 ? pid : -1;
+}
+
+// VmRSS in kB of the process whose pid the file holds; -1 when it is not found.
+inline long BgpFeedRssKb(const std::string &pidFile)
+{
+    const long pid = BgpFeedPidOf(pidFile);
+    return pid > 0 ? BgpFeedRssKbOfPid(pid) : -1;
+}
+
+// User and system CPU seconds the process has used; -1 when it is not found.
+inline double BgpFeedCpuOfPid(long pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t name = text.rfind(')');
+    if (name == std::string::npos)
         return -1;
-    return BgpFeedRssKbOfPid(pid);
+    // After the name: state (field 3) ... utime (14) and stime (15).
+    const char *at = text.c_str() + name + 2;
+    for (int field = 3; field < 14 && *at != '\0'; ++field) {
+        at = std::strchr(at, ' ');
+        if (at == nullptr)
+            return -1;
+        ++at;
+    }
+    char *end = nullptr;
+    const double user = std::strtod(at, &end);
+    const double system = std::strtod(end, nullptr);
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // One stage of one side: what it counts, the count that ends it (reached
@@ -98,6 +135,7 @@ struct bgpFeedStageT {
     uint32_t last = 0;
     bool reached = false;
     double seconds = 0;
+    uint32_t routes = 0;  // the prefixes the stage takes in or out, when not all N
 };
 
 // One receiver's stages, polled in order; `unit` marks the booted unit,
@@ -119,15 +157,10 @@ protected:
     void SetUp() override
     {
         BgpPeersTest::SetUp();
-        if (IsSkipped())
-            return;
-        const std::string missing = BgpExabgpMissing();
-        if (!missing.empty())
-            GTEST_SKIP() << missing;
     }
     void TearDown() override
     {
-        BgpExabgpEnd(feed_);
+        BgpBirdEnd(feed_);
         BgpFrrEnd(frr_);
         BgpBirdEnd(bird_);
         veths_.clear();
@@ -154,21 +187,22 @@ protected:
         if (!BgpFrrStart(frr_, BgpFrrConfig(BGP_FEED_FRR_AS, "198.18.0.4",
                                             BgpFrrNeighbour(BGP_FEED_FRR_LOCAL, BGP_FEED_AS, {"timers 10 30"}))))
             return "no frr bgpd";
-        std::vector<bgpExabgpNeighbourT> neighbours = {{BGP_R1, BGP_UNIT1, BGP_UNIT_AS},
-                                                       {BGP_FEED_FRR_LOCAL, BGP_FEED_FRR_ADDRESS, BGP_FEED_FRR_AS}};
+        std::vector<feedNeighbourT> neighbours = {{"unit", BGP_R1, BGP_UNIT1, BGP_UNIT_AS},
+                                                  {"frr", BGP_FEED_FRR_LOCAL, BGP_FEED_FRR_ADDRESS, BGP_FEED_FRR_AS}};
         if (withBird) {
             why = Receiver(birdNs_, tag + "b", "eth10", BGP_FEED_BIRD_LOCAL, BGP_FEED_BIRD_ADDRESS);
             if (!why.empty())
                 return why;
             why = BgpBirdStart(bird_, *birdNs_, tag + "bd",
-                               "router id 198.18.0.3;\nprotocol device {}\nprotocol bgp feed {\n local " +
+                               "router id 198.18.0.3;\nprotocol device {}\n"
+                               "protocol kernel { ipv4 { export all; }; }\nprotocol bgp feed {\n local " +
                                    BGP_FEED_BIRD_ADDRESS + " as " + std::to_string(BGP_FEED_BIRD_AS) +
                                    ";\n neighbor " + BGP_FEED_BIRD_LOCAL + " as " + std::to_string(BGP_FEED_AS) +
                                    ";\n hold time 30;\n keepalive time 10;\n connect retry time 1;\n"
                                    " ipv4 { import all; export none; };\n}\n");
             if (!why.empty())
                 return why;
-            neighbours.push_back({BGP_FEED_BIRD_LOCAL, BGP_FEED_BIRD_ADDRESS, BGP_FEED_BIRD_AS});
+            neighbours.push_back({"bird2", BGP_FEED_BIRD_LOCAL, BGP_FEED_BIRD_ADDRESS, BGP_FEED_BIRD_AS});
         }
         why = Configure({"set bgp selection_timer=3",
                          ("add bgp peer=" + BGP_R1 + " remoteas=" + std::to_string(BGP_FEED_AS) +
@@ -177,8 +211,7 @@ protected:
                          ("enable bgp peer=" + BGP_R1).c_str()});
         if (!why.empty())
             return why;
-        why = BgpExabgpStart(feed_, Host(0), tag, "198.18.0.2", BGP_FEED_AS, neighbours, BGP_FEED_FIRST_PREFIX,
-                             routes);
+        why = BgpBirdStart(feed_, Host(0), tag + "fd", FeederConfig(routes, neighbours));
         if (!why.empty())
             return why;
         if (!OspfWait(
@@ -189,13 +222,13 @@ protected:
                 std::chrono::seconds(60)))
             return "not every session Established:\n" + Peer(BGP_R1) +
                    BgpFrrVtysh(frr_, "show bgp summary") + (withBird ? BgpBirdc(bird_, "show protocols") : "") +
-                   BgpExabgpLog(feed_);
+                   BgpBirdc(feed_, "show protocols");
         consoleStart_ = ConsoleLength();
         return "";
     }
 
-    void Announce() { BgpExabgpTrigger(feed_, "announce"); }
-    void Withdraw() { BgpExabgpTrigger(feed_, "withdraw"); }
+    void Announce() { BgpBirdc(feed_, "enable feed"); }
+    void Withdraw() { BgpBirdc(feed_, "disable feed"); }
 
     uint32_t UnitRib() { return BgpFeedLabelNumber(Command("show bgp"), "Number of routes"); }
     uint32_t UnitMemory() { return BgpFeedLabelNumber(Command("show bgp"), "Route table memory"); }
@@ -204,12 +237,37 @@ protected:
     {
         return BgpFeedLabelNumber(Command("show switch table=ipswcount"), "Total number of IP Prefixes");
     }
-    long QuillonRssKb()
+    long QuillonPid()
     {
         for (pid_t pid : SystemUnitProcesses(unit_.unitId))
             if (SystemProcessName(pid) == "quillon")
-                return BgpFeedRssKbOfPid(pid);
+                return pid;
         return -1;
+    }
+    long QuillonRssKb()
+    {
+        const long pid = QuillonPid();
+        return pid > 0 ? BgpFeedRssKbOfPid(pid) : -1;
+    }
+    // CPU seconds of each side's processes: quillon; bgpd and zebra; the
+    // receiving bird; -1 when one is not found.
+    double QuillonCpu()
+    {
+        const long pid = QuillonPid();
+        return pid > 0 ? BgpFeedCpuOfPid(pid) : -1;
+    }
+    double FrrCpu()
+    {
+        const long bgpd = BgpFeedPidOf(frr_.frr.dir + "/bgpd.pid");
+        const long zebra = BgpFeedPidOf(frr_.frr.dir + "/zebra.pid");
+        const double a = bgpd > 0 ? BgpFeedCpuOfPid(bgpd) : -1;
+        const double b = zebra > 0 ? BgpFeedCpuOfPid(zebra) : -1;
+        return a < 0 || b < 0 ? -1 : a + b;
+    }
+    double BirdCpu()
+    {
+        const long pid = BgpFeedPidOf(bird_.dir + "/bird.pid");
+        return pid > 0 ? BgpFeedCpuOfPid(pid) : -1;
     }
     uint32_t FrrRib()
     {
@@ -237,6 +295,14 @@ protected:
         return BgpFeedMatchNumber(BgpBirdc(bird_, "show route count"), count);
     }
     long BirdRssKb() { return BgpFeedRssKb(bird_.dir + "/bird.pid"); }
+    // Routes bird's kernel protocol installed in its namespace's Linux table.
+    uint32_t BirdKernel()
+    {
+        std::string out;
+        if (!birdNs_->Run({"ip", "route", "show", "proto", "bird"}, &out))
+            return BGP_FEED_UNREAD;
+        return static_cast<uint32_t>(std::count(out.begin(), out.end(), '\n'));
+    }
 
     // Whether the unit has written a core file since the sessions came up
     // (its console is then at the login of a new start).
@@ -279,7 +345,7 @@ protected:
         }
     }
 
-    bgpExabgpT feed_;
+    bgpBirdT feed_;
     bgpFrrT frr_;
     bgpBirdT bird_;
     std::unique_ptr<TestNetns> frrNs_;
@@ -288,6 +354,33 @@ protected:
     size_t consoleStart_ = 0;
 
 private:
+    struct feedNeighbourT {
+        std::string name;
+        std::string local;
+        std::string address;
+        uint32_t as;
+    };
+
+    // The feeder's configuration: the static protocol `feed` of the N
+    // routes, disabled, and a session to each neighbour exporting them.
+    static std::string FeederConfig(uint32_t routes, const std::vector<feedNeighbourT> &neighbours)
+    {
+        std::string text = "router id 198.18.0.2;\nprotocol device {}\nprotocol static feed {\n disabled;\n ipv4;\n";
+        text.reserve(text.size() + static_cast<size_t>(routes) * 36);
+        for (uint32_t i = 0; i < routes; i++) {
+            const uint32_t a = BGP_FEED_FIRST_PREFIX + i;
+            text += " route " + std::to_string(a >> 24) + "." + std::to_string(a >> 16 & 255) + "." +
+                    std::to_string(a >> 8 & 255) + "." + std::to_string(a & 255) + "/32 blackhole;\n";
+        }
+        text += "}\n";
+        for (const feedNeighbourT &n : neighbours)
+            text += "protocol bgp " + n.name + " {\n local " + n.local + " as " + std::to_string(BGP_FEED_AS) +
+                    ";\n neighbor " + n.address + " as " + std::to_string(n.as) +
+                    ";\n hold time 30;\n keepalive time 10;\n connect retry time 1;\n"
+                    " ipv4 { import none; export where source = RTS_STATIC; };\n}\n";
+        return text;
+    }
+
     // A receiver's namespace with a veth to the feeder's (local on the
     // feeder's end, address on the receiver's eth0, both /24).
     std::string Receiver(std::unique_ptr<TestNetns> &ns, const std::string &tag, const std::string &feederEnd,

@@ -1,5 +1,5 @@
 // BGP best routes on into the forwarding tables of a booted unit against
-// frr's zebra (as root). The exabgp feeder of bgp_feed_rig.h sends N /32s
+// frr's zebra (as root). The bird2 feeder of bgp_feed_rig.h sends N /32s
 // to the unit and to frr bgpd at once; each side is then polled, stage by
 // stage:
 //  - unit: SHOW BGP "Number of routes" (the RIB) reaching N, SHOW IP ROUTE
@@ -79,7 +79,7 @@ TEST_F(BgpRoutePushBench, BestRoutesIntoTheChipsAgainstZebra)
                                          {"kernel", [&] { return FrrKernel(); }, kernelBefore + n}}}};
     const std::chrono::seconds limit(60 + n / 500);
 
-    std::printf("bgp_route_push_bench: %u prefixes from one exabgp feeder to the unit (RIB, route table, chips) "
+    std::printf("bgp_route_push_bench: %u prefixes from one bird2 feeder to the unit (RIB, route table, chips) "
                 "and to frr (bgpd, zebra, Linux table); before: unit table %u, chips %u, frr kernel %u\n",
                 n, tableBefore, chipsBefore, kernelBefore);
     const auto in = clockT::now();

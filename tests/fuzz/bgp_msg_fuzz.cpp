@@ -37,6 +37,7 @@
 
 #include "bgp_unit.h"
 #include "bgprib.h"
+#include "sys.h"
 #include "ipg.h"
 #include "mono.h"
 #include "utldtmsg.h"
@@ -261,7 +262,7 @@ public:
         bgpProcessMetricSet(0);
         for (uint32_t slices = 0;
              slices < PASSES_MAX_f && (bgpProcessRunnable_g != 0 || bgpScheduler_g.currentKey != 0); ++slices)
-            bgpProcessService();
+            bgpProcessService(sysMicrosecondsGet());
         bgpRibInit();
         bgpProcessRunnable_g = 0;
         bgpWork_g = 0;

@@ -33,6 +33,7 @@
 
 #include "bgp_unit.h"
 #include "bgprib.h"
+#include "sys.h"
 #include "bgpupdt.h"
 #include "bgpupdtin.h"
 #include "cmd_driver.h"
@@ -214,7 +215,7 @@ public:
         bgpMsgProcess(record);
         for (uint32_t slice = 0;
              slice < SLICES_MAX_f && (bgpProcessRunnable_g != 0 || bgpScheduler_g.currentKey != 0); ++slice)
-            bgpProcessService();
+            bgpProcessService(sysMicrosecondsGet());
         constexpr uint32_t ours = 1u << BGP_PROC_UPDATE_MESSAGE | 1u << BGP_PROC_RIB_IN_WITHDRAWN |
                                   1u << BGP_PROC_RIB_IN_REACHABLES;
         check_f((bgpProcessRunnable_g & ours) == 0);

@@ -168,8 +168,10 @@ void bgpProcessInit();
 // a bit of no process; clears its flag (and the bit when no flag is left).
 uint32_t bgpProcessSchedule(uint32_t process);
 void bgpProcessDone(uint32_t process);
-// One paced slice: nothing until the wait after the last slice is over.
-void bgpProcessService();
+// One paced run of slices: nothing until the wait after the last run is
+// over, then slices until no process has work or the row budget counted
+// from `passStartUs` (a sysMicrosecondsGet reading) is spent.
+void bgpProcessService(uint32_t passStartUs);
 void bgpProcessMetricSet(uint32_t metric);
 // The start count of the process with the bit; 0 for none.
 uint32_t bgpProcessStartsGet(uint32_t process);

@@ -1,5 +1,5 @@
 // BGP's start-up and its main-loop service: the work word whose bits ask
-// for one FSM event, one received message, one process slice, the soft
+// for FSM events, received messages, process slices, the soft
 // reconfiguration step and damping; and the module-level queries.
 #include "bgpaggr.h"
 #include "bgpcmd.h"
@@ -11,6 +11,8 @@
 #include "bgpupdtin.h"
 #include "bgpupdt.h"
 #include "ipgip.h"
+#include "mono_app_main.h"
+#include "sys.h"
 
 volatile uint32_t bgpWork_g = 0;
 uint32_t bgpMainStarted_g = 0;
@@ -75,31 +77,39 @@ void bgpMainInit()
     bgpMainStarted_g = 1;
 }
 
+// Takes queued work until there is none or the row budget is spent: each
+// round one FSM event, then one received message, so the events a message
+// raises are handled before the next message is looked at; then process
+// slices within what is left of the budget. Each part takes at least one
+// item when it has any; work left keeps its bit for the next pass.
 void bgpMainService()
 {
-    if ((bgpWork_g & BGP_WORK_FSM_EVENT) != 0) {
-        workClear_f(BGP_WORK_FSM_EVENT);
-        if (bgpFsmEventT *record = bgpFsmEventDequeue())
-            bgpFsmHandleEvent(record);
-        if (!queueEmpty_f(&bgpFsmEventQueue_g))
-            workSet_f(BGP_WORK_FSM_EVENT);
-    }
-    if ((bgpWork_g & BGP_WORK_RX_MESSAGE) != 0) {
-        workClear_f(BGP_WORK_RX_MESSAGE);
-        if (!queueEmpty_f(&bgpRxMsgQueue_g)) {
-            utlQueueT *first = bgpRxMsgQueue_g.next;
-            utlQueueRemove(first);
-            bgpMsgProcess(reinterpret_cast<bgpRxMsgT *>(first));
+    const uint32_t start = sysMicrosecondsGet();
+    do {
+        if ((bgpWork_g & BGP_WORK_FSM_EVENT) != 0) {
+            workClear_f(BGP_WORK_FSM_EVENT);
+            if (bgpFsmEventT *record = bgpFsmEventDequeue())
+                bgpFsmHandleEvent(record);
+            if (!queueEmpty_f(&bgpFsmEventQueue_g))
+                workSet_f(BGP_WORK_FSM_EVENT);
         }
-        if (!queueEmpty_f(&bgpRxMsgQueue_g))
-            workSet_f(BGP_WORK_RX_MESSAGE);
-    }
+        if ((bgpWork_g & BGP_WORK_RX_MESSAGE) != 0) {
+            workClear_f(BGP_WORK_RX_MESSAGE);
+            if (!queueEmpty_f(&bgpRxMsgQueue_g)) {
+                utlQueueT *first = bgpRxMsgQueue_g.next;
+                utlQueueRemove(first);
+                bgpMsgProcess(reinterpret_cast<bgpRxMsgT *>(first));
+            }
+            if (!queueEmpty_f(&bgpRxMsgQueue_g))
+                workSet_f(BGP_WORK_RX_MESSAGE);
+        }
+    } while ((bgpWork_g & (BGP_WORK_FSM_EVENT | BGP_WORK_RX_MESSAGE)) != 0 && !monoAppRowBudgetSpent(start));
     if ((bgpWork_g & BGP_WORK_SOFT_INBOUND) != 0) {
         workClear_f(BGP_WORK_SOFT_INBOUND);
         bgpPeerProcessSoftInboundUpdateFlag(BGP_ALL_PEERS, 0);
     }
     if ((bgpWork_g & BGP_WORK_PROCESS) != 0)
-        bgpProcessService();
+        bgpProcessService(start);
     if ((bgpWork_g & BGP_WORK_DAMPING) != 0) {
         workClear_f(BGP_WORK_DAMPING);
         bgpDampProcessRoutes();

@@ -1,11 +1,13 @@
 // BGP's process scheduler: a fixed table of named processes in priority
-// order, one slice per main-loop pass, paced so that the next slice waits
-// the metric times the last slice's duration (at most 0.1 s).
+// order, run slice after slice within the main loop's row budget, paced so
+// that the next run waits the metric times the last one's duration (at
+// most 0.1 s).
 #include <algorithm>
 #include <cstring>
 
 #include "bgpint.h"
 #include "mono.h"
+#include "mono_app_main.h"
 #include "sys.h"
 #include "utlprint.h"
 
@@ -163,6 +165,20 @@ int32_t rowOfBit_f(uint32_t bit)
 
 const char *rowName_f(int32_t row) { return row >= 0 ? bgpProcessTable_g[row].name : nullptr; }
 
+// At least one slice, then more while a process has work and the pass's
+// row budget lasts; with `timed` each slice's time goes to its row. A
+// back-off that starts in a slice (the pool ran short) stops the run there.
+void runSlices_f(uint32_t passStartUs, bool timed)
+{
+    do {
+        const uint32_t start = timed ? sysMicrosecondsGet() : 0;
+        runNext_f();
+        if (timed)
+            timeAdd_f(sysMicrosecondsGet() - start);
+    } while (bgpProcessRunnable_g != 0 && bgpGlobal_g.backOffState != BGP_BACKOFF_BACKED_OFF &&
+             !monoAppRowBudgetSpent(passStartUs));
+}
+
 }  // namespace
 
 void bgpProcessInit()
@@ -206,24 +222,23 @@ void bgpProcessDone(uint32_t process)
         workClear_f(BGP_WORK_PROCESS);
 }
 
-void bgpProcessService()
+void bgpProcessService(uint32_t passStartUs)
 {
     // Backed off, BGP takes no more of the pool than the messages it holds:
     // no slice runs until the back-off ends.
     if (bgpGlobal_g.backOffState == BGP_BACKOFF_BACKED_OFF)
         return;
     if (bgpScheduler_g.metric == 0) {
-        runNext_f();
+        runSlices_f(passStartUs, false);
         return;
     }
     ++bgpScheduler_g.skippedCalls;
     const uint32_t now = sysMicrosecondsGet();
     if (now - bgpScheduler_g.lastSliceEnd < bgpScheduler_g.sliceWait)
         return;
-    runNext_f();
+    runSlices_f(passStartUs, true);
     const uint32_t end = sysMicrosecondsGet();
     const uint32_t took = end - now;
-    timeAdd_f(took);
     const uint64_t wait = static_cast<uint64_t>(bgpScheduler_g.metric) * took;
     bgpScheduler_g.sliceWait = static_cast<uint32_t>(std::min<uint64_t>(wait, bgpScheduler_g.maximumWait));
     bgpScheduler_g.lastSliceEnd = end;

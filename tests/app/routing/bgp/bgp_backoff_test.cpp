@@ -110,7 +110,7 @@ protected:
     {
         const uint32_t before = bgpProcessStartsGet(BGP_PROC_SEND_REACHABLES);
         bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
-        bgpProcessService();
+        bgpProcessService(sysMicrosecondsGet());
         const bool ran = bgpProcessStartsGet(BGP_PROC_SEND_REACHABLES) != before;
         bgpProcessDone(BGP_PROC_SEND_REACHABLES);
         return ran;

@@ -51,7 +51,7 @@ TEST_F(bgpCollisionTest, ConnectionOpenedByTheHigherIdentifierStays)
         confirmed->state = BGP_STATE_OPEN_CONFIRM;
         receiver->state = BGP_STATE_OPEN_SENT;
         bgpFsmQueueEvent(receiver, BGP_EV_OPEN_MSG_RCV);
-        bgpMainService();
+        HandleOneEvent();
         bgpConnT *loser = c.passiveStays ? &peer_->active : &peer_->passive;
         EXPECT_EQ(Events(), (std::vector<bgpEventT>{{loser, BGP_EV_TRANSPORT_COLLISION}}))
             << "OPEN on the " << (c.onActive ? "active" : "passive") << " connection, local " << c.local
@@ -69,7 +69,7 @@ TEST_F(bgpCollisionTest, LoserInOpenConfirmSendsCeaseAndIsNotRestarted)
     peer_->errorCode = BGP_ERR_OPEN;
     peer_->errorSubcode = BGP_SUB_BAD_PEER_AS;
     bgpFsmQueueEvent(&peer_->active, BGP_EV_TRANSPORT_COLLISION);
-    bgpMainService();
+    HandleOneEvent();
     EXPECT_EQ(peer_->active.state, BGP_STATE_IDLE);
     // The NOTIFICATION went before the release emptied the queue: seen by
     // its count and the error it carried.

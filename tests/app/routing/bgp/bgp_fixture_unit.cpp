@@ -4,6 +4,8 @@
 #include "bgpdbint.h"
 #include "ipg.h"
 #include "mono.h"
+#include "mono_app_main.h"
+#include "sys.h"
 #include "utldtmsg.h"
 #include "utlpkt.h"
 
@@ -48,6 +50,14 @@ bgpPeerT *bgpTest::Peer(uint32_t address, uint32_t remoteAs, uint32_t templateNu
         return nullptr;
     return bgpPeerFind(address);
 }
+
+void bgpTest::HandleOneEvent()
+{
+    if (bgpFsmEventT *record = bgpFsmEventDequeue())
+        bgpFsmHandleEvent(record);
+}
+
+uint32_t bgpTest::SpentPassStart() { return sysMicrosecondsGet() - MONO_APP_ROW_BUDGET_US; }
 
 std::vector<bgpEventT> bgpTest::Events()
 {

@@ -31,13 +31,13 @@ protected:
     }
 
     // Puts the connection in the state (the other Idle), queues the event
-    // and runs one pass of the service.
+    // and hands it to the state machine.
     void Drive(bgpConnT *conn, uint32_t state, uint32_t event)
     {
         conn->state = state;
         peer_->state = state;
         bgpFsmQueueEvent(conn, event);
-        bgpMainService();
+        HandleOneEvent();
     }
 
     // The messages the connection queued, as "O", "K", "R" or "N<code>/<subcode>".
@@ -260,7 +260,7 @@ TEST_F(bgpFsmTest, ReachingEstablishedStopsTheOtherConnection)
     peer_->sessionCounters[BGP_IN_ROUTE_REFRESH] = 2;
     Drive(&peer_->passive, F_f, BGP_EV_KEEP_ALIVE_MSG_RCV);
     // The first event handled was the active connection's; run the passive's.
-    bgpMainService();
+    HandleOneEvent();
     EXPECT_EQ(peer_->passive.state, E_f);
     EXPECT_EQ(peer_->state, E_f);
     EXPECT_EQ(peer_->connInUse, &peer_->passive);
@@ -344,7 +344,7 @@ TEST_F(bgpFsmTest, CollisionKeepsTheHigherIdentifiersConnection)
         peer_->active.state = F_f;
         peer_->passive.state = S_f;
         bgpFsmQueueEvent(&peer_->passive, BGP_EV_OPEN_MSG_RCV);
-        bgpMainService();
+        HandleOneEvent();
         bgpConnT *loser = c.thisLoses ? &peer_->passive : &peer_->active;
         EXPECT_EQ(peer_->passive.state, c.thisLoses ? S_f : F_f);
         EXPECT_EQ(Events(), (std::vector<bgpEventT>{{loser, BGP_EV_TRANSPORT_COLLISION}}));
@@ -361,7 +361,7 @@ TEST_F(bgpFsmTest, CollisionKeepsTheHigherIdentifiersConnection)
     peer_->active.state = E_f;
     peer_->passive.state = S_f;
     bgpFsmQueueEvent(&peer_->passive, BGP_EV_OPEN_MSG_RCV);
-    bgpMainService();
+    HandleOneEvent();
     EXPECT_EQ(peer_->passive.state, F_f);
     EXPECT_TRUE(Events().empty());
 }
@@ -379,15 +379,13 @@ TEST_F(bgpFsmTest, RestartWaitsForBothConnectionsAndStopEndsIt)
     EXPECT_EQ(utlTimerIsRunning(&peer_->restartTimer), 0u) << "STOP in Idle stops the restart";
 }
 
-TEST_F(bgpFsmTest, ServiceHandlesOneEventPerPassInOrder)
+// The events a reset queues, and those they raise, are all handled in
+// order within one pass.
+TEST_F(bgpFsmTest, ServiceHandlesQueuedEventsInOrderWithinAPass)
 {
     bgpPeerReset(peer_);
-    uint32_t passes = 0;
-    while (bgpWork_g != 0 && passes < 10) {
-        bgpMainService();
-        ++passes;
-    }
-    EXPECT_EQ(passes, 4u);
+    bgpMainService();
+    EXPECT_EQ(bgpWork_g & BGP_WORK_FSM_EVENT, 0u);
     EXPECT_EQ(peer_->active.state, C_f) << "STOP, STOP, START, START";
     EXPECT_EQ(peer_->passive.state, C_f);
 }
@@ -405,7 +403,7 @@ TEST_F(bgpFsmTest, TracesNestAndStateChangesAreLogged)
     peer_->active.state = C_f;
     peer_->state = C_f;
     bgpFsmQueueEvent(&peer_->active, BGP_EV_TRANSPORT_OPEN_FAIL);
-    bgpMainService();
+    HandleOneEvent();
     const cmdDriverResultT result = cmdDriverCollect();
     bgpTraceOff();
     const std::vector<std::string> lines = ipgLinesOf(result.text(16));

@@ -404,9 +404,9 @@ TEST_F(bgpMsgTest, UpdateIsKeptOnlyWhileEstablished)
     EXPECT_EQ(peer_->totalCounters[BGP_IN_UPDATE], 2u);
 }
 
-// The service takes one queued message per pass; a disabled peer's are
-// dropped on arrival.
-TEST_F(bgpMsgTest, ServiceDispatchesOneMessagePerPass)
+// The service takes every queued message in one pass when they fit its
+// budget; a disabled peer's are dropped on arrival.
+TEST_F(bgpMsgTest, ServiceDispatchesTheQueuedMessagesInOnePass)
 {
     for (int i = 0; i < 2; ++i) {
         auto *record = static_cast<bgpRxMsgT *>(utlFreeListGetZeroed(&bgpRxMsgFree_g));
@@ -415,9 +415,6 @@ TEST_F(bgpMsgTest, ServiceDispatchesOneMessagePerPass)
         record->conn = conn_;
         bgpMsgQueue(record);
     }
-    EXPECT_NE(bgpWork_g & BGP_WORK_RX_MESSAGE, 0u);
-    bgpMainService();
-    EXPECT_EQ(peer_->totalCounters[BGP_IN_KEEPALIVE], 1u);
     EXPECT_NE(bgpWork_g & BGP_WORK_RX_MESSAGE, 0u);
     bgpMainService();
     EXPECT_EQ(peer_->totalCounters[BGP_IN_KEEPALIVE], 2u);

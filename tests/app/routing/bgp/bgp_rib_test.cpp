@@ -16,6 +16,7 @@
 #include "bgpfilt.h"
 #include "ipgroutemap.h"
 #include "cmd_driver.h"
+#include "sys.h"
 
 namespace {
 
@@ -356,7 +357,7 @@ TEST_F(bgpRibTest, DeleteAllFromPeerProcess)
     bgpProcessMetricSet(0);
     for (uint32_t pass = 0; pass < 200 && (bgpProcessRunnable_g & (1u << BGP_PROC_DELETE_ALL_FROM_PEER)) != 0;
          ++pass)
-        bgpProcessService();
+        bgpProcessService(SpentPassStart());
     EXPECT_EQ(bgpDeleteAllQueue_g.next, &bgpDeleteAllQueue_g);
     EXPECT_EQ(bgpRib_g.paths, 0u);
     EXPECT_EQ(bgpRib_g.withdrawnPaths, 30u);

@@ -10,6 +10,7 @@
 #include "bgp_rib_unit.h"
 #include "bgpribnh.h"
 #include "cmd_driver.h"
+#include "sys.h"
 #include "ipgroute.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_F(bgpRibNhTest, InterfaceEventsRunThroughTheProcesses)
     auto run = [] {
         for (uint32_t pass = 0; pass < 2; ++pass) {
             for (uint32_t slice = 0; slice < 1000 && bgpProcessRunnable_g != 0; ++slice)
-                bgpProcessService();
+                bgpProcessService(sysMicrosecondsGet());
             bgpRibRouteSelectionTimer();
         }
     };

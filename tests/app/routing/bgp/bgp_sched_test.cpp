@@ -1,10 +1,11 @@
 // BGP's process scheduler and main-loop service: the thirteen processes run
 // in table order, a process holding a continuation key keeps the scheduler
 // until it finishes, the result a process returns is handed back to it, the
-// pacing waits the factor times the last slice (at most 0.1 s) and factor 0
-// runs a slice every call; each pass of the service takes one FSM event, one
-// received message and one slice. The processes' work is replaced by a
-// recording function for these checks.
+// pacing waits the factor times the last run (at most 0.1 s) and factor 0
+// runs every call; a call runs slices until no process has work or the row
+// budget is spent, and each pass of the service takes the queued FSM events
+// and received messages within that budget. The processes' work is replaced
+// by a recording function for these checks.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +16,7 @@
 
 #include "bgp_unit.h"
 #include "cmd_driver.h"
+#include "mono_app_main.h"
 #include "sys.h"
 #include <cstdio>
 
@@ -86,12 +88,13 @@ protected:
         bgpTest::TearDown();
     }
 
-    // Bits run by up to `calls` calls of the scheduler (no pacing).
+    // Bits run by up to `calls` calls of the scheduler, one slice each (no
+    // pacing).
     std::vector<uint32_t> Slices(uint32_t calls)
     {
         runs_g.clear();
         for (uint32_t i = 0; i < calls && (bgpWork_g & BGP_WORK_PROCESS) != 0; ++i)
-            bgpProcessService();
+            bgpProcessService(SpentPassStart());
         std::vector<uint32_t> bits;
         for (const auto &run : runs_g)
             bits.push_back(run.first);
@@ -153,7 +156,7 @@ TEST_F(bgpSchedTest, ThirteenProcessesInTableOrder)
     EXPECT_EQ(bgpProcessRunnable_g, 0u);
     EXPECT_EQ(bgpWork_g & BGP_WORK_PROCESS, 0u);
     runs_g.clear();
-    bgpProcessService();
+    bgpProcessService(SpentPassStart());
     EXPECT_EQ(bgpScheduler_g.lastRow, -1);
     EXPECT_TRUE(runs_g.empty());
 }
@@ -170,7 +173,7 @@ TEST_F(bgpSchedTest, ContinuationKeyKeepsTheSchedulerAndTheResultComesBack)
     EXPECT_NE(Show().find("Current running process: ROUTE_SELECTION\r\n"), std::string::npos) << Show();
     runs_g.clear();
     for (int i = 0; i < 3; ++i)
-        bgpProcessService();
+        bgpProcessService(SpentPassStart());
     EXPECT_EQ(runs_g, (std::vector<std::pair<uint32_t, uint32_t>>{
                           {BGP_PROC_ROUTE_SELECTION, 7}, {BGP_PROC_ROUTE_SELECTION, 9}, {BGP_PROC_DELETE_ALL_FROM_PEER, 0}}));
     EXPECT_EQ(bgpProcessStartsGet(BGP_PROC_ROUTE_SELECTION), 1u);
@@ -193,7 +196,7 @@ TEST_F(bgpSchedTest, PacingWaitsTheFactorTimesTheLastSlice)
     EXPECT_EQ(bgpScheduler_g.metric, 3u);
     scripts_g[BGP_PROC_SEND_REACHABLES] = {{1, 1, 1, 0}, 2000};
     bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
-    bgpProcessService();
+    bgpProcessService(SpentPassStart());
     ASSERT_EQ(runs_g.size(), 1u);
     const uint32_t wait = bgpScheduler_g.sliceWait;
     EXPECT_GE(wait, 3u * 2000u);
@@ -201,27 +204,27 @@ TEST_F(bgpSchedTest, PacingWaitsTheFactorTimesTheLastSlice)
     EXPECT_LE(wait, 100000u);
     // Calls inside the wait run nothing and are counted.
     runs_g.clear();
-    bgpProcessService();
-    bgpProcessService();
+    bgpProcessService(SpentPassStart());
+    bgpProcessService(SpentPassStart());
     EXPECT_TRUE(runs_g.empty());
     EXPECT_EQ(bgpScheduler_g.skippedCalls, 2u);
     // Once the wait is over the next slice runs.
     const uint32_t end = bgpScheduler_g.lastSliceEnd;
     for (uint32_t spins = 0; sysMicrosecondsGet() - end < wait && spins < 100000000u; ++spins) {
     }
-    bgpProcessService();
+    bgpProcessService(SpentPassStart());
     EXPECT_EQ(runs_g.size(), 1u);
     EXPECT_EQ(bgpScheduler_g.skippedCalls, 0u);
 
     // A slice of 40 ms would ask for 120 ms: the wait stops at 100 ms.
     scripts_g[BGP_PROC_SEND_REACHABLES].busyMicroseconds = 40000;
     bgpScheduler_g.sliceWait = 0;
-    bgpProcessService();
+    bgpProcessService(SpentPassStart());
     EXPECT_EQ(bgpScheduler_g.sliceWait, 100000u);
 
     bgpProcessMetricSet(0);
     runs_g.clear();
-    bgpProcessService();
+    bgpProcessService(SpentPassStart());
     EXPECT_EQ(runs_g.size(), 1u) << "factor 0 ignores the wait";
     EXPECT_EQ(bgpScheduler_g.sliceWait, 100000u) << "and measures nothing";
 }
@@ -240,9 +243,9 @@ TEST_F(bgpSchedTest, TimeColumnStaysZeroWithFactorZero)
     bgpScheduler_g.sliceWait = 0;
     scripts_g[BGP_PROC_FLAG_REACHABLES] = {{1, 0}, 510000};
     bgpProcessSchedule(BGP_PROC_FLAG_REACHABLES);
-    bgpProcessService();
+    bgpProcessService(SpentPassStart());
     bgpScheduler_g.sliceWait = 0;
-    bgpProcessService();
+    bgpProcessService(SpentPassStart());
     EXPECT_NE(Show().find(Row("FLAG_REACHABLES", 4, 0, 1)), std::string::npos)
         << "two slices of 0.51 s carry into one second: " << Show();
 }
@@ -311,9 +314,10 @@ TEST_F(bgpSchedTest, DeleteAllFromPeerServesItsQueue)
     EXPECT_EQ(bgpProcessStartsGet(BGP_PROC_DELETE_ALL_FROM_PEER), 2u);
 }
 
-// One pass of the service: one FSM event, one received message, one slice;
-// what is left keeps its bit for the next pass.
-TEST_F(bgpSchedTest, ServicePassTakesOneOfEach)
+// One pass of the service takes every queued FSM event and received
+// message, the events each message raises before the next message, and
+// then every process slice, when all of it fits the row budget.
+TEST_F(bgpSchedTest, ServicePassTakesAllQueuedWorkThatFitsTheBudget)
 {
     bgpPeerT *peer = Peer(R1_f, 65002);
     ASSERT_NE(peer, nullptr);
@@ -328,22 +332,45 @@ TEST_F(bgpSchedTest, ServicePassTakesOneOfEach)
         record->conn = &peer->passive;
         bgpMsgQueue(record);
     }
-    bgpProcessSchedule(BGP_PROC_SEND_WITHDRAWN);
     bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
+    bgpProcessSchedule(BGP_PROC_SEND_WITHDRAWN);
     runs_g.clear();
     bgpMainService();
-    EXPECT_EQ(peer->totalCounters[BGP_IN_KEEPALIVE], 1u);
-    EXPECT_EQ(runs_g.size(), 1u);
-    EXPECT_EQ(bgpWork_g & (BGP_WORK_FSM_EVENT | BGP_WORK_RX_MESSAGE | BGP_WORK_PROCESS),
-              BGP_WORK_FSM_EVENT | BGP_WORK_RX_MESSAGE | BGP_WORK_PROCESS);
-    // The second timer event waits behind the one taken; the message taken
-    // queued its own.
-    EXPECT_EQ(Events(), (std::vector<bgpEventT>{{&peer->active, BGP_EV_KEEP_ALIVE_TMR_EXP},
-                                                {&peer->passive, BGP_EV_KEEP_ALIVE_MSG_RCV}}));
-    bgpMainService();
     EXPECT_EQ(peer->totalCounters[BGP_IN_KEEPALIVE], 2u);
-    EXPECT_EQ(runs_g.size(), 2u);
-    EXPECT_EQ(bgpWork_g & (BGP_WORK_RX_MESSAGE | BGP_WORK_PROCESS), 0u);
+    EXPECT_EQ(runs_g, (std::vector<std::pair<uint32_t, uint32_t>>{{BGP_PROC_SEND_WITHDRAWN, 0},
+                                                                   {BGP_PROC_SEND_REACHABLES, 0}}));
+    EXPECT_EQ(bgpWork_g & (BGP_WORK_FSM_EVENT | BGP_WORK_RX_MESSAGE | BGP_WORK_PROCESS), 0u);
+    EXPECT_TRUE(Events().empty()) << "the events the messages raised were handled in the pass";
+}
+
+// Slices that outlast the row budget: a call stops once the budget is
+// spent, leaving the work bit set, and the next calls go on in order with
+// each runAgain handed back; nothing is skipped or run twice.
+TEST_F(bgpSchedTest, SlicesStopWhenTheRowBudgetIsSpent)
+{
+    bgpProcessMetricSet(0);
+    constexpr uint32_t SLICES = 10;
+    std::vector<uint32_t> results;
+    for (uint32_t i = 1; i < SLICES; ++i)
+        results.push_back(100 + i);
+    results.push_back(0);
+    scripts_g[BGP_PROC_UPDATE_MESSAGE] = {results, MONO_APP_ROW_BUDGET_US / 3};
+    bgpProcessSchedule(BGP_PROC_UPDATE_MESSAGE);
+    runs_g.clear();
+    const uint32_t start = sysMicrosecondsGet();
+    bgpProcessService(start);
+    const size_t first = runs_g.size();
+    EXPECT_GE(first, 1u);
+    EXPECT_LT(first, SLICES) << "the budget ends the call";
+    EXPECT_GE(sysMicrosecondsGet() - start, MONO_APP_ROW_BUDGET_US) << "the call used its budget";
+    EXPECT_NE(bgpWork_g & BGP_WORK_PROCESS, 0u);
+    for (uint32_t pass = 0; pass < 2 * SLICES && (bgpWork_g & BGP_WORK_PROCESS) != 0; ++pass)
+        bgpProcessService(sysMicrosecondsGet());
+    std::vector<std::pair<uint32_t, uint32_t>> expected;
+    for (uint32_t i = 0; i < SLICES; ++i)
+        expected.emplace_back(BGP_PROC_UPDATE_MESSAGE, i == 0 ? 0 : 100 + i);
+    EXPECT_EQ(runs_g, expected);
+    EXPECT_EQ(bgpWork_g & BGP_WORK_PROCESS, 0u);
 }
 
 }  // namespace

@@ -25,6 +25,12 @@ protected:
     bgpPeerT *Peer(uint32_t address, uint32_t remoteAs, uint32_t templateNumber = 0);
     // The FSM events queued, in order, taken off the queue.
     std::vector<bgpEventT> Events();
+    // Hands the first queued FSM event to the state machine, leaving the
+    // events it raises queued (the service would go on with them).
+    static void HandleOneEvent();
+    // A pass start whose row budget is already spent: the process scheduler
+    // called with it runs exactly one slice.
+    static uint32_t SpentPassStart();
     // The messages on the connection's high-priority queue, taken off it,
     // with the transmit priority of each.
     std::vector<bgpBytesT> Sent(bgpConnT *conn, std::vector<uint16_t> *priorities = nullptr);

@@ -5,6 +5,7 @@
 // queued UPDATEs purged, and every record and buffer given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,11 +13,13 @@
 
 #include "bgp_unit.h"
 #include "bgprib.h"
+#include "sys.h"
 #include "bgpupdt.h"
 #include "bgpupdtin.h"
 #include "cmd_driver.h"
 #include "ipgrmaplist.h"
 #include "mono.h"
+#include "utlpkt.h"
 
 namespace {
 
@@ -147,7 +150,7 @@ protected:
                                   1u << BGP_PROC_RIB_IN_REACHABLES;
         for (int slice = 0; slice < 10000 && ((bgpProcessRunnable_g & ours) != 0 || bgpScheduler_g.currentKey != 0);
              ++slice)
-            bgpProcessService();
+            bgpProcessService(sysMicrosecondsGet());
         EXPECT_EQ(bgpProcessRunnable_g & ours, 0u);
         std::vector<uint32_t> events;
         for (const bgpEventT &event : Events()) {
@@ -353,7 +356,7 @@ TEST_F(bgpUpdateTest, OnePrefixPerSliceAndTheNextUpdateWaits)
     Receive(external_->connInUse, bgpMessage(BGP_MSG_UPDATE, Body(Prefixes({P50}), {}, {})));
     uint32_t present = 0;
     for (uint32_t pass = 0; pass < 100 && present < 3; ++pass) {
-        bgpProcessService();
+        bgpProcessService(SpentPassStart());
         const uint32_t now = (Route(external_, P50) != nullptr ? 1u : 0u) +
                              (Route(external_, P51) != nullptr ? 1u : 0u) + (Route(external_, P52) != nullptr ? 1u : 0u);
         EXPECT_LE(now, present + 1) << "two prefixes in one slice";
@@ -371,6 +374,60 @@ TEST_F(bgpUpdateTest, OnePrefixPerSliceAndTheNextUpdateWaits)
     EXPECT_EQ(bgpRibInWork_g.attrib, nullptr);
     EXPECT_EQ(Route(external_, P50), nullptr);
     EXPECT_NE(Route(external_, P51), nullptr);
+}
+
+// A burst of UPDATEs in one stretch of the stream: each pass of the
+// service takes what fits its row budget and leaves the rest for later
+// passes; at the end every announcement and every withdrawal has been
+// applied in stream order (a withdrawal taken before its announcement
+// would leave the route in).
+TEST_F(bgpUpdateTest, BurstInOneBufferIsTakenOverPassesInOrder)
+{
+    constexpr uint32_t ANNOUNCED = 2000;
+    const uint32_t first = ipgAddr(198, 18, 64, 0);
+    bgpBytesT stream;
+    for (uint32_t i = 0; i < ANNOUNCED; ++i) {
+        const bgpBytesT m = bgpMessage(BGP_MSG_UPDATE, Body({}, EXTERNAL_ATTRS, Prefixes({{first + i, 32}})));
+        stream.insert(stream.end(), m.begin(), m.end());
+    }
+    for (uint32_t i = 0; i < ANNOUNCED; i += 2) {
+        const bgpBytesT m = bgpMessage(BGP_MSG_UPDATE, Body(Prefixes({{first + i, 32}}), {}, {}));
+        stream.insert(stream.end(), m.begin(), m.end());
+    }
+    external_->config.enabled = 1;  // the transport queues an enabled peer's messages only
+    bgpConnT *conn = external_->connInUse;
+    switchPktT **tail = &conn->rxChain;
+    constexpr size_t PIECE = 1400;
+    for (size_t at = 0; at < stream.size(); at += PIECE) {
+        auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
+        ASSERT_NE(buffer, nullptr);
+        std::memset(buffer, 0, sizeof *buffer);
+        buffer->data = reinterpret_cast<uint8_t *>(buffer) + 200;
+        const size_t count = std::min(PIECE, stream.size() - at);
+        std::memcpy(buffer->data, stream.data() + at, count);
+        buffer->length = static_cast<uint16_t>(count);
+        *tail = buffer;
+        tail = &buffer->nextBuffer;
+    }
+    bgpTcpStreamCut(conn);
+
+    const auto held = [&] {
+        uint32_t count = 0;
+        for (uint32_t i = 0; i < ANNOUNCED; ++i)
+            count += Route(external_, {first + i, 32}) != nullptr ? 1u : 0u;
+        return count;
+    };
+    bgpMainService();
+    EXPECT_NE(bgpWork_g & BGP_WORK_PROCESS, 0u) << "the first pass stops at its budget";
+    EXPECT_LT(held(), ANNOUNCED);
+    uint32_t passes = 1;
+    for (; passes < 100000 && (bgpWork_g & (BGP_WORK_RX_MESSAGE | BGP_WORK_PROCESS)) != 0; ++passes)
+        bgpMainService();
+    EXPECT_GT(passes, 2u);
+    for (uint32_t i = 0; i < ANNOUNCED; ++i)
+        ASSERT_EQ(Route(external_, {first + i, 32}) != nullptr, i % 2 == 1) << "prefix " << i;
+    EXPECT_EQ(external_->totalCounters[BGP_IN_UPDATE], ANNOUNCED + ANNOUNCED / 2);
+    Events();
 }
 
 // An UPDATE error purges the peer's queued UPDATEs, but not another peer's;
@@ -393,8 +450,8 @@ TEST_F(bgpUpdateTest, ErrorsPurgeThePeersQueueAndAGonePeerIsIgnored)
 
     external_->state = BGP_STATE_ESTABLISHED;
     Receive(external_->connInUse, bgpMessage(BGP_MSG_UPDATE, Body({}, EXTERNAL_ATTRS, Prefixes({P50, P52}))));
-    bgpProcessService();
-    bgpProcessService();
+    bgpProcessService(SpentPassStart());
+    bgpProcessService(SpentPassStart());
     EXPECT_NE(Route(external_, P50), nullptr);
     external_->state = BGP_STATE_IDLE;
     Run();
@@ -469,7 +526,7 @@ TEST_F(bgpUpdateTest, AnInvalidNextHopEndsTheSessionAndAnUnusableOneOnlyItsRoute
         constexpr uint32_t ours = 1u << BGP_PROC_UPDATE_MESSAGE | 1u << BGP_PROC_RIB_IN_WITHDRAWN |
                                   1u << BGP_PROC_RIB_IN_REACHABLES;
         for (int slice = 0; slice < 100 && (bgpProcessRunnable_g & ours) != 0; ++slice)
-            bgpProcessService();
+            bgpProcessService(sysMicrosecondsGet());
         EXPECT_EQ(Route(external_, P52), nullptr);
         const uint32_t sent = external_->totalCounters[BGP_OUT_NOTIFICATION];
         while (bgpFsmEventT *record = bgpFsmEventDequeue())
@@ -484,7 +541,7 @@ TEST_F(bgpUpdateTest, AnInvalidNextHopEndsTheSessionAndAnUnusableOneOnlyItsRoute
         // The session's end runs its course (the peer's routes deleted),
         // then the peer is Established again for the next case.
         for (int slice = 0; slice < 100 && bgpProcessRunnable_g != 0; ++slice)
-            bgpProcessService();
+            bgpProcessService(sysMicrosecondsGet());
         utlTimerStop(&external_->restartTimer);
         external_->state = BGP_STATE_ESTABLISHED;
         external_->passive.state = BGP_STATE_ESTABLISHED;
