@@ -17,11 +17,11 @@
 // (stp_receive_rate.cpp). One run, reported, never checked; a ring that
 // does not settle or heal ends it with what the ring held then (SHOW STP
 // and SHOW STP PORT of the unit's ring ports, each Linux bridge's `bridge
-// link show`, the console's tail). The namespaces
-// (all named "sc...") and the OVS daemons go at the end, also on a failure
-// or Ctrl-C.
+// link show` or each OVS bridge's `rstp/show`, the console's tail). The
+// namespaces (all named "sc...") and the OVS daemons go at the end, also
+// on a failure or Ctrl-C. With "rstp" only the RSTP rings run.
 //
-//   stp_convergence_bench
+//   stp_convergence_bench [rstp]
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -97,6 +97,7 @@ bool Settled(stpRingT &ring)
 // bridge ring, the third bridge C.
 struct ovsRingT {
     std::vector<std::unique_ptr<TestOvs>> daemons;
+    std::vector<std::string> bridges;  // each daemon's bridge
 };
 
 struct ovsBridgeT {
@@ -123,6 +124,7 @@ bool RstpRingMake(stpRingT &ring, ovsRingT &ovs, const std::string &tag)
         if (!bridge.ns->Run({"ip", "link", "del", "br0"}))
             return false;
         ovs.daemons.push_back(std::make_unique<TestOvs>(*bridge.ns, directory));
+        ovs.bridges.push_back(bridge.name);
         TestOvs &daemon = *ovs.daemons.back();
         if (!daemon.Made() || !StpRstpOvsBridgeAdd(daemon, bridge.name, bridge.priority, bridge.mac, bridge.ports) ||
             !StpRstpOvsPortSet(daemon, bridge.ports.back(), "rstp-port-admin-edge=true"))
@@ -144,6 +146,18 @@ bool OvsPortsIn(const TestOvs &ovs, const std::vector<std::string> &ports, const
         if (StpRstpOvsPortStatus(ovs, port, "rstp_port_state") != state)
             return false;
     return true;
+}
+
+// What an RSTP ring holds now: the ring's diagnostics, the unit's RSTP
+// machine states and each OVS bridge's `rstp/show`.
+std::string RstpDiagnostics(stpRingT &ring, const ovsRingT &ovs)
+{
+    std::string text = StpRingDiagnostics(ring);
+    if (ring.kind == stpRingKindT::UNIT && ring.unit.booted)
+        text += "\n--- unit machines:\n" + Console(ring, "show stp=default port=1,2,3 rstpstate");
+    for (size_t n = 0; n < ovs.daemons.size(); ++n)
+        text += "\n--- " + ovs.bridges[n] + ":\n" + StpRstpOvsShow(*ovs.daemons[n], ovs.bridges[n]);
+    return text;
 }
 
 // The RSTP ring closed and settled: the third bridge's port to B is an
@@ -195,11 +209,13 @@ std::string Listed(const std::vector<double> &values)
 }
 
 using settledT = std::function<bool(stpRingT &)>;
+using diagnosticsT = std::function<std::string(stpRingT &)>;
 
 // Runs the cuts on both rings (the unit's first, then alternating), a first
-// round only closing and settling them; false when a ring did not settle or a cut gave
-// no ping. Prints the figure's row.
-bool Cuts(stpRingT *rings[2], const char *const names[2], const settledT &settled, uint32_t runs, const char *figure)
+// round only closing and settling them; false when a ring did not settle or
+// a cut gave no ping, with the ring's diagnostics. Prints the figure's row.
+bool Cuts(stpRingT *rings[2], const char *const names[2], const settledT &settled, const diagnosticsT &diagnostics,
+          uint32_t runs, const char *figure)
 {
     std::vector<double> took[2];
     for (uint32_t run = 0; run <= runs; ++run) {
@@ -210,7 +226,7 @@ bool Cuts(stpRingT *rings[2], const char *const names[2], const settledT &settle
                 return false;
             if (!ring.a->Run({"ip", "link", "set", "ab", "up"}) || !settled(ring)) {
                 std::fprintf(stderr, "stp_convergence_bench: the %s ring did not settle%s\n", names[which],
-                             StpRingDiagnostics(ring).c_str());
+                             diagnostics(ring).c_str());
                 return false;
             }
             if (run == 0)
@@ -218,7 +234,7 @@ bool Cuts(stpRingT *rings[2], const char *const names[2], const settledT &settle
             const double seconds = CutToPing(ring);
             if (seconds < 0) {
                 std::fprintf(stderr, "stp_convergence_bench: no ping after the cut in the %s ring%s\n",
-                             names[which], StpRingDiagnostics(ring).c_str());
+                             names[which], diagnostics(ring).c_str());
                 return false;
             }
             took[which].push_back(seconds);
@@ -233,8 +249,8 @@ bool Cuts(stpRingT *rings[2], const char *const names[2], const settledT &settle
     return true;
 }
 
-// 802.1D: the unit against three Linux bridges.
-bool Convergence(stpRingT &unitRing, stpRingT &bridgeRing)
+// The unit's spanning tree with the short timers, and the table's head.
+bool Start(stpRingT &unitRing)
 {
     if (!FrontHostsHas(Console(unitRing, "set stp=default forwarddelay=4 hellotime=1 maxage=6"),
                        "Operation successful") ||
@@ -242,11 +258,17 @@ bool Convergence(stpRingT &unitRing, stpRingT &bridgeRing)
         std::fprintf(stderr, "stp_convergence_bench: the unit's spanning tree did not start\n");
         return false;
     }
-    stpRingT *rings[] = {&unitRing, &bridgeRing};
-    const char *const names[] = {"unit", "Linux bridge"};
     std::printf("stp_convergence_bench\n");
     std::printf("  %-44s %10s %12s %8s\n", "figure", "unit ring", "other ring", "ratio");
-    return Cuts(rings, names, Settled, RUNS, "802.1D: A-B cut to restored ping, median s");
+    return true;
+}
+
+// 802.1D: the unit against three Linux bridges.
+bool Convergence(stpRingT &unitRing, stpRingT &bridgeRing)
+{
+    stpRingT *rings[] = {&unitRing, &bridgeRing};
+    const char *const names[] = {"unit", "Linux bridge"};
+    return Cuts(rings, names, Settled, StpRingDiagnostics, RUNS, "802.1D: A-B cut to restored ping, median s");
 }
 
 // RSTP: the unit in rapid mode against three OVS bridges.
@@ -265,13 +287,15 @@ bool RstpConvergence(stpRingT &unitRing, stpRingT &bridgeRing, ovsRingT ovs[2])
         }
     }
     const auto settled = [&](stpRingT &ring) { return RstpSettled(ring, ovs[&ring == &unitRing ? 0 : 1]); };
-    return Cuts(rings, names, settled, RSTP_RUNS, "RSTP: A-B cut to restored ping, median s");
+    const auto diagnostics = [&](stpRingT &ring) { return RstpDiagnostics(ring, ovs[&ring == &unitRing ? 0 : 1]); };
+    return Cuts(rings, names, settled, diagnostics, RSTP_RUNS, "RSTP: A-B cut to restored ping, median s");
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const bool rstpOnly = argc > 1 && std::string(argv[1]) == "rstp";
     struct sigaction action{};
     action.sa_handler = onStop_f;
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
@@ -287,7 +311,7 @@ int main()
         std::fprintf(stderr, "stp_convergence_bench: the %s ring could not be built\n",
                      unitRing.built ? "Linux bridge" : "unit");
     else
-        done = Convergence(unitRing, bridgeRing);
+        done = Start(unitRing) && (rstpOnly || Convergence(unitRing, bridgeRing));
     ovsRingT ovs[2];
     if (done)
         done = RstpConvergence(unitRing, bridgeRing, ovs);
@@ -297,6 +321,8 @@ int main()
     StpRingEnd(bridgeRing);
     if (!done)
         return 1;
+    if (rstpOnly)
+        return 0;
     stpReceiveRateT rate;
     if (stop_f || !StpReceiveRate(&rate))
         return 1;

@@ -38,8 +38,10 @@ protected:
             switchInstTable_g[index]->rtn.portSetStpState = stateSlot_f;
     }
 
-    // A rapid bridge: an instance holding a VLAN whose untagged members are the ports.
-    stpInstanceT *Bridge(const char *name, uint32_t vid, uint16_t priority, std::initializer_list<uint32_t> ports)
+    // A rapid bridge: an instance holding a VLAN whose untagged members are
+    // the ports, with the hello time given.
+    stpInstanceT *Bridge(const char *name, uint32_t vid, uint16_t priority, std::initializer_list<uint32_t> ports,
+                         uint16_t helloTime = 1)
     {
         char vlanName[32];
         std::snprintf(vlanName, sizeof(vlanName), "v%u", vid);
@@ -52,7 +54,7 @@ protected:
         stpVlanAddByName(name, &key);
         stprModeSet(instance, STP_MODE_RAPID);
         stpBridgePrioritySet(instance, priority);
-        stpBridgeTimesSet(instance, 6, 1, 4);
+        stpBridgeTimesSet(instance, 6, helloTime, 4);
         for (uint32_t display : ports)
             switchPortGet(Port(display))->siModeAct |= 0x1000u;  // full duplex: point-to-point
         stpInstanceEnable(instance, SWITCH_CONSOLE);
@@ -127,6 +129,8 @@ protected:
         return stpInstancePortGet(instance, Port(display))->state;
     }
 
+    void RingOfThreeCut(uint16_t rootHello, uint32_t secondsAllowed);
+
     std::map<uint32_t, uint32_t> peer_;
     std::map<uint32_t, uint32_t> vid_;
     std::map<uint32_t, std::vector<uint8_t>> last_;  // by front port, the last BPDU it sent
@@ -193,6 +197,57 @@ TEST_F(StprConvergence, TwoBridgesAgreeOnARootAndForwardWithoutWaiting)
     EXPECT_EQ(Vars(b, 4).tcWhile, 2u);
     EXPECT_NE(last_[4][ROLE_FLAGS] & STPR_FLAG_TC, 0);
     EXPECT_EQ(Vars(b, 3).role, STPR_ROLE_DISABLED);
+}
+
+// A ring of three: A the root (ports 1, 2; hello time rootHello), B (ports
+// 3, 4; its port to A at cost 1) and C (ports 5, 6), C's port 6 to B the
+// alternate port. Cutting A-B makes B send its own, worse information; C's
+// alternate port takes it, becomes designated and proposes, B's port to C
+// becomes its root port and agrees, and C's port forwards within
+// secondsAllowed: no forward-delay wait on either side.
+void StprConvergence::RingOfThreeCut(uint16_t rootHello, uint32_t secondsAllowed)
+{
+    stpInstanceT *a = Bridge("a", 10, 4096, {1, 2}, rootHello);
+    stpInstanceT *b = Bridge("b", 20, 8192, {3, 4});
+    stpInstanceT *c = Bridge("c", 30, 32768, {5, 6});
+    stprPortPathCostSet(b, Port(3), 1);
+    Wire(1, 5);
+    Wire(2, 3);
+    Wire(4, 6);
+    Relay();
+    Seconds(10);  // B's port facing the alternate port waits out its forward delay
+    ASSERT_EQ(c->rootPort, Port(5));
+    ASSERT_EQ(Vars(c, 6).role, STPR_ROLE_ALTERNATE);
+    ASSERT_EQ(State(b, 4), STP_PORT_STATE_FORWARDING);
+
+    LinkDown(2);
+    LinkDown(3);
+    Cut(2);
+    Relay();
+    Seconds(secondsAllowed);
+    EXPECT_EQ(b->rootPort, Port(4)) << "B takes A as root through C";
+    const std::pair<stpInstanceT *, uint32_t> forwarding[] = {{b, 4}, {c, 6}, {c, 5}};
+    for (const auto &[instance, display] : forwarding) {
+        EXPECT_EQ(State(instance, display), STP_PORT_STATE_FORWARDING) << display;
+        EXPECT_EQ(hardware_f[display], STP_PORT_STATE_FORWARDING) << display;
+    }
+    EXPECT_EQ(Vars(c, 6).role, STPR_ROLE_DESIGNATED);
+    EXPECT_EQ(Vars(c, 6).agreed, 1u) << "C's port forwards by B's agreement";
+}
+
+// With the root's hello at 2 s every port's transmit count has drained by
+// the cut: the ring heals before a second passes.
+TEST_F(StprConvergence, ACutInARingOfThreeHealsByProposalAndAgreementAtOnce)
+{
+    RingOfThreeCut(2, 0);
+}
+
+// At 1 s a hello each second keeps B's transmit count where the ring's start
+// left it, so its agreement may wait for the next tick (three BPDUs a
+// second), never for a forward delay.
+TEST_F(StprConvergence, ACutInARingOfThreeWithOneSecondHellosHealsWithinATick)
+{
+    RingOfThreeCut(1, 1);
 }
 
 TEST_F(StprConvergence, APortHearingItselfIsHeldBlockingAndTwoPortsOnOneLinkGiveABackup)
