@@ -13,12 +13,13 @@
 // Each run measures every path: a 2-second blast of 64-byte UDP frames
 // from several sender threads (each its own socket, so its own flow: the
 // Linux figure is the bridge's, not one sender's), the same of 1518-byte
-// frames, iperf3 TCP with 1 and 4 streams (2 s each) and 1,000 pings 10 ms
-// apart (their median and 99th percentile round trip); for the unit also
-// the CPU time of all its processes per million frames received in each
-// blast, from /proc. The
-// unit is booted for its half of a run and powered off for Linux's, the
-// half that comes first alternating from run to run. Each figure is the
+// frames, iperf3 TCP with 1 and 4 streams (2 s each), 1,000 pings 10 ms
+// apart and 1,000 back to back (ping -A: each as soon as the last reply
+// came), each with its median and 99th percentile round trip; for the
+// unit also the CPU time of all its processes per million frames received
+// in each blast, from /proc. The unit is booted for its half of a run and
+// powered off for Linux's, the half that comes first alternating from run
+// to run. Each figure is the
 // median over the runs (5 by default) and each ratio the median of the
 // runs' own ratios, unit against its Linux peer and each path against the
 // ceiling. Reported, never checked. With --load N as many busy loops run
@@ -63,6 +64,8 @@ struct sampleT {
     double tcp4 = -1;
     double pingP50Ms = -1;
     double pingP99Ms = -1;
+    double backToBackP50Ms = -1;  // ping -A
+    double backToBackP99Ms = -1;
     double cpuSecondsPerMframe = -1;  // the unit only, 64-byte frames
     double cpuSecondsPerMframeLarge = -1;  // and 1518-byte frames
 };
@@ -119,6 +122,9 @@ sampleT measure(benchT *bench, uint32_t from, uint32_t to, const std::string &ad
     const forwardPingT ping = ForwardPingPercentiles(sender, address, PINGS, PING_INTERVAL);
     sample.pingP50Ms = ping.p50Ms;
     sample.pingP99Ms = ping.p99Ms;
+    const forwardPingT backToBack = ForwardPingPercentiles(sender, address, PINGS, nullptr);
+    sample.backToBackP50Ms = backToBack.p50Ms;
+    sample.backToBackP99Ms = backToBack.p99Ms;
     return sample;
 }
 
@@ -224,6 +230,8 @@ void report(const benchT &bench)
         row("TCP Mbit/s (iperf3, 4 streams)", bench, unit, peer, &sampleT::tcp4, "%.1f");
         row("ping p50 ms (1000 at 10 ms)", bench, unit, peer, &sampleT::pingP50Ms, "%.3f");
         row("ping p99 ms (1000 at 10 ms)", bench, unit, peer, &sampleT::pingP99Ms, "%.3f");
+        row("ping p50 ms (1000 back to back)", bench, unit, peer, &sampleT::backToBackP50Ms, "%.3f");
+        row("ping p99 ms (1000 back to back)", bench, unit, peer, &sampleT::backToBackP99Ms, "%.3f");
         for (const auto &[label, figure] :
              {std::pair{"unit CPU s per M frames, 64 B", &sampleT::cpuSecondsPerMframe},
               std::pair{"unit CPU s per M frames, 1518 B", &sampleT::cpuSecondsPerMframeLarge}})

@@ -367,11 +367,18 @@ forwardPingT ForwardPingPercentiles(const TestNetns &from, const std::string &ad
 {
     // Every reply's line, with its round trip after "time=", within a
     // deadline of twice the pings' own time and 20 s more.
-    const double seconds = 2 * count * std::strtod(interval, nullptr) + 20;
-    const std::string deadline = std::to_string(static_cast<int>(seconds));
+    const double seconds = 2 * count * (interval != nullptr ? std::strtod(interval, nullptr) : 0) + 20;
+    std::vector<std::string> argv = {"ping", "-n", "-c", std::to_string(count), "-W", "1", "-w",
+                                     std::to_string(static_cast<int>(seconds))};
+    if (interval != nullptr) {
+        argv.push_back("-i");
+        argv.push_back(interval);
+    } else {
+        argv.push_back("-A");
+    }
+    argv.push_back(address);
     std::string said;
-    from.Run({"ping", "-n", "-c", std::to_string(count), "-i", interval, "-W", "1", "-w", deadline, address}, &said,
-             std::chrono::seconds(static_cast<int>(seconds) + 10));
+    from.Run(argv, &said, std::chrono::seconds(static_cast<int>(seconds) + 10));
     std::vector<double> trips;
     for (size_t at = said.find(" time="); at != std::string::npos; at = said.find(" time=", at + 1))
         trips.push_back(std::strtod(said.c_str() + at + 6, nullptr));

@@ -115,8 +115,10 @@ double ForwardTcpMbit(const TestNetns &from, const TestNetns &to, const std::str
 // round trip in ms and the share lost in percent; -1 when ping said nothing.
 double ForwardPingMs(const TestNetns &from, const std::string &address, uint32_t count, const char *interval,
                      double *lostPercent = nullptr);
-// `count` pings at `interval`: the median and the 99th percentile of the
-// round trips that came back (ms, -1 when none did), and how many did.
+// `count` pings at `interval` (seconds, as ping takes it; null: each as
+// soon as the last one's reply came, ping -A): the median and the 99th
+// percentile of the round trips that came back (ms, -1 when none did), and
+// how many did.
 struct forwardPingT {
     double p50Ms = -1;
     double p99Ms = -1;
