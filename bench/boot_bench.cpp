@@ -6,8 +6,10 @@
 // the milestones on its console, the resident memory of each process of the
 // unit is read at the login prompt, and the unit is powered off with
 // "boardctl power-off". The board directory is temporary and removed at the
-// end. Figures are reported, not checked; a boot that does not complete or
-// a power-off that fails ends the run with status 1.
+// end; its board description puts every forward on a free host port, so
+// runs side by side do not collide. Figures are reported, not checked; a
+// boot that does not complete or a power-off that fails ends the run with
+// status 1.
 //
 // --config puts a boot configuration (flash:/boot.cfg) of --lines lines on
 // the board after the warm-up: "good" ones (set system name=, location=,
@@ -41,6 +43,7 @@
 
 #include "bench_load.h"
 #include "system_boardctl.h"
+#include "system_forward.h"
 #include "system_unit.h"
 
 namespace {
@@ -493,6 +496,11 @@ int main(int argc, char **argv)
     if (error || mkdtemp(board.data()) == nullptr) {
         std::fprintf(stderr, "boot_bench: no temporary board directory: %s\n",
                      error ? error.message().c_str() : std::strerror(errno));
+        return 1;
+    }
+    if (!(std::ofstream(board + "/board.json") << SYSTEM_FORWARDS_DESCRIPTION)) {
+        std::fprintf(stderr, "boot_bench: the board description could not be written\n");
+        std::filesystem::remove_all(board, error);
         return 1;
     }
     const std::string unit = "bench" + std::to_string(getpid());

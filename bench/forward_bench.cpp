@@ -12,18 +12,21 @@
 //
 // Each run measures every path: a 2-second blast of 64-byte UDP frames
 // from several sender threads (each its own socket, so its own flow: the
-// Linux figure is the bridge's, not one sender's), iperf3 TCP with 1 and 4
-// streams (2 s each) and 200 pings 10 ms apart; for the unit also the CPU
-// time of all its processes per million frames received, from /proc. The
-// unit is booted for its half of a run and powered off for Linux's, the
-// half that comes first alternating from run to run. Each figure is the
+// Linux figure is the bridge's, not one sender's), the same of 1518-byte
+// frames, iperf3 TCP with 1 and 4 streams (2 s each), 1,000 pings 10 ms
+// apart and 1,000 back to back (ping -A: each as soon as the last reply
+// came), each with its median and 99th percentile round trip; for the
+// unit also the CPU time of all its processes per million frames received
+// in each blast, from /proc. The unit is booted for its half of a run and
+// powered off for Linux's, the half that comes first alternating from run
+// to run. Each figure is the
 // median over the runs (5 by default) and each ratio the median of the
 // runs' own ratios, unit against its Linux peer and each path against the
 // ceiling. Reported, never checked. With --load N as many busy loops run
 // while measuring. Everything (the unit, namespaces, veths, the board
 // directory) is removed at the end, also on Ctrl-C. With --console the
 // unit's console of the last run (with its VLAN, IP route, ARP and chip IP
-// tables) goes to standard error at the end. About 5 minutes.
+// tables) goes to standard error at the end. About 10 minutes.
 //
 //   forward_bench [--load N] [--senders N] [--runs N] [--console]
 #include <unistd.h>
@@ -31,6 +34,7 @@
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "forward_rig.h"
@@ -41,7 +45,8 @@ constexpr uint32_t HOSTS = 4;
 constexpr uint32_t SWITCHED_TO = 2;
 constexpr uint32_t ROUTED_FROM = 4;
 constexpr uint32_t TCP_SECONDS = 2;
-constexpr uint32_t PINGS = 200;
+constexpr uint32_t PINGS = 1000;
+constexpr uint32_t LARGE_FRAME = 1518;
 constexpr char PING_INTERVAL[] = "0.01";
 constexpr char H2[] = "198.18.1.20";
 constexpr char DIRECT_FROM[] = "198.18.2.10/24";
@@ -50,13 +55,19 @@ constexpr char DIRECT_TARGET[] = "198.18.2.20";
 
 // One run's figures of one path (negative: not measured).
 struct sampleT {
-    double udp = -1;  // frames/s received
+    double udp = -1;  // 64-byte frames/s received
     double offered = -1;
     double lostPercent = -1;
+    double udpLarge = -1;  // 1518-byte frames/s received
+    double offeredLarge = -1;
     double tcp1 = -1;  // Mbit/s
     double tcp4 = -1;
-    double pingMs = -1;
-    double cpuSecondsPerMframe = -1;  // the unit only
+    double pingP50Ms = -1;
+    double pingP99Ms = -1;
+    double backToBackP50Ms = -1;  // ping -A
+    double backToBackP99Ms = -1;
+    double cpuSecondsPerMframe = -1;  // the unit only, 64-byte frames
+    double cpuSecondsPerMframeLarge = -1;  // and 1518-byte frames
 };
 
 enum pathT { CEILING, BRIDGE, UNIT_SWITCHED, IP_FORWARD, UNIT_ROUTED, PATHS };
@@ -67,6 +78,13 @@ struct benchT {
     std::vector<sampleT> samples[PATHS];
 };
 
+// The unit's CPU seconds per million frames received, from its ticks
+// since `ticks`.
+double cpuSecondsPerMframe(const forwardRigT &rig, long long ticks, uint64_t received)
+{
+    return double(ForwardUnitTicks(rig) - ticks) / double(sysconf(_SC_CLK_TCK)) / (double(received) / 1e6);
+}
+
 // Every figure of one path from `from` to `address` in host `to`; for the
 // unit, its processes' CPU over the UDP blast.
 sampleT measure(benchT *bench, uint32_t from, uint32_t to, const std::string &address, bool unit)
@@ -76,15 +94,24 @@ sampleT measure(benchT *bench, uint32_t from, uint32_t to, const std::string &ad
     const TestNetns &target = ForwardHost(bench->rig, to);
     // ARP and the forwarding tables settle before anything is timed.
     ForwardPingMs(sender, address, 3, "0.2");
-    const long long ticks = unit ? ForwardUnitTicks(bench->rig) : 0;
+    const uint32_t senders = static_cast<uint32_t>(bench->options.senders);
+    long long ticks = unit ? ForwardUnitTicks(bench->rig) : 0;
     forwardUdpT udp;
-    if (ForwardUdp(sender, target, address, static_cast<uint32_t>(bench->options.senders), &udp)) {
+    if (ForwardUdp(sender, target, address, senders, &udp)) {
         sample.udp = udp.rate;
         sample.offered = udp.offered;
         sample.lostPercent = 100.0 * double(udp.sent - udp.received) / double(udp.sent);
         if (unit)
-            sample.cpuSecondsPerMframe = double(ForwardUnitTicks(bench->rig) - ticks) /
-                                         double(sysconf(_SC_CLK_TCK)) / (double(udp.received) / 1e6);
+            sample.cpuSecondsPerMframe = cpuSecondsPerMframe(bench->rig, ticks, udp.received);
+    }
+    if (forwardStop_f)
+        return sample;
+    ticks = unit ? ForwardUnitTicks(bench->rig) : 0;
+    if (ForwardUdp(sender, target, address, senders, &udp, LARGE_FRAME)) {
+        sample.udpLarge = udp.rate;
+        sample.offeredLarge = udp.offered;
+        if (unit)
+            sample.cpuSecondsPerMframeLarge = cpuSecondsPerMframe(bench->rig, ticks, udp.received);
     }
     if (forwardStop_f)
         return sample;
@@ -92,7 +119,12 @@ sampleT measure(benchT *bench, uint32_t from, uint32_t to, const std::string &ad
     sample.tcp4 = ForwardTcpMbit(sender, target, address, 4, TCP_SECONDS);
     if (forwardStop_f)
         return sample;
-    sample.pingMs = ForwardPingMs(sender, address, PINGS, PING_INTERVAL);
+    const forwardPingT ping = ForwardPingPercentiles(sender, address, PINGS, PING_INTERVAL);
+    sample.pingP50Ms = ping.p50Ms;
+    sample.pingP99Ms = ping.p99Ms;
+    const forwardPingT backToBack = ForwardPingPercentiles(sender, address, PINGS, nullptr);
+    sample.backToBackP50Ms = backToBack.p50Ms;
+    sample.backToBackP99Ms = backToBack.p99Ms;
     return sample;
 }
 
@@ -192,11 +224,19 @@ void report(const benchT &bench)
         row("64-byte UDP frames/s received", bench, unit, peer, &sampleT::udp, "%.0f");
         row("  frames/s offered", bench, unit, peer, &sampleT::offered, "%.0f", false);
         row("  % of offered frames lost", bench, unit, peer, &sampleT::lostPercent, "%.1f", false);
+        row("1518-byte UDP frames/s received", bench, unit, peer, &sampleT::udpLarge, "%.0f");
+        row("  frames/s offered", bench, unit, peer, &sampleT::offeredLarge, "%.0f", false);
         row("TCP Mbit/s (iperf3, 1 stream)", bench, unit, peer, &sampleT::tcp1, "%.1f");
         row("TCP Mbit/s (iperf3, 4 streams)", bench, unit, peer, &sampleT::tcp4, "%.1f");
-        row("ping average ms (200 at 10 ms)", bench, unit, peer, &sampleT::pingMs, "%.3f");
-        std::printf("  %-32s %12.3f %12s\n", "unit CPU s per million frames",
-                    ForwardMedian(ForwardFigureOf(bench.samples[unit], &sampleT::cpuSecondsPerMframe)), "(in softirq)");
+        row("ping p50 ms (1000 at 10 ms)", bench, unit, peer, &sampleT::pingP50Ms, "%.3f");
+        row("ping p99 ms (1000 at 10 ms)", bench, unit, peer, &sampleT::pingP99Ms, "%.3f");
+        row("ping p50 ms (1000 back to back)", bench, unit, peer, &sampleT::backToBackP50Ms, "%.3f");
+        row("ping p99 ms (1000 back to back)", bench, unit, peer, &sampleT::backToBackP99Ms, "%.3f");
+        for (const auto &[label, figure] :
+             {std::pair{"unit CPU s per M frames, 64 B", &sampleT::cpuSecondsPerMframe},
+              std::pair{"unit CPU s per M frames, 1518 B", &sampleT::cpuSecondsPerMframeLarge}})
+            std::printf("  %-32s %12.3f %12s\n", label, ForwardMedian(ForwardFigureOf(bench.samples[unit], figure)),
+                        "(in softirq)");
     }
     std::fflush(stdout);
 }

@@ -362,6 +362,36 @@ double ForwardPingMs(const TestNetns &from, const std::string &address, uint32_t
     return slash == std::string::npos ? -1 : std::strtod(said.c_str() + slash + 1, nullptr);
 }
 
+forwardPingT ForwardPingPercentiles(const TestNetns &from, const std::string &address, uint32_t count,
+                                    const char *interval)
+{
+    // Every reply's line, with its round trip after "time=", within a
+    // deadline of twice the pings' own time and 20 s more.
+    const double seconds = 2 * count * (interval != nullptr ? std::strtod(interval, nullptr) : 0) + 20;
+    std::vector<std::string> argv = {"ping", "-n", "-c", std::to_string(count), "-W", "1", "-w",
+                                     std::to_string(static_cast<int>(seconds))};
+    if (interval != nullptr) {
+        argv.push_back("-i");
+        argv.push_back(interval);
+    } else {
+        argv.push_back("-A");
+    }
+    argv.push_back(address);
+    std::string said;
+    from.Run(argv, &said, std::chrono::seconds(static_cast<int>(seconds) + 10));
+    std::vector<double> trips;
+    for (size_t at = said.find(" time="); at != std::string::npos; at = said.find(" time=", at + 1))
+        trips.push_back(std::strtod(said.c_str() + at + 6, nullptr));
+    forwardPingT ping;
+    ping.answered = static_cast<uint32_t>(trips.size());
+    if (trips.empty())
+        return ping;
+    std::sort(trips.begin(), trips.end());
+    ping.p50Ms = BenchMedian(trips);
+    ping.p99Ms = trips[(trips.size() * 99 + 99) / 100 - 1];  // the nearest rank
+    return ping;
+}
+
 bool ForwardHostsAddress(const forwardRigT &rig, uint32_t routedSender, std::string *why)
 {
     for (uint32_t h = 1; h <= rig.hosts.size(); ++h)

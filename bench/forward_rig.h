@@ -115,6 +115,17 @@ double ForwardTcpMbit(const TestNetns &from, const TestNetns &to, const std::str
 // round trip in ms and the share lost in percent; -1 when ping said nothing.
 double ForwardPingMs(const TestNetns &from, const std::string &address, uint32_t count, const char *interval,
                      double *lostPercent = nullptr);
+// `count` pings at `interval` (seconds, as ping takes it; null: each as
+// soon as the last one's reply came, ping -A): the median and the 99th
+// percentile of the round trips that came back (ms, -1 when none did), and
+// how many did.
+struct forwardPingT {
+    double p50Ms = -1;
+    double p99Ms = -1;
+    uint32_t answered = 0;
+};
+forwardPingT ForwardPingPercentiles(const TestNetns &from, const std::string &address, uint32_t count,
+                                    const char *interval);
 
 // The settings the forwarding benches share: --load N busy loops while
 // measuring (0 to BENCH_LOAD_MAX), --runs N (1 to 15, default 5) and, where

@@ -1,6 +1,7 @@
 // Idle CPU of a unit at its console prompt. The launcher boots the unit in
 // package mode with the build's release package, as ./run does, on a
-// temporary board directory; once the login prompt and both "start-up
+// temporary board directory whose board description puts every forward on
+// a free host port (so runs side by side do not collide); once the login prompt and both "start-up
 // complete" lines have shown and the unit has settled, the CPU time of each
 // process of the unit and of each of its threads is read from /proc at the
 // start and at the end of a window (30 s unless told) and reported as a
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "system_boardctl.h"
+#include "system_forward.h"
 #include "system_unit.h"
 
 namespace {
@@ -224,6 +226,11 @@ int main(int argc, char **argv)
     std::string board = std::filesystem::temp_directory_path(error).string() + "/idle-bench-XXXXXX";
     if (error || mkdtemp(board.data()) == nullptr) {
         std::fprintf(stderr, "idle_bench: no temporary board directory\n");
+        return 1;
+    }
+    if (!(std::ofstream(board + "/board.json") << SYSTEM_FORWARDS_DESCRIPTION)) {
+        std::fprintf(stderr, "idle_bench: the board description could not be written\n");
+        std::filesystem::remove_all(board, error);
         return 1;
     }
     const std::string unit = "idle" + std::to_string(getpid());

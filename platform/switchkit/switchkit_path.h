@@ -129,3 +129,10 @@ GT_STATUS SwitchKitPathPortMaxFrameSet(uint32_t portWord, uint32_t bytes);
 // wait until a test steps the model (switchkit_test.h).
 GT_STATUS SwitchKitPathThreadsStart();
 void SwitchKitPathThreadsStop();
+// How long a device's thread keeps looking at its wires and its input
+// queue after its last work before it sleeps in epoll (an adaptive poll):
+// a flow's next frame and the answer to a frame just sent find it awake,
+// while an idle device sleeps. 0 sleeps as soon as a pass finds nothing;
+// a model reset brings back the default.
+constexpr uint32_t SWITCHKIT_POLL_US = 50;
+void SwitchKitPathPollSet(uint32_t microseconds);

@@ -301,6 +301,7 @@ struct skDeviceT {
     // epoll set that also watches the ports' wires.
     std::atomic<bool> sweepRequested{false};
     std::atomic<bool> sleeping{false};
+    std::atomic<uint64_t> sleeps{0};  // times the thread slept in epoll for want of work
     int wakeFd = -1;
     int pollFd = -1;
     std::thread thread;

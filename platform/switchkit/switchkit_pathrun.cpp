@@ -56,6 +56,7 @@ std::condition_variable timerWake_f;
 std::chrono::steady_clock::time_point epoch_f = std::chrono::steady_clock::now();
 std::atomic<uint64_t> virtualNow_f{0};
 std::atomic<uint64_t> nextSweep_f{300000};
+std::atomic<uint32_t> pollUs_f{SWITCHKIT_POLL_US};
 // The CPU transmit item of step mode.
 std::mutex stepTransmitLock_f;
 skItemT stepTransmit_f;
@@ -224,6 +225,35 @@ void wakeTake(const skDeviceT &device)
     (void)!read(device.wakeFd, &count, sizeof count);
 }
 
+// Whether anything waits for the device besides its wires.
+bool inputWaiting(const skDeviceT &device)
+{
+    return queueWaiting(device) || device.sweepRequested.load() || !running_f.load();
+}
+
+// The end of the adaptive poll that follows work done at `worked`.
+std::chrono::steady_clock::time_point pollEnd(std::chrono::steady_clock::time_point worked)
+{
+    return worked + std::chrono::microseconds(pollUs_f.load(std::memory_order_relaxed));
+}
+
+// The adaptive poll: looks at the wires and the input queue without
+// sleeping until one has something, the poll after the work done at
+// `worked` ends or `due` (a queued frame's time) comes; the wire events
+// found (0 when nothing came). The thread counts as awake meanwhile, so
+// whoever queues an item writes no wake event.
+int devicePoll(skDeviceT &device, epoll_event *events, std::chrono::steady_clock::time_point worked,
+               std::chrono::steady_clock::time_point due)
+{
+    for (;;) {
+        const int ready = epoll_wait(device.pollFd, events, EVENTS_PER_WAIT, 0);
+        const auto now = std::chrono::steady_clock::now();
+        if (ready != 0 || inputWaiting(device) || now >= due || now >= pollEnd(worked)) {
+            return std::max(ready, 0);
+        }
+    }
+}
+
 void deviceThread(skDeviceT *device)
 {
     running_t = device;
@@ -233,36 +263,51 @@ void deviceThread(skDeviceT *device)
     std::array<epoll_event, EVENTS_PER_WAIT> events{};
     int ready = 0;
     auto collected = std::chrono::steady_clock::now();
+    auto worked = collected;   // when a pass last did something
     bool uncollected = false;  // frames read since the last look at the overruns
     while (running_f.load()) {
         passT pass;
+        auto now = std::chrono::steady_clock::now();
         {
             std::lock_guard<std::mutex> guard(device->passLock);
             pass = devicePass(*device, events.data(), ready);
             uncollected = uncollected || pass.done != 0;
-            const auto now = std::chrono::steady_clock::now();
+            now = std::chrono::steady_clock::now();
             if (uncollected && (pass.done == 0 || now - collected >= OVERRUN_PERIOD)) {
                 overrunsCollect(*device);
                 collected = now;
                 uncollected = false;
             }
         }
-        int timeout = 0;
+        if (pass.done != 0) {
+            worked = now;
+        }
         if (pass.heldBack) {
             // The wires stay readable: look again once the queues drained,
             // at every wire readable by then (one that became readable
             // meanwhile takes its turn too).
             std::this_thread::sleep_for(HOLD_BACK_PAUSE);
-        } else if (pass.done == 0) {
-            device->sleeping.store(true);
-            if (!queueWaiting(*device) && !device->sweepRequested.load() && running_f.load()) {
-                // Asleep until something comes, or its queued frames are due.
-                const int64_t waitMs = (pass.egressWaitNs + 999999) / 1000000;
-                timeout = pass.egressWaitNs < 0 ? -1 : int(std::min<int64_t>(waitMs, EGRESS_WAIT_MAX_MS));
+            ready = epoll_wait(device->pollFd, events.data(), EVENTS_PER_WAIT, 0);
+        } else if (pass.done == 0 && now < pollEnd(worked)) {
+            // Just after work: the next frame is likely near, so look for it
+            // awake, until the poll ends or a queued frame is due.
+            const auto due = pass.egressWaitNs < 0 ? std::chrono::steady_clock::time_point::max()
+                                                   : now + std::chrono::nanoseconds(pass.egressWaitNs);
+            ready = devicePoll(*device, events.data(), worked, due);
+        } else {
+            int timeout = 0;
+            if (pass.done == 0) {
+                device->sleeping.store(true);
+                if (!inputWaiting(*device)) {
+                    // Asleep until something comes, or its queued frames are due.
+                    const int64_t waitMs = (pass.egressWaitNs + 999999) / 1000000;
+                    timeout = pass.egressWaitNs < 0 ? -1 : int(std::min<int64_t>(waitMs, EGRESS_WAIT_MAX_MS));
+                    device->sleeps.fetch_add(1, std::memory_order_relaxed);
+                }
             }
+            ready = epoll_wait(device->pollFd, events.data(), EVENTS_PER_WAIT, timeout);
+            device->sleeping.store(false);
         }
-        ready = epoll_wait(device->pollFd, events.data(), EVENTS_PER_WAIT, timeout);
-        device->sleeping.store(false);
         if (ready < 0) {
             ready = 0;
         }
@@ -533,6 +578,7 @@ void SwitchKitPathReset()
     SwitchKitFdbDeletedIndexHookSet(nullptr);
     SwitchKitFdbDeferredHookSet(nullptr);
     virtualNow_f.store(0);
+    pollUs_f.store(SWITCHKIT_POLL_US);
     epoch_f = std::chrono::steady_clock::now();
     nextSweep_f.store(agingPeriodMs());
 }
@@ -636,6 +682,11 @@ GT_STATUS SwitchKitPathIpv4CountsTake(uint8_t number, uint32_t set, switchKitIpv
     skIpv4CountsT &c = device->ipv4[set];
     *out = {c.packets.exchange(0), c.octets.exchange(0), c.discards.exchange(0), c.traps.exchange(0)};
     return GT_OK;
+}
+
+void SwitchKitPathPollSet(uint32_t microseconds)
+{
+    pollUs_f.store(microseconds);
 }
 
 void SwitchKitPathCpuTrapRateSet(uint32_t framesPerSecond)
