@@ -16,7 +16,7 @@
 
 namespace {
 
-// The task yields once this many LSAs of a pass are done.
+// A walk looks at the row budget once per this many records.
 constexpr uint32_t LSAS_PER_YIELD = 64;
 
 // Which LSAs a pass calculates.
@@ -144,27 +144,43 @@ ospfLsaT *stepOn(const ospfLsdbTableT *table, const ospfLsaT *lsa, bool yield)
     return nextByKey(table, lsId, advRtr);
 }
 
+// When a walk hands the CPU back: every LSAS_PER_YIELD records visited once
+// the main loop's row budget is spent. Only a pass over every destination
+// yields: a pass for one destination runs inside the install or removal of
+// the LSA that started it, whose caller still holds that record, its area,
+// neighbour and interface, which IP's interface changes may free while the
+// task waits.
+struct pacerT {
+    bool mayYield;
+    uint32_t visited;
+    uint32_t started;
+};
+
+bool pacerDue(pacerT *pacer)
+{
+    return pacer->mayYield && ++pacer->visited % LSAS_PER_YIELD == 0 && monoAppRowBudgetSpent(pacer->started);
+}
+
+// The walk after a yield: the budget starts again.
+void pacerResumed(pacerT *pacer) { pacer->started = sysMicrosecondsGet(); }
+
 // The LSAs of one table in the scope: their old route pointers go (each
-// gets one again when its route wins), then each is calculated. The first
-// walk yields once the main loop's row budget is spent, the second after
-// every LSAS_PER_YIELD LSAs calculated, both within a bucket when it is
-// long.
-uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVertexT *vertex, uint32_t *done,
-                   uint32_t *yielded)
+// gets one again when its route wins), then each is calculated, both walks
+// paced, within a bucket when it is long.
+uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVertexT *vertex, uint32_t *done)
 {
     ospfLsdbTableT *table = ospfLsdbTableOf(area, type);
     if (table == nullptr)
         return 0;
-    uint32_t cleared = 0;
-    uint32_t started = sysMicrosecondsGet();
+    pacerT pacer{scope.all != 0, 0, sysMicrosecondsGet()};
     for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS; ++b) {
         for (ospfLsaT *lsa = scopeFirst(scope, table, b); lsa != nullptr && !scopeEnded(scope, lsa);) {
             if (ospfExtIsOwn(lsa) == 0 && inScope(scope, lsa))
                 lsa->route = nullptr;
-            const bool pause = ++cleared % LSAS_PER_YIELD == 0 && monoAppRowBudgetSpent(started);
+            const bool pause = pacerDue(&pacer);
             lsa = stepOn(table, lsa, pause);
             if (pause)
-                started = sysMicrosecondsGet();
+                pacerResumed(&pacer);
         }
     }
     uint32_t made = 0;
@@ -180,10 +196,10 @@ uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVert
                 made += ospfExternal(lsa, area, vertex);
                 ++*done;
             }
-            const bool pause = *done - *yielded >= LSAS_PER_YIELD;
-            if (pause)
-                *yielded = *done;
+            const bool pause = pacerDue(&pacer);
             lsa = stepOn(table, lsa, pause);
+            if (pause)
+                pacerResumed(&pacer);
         }
     }
     return made;
@@ -193,11 +209,10 @@ uint32_t tablePass(const scopeT &scope, ospfAreaT *area, uint32_t type, ospfVert
 uint32_t databasePass(const scopeT &scope, ospfVertexT *vertex)
 {
     uint32_t done = 0;
-    uint32_t yielded = 0;
-    tablePass(scope, nullptr, OSPF_LSA_AS_EXTERNAL, vertex, &done, &yielded);
+    tablePass(scope, nullptr, OSPF_LSA_AS_EXTERNAL, vertex, &done);
     for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
         if (ospfAreaIsNssa(area) != 0)
-            tablePass(scope, area, OSPF_LSA_NSSA, vertex, &done, &yielded);
+            tablePass(scope, area, OSPF_LSA_NSSA, vertex, &done);
     return done;
 }
 

@@ -21,6 +21,7 @@
 #include "ospfrange.h"
 #include "ospfroute.h"
 #include "ospfspf.h"
+#include "shim_thread.h"
 
 namespace {
 
@@ -658,4 +659,28 @@ TEST_F(ospfExtCalcTest, OneDestinationTakesItsOwnLsasOutOfAThousandOthers)
     ASSERT_EQ(Routes(ipgAddr(198, 19, 5, 7), 0xFFFFFFFF).size(), 1u);
     EXPECT_EQ(ospfExternalRoutes(ipgAddr(198, 20, 0, 0), MASK16, nullptr, 0, 1), 0u);
     EXPECT_EQ(ospfExternalRoutes(OSPF_EXT_ALL_DESTINATIONS, 0, nullptr, 1, 1), 3000u + std::size(cases));
+}
+
+// A pass for one destination runs inside the install or removal of the
+// LSA that started it, whose caller goes on with that record: on the task
+// thread it keeps the CPU to the end, even when its destination (a
+// default) covers every LSA of a large table.
+TEST_F(ospfExtCalcTest, OneDestinationPassOnTheTaskKeepsTheCpuToItsEnd)
+{
+    Configure("");
+    ospfRouteCalculate();
+    for (uint32_t n = 0; n < 60000; ++n)
+        External({OSPF_LSA_AS_EXTERNAL, ipgAddr(198, 18, 0, 0) + n, 0xFFFFFFFF, R1, E2 | 20, 0, 0, OSPF_OPT_E});
+    ospfLsaT *defaultLsa = External({OSPF_LSA_AS_EXTERNAL, 0, 0, R1, E2 | 20, 0, 0, OSPF_OPT_E});
+    static uint32_t calculated_s;
+    calculated_s = UINT32_MAX;
+    ospfEventAdd(OSPF_EV_SINGLE_HELLO, 1, reinterpret_cast<uintptr_t>(defaultLsa), [](uintptr_t argument, uintptr_t) {
+        calculated_s = ospfExternalRoutes(0, 0, reinterpret_cast<ospfLsaT *>(argument), 0, 1);
+    });
+    ospfTick(0);
+    threadResume(ospfThreadRecord_g);
+    EXPECT_EQ(calculated_s, 1u) << "the pass handed the CPU back before its end";
+    Run();
+    EXPECT_EQ(calculated_s, 1u);
+    EXPECT_EQ(Routes(0, 0).size(), 1u);
 }
