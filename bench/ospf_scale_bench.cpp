@@ -138,6 +138,30 @@ void healthLoop(const TestNetns &from, qosTelnetSessionT &telnet, healthT &healt
     }
 }
 
+// The health loop on its own thread, stopped and joined at the latest when
+// it goes out of scope: a failed check that leaves the test body early
+// still gets to the namespaces' removal.
+class healthRunT {
+public:
+    healthRunT(const TestNetns &from, qosTelnetSessionT &telnet, healthT &health)
+        : health_(health), thread_([&from, &telnet, &health] { healthLoop(from, telnet, health); })
+    {
+    }
+    healthRunT(const healthRunT &) = delete;
+    healthRunT &operator=(const healthRunT &) = delete;
+    ~healthRunT() { Stop(); }
+    void Stop()
+    {
+        health_.stop = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    healthT &health_;
+    std::thread thread_;
+};
+
 std::string figure(double value) { return value < 0 ? "never" : std::to_string(value).substr(0, std::to_string(value).find('.') + 3); }
 
 void ratioRow(const char *what, double unit, double frr)
@@ -242,7 +266,7 @@ TEST_F(OspfScaleBench, ExternalLsasIntoTheUnitAgainstFrrOspfd)
         const double unitCpu0 = cpuSeconds(quillon);
         const double frrCpu0 = cpuSeconds(r3ospfd) + cpuSeconds(r3zebra);
         healthT health;
-        std::thread healthThread([&] { healthLoop(r1ns, telnet, health); });
+        healthRunT healthRun(r1ns, telnet, health);
         const auto start = clockT::now();
         ASSERT_TRUE(OspfFrrStart(r1, R1Config()));
         const auto limit = std::chrono::seconds(120 + size / 250);
@@ -263,8 +287,7 @@ TEST_F(OspfScaleBench, ExternalLsasIntoTheUnitAgainstFrrOspfd)
             }
             std::this_thread::sleep_for(POLL);
         }
-        health.stop = true;
-        healthThread.join();
+        healthRun.Stop();
         unit.cpu = cpuSeconds(quillon) - unitCpu0;
         frr.cpu = cpuSeconds(r3ospfd) + cpuSeconds(r3zebra) - frrCpu0;
         unit.rss = rssMb(quillon);
