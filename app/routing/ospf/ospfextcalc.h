@@ -30,8 +30,14 @@ inline constexpr uint32_t OSPF_EXT_NOT_TRANSLATED = 0xffffffff;
 uint32_t ospfExternalRoutes(uint32_t destination, uint32_t mask, ospfLsaT *lsa, uint32_t all, uint32_t recalculate);
 // The route to an AS boundary router changed: the external routes of every
 // destination announced by that router are calculated again (unconfirmed
-// ones deleted). Returns the number of LSAs calculated.
+// ones deleted), one destination at a time, the task yielding between them
+// once the main loop's row budget is spent. Returns the number of LSAs
+// calculated.
 uint32_t ospfExternalRoutesForAsbr(uint32_t asbrRouterId);
+// The same on the event list's next tick, where the task holds no LSA
+// across its yields (the change that called for it may be inside an LSA's
+// install).
+void ospfExternalRoutesForAsbrSchedule(uint32_t asbrRouterId);
 
 // 1 when a type-7 LSA has a calculated route, the P bit and a non-zero
 // forwarding address; else 0.

@@ -12,7 +12,6 @@
 #include "ospfroute.h"
 #include "ospfspf.h"
 #include "sys.h"
-#include "utllist.h"
 
 namespace {
 
@@ -216,15 +215,42 @@ uint32_t databasePass(const scopeT &scope, ospfVertexT *vertex)
     return done;
 }
 
-void lsaCollect(utlListT list, ospfLsdbTableT *table, uint32_t advRtr)
+// The passes of one table's LSAs from the AS boundary router, each run on
+// a record found again by key (a pass may install translations into the
+// table, a yield may free an NSSA with its table); `areaId` names the NSSA,
+// none for the AS-external table; the walk ends when the NSSA is gone.
+void asbrTablePasses(uint32_t asbrRouterId, uint32_t type, const uint32_t *areaId, pacerT *pacer, uint32_t *done)
 {
-    if (table == nullptr)
-        return;
-    for (ospfLsaT *bucket : table->buckets)
-        for (ospfLsaT *lsa = bucket; lsa != nullptr; lsa = lsa->bucketNext)
-            if (ospfLsaAdvRtrGet(lsa) == advRtr)
-                utlListAddTail(list, reinterpret_cast<uintptr_t>(lsa));
+    const auto table_f = [&]() -> ospfLsdbTableT * {
+        if (areaId == nullptr)
+            return ospfLsdbTableOf(nullptr, type);
+        ospfAreaT *area = ospfAreaFind(*areaId);
+        return area != nullptr && ospfAreaIsNssa(area) != 0 ? ospfLsdbTableOf(area, type) : nullptr;
+    };
+    const ospfLsdbTableT *table = table_f();
+    for (uint32_t b = 0; b < OSPF_LSDB_BUCKETS && table != nullptr; ++b) {
+        for (ospfLsaT *lsa = table->buckets[b]; lsa != nullptr;) {
+            const uint32_t lsId = ospfLsaIdGet(lsa);
+            const uint32_t advRtr = ospfLsaAdvRtrGet(lsa);
+            ospfExtBodyT body{};
+            const bool pass = advRtr == asbrRouterId && ospfExtBodyGet(lsa, &body) != 0;
+            if (pass)
+                *done += ospfExternalRoutes(lsId & body.mask, body.mask, lsa, 0, 1);
+            const bool pause = pacerDue(pacer);
+            if (pause) {
+                ospfTaskYield();
+                pacerResumed(pacer);
+                table = table_f();
+                if (table == nullptr)
+                    return;
+            }
+            lsa = pass || pause ? nextByKey(table, lsId, advRtr) : lsa->bucketNext;
+        }
+    }
 }
+
+// The deferred passes of an AS boundary router, run from the event list.
+void asbrEvent(uintptr_t argument, uintptr_t) { ospfExternalRoutesForAsbr(static_cast<uint32_t>(argument)); }
 
 }  // namespace
 
@@ -266,24 +292,27 @@ uint32_t ospfExternalRoutesForAsbr(uint32_t asbrRouterId)
 {
     if (asbrRouterId == ospf_g.cfg.routerId)
         return 0;
-    utlListT list = utlListCreate(UTL_LIST_FIFO, nullptr, nullptr);
-    if (list == nullptr)
-        return 0;
-    lsaCollect(list, ospfLsdbTableOf(nullptr, OSPF_LSA_AS_EXTERNAL), asbrRouterId);
-    for (ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
-        if (ospfAreaIsNssa(area) != 0)
-            lsaCollect(list, ospfLsdbTableOf(area, OSPF_LSA_NSSA), asbrRouterId);
     uint32_t done = 0;
-    utlListIterT walk;
-    utlListIterInit(&walk, list);
-    while (uintptr_t item = utlListIterNext(&walk)) {
-        auto *lsa = reinterpret_cast<ospfLsaT *>(item);
-        ospfExtBodyT body{};
-        if (ospfExtBodyGet(lsa, &body) != 0)
-            done += ospfExternalRoutes(ospfLsaIdGet(lsa) & body.mask, body.mask, lsa, 0, 1);
+    pacerT pacer{true, 0, sysMicrosecondsGet()};
+    asbrTablePasses(asbrRouterId, OSPF_LSA_AS_EXTERNAL, nullptr, &pacer, &done);
+    // The NSSAs in order of area ID (never the backbone's 0): the list may
+    // change while the task waits.
+    for (uint32_t after = 0;;) {
+        const ospfAreaT *next = nullptr;
+        for (const ospfAreaT *area = ospfAreaList_g; area != nullptr; area = area->next)
+            if (ospfAreaIsNssa(area) != 0 && area->cfg.areaId > after &&
+                (next == nullptr || area->cfg.areaId < next->cfg.areaId))
+                next = area;
+        if (next == nullptr)
+            break;
+        after = next->cfg.areaId;
+        asbrTablePasses(asbrRouterId, OSPF_LSA_NSSA, &after, &pacer, &done);
     }
-    while (utlListRemoveFirst(list) != 0) {
-    }
-    utlListDestroy(list);
     return done;
+}
+
+void ospfExternalRoutesForAsbrSchedule(uint32_t asbrRouterId)
+{
+    ospfEventCancel(OSPF_EV_ASBR_EXTERNALS, asbrRouterId, asbrEvent);
+    ospfEventAdd(OSPF_EV_ASBR_EXTERNALS, 0, asbrRouterId, asbrEvent);
 }

@@ -57,7 +57,7 @@ uint32_t ospfSummaryLsaChanged(ospfAreaT *area, ospfLsaT *lsa)
                 ospfTransitAreaLsas(transit, &view);
     }
     if (view.type == OSPF_LSA_AS_SUMMARY)
-        ospfExternalRoutesForAsbr(view.dest);
+        ospfExternalRoutesForAsbrSchedule(view.dest);
     for (ipRouteT *route : ospfDestinationRoutes(view))
         ospfRouteChangeEventCallback(route, 0);
     return 1;

@@ -240,6 +240,7 @@ inline constexpr uint32_t OSPF_EV_LSUPDATE = 1009;
 inline constexpr uint32_t OSPF_EV_ROUTER_LSA = 1010;
 inline constexpr uint32_t OSPF_EV_DEBUGTIMEOUT = 1011;
 inline constexpr uint32_t OSPF_EV_REDIST_RERUN = 1013;
+inline constexpr uint32_t OSPF_EV_ASBR_EXTERNALS = 1014;
 
 // Called as callback(argument, code) when the event's delay has run down.
 using ospfEventFnT = utlEvListRoutineT;

@@ -21,7 +21,7 @@ constexpr eventNameT EVENT_NAMES_f[] = {
     {OSPF_EV_LSDBTIMER, "LSDBTIMER"},     {OSPF_EV_REFRESHLSA, "REFRESHLSA"},
     {OSPF_EV_LSAUPDATE, "LSAUPDATE"},     {OSPF_EV_RUNSPF, "RUNSPF"},
     {OSPF_EV_TRAV_RTTBL, "TRAV_RTTBL"},   {OSPF_EV_LSUPDATE, "LSUPDATE"},
-    {OSPF_EV_DEBUGTIMEOUT, "DEBUGTIMEOUT"},
+    {OSPF_EV_DEBUGTIMEOUT, "DEBUGTIMEOUT"}, {OSPF_EV_ASBR_EXTERNALS, "ASBR_EXTERNALS"},
 };
 
 // Delays are kept as signed deltas by the list; anything beyond that range

@@ -684,3 +684,54 @@ TEST_F(ospfExtCalcTest, OneDestinationPassOnTheTaskKeepsTheCpuToItsEnd)
     EXPECT_EQ(calculated_s, 1u);
     EXPECT_EQ(Routes(0, 0).size(), 1u);
 }
+
+// The route to an AS boundary router changed: its destinations are
+// calculated again from the event list, not inside the change, one at a
+// time with the task yielding between them, each LSA found again by key
+// after a yield: LSAs that age out meanwhile are not visited, the others
+// all get their new routes.
+TEST_F(ospfExtCalcTest, AnAsBoundaryRoutersDestinationsAreCalculatedAgainInSlices)
+{
+    Configure("");
+    ospfRouteCalculate();
+    constexpr uint32_t HOSTS = 20000;
+    const uint32_t first = ipgAddr(198, 19, 0, 0);
+    for (uint32_t n = 0; n < HOSTS; ++n)
+        External({OSPF_LSA_AS_EXTERNAL, first + n, 0xFFFFFFFF, R1, E2 | 20, 0, 0, OSPF_OPT_E});
+    for (uint32_t n = 0; n < HOSTS; ++n)
+        ipPut32(ospfLsaData(ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, first + n, R1)) + OSPF_EXT_OFF_METRIC,
+                E2 | 25);
+    const auto recalculated = [&] {
+        uint32_t count = 0;
+        for (uint32_t n = 0; n < HOSTS; ++n) {
+            const std::vector<ipRouteT *> routes = Routes(first + n, 0xFFFFFFFF);
+            count += routes.size() == 1 && routes[0]->metric2 == 25 ? 1 : 0;
+        }
+        return count;
+    };
+
+    ospfExternalRoutesForAsbrSchedule(R1);
+    EXPECT_EQ(recalculated(), 0u) << "calculated inside the change";
+    ospfTick(0);
+    threadResume(ospfThreadRecord_g);
+    const uint32_t before = recalculated();
+    EXPECT_GT(before, 0u);
+    ASSERT_LT(before, HOSTS) << "every destination in one go";
+    // Meanwhile every other LSA reaches MaxAge and leaves.
+    for (uint32_t n = 0; n < HOSTS; n += 2) {
+        ospfLsaT *lsa = ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, first + n, R1);
+        MaxAge(lsa);
+        ospfExternalRoutes(first + n, 0xFFFFFFFF, lsa, 0, 1);
+        ospfLsaRemove(lsa);
+    }
+    Run();
+    uint32_t left = 0;
+    for (uint32_t n = 0; n < HOSTS; ++n) {
+        const std::vector<ipRouteT *> routes = Routes(first + n, 0xFFFFFFFF);
+        if (n % 2 == 0)
+            EXPECT_TRUE(routes.empty()) << n;
+        else
+            left += routes.size() == 1 && routes[0]->metric2 == 25 ? 1 : 0;
+    }
+    EXPECT_EQ(left, HOSTS / 2);
+}
