@@ -5,6 +5,7 @@
 // boundary routers at cost 10. The routes come out of the whole route
 // calculation into the IPv4 route table.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cmd_driver.h"
@@ -734,4 +735,50 @@ TEST_F(ospfExtCalcTest, AnAsBoundaryRoutersDestinationsAreCalculatedAgainInSlice
             left += routes.size() == 1 && routes[0]->metric2 == 25 ? 1 : 0;
     }
     EXPECT_EQ(left, HOSTS / 2);
+}
+
+// The pass over every destination yields inside long buckets and goes on
+// from the key it stopped at: at each of its yields redistribution
+// withdraws this router's own LSAs (most of the table, so most likely the
+// record the walk stopped on) and new ones take their memory elsewhere in
+// the table; every other router's LSA is still calculated and keeps its
+// route.
+TEST_F(ospfExtCalcTest, EveryDestinationPassResumesByKeyAfterItsOwnLsasAreReplaced)
+{
+    Configure("");
+    ospfRouteCalculate();
+    constexpr uint32_t RECORDS = 60000;
+    constexpr uint32_t EVERY = 50;  // one in EVERY is r1's, the rest this router's
+    const uint32_t first = ipgAddr(198, 18, 0, 0);
+    const uint32_t moved = ipgAddr(198, 19, 0, 0);
+    for (uint32_t n = 0; n < RECORDS; ++n)
+        External({OSPF_LSA_AS_EXTERNAL, first + n, 0xFFFFFFFF, n % EVERY == 0 ? R1 : RID, E2 | 20, 0, 0, OSPF_OPT_E});
+    static bool finished_s;
+    finished_s = false;
+    ospfEventAdd(OSPF_EV_SINGLE_HELLO, 1, 0, [](uintptr_t, uintptr_t) {
+        ospfExternalRoutes(OSPF_EXT_ALL_DESTINATIONS, 0, nullptr, 1, 1);
+        finished_s = true;
+    });
+    ospfTick(0);
+    uint32_t yields = 0;
+    for (uint32_t from = first, to = moved; yields < 1000; std::swap(from, to), ++yields) {
+        threadResume(ospfThreadRecord_g);
+        if (finished_s)
+            break;
+        for (uint32_t n = 0; n < RECORDS; ++n)
+            if (n % EVERY != 0)
+                ospfLsaRemove(ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, from + n, RID));
+        for (uint32_t n = 0; n < RECORDS; ++n)
+            if (n % EVERY != 0)
+                External({OSPF_LSA_AS_EXTERNAL, to + n, 0xFFFFFFFF, RID, E2 | 20, 0, 0, OSPF_OPT_E});
+    }
+    EXPECT_GT(yields, 0u) << "the pass never yielded";
+    Run();
+    ASSERT_TRUE(finished_s);
+    uint32_t routed = 0;
+    for (uint32_t n = 0; n < RECORDS; n += EVERY) {
+        const ospfLsaT *lsa = ospfLsaLookup(nullptr, OSPF_LSA_AS_EXTERNAL, first + n, R1);
+        routed += lsa != nullptr && lsa->route != nullptr && Routes(first + n, 0xFFFFFFFF).size() == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(routed, RECORDS / EVERY);
 }
