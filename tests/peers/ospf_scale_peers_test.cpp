@@ -5,8 +5,10 @@
 // through r1, and all the while r1 keeps getting answers to its pings of
 // the unit's vlan1 address and the console to SHOW SYSTEM: the longest gap
 // between answered pings and the slowest SHOW SYSTEM are printed and held
-// to a bound far below the minute-long stall a database walked per LSA
-// gave. One unit, as root with frr; skipped otherwise.
+// to a bound. A check of the adjacency, the routes and the unit answering
+// with a few thousand LSAs: the table is too small for a database walked
+// per LSA to stall the unit, which only ospf_scale_bench's sizes show.
+// One unit, as root with frr; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
