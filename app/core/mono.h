@@ -82,6 +82,10 @@ struct monoAppBufferPoolT {
     uintptr_t lowestUser;     // user area of the first buffer
     uintptr_t highestUser;    // user area of the last buffer
     uint32_t totalCount;
+    // Buffers taken at least once: their memory has been written. Those
+    // past it are free, have never been written and head the primary FIFO
+    // in index order; a scan of the headers stops here.
+    uint32_t touchedCount;
     uintptr_t poolEnd;        // the region's last byte
     uintptr_t regionFirst;    // the region's virtual bounds
     uintptr_t regionLast;

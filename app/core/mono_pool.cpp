@@ -1,6 +1,10 @@
 // The buffer pool: equal buffers at a fixed stride from one base past the
 // kit area of its region, a primary and a secondary free FIFO linked through
 // the first word of each free buffer's user area, and fatal reports of misuse.
+// The buffers never taken yet head the primary FIFO in index order and are
+// not linked: the build writes none of them, so a buffer's memory is first
+// touched when it is first taken, and the pool costs the unit only the
+// buffers it has used.
 #include <atomic>
 #include <cstring>
 
@@ -44,8 +48,13 @@ uint8_t *UserArea(uint32_t index)
     return BufferStart(index) + MONO_APP_BUFFER_HEADER_SIZE;
 }
 
+// The header a buffer never taken has; its own bytes are not written yet.
+constexpr monoAppBufferHeaderT FRESH_HEADER{0, 0, MONO_APP_BUFFER_STATE_FREE, MONO_APP_BUFFER_POOL_PRIMARY};
+
 monoAppBufferHeaderT HeaderRead(uint32_t index)
 {
+    if (index >= monoAppBufferPool_g.touchedCount)
+        return FRESH_HEADER;
     monoAppBufferHeaderT header;
     std::memcpy(&header, BufferStart(index), sizeof header);
     return header;
@@ -118,8 +127,33 @@ void Append(uint32_t list, uint32_t index)
     lists_f[list].count.fetch_add(1);
 }
 
+bool Untouched(uint32_t list)
+{
+    return list == 0 && monoAppBufferPool_g.touchedCount < monoAppBufferPool_g.totalCount;
+}
+
+bool ListEmpty(uint32_t list)
+{
+    return lists_f[list].head == LIST_END && !Untouched(list);
+}
+
+// The index TakeHead would take.
+uint32_t Head(uint32_t list)
+{
+    return Untouched(list) ? monoAppBufferPool_g.touchedCount : lists_f[list].head;
+}
+
+// The primary list's head is its first untouched buffer while one is left;
+// its header and link are written as it leaves the untouched part.
 uint32_t TakeHead(uint32_t list)
 {
+    if (Untouched(list)) {
+        const uint32_t index = monoAppBufferPool_g.touchedCount++;
+        HeaderWrite(index, FRESH_HEADER);
+        LinkWrite(index, LIST_END);
+        lists_f[0].count.fetch_sub(1);
+        return index;
+    }
     const uint32_t index = lists_f[list].head;
     lists_f[list].head = LinkRead(index);
     if (lists_f[list].head == LIST_END)
@@ -136,16 +170,16 @@ uint32_t TakeHead(uint32_t list)
 void *Take(bool secondaryFirst, const uint32_t *keep, const void *returnAddress)
 {
     monoAppIntLock();
-    const uint32_t list = secondaryFirst && lists_f[1].head != LIST_END ? 1 : 0;
+    const uint32_t list = secondaryFirst && !ListEmpty(1) ? 1 : 0;
     if (keep != nullptr && list == 0 && lists_f[0].count.load() <= *keep) {
         monoAppIntUnlock();
         return nullptr;
     }
-    if (lists_f[list].head == LIST_END) {
+    if (ListEmpty(list)) {
         CrashRecord(LIST_END);
         FatalUnlock(UTL_TRAP_NO_BUFFERS);
     }
-    const uint32_t index = lists_f[list].head;
+    const uint32_t index = Head(list);
     monoAppBufferHeaderT header = HeaderRead(index);
     if (header.state != MONO_APP_BUFFER_STATE_FREE) {
         // Most likely overwritten from the buffer below it.
@@ -223,11 +257,8 @@ bool monoAppBufferPoolBuild(void *region, size_t regionSize, uintptr_t physFirst
     monoAppBufferPool_g.lowestUser = reinterpret_cast<uintptr_t>(UserArea(0));
     monoAppBufferPool_g.highestUser = reinterpret_cast<uintptr_t>(UserArea(total - 1));
     monoAppBufferPool_g.totalCount = total;
-    for (uint32_t index = 0; index < total; index++) {
-        HeaderWrite(index, monoAppBufferHeaderT{0, 0, MONO_APP_BUFFER_STATE_FREE,
-                                                MONO_APP_BUFFER_POOL_PRIMARY});
-        Append(0, index);
-    }
+    monoAppBufferPool_g.touchedCount = 0;
+    lists_f[0].count.store(total);
     monoAppBufferLevelsCompute(total);
     monoAppIntUnlock();
     return true;
@@ -283,7 +314,7 @@ uint32_t monoAppBufferSecondaryReserve(uint32_t count)
 {
     monoAppIntLock();
     uint32_t moved = 0;
-    while (moved < count && lists_f[0].head != LIST_END) {
+    while (moved < count && !ListEmpty(0)) {
         const uint32_t index = TakeHead(0);
         monoAppBufferHeaderT header = HeaderRead(index);
         header.poolId = MONO_APP_BUFFER_POOL_SECONDARY;

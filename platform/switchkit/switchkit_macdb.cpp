@@ -10,9 +10,12 @@
 
 namespace {
 
+// The one instance has static storage, zero before its constructor runs:
+// the records have no initialiser, so the constructor writes none of their
+// 1.1 MB and a record's memory is first touched when an entry lands there.
 struct macDbT {
     std::mutex lock;
-    std::array<gfdbMacDbRecordT, SWITCHKIT_FDB_ENTRIES> records{};
+    std::array<gfdbMacDbRecordT, SWITCHKIT_FDB_ENTRIES> records;
     std::array<bool, SWITCHKIT_FDB_ENTRIES> used{};
     std::map<uint64_t, uint32_t> byKey;
 };

@@ -189,7 +189,6 @@ enum class skItemKindT : uint8_t { WIRE, FABRIC, CPU_TX };
 enum class skFabricModeT : uint8_t { FLOOD, UNKNOWN_FLOOD, PORT, GROUP, RAW };
 
 struct skItemT {
-    std::atomic<bool> ready{false};
     skItemKindT kind;
     uint8_t port;           // the wire port; the target port of PORT and CPU_TX
     skFabricModeT mode;
@@ -211,6 +210,10 @@ struct skQueueT {
     skSpinLockT produceLock;
     std::atomic<uint32_t> tail{0};  // written under produceLock
     std::atomic<uint32_t> head{0};  // written by the consumer
+    // Whether each slot holds an item, kept apart from the slots so that a
+    // new queue writes none of their 10 MB: a slot's memory is first
+    // touched by the first item put there.
+    std::array<std::atomic<bool>, SK_QUEUE_SLOTS> ready{};
     std::array<skItemT, SK_QUEUE_SLOTS> slots;
 };
 
@@ -518,14 +521,14 @@ bool skQueuePut(skDeviceT &device, Fill fill)
     {
         std::lock_guard<skSpinLockT> guard(queue.produceLock);
         const uint32_t tail = queue.tail.load(std::memory_order_relaxed);
-        skItemT &item = queue.slots[tail % SK_QUEUE_SLOTS];
-        if (item.ready.load(std::memory_order_acquire)) {
+        std::atomic<bool> &ready = queue.ready[tail % SK_QUEUE_SLOTS];
+        if (ready.load(std::memory_order_acquire)) {
             device.counters.queueFull.fetch_add(1, std::memory_order_relaxed);
             return false;
         }
-        fill(item);
+        fill(queue.slots[tail % SK_QUEUE_SLOTS]);
         // Sequentially consistent, as the consumer's going to sleep is.
-        item.ready.store(true);
+        ready.store(true);
         queue.tail.store(tail + 1, std::memory_order_relaxed);
     }
     if (device.sleeping.load()) {

@@ -97,7 +97,7 @@ void globalReset()
 bool queueWaiting(const skDeviceT &device)
 {
     const skQueueT &queue = device.queue;
-    return queue.slots[queue.head.load(std::memory_order_relaxed) % SK_QUEUE_SLOTS].ready.load();
+    return queue.ready[queue.head.load(std::memory_order_relaxed) % SK_QUEUE_SLOTS].load();
 }
 
 // Whether every device's queue has room for what one more wire batch may
@@ -484,12 +484,12 @@ uint32_t skDeviceRun(skDeviceT &device, uint32_t budget)
     skQueueT &queue = device.queue;
     uint32_t head = queue.head.load(std::memory_order_relaxed);
     while (done < budget) {
-        skItemT &item = queue.slots[head % SK_QUEUE_SLOTS];
-        if (!item.ready.load(std::memory_order_acquire)) {
+        std::atomic<bool> &ready = queue.ready[head % SK_QUEUE_SLOTS];
+        if (!ready.load(std::memory_order_acquire)) {
             break;
         }
-        skPathRunItem(device, item);
-        item.ready.store(false, std::memory_order_release);
+        skPathRunItem(device, queue.slots[head % SK_QUEUE_SLOTS]);
+        ready.store(false, std::memory_order_release);
         queue.head.store(++head, std::memory_order_relaxed);
         done++;
     }

@@ -301,13 +301,41 @@ bool skRouterMac(uint8_t *mac)
     return true;
 }
 
+namespace {
+
+// A next hop that reads as the empty one already: no count, no hit and
+// every word zero.
+bool nextHopEmpty(const nextHopSlotT &slot)
+{
+    if (slot.count.load(std::memory_order_relaxed) != 0 || slot.hit.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    for (const auto &entry : slot.words) {
+        for (const auto &word : entry) {
+            if (word.load(std::memory_order_relaxed) != 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// Only what holds something is written: the tables are 5.4 MB of static
+// memory, and a page never written costs nothing, so a clear of the
+// tables as they start leaves them untouched.
 void skRouteTablesClear()
 {
     for (uint32_t id = 0; id < SK_NEXT_HOP_SLOTS; id++) {
-        skNextHopPublish(id, {});
+        if (!nextHopEmpty(nextHops_f[id])) {
+            skNextHopPublish(id, {});
+        }
     }
     for (auto &slot : prefixes_f) {
-        slot.store(0);
+        if (slot.load(std::memory_order_relaxed) != 0) {
+            slot.store(0);
+        }
     }
     lengthCount_f = {};
     lengths_f.store(0);

@@ -88,7 +88,8 @@ void shoCpuQuerySet(shoCpuQueryT query);
 // The buffer pool's free and total counts and its four fill levels.
 void shoBufferLevelsShow(utlPrintHandleT handle);
 // The scan of `count` pool buffers from `first` (the pool header of the
-// first buffer, buffers 2080 bytes apart). Allocator 0: the owners of the
+// first buffer, buffers 2080 bytes apart): the main pool's buffers taken at
+// least once, since the rest have no header written yet and are free. Allocator 0: the owners of the
 // buffers in use with their counts (at most 10240 owners); else the user
 // areas of the buffers that allocator holds, with the user area's first,
 // second and fourth words when `queuePointers` is set. `prefix` names the

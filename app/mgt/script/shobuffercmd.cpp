@@ -69,7 +69,7 @@ int32_t execute_f(cmdContextT *context, const utlCmdRecordT *)
     const utlPrintHandleT handle = context->handle;
     if (values->seen[ID_SCAN] != 0)
         shoBufferScanShow(handle, values->owner, values->seen[ID_QUEUEPOINTERS] != 0, monoAppBufferPool_g.base,
-                          monoAppBufferPool_g.totalCount, MAIN_POOL_PREFIX);
+                          monoAppBufferPool_g.touchedCount, MAIN_POOL_PREFIX);
     shoBufferLevelsShow(handle);
     return 1;
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -62,6 +65,21 @@ void RegionPublish(const char *name, uint32_t physicalFirst, size_t size)
     osObjectT region = 0;
     ASSERT_EQ(OsPhysicalRegionCreate(physicalFirst, size, &region), Success);
     ASSERT_EQ(OsResourceRegister(name, region, SvrResourcePasswordGet()), Success);
+}
+
+// Pages of [first, first + size) the process holds in memory.
+size_t ResidentPages(const void *first, size_t size)
+{
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(first) / page * page;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(first) + size;
+    std::vector<unsigned char> pages((end - start + page - 1) / page);
+    if (::mincore(reinterpret_cast<void *>(start), end - start, pages.data()) != 0)
+        return SIZE_MAX;
+    size_t resident = 0;
+    for (const unsigned char each : pages)
+        resident += each & 1;
+    return resident;
 }
 
 }  // namespace
@@ -338,6 +356,57 @@ TEST_F(MonoPool, EmptyPoolTrapsWithTheCounts)
     EXPECT_EQ(monoAppBufferCrash_g.totalCount, monoAppBufferPool_g.totalCount);
     for (void *each : held)
         monoAppBufferFree(each);
+}
+
+// A pool of the default's size costs no memory until its buffers are
+// taken: the build writes nothing into them, the buffers never taken come
+// first in index order, and every one of them can still be had.
+TEST(MonoPoolLazy, BuffersAreWrittenWhenFirstTakenAndAllCanBeHad)
+{
+    ExpectInFreshProcess([] {
+        const uint32_t count = MONO_APP_BUFFER_POOL_DEFAULT;
+        ASSERT_TRUE(monoAppBufferPoolCreate(count));
+        const monoAppBufferPoolT &pool = monoAppBufferPool_g;
+        const size_t bytes = size_t{count} * MONO_APP_BUFFER_SIZE;
+        EXPECT_EQ(ResidentPages(pool.base, bytes), 0u);
+        EXPECT_EQ(monoAppBufferFreeCountGet(), count);
+
+        // Ten buffers taken touch the pages of those ten alone.
+        std::vector<void *> first;
+        for (uint32_t i = 0; i < 10; i++)
+            first.push_back(monoAppBufferGet());
+        EXPECT_EQ(pool.touchedCount, 10u);
+        EXPECT_LE(ResidentPages(pool.base, bytes), 10 * MONO_APP_BUFFER_SIZE / 4096 + 2);
+        // A buffer never taken reads as free: giving it back is a double free.
+        monoAppBufferHeaderT header{};
+        badFree_f = reinterpret_cast<void *>(pool.lowestUser + 20 * uintptr_t{MONO_APP_BUFFER_SIZE});
+        ASSERT_TRUE(monoAppBufferHeaderGet(badFree_f, &header));
+        EXPECT_EQ(header.state, MONO_APP_BUFFER_STATE_FREE);
+        OsExceptionHistoryClear();
+        RunDetached([] { monoAppBufferFree(badFree_f); });
+        ASSERT_TRUE(WaitForException(0x20003));
+        EXPECT_EQ(monoAppBufferFreeCountGet(), count - 10);
+
+        // Freed in reverse, they come back after every untouched buffer,
+        // in the order they were freed.
+        for (auto each = first.rbegin(); each != first.rend(); ++each)
+            monoAppBufferFree(*each);
+        std::vector<void *> all;
+        while (void *buffer = monoAppBufferTryGet())
+            all.push_back(buffer);
+        ASSERT_EQ(all.size(), count);
+        for (uint32_t i = 0; i + 10 < count; i++)
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(all[i]),
+                      pool.lowestUser + uintptr_t{i + 10} * MONO_APP_BUFFER_SIZE)
+                << i;
+        for (uint32_t i = 0; i < 10; i++)
+            EXPECT_EQ(all[count - 10 + i], first[9 - i]) << i;
+        EXPECT_EQ(pool.touchedCount, count);
+        EXPECT_EQ(monoAppBufferFreeCountGet(), 0u);
+        for (void *each : all)
+            monoAppBufferFree(each);
+        EXPECT_EQ(monoAppBufferFreeCountGet(), count);
+    });
 }
 
 // The pool in the region "bufferPool": the kit area first, then the buffers

@@ -185,6 +185,13 @@ TEST_F(ShoShow, BufferScanSummarisesTheOwnersBeforeTheLevels)
         }
     }
     EXPECT_GE(total, 3u);
+    // Only buffers in use are counted, never the free ones the pool has not
+    // handed out yet; the output's own buffers, taken after the scan, only
+    // lower the free count shown.
+    unsigned free = 0;
+    ASSERT_GE(lines.size(), 6u);
+    ASSERT_EQ(std::sscanf(lines[lines.size() - 6].c_str(), "  Free buffers ............. %u", &free), 1);
+    EXPECT_LE(total, monoAppBufferPool_g.totalCount - free);
     EXPECT_NE(text.find("\r\n\r\nTotal buffers in use - " + std::to_string(total) + "\r\n Entries - " +
                         std::to_string(entries) + "\r\n\r\n"),
               std::string::npos)

@@ -2,6 +2,7 @@
 // learning, ageing, station moves, spanning-tree states and ingress
 // filtering, in step mode.
 #include "switchkit_path_board.h"
+#include "switchkit_pathint.h"
 
 namespace {
 
@@ -376,3 +377,37 @@ TEST_F(SwitchKitPath, CpuTransmitTagsPerPortAndPads)
 }
 
 }  // namespace
+
+// A device's input queue takes as many items as it has slots, refuses the
+// next one (counted), and gives each back in order once run.
+TEST_F(SwitchKitPath, TheInputQueueHoldsEverySlotAndRefusesOneMore)
+{
+    skDeviceT *device = skDevice(0);
+    ASSERT_NE(device, nullptr);
+    uint32_t put = 0;
+    while (put <= SK_QUEUE_SLOTS && skQueuePut(*device, [&](skItemT &item) {
+               item.kind = skItemKindT::FABRIC;
+               item.mode = skFabricModeT::RAW;
+               item.port = 0xFF;  // no such port: running the item sends nothing
+               item.length = 0;
+               item.vid = uint16_t(put);
+           }))
+        put++;
+    EXPECT_EQ(put, SK_QUEUE_SLOTS);
+    switchKitPathCountersT counters{};
+    ASSERT_EQ(SwitchKitPathCountersGet(0, &counters), GT_OK);
+    EXPECT_EQ(counters.queueFull, 1u);
+    for (uint32_t slot = 0; slot < SK_QUEUE_SLOTS; slot++)
+        ASSERT_EQ(device->queue.slots[slot].vid, slot);
+    {
+        std::lock_guard<std::mutex> pass(device->passLock);
+        skDeviceRun(*device, SK_QUEUE_SLOTS);
+    }
+    EXPECT_EQ(device->queue.head.load(), SK_QUEUE_SLOTS);
+    EXPECT_TRUE(skQueuePut(*device, [](skItemT &item) {
+        item.kind = skItemKindT::FABRIC;
+        item.mode = skFabricModeT::RAW;
+        item.port = 0xFF;
+        item.length = 0;
+    }));
+}

@@ -15,6 +15,7 @@
 #include "switchkit_ip_frames.h"
 #include "switchkit_ipv4.h"
 #include "switchkit_portmode.h"
+#include "switchkit_routeint.h"
 #include "switchkit_tables.h"
 
 namespace {
@@ -372,6 +373,38 @@ TEST_F(SwitchKitRoute, EachNextHopListsItsPrefixesThroughReBindsAndDeletes)
     EXPECT_EQ(again, hop_);
     EXPECT_TRUE(listed(again).empty());
     EXPECT_EQ(listed(other), (list{{net21, 24}}));
+}
+
+// The clear leaves untouched what is empty already, so it must still find
+// everything that is not: a live next hop, a removed one, one with only its
+// hit mark, and every prefix.
+TEST_F(SwitchKitRoute, ClearingTheTablesForgetsEveryNextHopAndPrefix)
+{
+    skNextHopViewT live{};
+    live.count = 1;
+    live.entries[0] = {SWITCHKIT_ROUTE_CMD_ROUTE, OutLif(20, 1, 2), 1500, HOST_2, true, 1};
+    skNextHopPublish(40, live);
+    skNextHopViewT removed = live;
+    removed.count = 0;
+    skNextHopPublish(41, removed);
+    skNextHopHit(42);
+    ASSERT_TRUE(skPrefixWrite(Ip(198, 18, 40, 0), 24, 40));
+    ASSERT_TRUE(skPrefixWrite(Ip(198, 19, 0, 7), 32, 41));
+    uint16_t nextHop = 0;
+    ASSERT_TRUE(skPrefixLookup(Ip(198, 18, 40, 9), &nextHop));
+
+    skRouteTablesClear();
+    for (const uint32_t address : {Ip(198, 18, 40, 9), Ip(198, 19, 0, 7), H2, Ip(198, 18, 99, 1)})
+        EXPECT_FALSE(skPrefixLookup(address, &nextHop)) << std::hex << address;
+    for (const uint32_t id : {1u, 2u, 3u, 40u, 41u, 42u}) {
+        skNextHopViewT view{};
+        EXPECT_FALSE(skNextHopRead(id, &view)) << id;
+        EXPECT_FALSE(skNextHopHitTake(id)) << id;
+    }
+    // The cleared tables take new entries as before.
+    ASSERT_TRUE(skPrefixWrite(Ip(198, 18, 40, 0), 24, 40));
+    ASSERT_TRUE(skPrefixLookup(Ip(198, 18, 40, 9), &nextHop));
+    EXPECT_EQ(nextHop, 40);
 }
 
 TEST_F(SwitchKitRoute, RoutesRewrittenUnderThreadedTrafficAreNeverTorn)

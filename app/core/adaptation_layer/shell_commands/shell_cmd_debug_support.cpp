@@ -70,7 +70,7 @@ void nvsShow_f(cmdContextT *context)
 void bufferScanShow_f(cmdContextT *context)
 {
     shoBufferScanShow(context->handle, 0, false, monoAppBufferPool_g.base,
-                      monoAppBufferPool_g.totalCount, "");
+                      monoAppBufferPool_g.touchedCount, "");
     shoBufferLevelsShow(context->handle);
 }
 

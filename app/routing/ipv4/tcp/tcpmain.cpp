@@ -340,8 +340,11 @@ void tcpInit()
     tcpHalfOpenInit();
     tcpCookieInit();
     tcbFreeCount_f = 0;
+    // A block never used is zero already and is not written: the store's
+    // pages stay untouched until a session takes a block there.
     for (auto &block : tcbStore_f) {
-        block.magic = 0;
+        if (block.magic != 0)
+            block.magic = 0;
         blockPut_f(&block);
     }
     tcpTimersInit();
