@@ -1,7 +1,7 @@
 // The receive window as the user takes data: when a take sends a window
-// update at once (the buffer emptied, a closed window reopened, the right
-// edge moved by an MSS or half the buffer) and when it waits for the next
-// segment; the offered right edge never moves back; updates while our own
+// update at once (a closed window reopened, the right edge moved by an MSS
+// or half the buffer) and when it waits for the next segment, even with
+// the buffer emptied; the offered right edge never moves back; updates while our own
 // data waits on a closed window leave the probe timer's back-off alone; and
 // the service takes every segment queued in one pass.
 #include "tcp_peer.h"
@@ -46,6 +46,7 @@ TEST_F(tcpWindowTest, ATakeSendsOneUpdateOnlyWhenTheWindowGrowsEnough)
         {"a closed window stays closed for less than an MSS, then reopens", DEFERRED, 8192, 8192, {1000, 600},
          {-1, 1600}},
         {"the buffer emptied sends the whole window", DEFERRED, 8192, 4096, {4096}, {8192}},
+        {"emptying the buffer short of a step sends no repeat of the window", DEFERRED, 8192, 1000, {1000}, {-1}},
         {"a stream user's pieces: the window reopens at half the buffer", 0, 1024, 1024, {300, 300}, {-1, 600}},
     };
     for (const caseT &c : cases) {

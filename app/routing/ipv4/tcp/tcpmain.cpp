@@ -317,15 +317,12 @@ void tcpStateSet(tcpTcbT *tcb, uint32_t state)
         sslTcpClosed(tcb);
 }
 
-bool tcpWindowReopen(tcpTcbT *tcb, uint32_t n)
+bool tcpWindowReopen(tcpTcbT *tcb)
 {
-    if (tcb->rcvCount == 0) {
+    if (tcb->rcvCount == 0)
         tcb->connFlags &= static_cast<uint16_t>(~TCP_CONN_PSH_RECEIVED);
-        if (n == 0)
-            return false;
-    } else if (!tcpSeqGt(tcb->rcvNxt + tcpReceiveWindowOffer(tcb), tcb->rcvAdvEdge)) {
+    if (!tcpSeqGt(tcb->rcvNxt + tcpReceiveWindowOffer(tcb), tcb->rcvAdvEdge))
         return false;
-    }
     tcb->connFlags |= TCP_CONN_OUTPUT;
     tcpOutputKick(tcb);
     return true;
