@@ -96,14 +96,20 @@ TEST_F(tcpWindowTest, AWindowBeyondWhatAHeaderCarriesIsOfferedAsTheLargest)
 {
     // A packet user's buffer of 100,000: the header holds 65,535 and the
     // edge remembered is the one offered, so the peer is never told more.
+    // Free space far beyond the cap still moves the edge only by a step
+    // (1460): the first 1024 bytes keep it, the next 1024 move it.
     uint32_t next = 0;
     tcpTcbT *tcb = accepted(&next, 100000, DEFERRED);
     ASSERT_NE(tcb, nullptr);
-    send(fillSegments(next, 1024)[0]);
-    const auto out = sent();
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].window, TCP_WINDOW_MAX);
-    EXPECT_EQ(tcb->rcvAdvEdge, out[0].ack + TCP_WINDOW_MAX);
+    const auto segments = fillSegments(next, 2048);
+    const uint32_t windows[] = {TCP_WINDOW_MAX - 1024, TCP_WINDOW_MAX};
+    for (size_t k = 0; k < segments.size(); ++k) {
+        send(segments[k]);
+        const auto out = sent();
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].window, windows[k]) << "segment " << k;
+        EXPECT_EQ(tcb->rcvAdvEdge, out[0].ack + windows[k]);
+    }
 }
 
 TEST_F(tcpWindowTest, UpdatesWhileProbingAClosedWindowLeaveTheProbeBackOffAlone)
