@@ -82,9 +82,8 @@ void tcpStateSet(tcpTcbT *tcb, uint32_t state);
 // After the user took received bytes: a window update goes out at once
 // when the window offered now moves the right edge (by a step at least),
 // never waiting for the peer's probe; a smaller gain waits, even one that
-// empties the buffer, so no update repeats the window last sent. True when
-// an update was requested.
-bool tcpWindowReopen(tcpTcbT *tcb);
+// empties the buffer, so no update repeats the window last sent.
+void tcpWindowReopen(tcpTcbT *tcb);
 uint32_t tcpEphemeralPortGet(uint32_t *port);
 uint32_t tcpSameConnectionExists(const tcpTcbT *tcb);
 // The local port of an active open (an ephemeral one for port 0, else
