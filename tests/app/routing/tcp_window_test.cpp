@@ -1,8 +1,9 @@
 // The receive window as the user takes data: when a take sends a window
-// update at once (the buffer emptied, a closed window reopened, the right
-// edge moved by an MSS or half the buffer) and when it waits for the next
-// segment; the offered right edge never moves back; and the service takes
-// every segment queued in one pass.
+// update at once (a closed window reopened, the right edge moved by an MSS
+// or half the buffer) and when it waits for the next segment, even with
+// the buffer emptied; the offered right edge never moves back; updates while our own
+// data waits on a closed window leave the probe timer's back-off alone; and
+// the service takes every segment queued in one pass.
 #include "tcp_peer.h"
 
 #include "mono_app_main.h"
@@ -45,6 +46,7 @@ TEST_F(tcpWindowTest, ATakeSendsOneUpdateOnlyWhenTheWindowGrowsEnough)
         {"a closed window stays closed for less than an MSS, then reopens", DEFERRED, 8192, 8192, {1000, 600},
          {-1, 1600}},
         {"the buffer emptied sends the whole window", DEFERRED, 8192, 4096, {4096}, {8192}},
+        {"emptying the buffer short of a step sends no repeat of the window", DEFERRED, 8192, 1000, {1000}, {-1}},
         {"a stream user's pieces: the window reopens at half the buffer", 0, 1024, 1024, {300, 300}, {-1, 600}},
     };
     for (const caseT &c : cases) {
@@ -94,14 +96,77 @@ TEST_F(tcpWindowTest, AWindowBeyondWhatAHeaderCarriesIsOfferedAsTheLargest)
 {
     // A packet user's buffer of 100,000: the header holds 65,535 and the
     // edge remembered is the one offered, so the peer is never told more.
+    // Free space far beyond the cap still moves the edge only by a step
+    // (1460): the first 1024 bytes keep it, the next 1024 move it.
     uint32_t next = 0;
     tcpTcbT *tcb = accepted(&next, 100000, DEFERRED);
     ASSERT_NE(tcb, nullptr);
-    send(fillSegments(next, 1024)[0]);
-    const auto out = sent();
+    const auto segments = fillSegments(next, 2048);
+    const uint32_t windows[] = {TCP_WINDOW_MAX - 1024, TCP_WINDOW_MAX};
+    for (size_t k = 0; k < segments.size(); ++k) {
+        send(segments[k]);
+        const auto out = sent();
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].window, windows[k]) << "segment " << k;
+        EXPECT_EQ(tcb->rcvAdvEdge, out[0].ack + windows[k]);
+    }
+}
+
+TEST_F(tcpWindowTest, UpdatesWhileProbingAClosedWindowLeaveTheProbeBackOffAlone)
+{
+    // Our data waits on the peer's closed window while the peer fills our
+    // buffer of 1024 and we take it: the segment's ACK and each take's
+    // update leave at once on the probe's segment, more data from us waits,
+    // and the persist timer still probes at 25, 75, 175 as if nothing had
+    // been sent in between.
+    user_.read = false;
+    uint32_t next = 0;
+    tcpTcbT *tcb = accepted(&next, 1024);
+    ASSERT_NE(tcb, nullptr);
+    tcpTestSegT closed = tcpTestPeerSeg(1001, next, TCP_ACK);
+    closed.window = 0;
+    send(closed);
+    ASSERT_EQ(TCP_SendData(tcb, reinterpret_cast<const uint8_t *>("abc"), 3, 0), 3);
+    settle();
+    ASSERT_EQ(tcb->outputState, TCP_OUT_PERSIST);
+    ASSERT_TRUE(sent().empty());
+    tcpTestSegT fill = fillSegments(next, 1024)[0];
+    fill.window = 0;
+    send(fill);
+    auto out = sent();
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].window, TCP_WINDOW_MAX);
-    EXPECT_EQ(tcb->rcvAdvEdge, out[0].ack + TCP_WINDOW_MAX);
+    EXPECT_EQ(out[0].ack, 1001u + 1024);
+    EXPECT_EQ(out[0].window, 0u);
+    const struct {
+        uint32_t take;
+        int32_t update;
+    } takes[] = {{300, -1}, {300, 600}};
+    for (const auto &t : takes) {
+        std::vector<uint8_t> buffer(t.take);
+        uint32_t urgent = 0;
+        ASSERT_EQ(TCP_ReceiveData(tcb, buffer.data(), t.take, &urgent), static_cast<int32_t>(t.take));
+        settle();
+        out = sent();
+        if (t.update < 0) {
+            EXPECT_TRUE(out.empty()) << t.take;
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u) << t.update;
+        EXPECT_EQ(out[0].seq, next) << "an update the closed window accepts";
+        EXPECT_EQ(out[0].window, static_cast<uint32_t>(t.update));
+    }
+    ASSERT_EQ(TCP_SendData(tcb, reinterpret_cast<const uint8_t *>("def"), 3, 0), 3);
+    settle();
+    EXPECT_TRUE(sent().empty()) << "new data alone waits for the probe timer";
+    std::vector<uint32_t> probes;
+    for (uint32_t t = 1; t <= 175; ++t) {
+        ticks(1);
+        for (const tcpTestSegT &seg : sent()) {
+            EXPECT_EQ(seg.data.size(), 1u);
+            probes.push_back(t);
+        }
+    }
+    EXPECT_EQ(probes, (std::vector<uint32_t>{25, 75, 175}));
 }
 
 TEST_F(tcpWindowTest, OnePassTakesEverySegmentQueuedBeforeIt)

@@ -157,8 +157,11 @@ uint32_t tcpReceiveWindowOffer(const tcpTcbT *tcb)
     const uint32_t kept = advertised > 0 ? static_cast<uint32_t>(advertised) : 0;
     uint32_t window = std::max(space, kept);
     // Silly-window avoidance once synchronized: the right edge moves only
-    // by a step, so a slow reader never offers a sliver at a time.
-    if (tcb->tcpConnState >= TCP_STATE_ESTABLISHED && space < kept + tcpReceiveWindowStep(tcb))
+    // by a step, so a slow reader never offers a sliver at a time; the step
+    // is measured on the window a header can carry, so a buffer larger than
+    // that never moves the edge by less at the cap.
+    if (tcb->tcpConnState >= TCP_STATE_ESTABLISHED &&
+        std::min(space, TCP_WINDOW_MAX) < kept + tcpReceiveWindowStep(tcb))
         window = kept;
     return std::min(window, TCP_WINDOW_MAX);
 }

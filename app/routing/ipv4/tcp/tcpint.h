@@ -79,11 +79,11 @@ void tcpHashRemove(tcpTcbT *tcb);
 uint32_t tcpHashKey(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 extern tcpTcbT *tcpHash_g[TCP_HASH_BUCKETS];
 void tcpStateSet(tcpTcbT *tcb, uint32_t state);
-// After the user took n received bytes: a window update goes out at once
-// when the buffer is empty or when the window offered now moves the right
-// edge (by a step at least), never waiting for the peer's probe; a smaller
-// gain waits. True when an update was requested.
-bool tcpWindowReopen(tcpTcbT *tcb, uint32_t n);
+// After the user took received bytes: a window update goes out at once
+// when the window offered now moves the right edge (by a step at least),
+// never waiting for the peer's probe; a smaller gain waits, even one that
+// empties the buffer, so no update repeats the window last sent.
+void tcpWindowReopen(tcpTcbT *tcb);
 uint32_t tcpEphemeralPortGet(uint32_t *port);
 uint32_t tcpSameConnectionExists(const tcpTcbT *tcb);
 // The local port of an active open (an ephemeral one for port 0, else

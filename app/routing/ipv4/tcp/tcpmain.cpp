@@ -317,18 +317,14 @@ void tcpStateSet(tcpTcbT *tcb, uint32_t state)
         sslTcpClosed(tcb);
 }
 
-bool tcpWindowReopen(tcpTcbT *tcb, uint32_t n)
+void tcpWindowReopen(tcpTcbT *tcb)
 {
-    if (tcb->rcvCount == 0) {
+    if (tcb->rcvCount == 0)
         tcb->connFlags &= static_cast<uint16_t>(~TCP_CONN_PSH_RECEIVED);
-        if (n == 0)
-            return false;
-    } else if (!tcpSeqGt(tcb->rcvNxt + tcpReceiveWindowOffer(tcb), tcb->rcvAdvEdge)) {
-        return false;
-    }
+    if (!tcpSeqGt(tcb->rcvNxt + tcpReceiveWindowOffer(tcb), tcb->rcvAdvEdge))
+        return;
     tcb->connFlags |= TCP_CONN_OUTPUT;
     tcpOutputKick(tcb);
-    return true;
 }
 
 void tcpInit()

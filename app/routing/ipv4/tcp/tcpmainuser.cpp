@@ -98,7 +98,7 @@ int32_t TCP_ReceiveData(tcpTcbT *tcb, uint8_t *buffer, uint32_t maximum, uint32_
     tcb->rcvRead = (tcb->rcvRead + n) % tcb->rcvBufSize;
     if (!deferred_f(tcb))
         tcb->rcvCount -= n;
-    tcpWindowReopen(tcb, n);
+    tcpWindowReopen(tcb);
     return static_cast<int32_t>(n);
 }
 
@@ -130,7 +130,7 @@ switchPktT *TCP_ReceivePacket(tcpTcbT *tcb, uint32_t *length)
         *length = total;
     if (!deferred_f(tcb))
         tcb->rcvCount -= std::min(total, tcb->rcvCount);
-    tcpWindowReopen(tcb, total);
+    tcpWindowReopen(tcb);
     if (total == 0) {
         monoAppBufferChainFree(packet);
         return nullptr;
@@ -147,7 +147,7 @@ void TCP_DataProcessed(tcpTcbT *tcb, int32_t n)
         return;
     }
     tcb->rcvCount -= std::min(static_cast<uint32_t>(n), tcb->rcvCount);
-    tcpWindowReopen(tcb, static_cast<uint32_t>(n));
+    tcpWindowReopen(tcb);
 }
 
 uint32_t TCP_ReceiveSpaceGet(const tcpTcbT *tcb)

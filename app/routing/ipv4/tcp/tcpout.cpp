@@ -160,6 +160,16 @@ void persist_f(tcpTcbT *tcb)
     tcpTimerStart(tcb, TCP_EV_PERSIST, tcb->persistInterval);
 }
 
+// A send kick while the peer's window is closed: an ACK or window update
+// the unit owes goes at once on the probe's segment (seq sndUna, the one a
+// closed window accepts), but the back-off is the persist timer's alone, so
+// updates never stretch the next probe; new data alone waits for the timer.
+void persistOwed_f(tcpTcbT *tcb)
+{
+    if ((tcb->connFlags & TCP_CONN_OUTPUT) != 0)
+        send_f(tcb, 1);
+}
+
 }  // namespace
 
 void tcpOutputInit()
@@ -268,8 +278,10 @@ void tcpOutputEvent(tcpTcbT *tcb, uint32_t event)
         tcpOutputTransmit(tcb, event);
         return;
     case TCP_OUT_PERSIST:
-        if (event == TCP_EV_PERSIST || event == TCP_EV_SEND)
+        if (event == TCP_EV_PERSIST)
             persist_f(tcb);
+        else if (event == TCP_EV_SEND)
+            persistOwed_f(tcb);
         return;
     default:
         retransmit_f(tcb, event);

@@ -227,7 +227,7 @@ void TCP_SslRawConsumed(tcpTcbT *tcb, int32_t n)
         return;
     const uint32_t released = std::min(static_cast<uint32_t>(n), tcb->rcvCount);
     tcb->rcvCount -= released;
-    tcpWindowReopen(tcb, released);
+    tcpWindowReopen(tcb);
 }
 
 uint32_t TCP_SslPlaintextNext(tcpTcbT *tcb, switchPktT **buffer)
