@@ -384,11 +384,17 @@ forwardPingT ForwardPingPercentiles(const TestNetns &from, const std::string &ad
         trips.push_back(std::strtod(said.c_str() + at + 6, nullptr));
     forwardPingT ping;
     ping.answered = static_cast<uint32_t>(trips.size());
-    if (trips.empty())
+    if (trips.empty() || count == 0)
         return ping;
     std::sort(trips.begin(), trips.end());
-    ping.p50Ms = BenchMedian(trips);
-    ping.p99Ms = trips[(trips.size() * 99 + 99) / 100 - 1];  // the nearest rank
+    // The nearest rank among all `count` pings: a lost one ranks as the
+    // slowest, so a percentile that falls on one is not measured (-1).
+    const auto rank = [&](size_t percent) {
+        const size_t at = (static_cast<size_t>(count) * percent + 99) / 100;
+        return at >= 1 && at <= trips.size() ? trips[at - 1] : -1.0;
+    };
+    ping.p50Ms = rank(50);
+    ping.p99Ms = rank(99);
     return ping;
 }
 

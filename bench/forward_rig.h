@@ -117,8 +117,8 @@ double ForwardPingMs(const TestNetns &from, const std::string &address, uint32_t
                      double *lostPercent = nullptr);
 // `count` pings at `interval` (seconds, as ping takes it; null: each as
 // soon as the last one's reply came, ping -A): the median and the 99th
-// percentile of the round trips that came back (ms, -1 when none did), and
-// how many did.
+// percentile of the round trips (ms; a lost ping ranks as the slowest, -1
+// where a percentile falls on one), and how many came back.
 struct forwardPingT {
     double p50Ms = -1;
     double p99Ms = -1;
