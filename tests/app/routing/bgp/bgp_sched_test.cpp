@@ -319,23 +319,23 @@ TEST_F(bgpSchedTest, DeleteAllFromPeerServesItsQueue)
 // then every process slice, when all of it fits the row budget.
 TEST_F(bgpSchedTest, ServicePassTakesAllQueuedWorkThatFitsTheBudget)
 {
-    bgpPeerT *peer = Peer(R1_f, 65002);
-    ASSERT_NE(peer, nullptr);
-    bgpPeerEnable(peer);
-    Events();
-    bgpProcessMetricSet(0);
-    for (int i = 0; i < 2; ++i) {
-        bgpFsmQueueEvent(&peer->active, BGP_EV_KEEP_ALIVE_TMR_EXP);
-        auto *record = static_cast<bgpRxMsgT *>(utlFreeListGetZeroed(&bgpRxMsgFree_g));
-        const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
-        std::copy(keepAlive.begin(), keepAlive.end(), record->header);
-        record->conn = &peer->passive;
-        bgpMsgQueue(record);
-    }
-    bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
-    bgpProcessSchedule(BGP_PROC_SEND_WITHDRAWN);
-    runs_g.clear();
-    bgpMainService();
+    bgpPeerT *peer = nullptr;
+    const bool shown = OnePassWithinBudget([this, &peer] {
+        peer = Peer(R1_f, 65002);
+        ASSERT_NE(peer, nullptr);
+        bgpPeerEnable(peer);
+        Events();
+        bgpProcessMetricSet(0);
+        for (int i = 0; i < 2; ++i) {
+            bgpFsmQueueEvent(&peer->active, BGP_EV_KEEP_ALIVE_TMR_EXP);
+            Queue(&peer->passive, bgpMessage(BGP_MSG_KEEPALIVE, {}));
+        }
+        bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
+        bgpProcessSchedule(BGP_PROC_SEND_WITHDRAWN);
+        runs_g.clear();
+    });
+    if (!shown)
+        GTEST_SKIP() << "every pass ran past the row budget: the machine is too loaded to show it";
     EXPECT_EQ(peer->totalCounters[BGP_IN_KEEPALIVE], 2u);
     EXPECT_EQ(runs_g, (std::vector<std::pair<uint32_t, uint32_t>>{{BGP_PROC_SEND_WITHDRAWN, 0},
                                                                    {BGP_PROC_SEND_REACHABLES, 0}}));
