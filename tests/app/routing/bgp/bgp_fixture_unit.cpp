@@ -115,6 +115,8 @@ bool bgpTest::OnePassWithinBudget(const std::function<void()> &arrange)
         if (HasFatalFailure())
             return false;
         arrange();
+        if (HasFatalFailure())
+            return false;
         const uint32_t start = sysMicrosecondsGet();
         bgpMainService();
         if (sysMicrosecondsGet() - start < MONO_APP_ROW_BUDGET_US)

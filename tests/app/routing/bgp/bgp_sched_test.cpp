@@ -343,6 +343,41 @@ TEST_F(bgpSchedTest, ServicePassTakesAllQueuedWorkThatFitsTheBudget)
     EXPECT_TRUE(Events().empty()) << "the events the messages raised were handled in the pass";
 }
 
+// A message is taken only once no event is queued, so that what a message
+// raises is handled before the next one however many events were already
+// waiting: a peer in OpenConfirm whose KEEPALIVE and first UPDATE came
+// together behind two other peers' events is Established when its UPDATE is
+// looked at, and the UPDATE is kept for the RIB.
+TEST_F(bgpSchedTest, AMessagesEventsAreHandledBeforeTheNextMessage)
+{
+    bgpPeerT *peer = nullptr;
+    const bool shown = OnePassWithinBudget([this, &peer] {
+        peer = Peer(R1_f, 65002);
+        bgpPeerT *others[] = {Peer(ipgAddr(198, 18, 1, 3), 65003), Peer(ipgAddr(198, 18, 1, 4), 65004)};
+        ASSERT_NE(peer, nullptr);
+        ASSERT_NE(others[0], nullptr);
+        ASSERT_NE(others[1], nullptr);
+        for (bgpPeerT *each : {peer, others[0], others[1]})
+            bgpPeerEnable(each);
+        Events();
+        bgpProcessMetricSet(0);
+        // The peer is reached through a VLAN's network: a session comes up.
+        VlanNetwork(1, ipgAddr(198, 18, 1, 1), 0xFFFFFF00);
+        peer->passive.state = BGP_STATE_OPEN_CONFIRM;
+        peer->state = BGP_STATE_OPEN_CONFIRM;
+        for (bgpPeerT *other : others)
+            bgpFsmQueueEvent(&other->active, BGP_EV_KEEP_ALIVE_TMR_EXP);
+        Queue(&peer->passive, bgpMessage(BGP_MSG_KEEPALIVE, {}));
+        Queue(&peer->passive, bgpMessage(BGP_MSG_UPDATE, {0, 0, 0, 0}));
+    });
+    if (!shown)
+        GTEST_SKIP() << "every pass ran past the row budget: the machine is too loaded to show it";
+    EXPECT_EQ(peer->state, BGP_STATE_ESTABLISHED);
+    EXPECT_EQ(peer->totalCounters[BGP_IN_UPDATE], 1u);
+    EXPECT_NE(bgpUpdateQueue_g.next, &bgpUpdateQueue_g) << "the UPDATE was kept";
+    EXPECT_EQ(bgpProcessStartsGet(BGP_PROC_UPDATE_MESSAGE), 1u);
+}
+
 // Slices that outlast the row budget: a call stops once the budget is
 // spent, leaving the work bit set, and the next calls go on in order with
 // each runAgain handed back; nothing is skipped or run twice.
