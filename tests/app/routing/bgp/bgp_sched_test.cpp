@@ -250,6 +250,39 @@ TEST_F(bgpSchedTest, TimeColumnStaysZeroWithFactorZero)
         << "two slices of 0.51 s carry into one second: " << Show();
 }
 
+// In a run of several slices each slice's time goes to the row of the
+// process that ran it: two processes busy 400 us each, run in one call
+// within the budget, are charged at least 400 us each and no more between
+// them than the call took.
+TEST_F(bgpSchedTest, EachSliceIsTimedToItsOwnProcess)
+{
+    constexpr uint32_t BUSY = 400;
+    scripts_g[BGP_PROC_SEND_WITHDRAWN] = {{}, BUSY};
+    scripts_g[BGP_PROC_SEND_REACHABLES] = {{}, BUSY};
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        bgpProcessInit();
+        bgpProcessSchedule(BGP_PROC_SEND_WITHDRAWN);
+        bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
+        const uint32_t start = sysMicrosecondsGet();
+        bgpProcessService(start);
+        const uint32_t took = sysMicrosecondsGet() - start;
+        if (took >= MONO_APP_ROW_BUDGET_US)
+            continue;
+        ASSERT_EQ(bgpWork_g & BGP_WORK_PROCESS, 0u) << "both slices in the one call";
+        const bgpProcessStatsT *withdrawn = bgpProcessStatsGet(BGP_PROC_SEND_WITHDRAWN);
+        const bgpProcessStatsT *reachables = bgpProcessStatsGet(BGP_PROC_SEND_REACHABLES);
+        ASSERT_NE(withdrawn, nullptr);
+        ASSERT_NE(reachables, nullptr);
+        EXPECT_EQ(withdrawn->seconds + reachables->seconds, 0u);
+        EXPECT_GE(withdrawn->microseconds, BUSY);
+        EXPECT_GE(reachables->microseconds, BUSY);
+        EXPECT_LE(withdrawn->microseconds + reachables->microseconds, took);
+        EXPECT_EQ(bgpProcessStatsGet(14), nullptr) << "no process has bit 14";
+        return;
+    }
+    GTEST_SKIP() << "every call ran past the row budget: the machine is too loaded to show it";
+}
+
 TEST_F(bgpSchedTest, ShowListsStateAndStatistics)
 {
     const std::string idle = Show();
