@@ -48,12 +48,20 @@ constexpr auto POLL = 200ms;
 
 uint32_t routes_g = ROUTES_DEFAULT;
 
+// Prefixes a second through a stage: the prefixes it takes (all `routes`
+// unless it says fewer, as the chips do once their table is full) over its
+// time.
+double stageRate(const bgpFeedStageT &stage, uint32_t routes)
+{
+    return stage.seconds > 0 ? (stage.routes != 0 ? stage.routes : routes) / stage.seconds : 0.0;
+}
+
 // The rate of a side into its RIB (its first stage) or its forwarding
 // table (its last): 0 when that stage was not reached.
 double rateOf(const bgpFeedSideT &side, uint32_t routes, bool rib)
 {
     const bgpFeedStageT &stage = rib ? side.stages.front() : side.stages.back();
-    return stage.reached && stage.seconds > 0 ? routes / stage.seconds : 0.0;
+    return stage.reached ? stageRate(stage, routes) : 0.0;
 }
 
 void report(const char *what, const std::vector<bgpFeedSideT> &sides, uint32_t routes)
@@ -70,7 +78,7 @@ void report(const char *what, const std::vector<bgpFeedSideT> &sides, uint32_t r
                 std::printf(" %s %u", s.name, s.last);
             else if (s.reached)
                 std::printf("  %-9s %-5s %-12s %9.3f s  %10.0f routes/s\n", what, side.name, s.name, s.seconds,
-                            s.seconds > 0 ? (s.routes != 0 ? s.routes : routes) / s.seconds : 0.0);
+                            stageRate(s, routes));
             else
                 std::printf("  %-9s %-5s %-12s stopped at %u (target %u)\n", what, side.name, s.name, s.last,
                             s.target);

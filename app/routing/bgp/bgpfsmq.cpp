@@ -1,6 +1,6 @@
 // The FSM's event queue: events raised anywhere on the main loop wait here,
 // first in first out across all connections, for the BGP service to hand
-// them to the state machine one per pass.
+// them to the state machine in turn, each before the next received message.
 #include <cstring>
 
 #include "bgpint.h"

@@ -175,6 +175,9 @@ void bgpProcessService(uint32_t passStartUs);
 void bgpProcessMetricSet(uint32_t metric);
 // The start count of the process with the bit; 0 for none.
 uint32_t bgpProcessStartsGet(uint32_t process);
+// The statistics of the process with the bit (its SHOW BGP PROCESS row,
+// with the time to the microsecond); null for none.
+const bgpProcessStatsT *bgpProcessStatsGet(uint32_t process);
 
 // The memory back-off (bgpmemlimbo.cpp): two watches on the buffer pool's
 // use, the upper one while NORMAL and the lower one while BACKED OFF, and a

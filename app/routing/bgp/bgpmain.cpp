@@ -78,10 +78,12 @@ void bgpMainInit()
 }
 
 // Takes queued work until there is none or the row budget is spent: each
-// round one FSM event, then one received message, so the events a message
-// raises are handled before the next message is looked at; then process
-// slices within what is left of the budget. Each part takes at least one
-// item when it has any; work left keeps its bit for the next pass.
+// round one FSM event, or one received message when no event is queued, so
+// the events a message raises (and any queued before it) are all handled
+// before the next message is looked at: a peer's UPDATE right behind its
+// KEEPALIVE finds the peer Established. Then process slices within what is
+// left of the budget, at least one when any is runnable. Work left keeps
+// its bit for the next pass.
 void bgpMainService()
 {
     const uint32_t start = sysMicrosecondsGet();
@@ -92,8 +94,7 @@ void bgpMainService()
                 bgpFsmHandleEvent(record);
             if (!queueEmpty_f(&bgpFsmEventQueue_g))
                 workSet_f(BGP_WORK_FSM_EVENT);
-        }
-        if ((bgpWork_g & BGP_WORK_RX_MESSAGE) != 0) {
+        } else if ((bgpWork_g & BGP_WORK_RX_MESSAGE) != 0) {
             workClear_f(BGP_WORK_RX_MESSAGE);
             if (!queueEmpty_f(&bgpRxMsgQueue_g)) {
                 utlQueueT *first = bgpRxMsgQueue_g.next;

@@ -1,5 +1,5 @@
 // Received messages: queued as the transport cuts them out, then checked
-// and dispatched one per pass. Every protocol error is stored in the peer
+// and dispatched in turn by the BGP service. Every protocol error is stored in the peer
 // with an FSM event, and the state machine sends the NOTIFICATION. Every
 // length from the wire is checked against the bytes held before it is used.
 #include <cstring>

@@ -263,8 +263,14 @@ void bgpProcessConfigWrite(utlPrintHandleT out)
 
 uint32_t bgpProcessStartsGet(uint32_t process)
 {
+    const bgpProcessStatsT *stats = bgpProcessStatsGet(process);
+    return stats != nullptr ? stats->starts : 0;
+}
+
+const bgpProcessStatsT *bgpProcessStatsGet(uint32_t process)
+{
     const int32_t row = rowOfBit_f(process);
-    return row >= 0 ? stats_f[row].starts : 0;
+    return row >= 0 ? &stats_f[row] : nullptr;
 }
 
 void bgpProcessShow(utlPrintHandleT out)

@@ -82,7 +82,11 @@ std::vector<bgpBytesT> bgpTest::Sent(bgpConnT *conn, std::vector<uint16_t> *prio
     return sent;
 }
 
-void bgpTest::Receive(bgpConnT *conn, const bgpBytesT &message)
+namespace {
+
+// A received message as the transport cuts it out: its first 19 bytes as the
+// header, the rest as the body.
+bgpRxMsgT *record_f(bgpConnT *conn, const bgpBytesT &message)
 {
     auto *record = static_cast<bgpRxMsgT *>(utlFreeListGetZeroed(&bgpRxMsgFree_g));
     const size_t headerBytes = message.size() < BGP_HEADER_SIZE ? message.size() : BGP_HEADER_SIZE;
@@ -92,7 +96,33 @@ void bgpTest::Receive(bgpConnT *conn, const bgpBytesT &message)
     if (message.size() > BGP_HEADER_SIZE)
         utlDtmsgBytesPut(record->body, message.data() + BGP_HEADER_SIZE,
                          static_cast<uint32_t>(message.size() - BGP_HEADER_SIZE));
-    bgpMsgProcess(record);
+    return record;
+}
+
+}  // namespace
+
+void bgpTest::Receive(bgpConnT *conn, const bgpBytesT &message) { bgpMsgProcess(record_f(conn, message)); }
+
+void bgpTest::Queue(bgpConnT *conn, const bgpBytesT &message) { bgpMsgQueue(record_f(conn, message)); }
+
+bool bgpTest::OnePassWithinBudget(const std::function<void()> &arrange)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt != 0) {
+            TearDown();
+            SetUp();
+        }
+        if (HasFatalFailure())
+            return false;
+        arrange();
+        if (HasFatalFailure())
+            return false;
+        const uint32_t start = sysMicrosecondsGet();
+        bgpMainService();
+        if (sysMicrosecondsGet() - start < MONO_APP_ROW_BUDGET_US)
+            return true;
+    }
+    return false;
 }
 
 bgpBytesT bgpMessage(uint8_t type, const bgpBytesT &body)

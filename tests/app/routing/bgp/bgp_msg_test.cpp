@@ -408,15 +408,13 @@ TEST_F(bgpMsgTest, UpdateIsKeptOnlyWhileEstablished)
 // budget; a disabled peer's are dropped on arrival.
 TEST_F(bgpMsgTest, ServiceDispatchesTheQueuedMessagesInOnePass)
 {
-    for (int i = 0; i < 2; ++i) {
-        auto *record = static_cast<bgpRxMsgT *>(utlFreeListGetZeroed(&bgpRxMsgFree_g));
-        const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
-        std::copy(keepAlive.begin(), keepAlive.end(), record->header);
-        record->conn = conn_;
-        bgpMsgQueue(record);
-    }
-    EXPECT_NE(bgpWork_g & BGP_WORK_RX_MESSAGE, 0u);
-    bgpMainService();
+    const bool shown = OnePassWithinBudget([this] {
+        for (int i = 0; i < 2; ++i)
+            Queue(conn_, bgpMessage(BGP_MSG_KEEPALIVE, {}));
+        EXPECT_NE(bgpWork_g & BGP_WORK_RX_MESSAGE, 0u);
+    });
+    if (!shown)
+        GTEST_SKIP() << "every pass ran past the row budget: the machine is too loaded to show it";
     EXPECT_EQ(peer_->totalCounters[BGP_IN_KEEPALIVE], 2u);
     EXPECT_EQ(bgpWork_g & BGP_WORK_RX_MESSAGE, 0u);
 

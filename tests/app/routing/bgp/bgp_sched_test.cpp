@@ -250,6 +250,39 @@ TEST_F(bgpSchedTest, TimeColumnStaysZeroWithFactorZero)
         << "two slices of 0.51 s carry into one second: " << Show();
 }
 
+// In a run of several slices each slice's time goes to the row of the
+// process that ran it: two processes busy 400 us each, run in one call
+// within the budget, are charged at least 400 us each and no more between
+// them than the call took.
+TEST_F(bgpSchedTest, EachSliceIsTimedToItsOwnProcess)
+{
+    constexpr uint32_t BUSY = 400;
+    scripts_g[BGP_PROC_SEND_WITHDRAWN] = {{}, BUSY};
+    scripts_g[BGP_PROC_SEND_REACHABLES] = {{}, BUSY};
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        bgpProcessInit();
+        bgpProcessSchedule(BGP_PROC_SEND_WITHDRAWN);
+        bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
+        const uint32_t start = sysMicrosecondsGet();
+        bgpProcessService(start);
+        const uint32_t took = sysMicrosecondsGet() - start;
+        if (took >= MONO_APP_ROW_BUDGET_US)
+            continue;
+        ASSERT_EQ(bgpWork_g & BGP_WORK_PROCESS, 0u) << "both slices in the one call";
+        const bgpProcessStatsT *withdrawn = bgpProcessStatsGet(BGP_PROC_SEND_WITHDRAWN);
+        const bgpProcessStatsT *reachables = bgpProcessStatsGet(BGP_PROC_SEND_REACHABLES);
+        ASSERT_NE(withdrawn, nullptr);
+        ASSERT_NE(reachables, nullptr);
+        EXPECT_EQ(withdrawn->seconds + reachables->seconds, 0u);
+        EXPECT_GE(withdrawn->microseconds, BUSY);
+        EXPECT_GE(reachables->microseconds, BUSY);
+        EXPECT_LE(withdrawn->microseconds + reachables->microseconds, took);
+        EXPECT_EQ(bgpProcessStatsGet(14), nullptr) << "no process has bit 14";
+        return;
+    }
+    GTEST_SKIP() << "every call ran past the row budget: the machine is too loaded to show it";
+}
+
 TEST_F(bgpSchedTest, ShowListsStateAndStatistics)
 {
     const std::string idle = Show();
@@ -319,28 +352,63 @@ TEST_F(bgpSchedTest, DeleteAllFromPeerServesItsQueue)
 // then every process slice, when all of it fits the row budget.
 TEST_F(bgpSchedTest, ServicePassTakesAllQueuedWorkThatFitsTheBudget)
 {
-    bgpPeerT *peer = Peer(R1_f, 65002);
-    ASSERT_NE(peer, nullptr);
-    bgpPeerEnable(peer);
-    Events();
-    bgpProcessMetricSet(0);
-    for (int i = 0; i < 2; ++i) {
-        bgpFsmQueueEvent(&peer->active, BGP_EV_KEEP_ALIVE_TMR_EXP);
-        auto *record = static_cast<bgpRxMsgT *>(utlFreeListGetZeroed(&bgpRxMsgFree_g));
-        const bgpBytesT keepAlive = bgpMessage(BGP_MSG_KEEPALIVE, {});
-        std::copy(keepAlive.begin(), keepAlive.end(), record->header);
-        record->conn = &peer->passive;
-        bgpMsgQueue(record);
-    }
-    bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
-    bgpProcessSchedule(BGP_PROC_SEND_WITHDRAWN);
-    runs_g.clear();
-    bgpMainService();
+    bgpPeerT *peer = nullptr;
+    const bool shown = OnePassWithinBudget([this, &peer] {
+        peer = Peer(R1_f, 65002);
+        ASSERT_NE(peer, nullptr);
+        bgpPeerEnable(peer);
+        Events();
+        bgpProcessMetricSet(0);
+        for (int i = 0; i < 2; ++i) {
+            bgpFsmQueueEvent(&peer->active, BGP_EV_KEEP_ALIVE_TMR_EXP);
+            Queue(&peer->passive, bgpMessage(BGP_MSG_KEEPALIVE, {}));
+        }
+        bgpProcessSchedule(BGP_PROC_SEND_REACHABLES);
+        bgpProcessSchedule(BGP_PROC_SEND_WITHDRAWN);
+        runs_g.clear();
+    });
+    if (!shown)
+        GTEST_SKIP() << "every pass ran past the row budget: the machine is too loaded to show it";
     EXPECT_EQ(peer->totalCounters[BGP_IN_KEEPALIVE], 2u);
     EXPECT_EQ(runs_g, (std::vector<std::pair<uint32_t, uint32_t>>{{BGP_PROC_SEND_WITHDRAWN, 0},
                                                                    {BGP_PROC_SEND_REACHABLES, 0}}));
     EXPECT_EQ(bgpWork_g & (BGP_WORK_FSM_EVENT | BGP_WORK_RX_MESSAGE | BGP_WORK_PROCESS), 0u);
     EXPECT_TRUE(Events().empty()) << "the events the messages raised were handled in the pass";
+}
+
+// A message is taken only once no event is queued, so that what a message
+// raises is handled before the next one however many events were already
+// waiting: a peer in OpenConfirm whose KEEPALIVE and first UPDATE came
+// together behind two other peers' events is Established when its UPDATE is
+// looked at, and the UPDATE is kept for the RIB.
+TEST_F(bgpSchedTest, AMessagesEventsAreHandledBeforeTheNextMessage)
+{
+    bgpPeerT *peer = nullptr;
+    const bool shown = OnePassWithinBudget([this, &peer] {
+        peer = Peer(R1_f, 65002);
+        bgpPeerT *others[] = {Peer(ipgAddr(198, 18, 1, 3), 65003), Peer(ipgAddr(198, 18, 1, 4), 65004)};
+        ASSERT_NE(peer, nullptr);
+        ASSERT_NE(others[0], nullptr);
+        ASSERT_NE(others[1], nullptr);
+        for (bgpPeerT *each : {peer, others[0], others[1]})
+            bgpPeerEnable(each);
+        Events();
+        bgpProcessMetricSet(0);
+        // The peer is reached through a VLAN's network: a session comes up.
+        VlanNetwork(1, ipgAddr(198, 18, 1, 1), 0xFFFFFF00);
+        peer->passive.state = BGP_STATE_OPEN_CONFIRM;
+        peer->state = BGP_STATE_OPEN_CONFIRM;
+        for (bgpPeerT *other : others)
+            bgpFsmQueueEvent(&other->active, BGP_EV_KEEP_ALIVE_TMR_EXP);
+        Queue(&peer->passive, bgpMessage(BGP_MSG_KEEPALIVE, {}));
+        Queue(&peer->passive, bgpMessage(BGP_MSG_UPDATE, {0, 0, 0, 0}));
+    });
+    if (!shown)
+        GTEST_SKIP() << "every pass ran past the row budget: the machine is too loaded to show it";
+    EXPECT_EQ(peer->state, BGP_STATE_ESTABLISHED);
+    EXPECT_EQ(peer->totalCounters[BGP_IN_UPDATE], 1u);
+    EXPECT_NE(bgpUpdateQueue_g.next, &bgpUpdateQueue_g) << "the UPDATE was kept";
+    EXPECT_EQ(bgpProcessStartsGet(BGP_PROC_UPDATE_MESSAGE), 1u);
 }
 
 // Slices that outlast the row budget: a call stops once the budget is

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,15 @@ protected:
     // Hands the message to the dispatcher: its first 19 bytes as the header,
     // the rest as the body.
     void Receive(bgpConnT *conn, const bgpBytesT &message);
+    // Queues the message for the service, as the transport does once it has
+    // cut it out of the stream.
+    void Queue(bgpConnT *conn, const bgpBytesT &message);
+    // Makes the work with `arrange`, then runs one pass of the service; tries
+    // again with the fixture made afresh (five tries at most) while the pass
+    // took the row budget or more, since such a pass may have stopped early.
+    // False when every pass overran: the machine was too loaded to show what
+    // one pass takes.
+    bool OnePassWithinBudget(const std::function<void()> &arrange);
     // 1 when the process is waiting to run or has run since the set-up (the
     // main-loop service may have run it in the pass that scheduled it).
     static bool Scheduled(uint32_t process)
