@@ -1,8 +1,8 @@
 // The BGP state machine without TCP: every (state, event) pair of a table
 // driven through the BGP service, with the state it ends in, the messages
 // it queues, the timers it leaves running and the events it raises; then
-// negotiated timers, collisions, the restart and the pace of one event per
-// pass.
+// negotiated timers, collisions, the restart and the queued events a pass
+// takes in order within its budget.
 #include <gtest/gtest.h>
 
 #include <string>
