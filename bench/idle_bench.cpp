@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_unit_boot.h"
 #include "system_boardctl.h"
 #include "system_forward.h"
 #include "system_unit.h"
@@ -39,16 +40,11 @@ using idleClockT = std::chrono::steady_clock;
 constexpr int SECONDS_DEFAULT = 30;
 constexpr int SECONDS_MIN = 5;
 constexpr int SECONDS_MAX = 600;
-constexpr auto BOOT_LIMIT = std::chrono::seconds(60);
 constexpr auto SETTLE = std::chrono::seconds(5);
-constexpr auto POWER_OFF_LIMIT = std::chrono::seconds(15);
-constexpr auto STOP_STEP = std::chrono::milliseconds(100);
 constexpr double APPLICATION_GOAL_PERCENT = 1.0;
 constexpr double OTHER_GOAL_PERCENT = 0.5;
 constexpr double THREAD_SHOWN_PERCENT = 0.05;
 constexpr char APPLICATION_NAME[] = "quillon";
-constexpr const char *BOOT_LINES[] = {" login: ", "system: start-up complete",
-                                      "Thread_Monitor: start-up complete"};
 
 std::atomic<bool> stopRequested_f{false};
 
@@ -117,43 +113,6 @@ unitSampleT Sample(const std::string &unit)
         }
     }
     return sample;
-}
-
-// ---------------------------------------------------------------- the unit
-
-// Waits (bounded) for every line the console shows once the unit is up.
-bool BootWait(systemProcessT *launcher)
-{
-    const auto deadline = idleClockT::now() + BOOT_LIMIT;
-    for (const char *line : BOOT_LINES) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - idleClockT::now());
-        if (stopRequested_f || left.count() <= 0 || !SystemOutputWait(launcher, line, left))
-            return false;
-    }
-    return true;
-}
-
-// Sleeps for the duration unless a stop is requested; false when stopped.
-bool Pause(std::chrono::milliseconds duration)
-{
-    const auto deadline = idleClockT::now() + duration;
-    while (idleClockT::now() < deadline) {
-        if (stopRequested_f)
-            return false;
-        std::this_thread::sleep_for(std::min<idleClockT::duration>(STOP_STEP,
-                                                                   deadline - idleClockT::now()));
-    }
-    return !stopRequested_f;
-}
-
-void PowerOff(systemProcessT *launcher, const std::string &unit, const std::string &board)
-{
-    Boardctl({"--board", board, "power-off"});
-    int status = 0;
-    SystemProcessSignalWait(launcher, 0, POWER_OFF_LIMIT, &status);
-    SystemUnitKill(unit);
-    SystemProcessEnd(launcher);
 }
 
 // ---------------------------------------------------------------- the report
@@ -243,19 +202,19 @@ int main(int argc, char **argv)
                                      {VORNAK_PATH, "--unit", unit, "--board", board, "--package",
                                       QUILLON_PKG_PATH},
                                      unit, {"QUILLON_BOARD_DIR=" + board}) &&
-                  BootWait(&launcher) && Pause(SETTLE);
+                  BenchUnitBootWait(&launcher, stopRequested_f) && BenchUnitPause(SETTLE, stopRequested_f);
     unitSampleT before;
     unitSampleT after;
     double window = 0;
     if (booted) {
         before = Sample(unit);
         const auto start = idleClockT::now();
-        booted = Pause(std::chrono::seconds(seconds));
+        booted = BenchUnitPause(std::chrono::seconds(seconds), stopRequested_f);
         after = Sample(unit);
         window = std::chrono::duration<double>(idleClockT::now() - start).count();
     }
     const std::string console = SystemOutputGet(&launcher);
-    PowerOff(&launcher, unit, board);
+    BenchUnitPowerOff(&launcher, unit, board);
     std::filesystem::remove_all(board, error);
     if (!booted) {
         std::fprintf(stderr, "idle_bench: %s; the console:\n%s\n",

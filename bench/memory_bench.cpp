@@ -32,26 +32,20 @@
 #include <thread>
 #include <vector>
 
+#include "bench_unit_boot.h"
 #include "system_boardctl.h"
 #include "system_unit.h"
 
 namespace {
 
-using memoryClockT = std::chrono::steady_clock;
-
 constexpr int IDLE_MAX = 3600;
-constexpr auto BOOT_LIMIT = std::chrono::seconds(60);
 constexpr auto SETTLE = std::chrono::seconds(5);
-constexpr auto POWER_OFF_LIMIT = std::chrono::seconds(15);
-constexpr auto STOP_STEP = std::chrono::milliseconds(100);
 constexpr long GOAL_KB = 60 * 1024;
 constexpr unsigned long LARGE_BLOCKS_KB = 32 * 1024;
 constexpr unsigned long ARENA_ALIGNMENT = 64ul << 20;
 constexpr char APPLICATION_NAME[] = "quillon";
 constexpr char IMAGE_MAPPING[] = "/memfd:quillon";
 constexpr char POOL_MAPPING[] = "/memfd:physical-region";
-constexpr const char *BOOT_LINES[] = {" login: ", "system: start-up complete",
-                                      "Thread_Monitor: start-up complete"};
 constexpr char BOARD_DESCRIPTION[] =
     R"({"ethernet": {"tsec1": {"attach": "slirp", "slirp": {"forwards": )"
     R"([{"proto": "tcp", "host_port": 0, "guest_port": 23}]}}}})";
@@ -135,41 +129,6 @@ std::map<std::string, long> Causes(const std::vector<mappingT> &mappings)
         previous = &mapping;
     }
     return causes;
-}
-
-// ---------------------------------------------------------------- the unit
-
-bool BootWait(systemProcessT *launcher)
-{
-    const auto deadline = memoryClockT::now() + BOOT_LIMIT;
-    for (const char *line : BOOT_LINES) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - memoryClockT::now());
-        if (stopRequested_f || left.count() <= 0 || !SystemOutputWait(launcher, line, left))
-            return false;
-    }
-    return true;
-}
-
-bool Pause(std::chrono::milliseconds duration)
-{
-    const auto deadline = memoryClockT::now() + duration;
-    while (memoryClockT::now() < deadline) {
-        if (stopRequested_f)
-            return false;
-        std::this_thread::sleep_for(std::min<memoryClockT::duration>(STOP_STEP,
-                                                                     deadline - memoryClockT::now()));
-    }
-    return !stopRequested_f;
-}
-
-void PowerOff(systemProcessT *launcher, const std::string &unit, const std::string &board)
-{
-    Boardctl({"--board", board, "power-off"});
-    int status = 0;
-    SystemProcessSignalWait(launcher, 0, POWER_OFF_LIMIT, &status);
-    SystemUnitKill(unit);
-    SystemProcessEnd(launcher);
 }
 
 // ---------------------------------------------------------------- the report
@@ -259,15 +218,15 @@ int main(int argc, char **argv)
                                            {VORNAK_PATH, "--unit", unit, "--board", board, "--package",
                                             QUILLON_PKG_PATH},
                                            unit, {"QUILLON_BOARD_DIR=" + board}) &&
-                        BootWait(&launcher) && Pause(SETTLE);
+                        BenchUnitBootWait(&launcher, stopRequested_f) && BenchUnitPause(SETTLE, stopRequested_f);
     std::string report;
     if (booted) {
         report = Report(unit, "at the prompt");
-        if (!report.empty() && idle > 0 && Pause(std::chrono::seconds(idle)))
+        if (!report.empty() && idle > 0 && BenchUnitPause(std::chrono::seconds(idle), stopRequested_f))
             report += Report(unit, ("after " + std::to_string(idle) + " s at the prompt").c_str());
     }
     const std::string console = SystemOutputGet(&launcher);
-    PowerOff(&launcher, unit, board);
+    BenchUnitPowerOff(&launcher, unit, board);
     std::filesystem::remove_all(board, error);
     if (report.empty()) {
         std::fprintf(stderr, "memory_bench: %s; the console:\n%s\n",
