@@ -146,11 +146,14 @@ TEST_F(BgpTriggerPeersTest, PeerStateTriggersRunOnEnterAndLeaveAndMemoryAtTheLim
     EXPECT_TRUE(HitsReach("memhits", "1:m")) << Hits("memhits") << Log();
     EXPECT_TRUE(has(Command("show trigger=5"), "Number of Activations ....... 1")) << Command("show trigger=5");
 
-    // The help of the PEERSTATE event names BGP's parameters.
-    const std::string help = Command("create trigger=6 module=bgp event=peerstate ?");
+    // The help of the PEERSTATE event names BGP's parameters. The disabled
+    // peers' log lines may print while it is typed and break the echo the
+    // answer is cut at, so the console is read from before the line.
+    const size_t from = ConsoleLength();
+    Command("create trigger=6 module=bgp event=peerstate ?");
     for (const char *text : {"BGP peers for which state changes cause triggers", "BGP state(s) monitored for triggers",
                              "Direction of state change that causes trigger"})
-        EXPECT_TRUE(has(help, text)) << help;
+        EXPECT_TRUE(OspfWait([&] { return has(ConsoleSince(from), text); }, 5s)) << ConsoleSince(from);
 }
 
 }  // namespace
