@@ -189,13 +189,15 @@ TEST_F(OspfRouteRedistPeersTest, RedistributionExternalsAndSavedConfigurationAga
         << set;
     ASSERT_TRUE(FrontHostsUnitReset(unit_));
     EXPECT_TRUE(BothFull());
+    // Each router sends its router LSA again once Full with the restarted
+    // unit, and the unit's calculation delay follows the last to arrive.
     EXPECT_TRUE(OspfWait(
         [&] {
             return OspfRoute("198.18.31.0", "198.18.1.2", "ospf-Intra") &&
                    OspfRoute("198.18.32.0", "198.18.2.2", "ospf-Intra") &&
                    OspfRoute("198.18.61.0", "198.18.2.2", "ospf-EXT2");
         },
-        OSPF_ROUTE_WAIT))
+        2 * OSPF_ROUTE_WAIT))
         << Command("show ip route");
     EXPECT_TRUE(OspfWait([&] { return ExternalIs("198.18.60.0", "1", "20"); }, OSPF_ROUTE_WAIT))
         << OspfFrrVtysh(r1, "show ip ospf database external") << Command("show ospf lsa type=asexternal full");
