@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -45,10 +44,6 @@ constexpr double APPLICATION_GOAL_PERCENT = 1.0;
 constexpr double OTHER_GOAL_PERCENT = 0.5;
 constexpr double THREAD_SHOWN_PERCENT = 0.05;
 constexpr char APPLICATION_NAME[] = "quillon";
-
-std::atomic<bool> stopRequested_f{false};
-
-void OnStop(int) { stopRequested_f = true; }
 
 // ---------------------------------------------------------------- /proc
 
@@ -176,22 +171,11 @@ int main(int argc, char **argv)
                      SECONDS_MIN, SECONDS_MAX, SECONDS_DEFAULT);
         return 2;
     }
-    struct sigaction action{};
-    action.sa_handler = OnStop;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    BenchUnitStopOnSignals();
 
-    std::error_code error;
-    std::string board = std::filesystem::temp_directory_path(error).string() + "/idle-bench-XXXXXX";
-    if (error || mkdtemp(board.data()) == nullptr) {
-        std::fprintf(stderr, "idle_bench: no temporary board directory\n");
+    const std::string board = BenchUnitBoardMake("idle_bench", SYSTEM_FORWARDS_DESCRIPTION);
+    if (board.empty())
         return 1;
-    }
-    if (!(std::ofstream(board + "/board.json") << SYSTEM_FORWARDS_DESCRIPTION)) {
-        std::fprintf(stderr, "idle_bench: the board description could not be written\n");
-        std::filesystem::remove_all(board, error);
-        return 1;
-    }
     const std::string unit = "idle" + std::to_string(getpid());
     std::printf("idle_bench: unit %s, package %s, board %s\n", unit.c_str(), QUILLON_PKG_PATH,
                 board.c_str());
@@ -202,23 +186,24 @@ int main(int argc, char **argv)
                                      {VORNAK_PATH, "--unit", unit, "--board", board, "--package",
                                       QUILLON_PKG_PATH},
                                      unit, {"QUILLON_BOARD_DIR=" + board}) &&
-                  BenchUnitBootWait(&launcher, stopRequested_f) && BenchUnitPause(SETTLE, stopRequested_f);
+                  BenchUnitBootWait(&launcher) && BenchUnitPause(SETTLE);
     unitSampleT before;
     unitSampleT after;
     double window = 0;
     if (booted) {
         before = Sample(unit);
         const auto start = idleClockT::now();
-        booted = BenchUnitPause(std::chrono::seconds(seconds), stopRequested_f);
+        booted = BenchUnitPause(std::chrono::seconds(seconds));
         after = Sample(unit);
         window = std::chrono::duration<double>(idleClockT::now() - start).count();
     }
     const std::string console = SystemOutputGet(&launcher);
     BenchUnitPowerOff(&launcher, unit, board);
+    std::error_code error;
     std::filesystem::remove_all(board, error);
     if (!booted) {
         std::fprintf(stderr, "idle_bench: %s; the console:\n%s\n",
-                     stopRequested_f ? "stopped" : "the boot did not complete", console.c_str());
+                     benchUnitStop_g ? "stopped" : "the boot did not complete", console.c_str());
         return 1;
     }
     Report(before, after, window);

@@ -18,7 +18,6 @@
 //   memory_bench [--idle N]
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -49,10 +48,6 @@ constexpr char POOL_MAPPING[] = "/memfd:physical-region";
 constexpr char BOARD_DESCRIPTION[] =
     R"({"ethernet": {"tsec1": {"attach": "slirp", "slirp": {"forwards": )"
     R"([{"proto": "tcp", "host_port": 0, "guest_port": 23}]}}}})";
-
-std::atomic<bool> stopRequested_f{false};
-
-void OnStop(int) { stopRequested_f = true; }
 
 // ---------------------------------------------------------------- /proc
 
@@ -196,18 +191,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: memory_bench [--idle N]  (N from 1 to %d seconds)\n", IDLE_MAX);
         return 2;
     }
-    struct sigaction action{};
-    action.sa_handler = OnStop;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
+    BenchUnitStopOnSignals();
 
-    std::error_code error;
-    std::string board = std::filesystem::temp_directory_path(error).string() + "/memory-bench-XXXXXX";
-    if (error || mkdtemp(board.data()) == nullptr) {
-        std::fprintf(stderr, "memory_bench: no temporary board directory\n");
+    const std::string board = BenchUnitBoardMake("memory_bench", BOARD_DESCRIPTION);
+    if (board.empty())
         return 1;
-    }
-    std::ofstream(board + "/board.json") << BOARD_DESCRIPTION << '\n';
     const std::string unit = "memory" + std::to_string(getpid());
     std::printf("memory_bench: unit %s, package %s, board %s\n", unit.c_str(), QUILLON_PKG_PATH,
                 board.c_str());
@@ -218,19 +206,20 @@ int main(int argc, char **argv)
                                            {VORNAK_PATH, "--unit", unit, "--board", board, "--package",
                                             QUILLON_PKG_PATH},
                                            unit, {"QUILLON_BOARD_DIR=" + board}) &&
-                        BenchUnitBootWait(&launcher, stopRequested_f) && BenchUnitPause(SETTLE, stopRequested_f);
+                        BenchUnitBootWait(&launcher) && BenchUnitPause(SETTLE);
     std::string report;
     if (booted) {
         report = Report(unit, "at the prompt");
-        if (!report.empty() && idle > 0 && BenchUnitPause(std::chrono::seconds(idle), stopRequested_f))
+        if (!report.empty() && idle > 0 && BenchUnitPause(std::chrono::seconds(idle)))
             report += Report(unit, ("after " + std::to_string(idle) + " s at the prompt").c_str());
     }
     const std::string console = SystemOutputGet(&launcher);
     BenchUnitPowerOff(&launcher, unit, board);
+    std::error_code error;
     std::filesystem::remove_all(board, error);
     if (report.empty()) {
         std::fprintf(stderr, "memory_bench: %s; the console:\n%s\n",
-                     stopRequested_f ? "stopped" : "the boot did not complete", console.c_str());
+                     benchUnitStop_g ? "stopped" : "the boot did not complete", console.c_str());
         return 1;
     }
     std::fputs(report.c_str(), stdout);

@@ -69,8 +69,9 @@ void removeOf_f(eventQueueT *queue, const tcpTcbT *tcb)
 }
 
 // The events of a queue that were there when the pass began, at least one
-// and more while the row's budget lasts: stale events (TCB freed or slot reused) are counted
-// and dropped. Events queued meanwhile wait for the next pass.
+// and more while the row's budget lasts: stale events (TCB freed or slot
+// reused) are counted and dropped. Events queued meanwhile wait for the
+// next pass.
 void serviceQueue_f(eventQueueT *queue, uint32_t bit, uint32_t startUs)
 {
     for (uint32_t n = queue->count; n > 0; --n) {
