@@ -70,6 +70,25 @@ void statementsRun_f(guiPageRunT *run)
     }
 }
 
+// The page's statement block read from the resource file into a message;
+// nullptr when it cannot be read.
+constexpr uint32_t BLOCK_PIECE = 512;
+utlDtmsgT *blockRead_f(const guiPageT *page)
+{
+    utlDtmsgT *block = utlDtmsgCreate();
+    uint8_t piece[BLOCK_PIECE];
+    for (uint32_t done = 0; block != nullptr && done < page->blockLength;) {
+        const uint32_t count = page->blockLength - done < BLOCK_PIECE ? page->blockLength - done : BLOCK_PIECE;
+        if (guiResourceBytesRead(page->blockOffset + done, count, piece) == 0) {
+            utlDtmsgFree(block);
+            return nullptr;
+        }
+        utlDtmsgBytesPut(block, piece, count);
+        done += count;
+    }
+    return block;
+}
+
 void runRelease_f(guiPageRunT *run)
 {
     for (utlDtmsgReaderT *&slot : run->loops) {
@@ -111,7 +130,7 @@ uint32_t guiProcessRequest(guiPageT *page, utlDtmsgT **body)
     *body = nullptr;
     guiStatus_g.pageError = 0;
     guiStatus_g.pageErrorKind = GUI_PAGE_DONE;
-    utlDtmsgT *block = guiResourceBlockRead(page->blockOffset, page->blockLength);
+    utlDtmsgT *block = blockRead_f(page);
     uint32_t kind = GUI_PAGE_RESOURCE_ERROR;
     if (block != nullptr) {
         *body = utlDtmsgCreate();

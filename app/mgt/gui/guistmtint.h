@@ -76,3 +76,6 @@ uint32_t guiGetListLoopAround();
 // outside list loops; "" for none.
 struct guiVariableT;
 const char *guiGetVariableText(guiVariableT *variable);
+// The object list of (module, object type) is about to be built again:
+// the loops over it (or over a list field of its objects) end.
+void guiGetLoopListForget(uint16_t module, uint8_t objectType);
