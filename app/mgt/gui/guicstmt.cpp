@@ -47,8 +47,7 @@ guiStatementFnT handlerFind_f(uint8_t code)
 void incorrectStatement_f(guiPageRunT *run, uint8_t code)
 {
     guiRunDataError(run);
-    if (guiDebugAny())
-        guiDebugPrint(GUI_DEBUG_ALL, "GUI Error: Incorrect statement [%u]", code);
+    guiDebugPrint(GUI_DEBUG_ALL, "GUI Error: Incorrect statement [%u]", code);
 }
 
 // The statements run while the block has bytes and nothing stopped it.
