@@ -81,6 +81,7 @@ struct guiObjectListT {
     uint32_t savedOrder;    // the current object's order kept by an inner FOR_EACH
     guiObjectT *current;    // the object that field retrieval reads
     guiObjectT *objects;    // ascending order number; equal orders by arrival
+    guiObjectT *last;
     uint32_t count;
     guiObjectListT *nextJoined;  // the chain of lists joined to the chain's head
 };
