@@ -245,22 +245,30 @@ bool TopLine(readerT *reader, const std::vector<std::string> &words)
     return MkrezFail(reader->where(), "unknown definition \"" + verb + "\"");
 }
 
+// A line of HTML, of the page or of its action being read.
+bool HtmlLine(readerT *reader, const std::string &line)
+{
+    rezPageT &page = reader->source->pages.back();
+    std::vector<rezLineT> &lines = reader->block == blockT::Action ? page.actions.back().lines : page.lines;
+    lines.push_back({line[0] == '|' ? line.substr(1) : line, reader->where(), true});
+    return true;
+}
+
 bool PageLine(readerT *reader, const std::string &line, const std::vector<std::string> &words)
 {
     rezPageT &page = reader->source->pages.back();
-    const bool html = line[0] == '<' || line[0] == '|';
-    if (!html && words[0] == "end") {
+    if (words[0] == "end") {
         reader->block = blockT::Top;
         return true;
     }
-    if (!html && words[0] == "var") {
+    if (words[0] == "var") {
         rezVariableT variable;
         if (!VariableRead(*reader, words, &variable))
             return false;
         page.variables.push_back(variable);
         return true;
     }
-    if (!html && words[0] == "action") {
+    if (words[0] == "action") {
         rezActionT action;
         if (words.size() != 2 || !Text(*reader, "an action's name", words[1], REZ_ACTION_NAME_SIZE, &action.name))
             return words.size() != 2 ? MkrezFail(reader->where(), "action NAME") : false;
@@ -268,19 +276,17 @@ bool PageLine(readerT *reader, const std::string &line, const std::vector<std::s
         reader->block = blockT::Action;
         return true;
     }
-    page.lines.push_back({line[0] == '|' ? line.substr(1) : line, reader->where(), html});
+    page.lines.push_back({line, reader->where(), false});
     return true;
 }
 
 bool ActionLine(readerT *reader, const std::string &line, const std::vector<std::string> &words)
 {
-    const bool html = line[0] == '<' || line[0] == '|';
-    if (!html && words[0] == "end") {
+    if (words[0] == "end") {
         reader->block = blockT::Page;
         return true;
     }
-    reader->source->pages.back().actions.back().lines.push_back(
-        {line[0] == '|' ? line.substr(1) : line, reader->where(), html});
+    reader->source->pages.back().actions.back().lines.push_back({line, reader->where(), false});
     return true;
 }
 
@@ -325,6 +331,9 @@ bool LineRead(readerT *reader, const std::string &raw)
         return ElementLine(reader, line);
     if (line.empty() || line[0] == '#')
         return true;
+    const bool inPage = reader->block == blockT::Page || reader->block == blockT::Action;
+    if (inPage && (line[0] == '<' || line[0] == '|'))
+        return HtmlLine(reader, line);
     std::vector<std::string> words;
     if (!MkrezWords(line, &words))
         return MkrezFail(reader->where(), "a quote is left open");
