@@ -42,7 +42,10 @@ struct cursorT {
     size_t at;
 };
 
-bool left_f(const cursorT &cursor, uint64_t count) { return count <= cursor.bytes.size() - cursor.at; }
+bool left_f(const cursorT &cursor, uint64_t count)
+{
+    return cursor.at <= cursor.bytes.size() && count <= cursor.bytes.size() - cursor.at;
+}
 
 bool u8Get_f(cursorT *cursor, uint8_t *value)
 {
