@@ -14,6 +14,7 @@
 #include "guimain.h"
 #include "guirez.h"
 #include "shell_cmd_install.h"
+#include "shim_file.h"
 #include "shim_nvs.h"
 #include "utldtmsg.h"
 
@@ -180,7 +181,7 @@ TEST_F(guiResourceTest, CheckStatusesAndWhatAFailedCheckForgets)
     rez::Spec noMain = MinimalSpec();
     noMain.pages[0].name = "MAINX";
     std::string badSum = rez::Build(MinimalSpec());
-    badSum[120] ^= 1;
+    badSum[badSum.size() - 5] ^= 1;  // a byte of the MAIN page's block
     std::string odd = rez::Build(MinimalSpec());
     odd.insert(odd.size() - 4, "xyz");  // 3 data bytes in a padded last word
     rez::Put32(&odd, 0x07, static_cast<uint32_t>(odd.size()));
