@@ -10,6 +10,7 @@
 
 #include "app_utilities_ready.h"
 #include "gui_objects_read.h"
+#include "guimain.h"
 #include "guiobject.h"
 #include "mono.h"
 #include "sysmod.h"
@@ -299,13 +300,18 @@ TEST_F(guiObjectTest, AFieldAddedAtPoolLevelTwoStopsTheObject)
     ASSERT_GT(level2, 0u);
     build_f = [](uint8_t) { Row(1, "a"); };
 
+    guiStatus_g.pageError = 0;
     holdDownTo(level2 + 1);
     EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/p"), 1u) << "one buffer above level 2 still builds";
     guiGetPageEnd("/p");
+    EXPECT_EQ(guiStatus_g.pageError, 0u);
     holdDownTo(level2);
     ends_f.clear();
     EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/p"), 0u);
     EXPECT_EQ(ends_f, (std::vector<uint32_t>{GUI_END_ERROR | GUI_END_LOW_MEMORY}));
+    EXPECT_EQ(guiStatus_g.pageError, 1u) << "the page is answered with the low-memory page";
+    EXPECT_EQ(guiStatus_g.pageErrorKind, GUI_PAGE_ERROR_LOW_MEMORY);
+    guiStatus_g.pageError = 0;
     for (void *buffer : held)
         monoAppBufferFree(buffer);
     guiGetPageEnd("/p");
