@@ -147,7 +147,7 @@ uint32_t guiGetMakeSelectionList(const guiSelectionDescT *descriptor, const char
         guiDebugPrint(GUI_DEBUG_SELECT, "\r\nselectField [%u], length =[%u], uri=[%s]", entry.fieldId,
                       record->itemCount, uri);
         for (const guiSelectionItemT *item = record->items; item != nullptr; item = item->next)
-            guiDebugPrint(GUI_DEBUG_SELECT, "\r\n[%s]", item->text);
+            guiDebugPrint(GUI_DEBUG_SELECT, "\r\n[%w]", item->text, static_cast<int32_t>(item->length));
     }
     if (chain != nullptr) {
         chain->next = guiSelectionLists_g;
