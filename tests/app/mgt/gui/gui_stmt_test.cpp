@@ -183,6 +183,7 @@ std::string Source()
                                "IF {PARENT.4} $CONTAINS$ sage", "|contains", "END_IF", "IF {PARENT.4} = x", "|equal",
                                "END_IF"});
     source += Page("secret", {"SET {password} := hunter2", "SET {out} := visible"});
+    source += Page("missing", {"CREATE PARENT", "|[{PARENT.9}]"});
     source += Page("debug", {"IF 1 = 2", "PRINT_DEBUG", "END_IF"});
     return source;
 }
@@ -377,6 +378,17 @@ TEST_F(guiStmtTest, VariableTracesMaskSecretValues)
     EXPECT_NE(trace.find("\r\nAssigned value [********] to variable [password]"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("hunter2"), std::string::npos) << trace;
     EXPECT_NE(trace.find("\r\nAssigned value [visible] to variable [out]"), std::string::npos) << trace;
+}
+
+TEST_F(guiStmtTest, ConditionAndInsertTracesShowWhatWasCompared)
+{
+    guiDebugOptionsAdd(GUI_DEBUG_IF | GUI_DEBUG_SERVERINSERT, SESSION);
+    Run("if0");
+    EXPECT_NE(utlPrintCaptureTake(SESSION).find("\r\n[ABC] [=] [abc] - [TRUE] [finish]"), std::string::npos);
+    // A field the current object lacks reads as "".
+    EXPECT_EQ(Run("missing"), "[]\n");
+    EXPECT_NE(utlPrintCaptureTake(SESSION).find("\r\nguiGetRetrieveField: item [9] not found in object [57].[1]"),
+              std::string::npos);
 }
 
 TEST_F(guiStmtTest, PrintDebugPrintsInASkippedBranchToTheConsoleOrTheDebugSession)
