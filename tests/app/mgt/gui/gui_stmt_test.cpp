@@ -179,6 +179,7 @@ std::string Source()
     source += Page("selectinsert", {"CREATE_SELECT PARENT 2={count}", "FOR_EACH {PARENT}", "|{PARENT.2}",
                                     "END_LOOP", "|done"});
     source += Page("element", {"ELEMENT cell a={name} b=\"wide\" c=@\"kept in the file\""});
+    source += Page("long", {"ELEMENT cell a={name} b=\"x\" c=@\"" + std::string(2000, 'z') + "\""});
     source += Page("message", {"CREATE PARENT", "ELEMENT cell a={PARENT.4} b=\"m\" c=\"\"",
                                "IF {PARENT.4} $CONTAINS$ sage", "|contains", "END_IF", "IF {PARENT.4} = x", "|equal",
                                "END_IF"});
@@ -366,6 +367,8 @@ TEST_F(guiStmtTest, CreateSelectKeepsAndOrdersTheSelectedObjects)
 TEST_F(guiStmtTest, ElementsFillTheirSlotsFromInsertsLiteralsAndTheFile)
 {
     EXPECT_EQ(Run("element"), "<td class=\"wide\">ABCkept in the file</td>\n");
+    // A stored value longer than a pool buffer holds comes whole.
+    EXPECT_EQ(Run("long"), "<td class=\"x\">ABC" + std::string(2000, 'z') + "</td>\n");
     // A data message field is written whole and compares by its bytes.
     EXPECT_EQ(Run("message"), "<td class=\"m\"><b>message</b></td>\ncontains\n");
 }
