@@ -198,7 +198,7 @@ void retrieveHtml_f(const guiElementT *element, const std::vector<attributeValue
     // A template with slots needs attributes to fill them.
     if (values.empty() && pieces > 1) {
         guiStatus_g.pageError = 1;
-        guiStatus_g.pageErrorKind = GUI_PAGE_DATA_ERROR;
+        guiStatus_g.pageErrorKind = GUI_PAGE_ERROR_DATA;
     }
 }
 
