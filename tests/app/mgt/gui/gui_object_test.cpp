@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app_utilities_ready.h"
 #include "gui_objects_read.h"
+#include "guimain.h"
 #include "guiobject.h"
+#include "guidebug.h"
 #include "mono.h"
-#include "sys.h"
 #include "sysmod.h"
 #include "utldtmsg.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -60,8 +63,7 @@ class guiObjectTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
-        sysUtilitiesInitialise();
+        appTestUtilitiesReady();
         table_f[MODULE].guiPage = dispatch_f;
         table_f[OTHER].guiPage = dispatch_f;
         guiObjectModuleTable_g = table_f;
@@ -300,13 +302,18 @@ TEST_F(guiObjectTest, AFieldAddedAtPoolLevelTwoStopsTheObject)
     ASSERT_GT(level2, 0u);
     build_f = [](uint8_t) { Row(1, "a"); };
 
+    guiStatus_g.pageError = 0;
     holdDownTo(level2 + 1);
     EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/p"), 1u) << "one buffer above level 2 still builds";
     guiGetPageEnd("/p");
+    EXPECT_EQ(guiStatus_g.pageError, 0u);
     holdDownTo(level2);
     ends_f.clear();
     EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/p"), 0u);
     EXPECT_EQ(ends_f, (std::vector<uint32_t>{GUI_END_ERROR | GUI_END_LOW_MEMORY}));
+    EXPECT_EQ(guiStatus_g.pageError, 1u) << "the page is answered with the low-memory page";
+    EXPECT_EQ(guiStatus_g.pageErrorKind, GUI_PAGE_ERROR_LOW_MEMORY);
+    guiStatus_g.pageError = 0;
     for (void *buffer : held)
         monoAppBufferFree(buffer);
     guiGetPageEnd("/p");
@@ -335,7 +342,7 @@ TEST_F(guiObjectTest, ASelectionListOrdersAndFiltersOneCreation)
     EXPECT_EQ(ends_f, (std::vector<uint32_t>{0, 0, 0, GUI_END_DROPPED, 0, 0}));
     EXPECT_EQ(Texts(guiTestListRead(MODULE, 1), 2), (std::vector<std::string>{"3", "1", "2", "1", "2"}))
         << "a second match of an item appends after the highest order given";
-    EXPECT_EQ(guiTestObjects(OTHER, 1, "/sel").size(), 6u) << "a selection list serves one creation";
+    EXPECT_EQ(guiTestObjects(OTHER, 1).size(), 6u) << "a selection list serves one creation";
 
     // Two selection fields: an object must match both; a URI too long for
     // a selection list gets none.
@@ -348,7 +355,8 @@ TEST_F(guiObjectTest, ASelectionListOrdersAndFiltersOneCreation)
         Row(8, "1");
         Row(7, "9");
     };
-    EXPECT_EQ(Texts(guiTestObjects(MODULE, 1, "/two"), 2), (std::vector<std::string>{"2"}));
+    guiGetCreateObjectList(MODULE, 1, "/two");
+    EXPECT_EQ(Texts(guiTestListRead(MODULE, 1), 2), (std::vector<std::string>{"2"}));
     const std::string longUri(GUI_SELECTION_URI_MAX + 1, 'u');
     EXPECT_EQ(guiGetMakeSelectionList(&select, longUri.c_str()), 0u);
     EXPECT_EQ(guiGetMakeSelectionList(&select, longUri.substr(1).c_str()), 1u);
@@ -428,6 +436,45 @@ TEST_F(guiObjectTest, CreatingAgainReplacesTheListAndPagesGiveEverythingBack)
         guiGetPageEnd("/p");
     }
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "no buffer lost over many pages";
+}
+
+TEST_F(guiObjectTest, TracesFollowTheObjectAndSelectOptions)
+{
+    constexpr uint32_t SESSION = 22;
+    constexpr uint32_t CONSOLE = 16;
+    guiDebugInit();
+    guiDebugOptionsAdd(GUI_DEBUG_OBJECT | GUI_DEBUG_SELECT, SESSION);
+    utlPrintCaptureSet(true);
+    utlPrintCaptureTake(SESSION);
+    utlPrintCaptureTake(CONSOLE);
+    const std::string longText(GUI_FIELD_INLINE_MAX + 1, 'l');
+    build_f = [&](uint8_t) {
+        guiStartObject(MODULE, 1);
+        guiAddNumber(7, 42);
+        guiAddText(8, longText.c_str());
+        utlDtmsgT *message = utlDtmsgCreate();
+        utlDtmsgStringPut(message, "dm");
+        guiAddField(9, 3, GUI_FIELD_DATA_MESSAGE, message, 0);
+        utlDtmsgFree(message);
+        guiAddField(10, 4, GUI_FIELD_TEXT | GUI_FIELD_CALLER_OWNS, "abc", 0);
+        End();
+    };
+    EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/t"), 0u);
+    const std::string traced = utlPrintCaptureTake(SESSION);
+    for (const char *line : {"\r\nguiGetCreateObjectList: Create Object [57].[1]",
+                             "\r\nguiGetCreateObjectList: No selection list for uri [/t]",
+                             "\r\nguiStartObject: [57].[1]", "\r\n+ field   7 len=4    val=[42]",
+                             "\r\n+ field   8 len=101  val=[TOO LONG TO DISPLAY]",
+                             "\r\n+ field   9 len=3    val=[DATA MESSAGE]\r\n+ field   9 len=3    val=[dm]",
+                             "\r\n ERROR adding field:10: incorrect type flags 10000001"})
+        EXPECT_NE(traced.find(line), std::string::npos) << line << "\n" << traced;
+    EXPECT_EQ(utlPrintCaptureTake(CONSOLE),
+              "\r\nERROR:134: in object creation. module [57] objectType [1]. \r\n");
+    guiGetPageEnd("/t");
+    guiDebugInit();
+    utlPrintCaptureTake(SESSION);
+    utlPrintCaptureTake(CONSOLE);
+    utlPrintCaptureSet(false);
 }
 
 }  // namespace
