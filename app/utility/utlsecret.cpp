@@ -178,3 +178,5 @@ size_t utlSecretMask(const char *line, char *out, size_t size, bool spaceOrEqual
     out[writer.used] = 0;
     return writer.used;
 }
+
+bool utlSecretNameIs(const char *name, size_t length) { return secretName_f(name, length, false, false); }

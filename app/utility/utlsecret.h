@@ -19,3 +19,7 @@ inline constexpr char UTL_SECRET_MASK[] = "********";
 // SPACEOREQUAL assignment operator) is the next word. Returns the length
 // written.
 size_t utlSecretMask(const char *line, char *out, size_t size, bool spaceOrEqual);
+// TRUE when a name on its own (no command line around it) marks a secret by
+// the rule above: it contains PASSWORD, KEY, SECRET or COMMUNITY, or is
+// PASSWORD cut to two letters or more, or KEY to one (any case).
+bool utlSecretNameIs(const char *name, size_t length);

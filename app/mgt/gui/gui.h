@@ -71,8 +71,8 @@ inline constexpr uint32_t GUI_RESOURCE_NAME_MAX = 260;
 // (module table slot 93).
 void guiModuleInit();
 
-// TRUE while the web GUI is enabled; ENABLE GUI and DISABLE GUI set it
-// (FALSE at start).
+// TRUE while the web GUI is enabled (the main record's enabled flag; TRUE
+// once the main record is initialised); ENABLE GUI and DISABLE GUI set it.
 bool guiIsEnabled();
 void guiEnabledSet(bool enabled);
 
@@ -92,10 +92,6 @@ uint32_t guiResourceFileApply(uint32_t check);
 // The resource status of the last load and whether a file is loaded.
 uint32_t guiResourceStatusGet();
 bool guiResourceLoaded();
-
-// The GUI module's message number for a resource status 1 to 9 (0 for any
-// other status).
-uint32_t guiErrorMessageNumber(uint32_t code);
 
 // ---------------------------------------------------------------- HTTP hand-off
 

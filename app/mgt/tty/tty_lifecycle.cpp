@@ -8,6 +8,7 @@
 #include "dhcp.h"
 #include "edit.h"
 #include "garp.h"
+#include "guidebug.h"
 #include "http.h"
 #include "log.h"
 #include "mono.h"
@@ -119,6 +120,7 @@ void sessionClose_f(uint32_t tty)
     vrrpDebugHandleClose(tty);
     rsvpDebugPortClose(tty);
     httpDebugOutputClosed(tty);
+    guiDebugOutputClosed(tty);
     if (session->editorState != nullptr) {
         editFree(tty);
         session = ttySessionFind(tty);

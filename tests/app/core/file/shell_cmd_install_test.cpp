@@ -13,6 +13,7 @@
 
 #include "file_test_unit.h"
 #include "gui.h"
+#include "guirez.h"
 #include "shell_cmd_help.h"
 #include "shell_cmd_install.h"
 #include "shim_file.h"
@@ -90,12 +91,20 @@ void put32(std::string *bytes, size_t at, uint32_t value)
 
 // A resource file: the 116-byte header (format and size set), `body`
 // bytes of content and the checksum (inverted XOR of the big-endian words,
-// the last one padded with zeros), spoiled when asked.
+// the last one padded with zeros), spoiled when asked. A body that can
+// hold a page record starts with the page table: one empty page "MAIN".
 std::string resourceFile(size_t body, uint8_t format = 1, bool goodChecksum = true)
 {
+    constexpr size_t PAGE_RECORD = 78;
     std::string bytes(116 + body, '\0');
     for (size_t i = 116; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7 + 3);
+    if (body >= PAGE_RECORD) {
+        std::fill(bytes.begin() + 116, bytes.begin() + 116 + PAGE_RECORD, '\0');
+        bytes.replace(116, 4, "MAIN");
+        put32(&bytes, 0x54, 116);
+        put32(&bytes, 0x58, 1);
+    }
     put32(&bytes, 0x07, static_cast<uint32_t>(bytes.size() + 4));
     bytes[0x44] = static_cast<char>(format);
     uint32_t sum = 0;
@@ -286,7 +295,7 @@ TEST_F(installTest, UnusableGuiFileIsRefusedAndNotedForTheRunningInstall)
 
 TEST_F(installTest, GuiFileOfTheRunningInstallIsAppliedAndLogged)
 {
-    Make("flash:/run.rsc", resourceFile(41));
+    Make("flash:/run.rsc", resourceFile(81));
     cmdDriverResultT result = cmdDriverRun("set install=preferred gui=run.rsc");
     EXPECT_TRUE(Has(result.text(CONSOLE), SUCCESS));
     EXPECT_STREQ(guiResourceFileNameGet(), "run.rsc");
@@ -352,7 +361,7 @@ TEST_F(installTest, ResourceFileCheck)
 
     const uint32_t numbers[] = {0, 0x110, 0x111, 0x113, 0x112, 0x114, 0x115, 0x116, 0x118, 0x119, 0};
     for (uint32_t code = 0; code < std::size(numbers); ++code)
-        EXPECT_EQ(guiErrorMessageNumber(code), numbers[code]) << code;
+        EXPECT_EQ(guiResourceErrorMsgGet(code), numbers[code]) << code;
 
     // A checked load of a bad file forgets its name; an empty name unloads.
     guiResourceFileNameSet("flash:/sum.rsc");
