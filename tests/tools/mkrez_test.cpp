@@ -409,6 +409,7 @@ TEST_F(Mkrez, MalformedSourceLeavesNoFile)
         {"page MAIN\nend\n", "--type 8", "--type"},
         {"page MAIN\nend\n", "--size-rest 4", "--size-rest"},
         {"page MAIN\nend\n", "--date 31/13/2026", "--date"},
+        {"page MAIN\nend\n", "--filler-files 60000 --filler-size 1048576", "filler files take more"},
     };
     for (const auto &c : cases) {
         const RunResult run = Make(c.source, c.options);
