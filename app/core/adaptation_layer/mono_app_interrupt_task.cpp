@@ -71,8 +71,12 @@ void InterruptServe(uintptr_t activityId)
         entry.handler();
     if (entry.argHandler != nullptr)
         entry.argHandler(entry.argument);
+    // The enable is posted: the device takes it before any later command
+    // of this process, and the task does not hold the interrupt lock (which
+    // the woken main loop is about to ask for) through a round trip to the
+    // kernel. An attached device has no refusal to report.
     if (OsAsyncWait(entry.object, entry.activity) != Success ||
-        OsIoDeviceRegisterWrite(entry.object, MONO_APP_INTERRUPT_ENABLE, 0) != Success)
+        OsIoDeviceRegisterPost(entry.object, MONO_APP_INTERRUPT_ENABLE, 0) != Success)
         monoAppHaltCaller();
 }
 

@@ -330,6 +330,8 @@ TEST_F(MonoAppInterruptTest, RaiseCommandsTheSourcesDeviceAndAnUnknownVectorIsRe
     EXPECT_EQ(monoAppInterruptRaise(0x7E), FALSE);
     EXPECT_EQ(Commands().size(), before);
     EXPECT_EQ(monoAppInterruptRaise(0x75), TRUE);
+    // The raise is posted: the device takes it on its own thread.
+    ASSERT_TRUE(TestWaitUntil([&] { return Commands().size() > before; }));
     EXPECT_EQ(Commands().back(), (commandT{device, COMMAND_RAISE, 0x75}));
 }
 

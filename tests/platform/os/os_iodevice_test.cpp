@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <pthread.h>
+#include <unistd.h>
 
 #include "os.h"
 #include "os_test_wait.h"
@@ -20,6 +21,8 @@ struct TestModel {
     std::atomic<pthread_t> servingThread{};
     uint8_t written[64] = {};
     uint32_t writtenLength = 0;
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
 };
 
 osErrorT ModelRegisterRead(void *model, uint32_t reg, uint32_t *value)
@@ -33,11 +36,21 @@ osErrorT ModelRegisterRead(void *model, uint32_t reg, uint32_t *value)
     return Success;
 }
 
+// A write of the hold value to register 15 keeps the serving thread in the
+// model until the test lets it go.
+constexpr uint32_t HOLD_REGISTER = 15;
+constexpr uint32_t HOLD_VALUE = 0xB10C;
+
 osErrorT ModelRegisterWrite(void *model, uint32_t reg, uint32_t value)
 {
     auto *device = static_cast<TestModel *>(model);
     if (reg >= device->registers.size()) {
         return IllegalParameter;
+    }
+    if (reg == HOLD_REGISTER && value == HOLD_VALUE) {
+        device->held = true;
+        while (!device->release)
+            ::usleep(1000);
     }
     device->registers[reg] = value;
     return Success;
@@ -96,6 +109,28 @@ TEST_F(OsIoDeviceModel, RegisterCallsReachTheModelOnItsOwnThread)
     // The model's own refusals come back as they are.
     EXPECT_EQ(OsIoDeviceRegisterRead(device, 99, &value), IllegalParameter);
     EXPECT_EQ(OsIoDeviceRegisterRead(device, 3, nullptr), IllegalParameter);
+}
+
+TEST_F(OsIoDeviceModel, PostedWritesDoNotWaitAndAreTakenInOrder)
+{
+    // The model is busy with the first post; the poster goes on.
+    ASSERT_EQ(OsIoDeviceRegisterPost(device, HOLD_REGISTER, HOLD_VALUE), Success);
+    ASSERT_TRUE(WaitUntil([&] { return model.held.load(); }));
+    for (uint32_t value = 1; value <= 50; ++value)
+        ASSERT_EQ(OsIoDeviceRegisterPost(device, 2, value), Success);
+    EXPECT_EQ(model.registers[2], 0u) << "nothing after the held post is taken yet";
+    model.release = true;
+    // A call after the posts is answered after all of them.
+    uint32_t value = 0;
+    ASSERT_EQ(OsIoDeviceRegisterRead(device, 2, &value), Success);
+    EXPECT_EQ(value, 50u);
+    EXPECT_EQ(model.registers[HOLD_REGISTER], HOLD_VALUE);
+    // A refused post is dropped without a reply that a later call could take.
+    ASSERT_EQ(OsIoDeviceRegisterPost(device, 99, 1), Success);
+    ASSERT_EQ(OsIoDeviceRegisterWrite(device, 4, 7), Success);
+    ASSERT_EQ(OsIoDeviceRegisterRead(device, 4, &value), Success);
+    EXPECT_EQ(value, 7u);
+    EXPECT_NE(OsIoDeviceRegisterPost(0x7FFFFFF0, 2, 1), Success) << "no such device";
 }
 
 TEST_F(OsIoDeviceModel, BufferCallsMoveBytesBothWays)
