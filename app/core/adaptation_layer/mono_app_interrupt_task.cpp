@@ -1,5 +1,8 @@
 // The task "interrupt": waits for the interrupt devices and the 20 ms
-// alarm, and serves each under the interrupt lock.
+// alarm, and serves each under the interrupt lock. Main's idle sleep is
+// woken once the activity is served and the lock released: woken earlier,
+// Main would only wait for the lock, one more sleep and wake-up per
+// interrupt on its way to the work the handler queued.
 #include <array>
 
 #include "mono.h"
@@ -112,7 +115,6 @@ void monoAppInterruptTask(uintptr_t)
         if (completion != Success)
             monoAppHaltCaller();
         monoAppIntLock();
-        monoAppIdleWake();
         if (activityId == MONO_APP_ALARM_ACTIVITY_ID) {
             monoAppTick();
             AlarmArm();
@@ -120,6 +122,7 @@ void monoAppInterruptTask(uintptr_t)
             InterruptServe(activityId);
         }
         monoAppIntUnlock();
+        monoAppIdleWake();
     }
 }
 
