@@ -9,6 +9,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <thread>
+#include <vector>
+
 #include "os.h"
 #include "os_test_wait.h"
 
@@ -177,6 +180,50 @@ TEST_F(OsIoDeviceModel, InterruptIdentifiersWakeTheActivityInOrder)
         ASSERT_EQ(OsActivityWaitAny(&identification, &status), Success);
         EXPECT_EQ(Interrupts(device, 3), (std::vector<uint32_t>{7, 0xFFFFFFFF, 0xFFFFFFFF}));
         EXPECT_EQ(Interrupts(device, 2), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF}));
+        OsObjectClose(activity);
+    }));
+}
+
+// The interrupt task's pattern: wait, take the identifier, wait again on
+// the same device (its registration kept and armed again), the next raise
+// coming before or while the task sleeps. An identifier someone else took
+// first is no completion, and the wait stays for the next one.
+TEST_F(OsIoDeviceModel, RepeatedWaitsOnADeviceEachSeeTheNextInterrupt)
+{
+    ASSERT_TRUE(RunBounded([this] {
+        osObjectT activity = 0;
+        ASSERT_EQ(OsActivityCreate(OsThreadCurrent(), 127, FALSE, 0xD1, &activity), Success);
+        uintptr_t identification = 0;
+        osErrorT status = Failure;
+        for (uint32_t round = 0; round < 200; ++round) {
+            ASSERT_EQ(OsAsyncWait(device, activity), Success);
+            std::thread raiser([this, round] {
+                if (round % 2 == 0)
+                    ::usleep(200);  // after the task sleeps, or before
+                EXPECT_EQ(OsIoDeviceInterruptRaise(device, round), Success);
+            });
+            ASSERT_EQ(OsActivityWaitAny(&identification, &status), Success);
+            raiser.join();
+            EXPECT_EQ(identification, 0xD1u);
+            ASSERT_EQ(Interrupts(device, 1), (std::vector<uint32_t>{round}));
+        }
+
+        // Reported, but taken before the task looks: not a completion.
+        ASSERT_EQ(OsAsyncWait(device, activity), Success);
+        ASSERT_EQ(OsIoDeviceInterruptRaise(device, 5), Success);
+        ::usleep(10000);
+        ASSERT_EQ(Interrupts(device, 1), (std::vector<uint32_t>{5}));
+        BOOL completed = TRUE;
+        ASSERT_EQ(OsActivityCheck(&completed, &identification, &status), Success);
+        EXPECT_FALSE(completed);
+        std::thread raiser([this] {
+            ::usleep(20000);
+            EXPECT_EQ(OsIoDeviceInterruptRaise(device, 7), Success);
+        });
+        ASSERT_EQ(OsActivityWaitAny(&identification, &status), Success);
+        raiser.join();
+        EXPECT_EQ(identification, 0xD1u);
+        EXPECT_EQ(Interrupts(device, 1), (std::vector<uint32_t>{7}));
         OsObjectClose(activity);
     }));
 }
