@@ -121,10 +121,11 @@ bool SameRecord(const std::weak_ptr<osRecordT> &kept, const std::shared_ptr<osRe
 }
 
 // Takes the activity out of the epoll instance and the waiting table. The
-// registration for a connection or an IODevice stays, and so does a clock's when no other
-// wait watches that clock, so that the next wait on it needs neither a new
-// duplicate nor a new registration (a receive per frame or a wait per tick
-// would otherwise cost four calls); a report of it while the activity is not
+// registration for a connection or an IODevice stays, and so does a
+// clock's when no other wait watches that clock, so that the next wait on
+// it needs neither a new duplicate nor a new registration (a receive per
+// frame, a wait per interrupt or per tick would otherwise cost four
+// calls); a report of it while the activity is not
 // waiting names no waiting activity and is passed over. Waits that share a
 // clock each register anew, so that the one whose report comes first and
 // takes the expiry changes from wait to wait.
