@@ -2,6 +2,7 @@
 // configuration script and its rows in SHOW DEBUG.
 #include "gui.h"
 #include "guidebug.h"
+#include "guimain.h"
 #include "guirez.h"
 #include "guitext.h"
 #include "shell_cmd_debug.h"
@@ -37,9 +38,11 @@ uint32_t debugShow_f(uint32_t)
 
 void guiModuleInit()
 {
-    guiDebugInit();
     guiTokenInit();
     guiResourceMessagesInstall();
+    guiMainRecordInit();
+    guiDebugInit();
+    guiStatisticsClear();
     shellDebugModuleRegister(GUI_MODULE_ID, nullptr, debugShow_f, DISABLE_TEXT);
 }
 

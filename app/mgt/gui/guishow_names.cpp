@@ -1,6 +1,7 @@
 // The name tables of the SHOW GUI displays, indexed by the number the
 // resource file stores.
 #include <array>
+#include <cstddef>
 
 #include "guishow.h"
 
