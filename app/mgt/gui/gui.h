@@ -83,8 +83,8 @@ uint32_t guiResourceFileReload(uint32_t check);
 // disabled.
 void guiModuleDisable();
 
-// TRUE while the web GUI is enabled; ENABLE GUI and DISABLE GUI set it
-// (FALSE at start).
+// TRUE while the web GUI is enabled (the main record's enabled flag; TRUE
+// once the main record is initialised); ENABLE GUI and DISABLE GUI set it.
 bool guiIsEnabled();
 void guiEnabledSet(bool enabled);
 
