@@ -9,6 +9,7 @@
 #include "gui_cmd_fixture.h"
 #include "guidebug.h"
 #include "mono.h"
+#include "shell_cmd_debug.h"
 #include "utlprint.h"
 
 namespace {
@@ -41,6 +42,20 @@ TEST_F(guiCmdTest, DebugOptionsGoToTheEnablingSessionAndComeOffOneByOne)
     EXPECT_TRUE(guiDebugEnabled(GUI_DEBUG_IF));
     guiDebugPrint(GUI_DEBUG_IF, "still");
     EXPECT_EQ(cmdDriverCollect().text(SESSION), "still");
+
+    // SHOW DEBUG names the option that is on; DISABLE DEBUG switches the
+    // module's options off through DISABLE GUI DEBUG=ALL. (Off CLI_Shell
+    // the debug display must not hand control to a main loop.)
+    shellDebugYieldSet([]() -> BOOL { return TRUE; });
+    const std::string active = Command("show debug active=gui");
+    EXPECT_TRUE(Has(active, "Selected Debug Options for Module")) << active;
+    EXPECT_TRUE(Has(active, "IF ")) << active;
+    EXPECT_FALSE(Has(active, "COMMAND")) << active;
+    Command("disable debug active=gui");
+    EXPECT_FALSE(guiDebugEnabled(GUI_DEBUG_ALL));
+    const std::string none = Command("show debug active=gui");
+    EXPECT_FALSE(Has(none, "Selected Debug Options")) << none;
+    shellDebugYieldSet(nullptr);
 
     EXPECT_TRUE(Has(Command("ena gui deb=all"), OK));
     for (uint32_t bit = GUI_DEBUG_VARIABLE; bit <= GUI_DEBUG_STATS; bit <<= 1)
