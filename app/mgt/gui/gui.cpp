@@ -1,5 +1,7 @@
 // The least web GUI command channel: responses are kept until a reader takes them.
 #include "gui.h"
+#include "guirez.h"
+#include "guitext.h"
 
 namespace {
 
@@ -17,4 +19,10 @@ std::vector<guiResponseT> guiResponseTake()
     std::vector<guiResponseT> taken;
     taken.swap(responses_f);
     return taken;
+}
+
+void guiModuleInit()
+{
+    guiTokenInit();
+    guiResourceMessagesInstall();
 }

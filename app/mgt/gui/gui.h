@@ -93,10 +93,6 @@ uint32_t guiResourceFileApply(uint32_t check);
 uint32_t guiResourceStatusGet();
 bool guiResourceLoaded();
 
-// The GUI module's message number for a resource status 1 to 9 (0 for any
-// other status).
-uint32_t guiErrorMessageNumber(uint32_t code);
-
 // ---------------------------------------------------------------- HTTP hand-off
 
 struct httpRequestT;

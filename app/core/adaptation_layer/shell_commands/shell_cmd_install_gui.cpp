@@ -2,6 +2,7 @@
 // resource file becomes the GUI's, an enabled GUI loads it at once, and the
 // change is logged.
 #include "gui.h"
+#include "guirez.h"
 #include "log.h"
 #include "shell_cmd_install_int.h"
 #include "utlmsg.h"
@@ -22,7 +23,7 @@ void guiLoad_f(uint32_t handle, uint32_t install, const char *name, bool named)
     const uint32_t status = guiResourceFileApply(0);
     if (!named)
         return;
-    const uint32_t number = status != GUI_RESOURCE_OK ? guiErrorMessageNumber(status) : 0;
+    const uint32_t number = status != GUI_RESOURCE_OK ? guiResourceErrorMsgGet(status) : 0;
     if (number != 0)
         utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, GUI_MODULE_ID, number), name);
     installEventAdd(installEventMake(install, INSTALL_FILE_GUI, status == GUI_RESOURCE_OK, true));

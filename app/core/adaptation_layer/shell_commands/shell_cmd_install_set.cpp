@@ -7,6 +7,7 @@
 
 #include "cmd.h"
 #include "gui.h"
+#include "guirez.h"
 #include "mono.h"
 #include "shell_cmd_help.h"
 #include "shell_cmd_install_int.h"
@@ -115,7 +116,7 @@ bool guiCheck_f(uint32_t handle, const setValuesT *values)
     const uint32_t status = guiResourceFileCheck(values->gui);
     if (status == GUI_RESOURCE_OK)
         return true;
-    const uint32_t number = guiErrorMessageNumber(status);
+    const uint32_t number = guiResourceErrorMsgGet(status);
     if (number != 0)
         utlMsgPrint(handle, utlMsgCodeMake(UTL_MSG_SEVERITY_ERROR, GUI_MODULE_ID, number), values->gui);
     if (values->install == installSourceGet()->runningKindGet())

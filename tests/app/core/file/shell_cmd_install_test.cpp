@@ -13,6 +13,7 @@
 
 #include "file_test_unit.h"
 #include "gui.h"
+#include "guirez.h"
 #include "shell_cmd_help.h"
 #include "shell_cmd_install.h"
 #include "shim_file.h"
@@ -352,7 +353,7 @@ TEST_F(installTest, ResourceFileCheck)
 
     const uint32_t numbers[] = {0, 0x110, 0x111, 0x113, 0x112, 0x114, 0x115, 0x116, 0x118, 0x119, 0};
     for (uint32_t code = 0; code < std::size(numbers); ++code)
-        EXPECT_EQ(guiErrorMessageNumber(code), numbers[code]) << code;
+        EXPECT_EQ(guiResourceErrorMsgGet(code), numbers[code]) << code;
 
     // A checked load of a bad file forgets its name; an empty name unloads.
     guiResourceFileNameSet("flash:/sum.rsc");

@@ -1,0 +1,237 @@
+// The GUI resource file in memory: its pages with their actions and
+// variables, its elements with their attribute kinds, its embedded files,
+// its global variables and its settings pairs, as the loader reads them
+// from the file; the lookups every page reader uses; the load, unload and
+// the one open handle through which statement blocks, templates and file
+// contents are read by offset.
+//
+// Every offset and length kept here was checked at load time to lie inside
+// the file's data area (after the 116-byte header, before the checksum),
+// so a reader may seek to it without checking again; guiResourceBytesRead
+// refuses any other range all the same.
+#pragma once
+
+#include <cstdint>
+
+#include "utllist.h"
+
+struct fileDescT;
+struct utlDtmsgT;
+
+// ---------------------------------------------------------------- file layout
+
+inline constexpr uint32_t GUI_REZ_HEADER_SIZE = 116;
+inline constexpr uint32_t GUI_REZ_CHECKSUM_SIZE = 4;
+inline constexpr uint32_t GUI_REZ_FORMAT = 1;  // the one format this release reads
+
+// Header fields (offsets from the start of the file).
+inline constexpr uint32_t GUI_REZ_H_BUILDER = 0x00;  // 3 characters
+inline constexpr uint32_t GUI_REZ_H_DAY = 0x03;
+inline constexpr uint32_t GUI_REZ_H_MONTH = 0x04;
+inline constexpr uint32_t GUI_REZ_H_YEAR = 0x05;       // u16
+inline constexpr uint32_t GUI_REZ_H_FILE_SIZE = 0x07;  // u32, checksum included
+inline constexpr uint32_t GUI_REZ_H_RELEASE = 0x0B;    // 2 characters
+inline constexpr uint32_t GUI_REZ_H_TYPE = 0x0D;
+inline constexpr uint32_t GUI_REZ_H_MODEL_NAME = 0x0E;  // 32 bytes, NUL-terminated
+inline constexpr uint32_t GUI_REZ_H_MODEL_CODE = 0x2E;  // 4 characters; first 0 = every model
+inline constexpr uint32_t GUI_REZ_H_LANGUAGE = 0x32;
+inline constexpr uint32_t GUI_REZ_H_FORMAT = 0x44;
+inline constexpr uint32_t GUI_REZ_H_SETTINGS_NAME = 0x45;  // 15 bytes, NUL-terminated
+inline constexpr uint32_t GUI_REZ_H_PAGES = 0x54;          // u32 offset, u32 count
+inline constexpr uint32_t GUI_REZ_H_ELEMENTS = 0x5C;
+inline constexpr uint32_t GUI_REZ_H_FILES = 0x64;
+inline constexpr uint32_t GUI_REZ_H_GLOBALS = 0x6C;
+
+// Record sizes.
+inline constexpr uint32_t GUI_REZ_PAGE_SIZE = 78;
+inline constexpr uint32_t GUI_REZ_ACTION_SIZE = 32;
+inline constexpr uint32_t GUI_REZ_VARIABLE_SIZE = 146;
+inline constexpr uint32_t GUI_REZ_ELEMENT_SIZE = 13;  // then one kind byte per attribute
+inline constexpr uint32_t GUI_REZ_FILE_SIZE = 24;
+
+// Widths of the names and texts (the stored field; the record keeps one
+// more byte so that every text ends in a NUL even when the file's does not).
+inline constexpr uint32_t GUI_PAGE_NAME_WIDTH = 50;
+inline constexpr uint32_t GUI_ACTION_NAME_WIDTH = 22;
+inline constexpr uint32_t GUI_VARIABLE_NAME_WIDTH = 22;
+inline constexpr uint32_t GUI_VARIABLE_ERROR_WIDTH = 50;
+inline constexpr uint32_t GUI_VARIABLE_VALUE_WIDTH = 26;  // dependency and initial value
+inline constexpr uint32_t GUI_FILE_NAME_WIDTH = 16;
+inline constexpr uint32_t GUI_SETTINGS_NAME_WIDTH = 15;
+// Settings names and values are shorter than this; the settings file
+// shorter than GUI_SETTINGS_FILE_MAX.
+inline constexpr uint32_t GUI_SETTING_TEXT_MAX = 32;
+inline constexpr uint32_t GUI_SETTINGS_FILE_MAX = 2068;
+// A list variable's item name and value, NUL included.
+inline constexpr uint32_t GUI_LIST_ITEM_TEXT_MAX = 30;
+
+// Page access (privileges and character classes: guitext.h).
+inline constexpr uint32_t GUI_PAGE_ACCESS_SINGLE = 1;  // single-user lock
+
+// Variable types the loader tells apart (the others hold text).
+inline constexpr uint8_t GUI_VARIABLE_FILE = 5;
+inline constexpr uint8_t GUI_VARIABLE_LIST = 7;
+inline constexpr uint8_t GUI_REQUIREMENT_DEPENDENT = 2;
+// The attribute kind of a server insert (any other kind is a literal).
+inline constexpr uint8_t GUI_ATTRIBUTE_INSERT = 4;
+
+// ---------------------------------------------------------------- records
+
+struct guiActionT {
+    char name[GUI_ACTION_NAME_WIDTH + 1];  // "DEFAULT" is the page's default action
+    uint32_t blockOffset;
+    uint32_t blockLength;
+};
+
+// One item of a list variable.
+struct guiListItemT {
+    char name[GUI_LIST_ITEM_TEXT_MAX];
+    char value[GUI_LIST_ITEM_TEXT_MAX];
+    uint32_t order;
+};
+
+// The value of a list variable: its items in ascending order word, matched
+// by item name, and the item a loop stands on (none before the first).
+struct guiListHolderT {
+    guiListItemT *current;
+    utlListT items;
+};
+
+// The value of a file variable: its file name and its contents.
+struct guiFileValueT {
+    char name[GUI_VARIABLE_VALUE_WIDTH + 1];
+    utlDtmsgT *data;  // none for a global file variable
+};
+
+struct guiVariableT {
+    char name[GUI_VARIABLE_NAME_WIDTH + 1];
+    char errorString[GUI_VARIABLE_ERROR_WIDTH + 1];
+    char dependencyValue[GUI_VARIABLE_VALUE_WIDTH + 1];
+    char initialValue[GUI_VARIABLE_VALUE_WIDTH + 1];
+    uint32_t minimum;
+    uint32_t maximum;
+    uint16_t maxLength;
+    uint16_t insertModule;  // server insert bound to the variable; 0 none
+    uint16_t insertField;
+    uint8_t insertObjectType;
+    uint8_t number;  // unique within its table
+    uint8_t type;    // GUI_VARIABLE_FILE, GUI_VARIABLE_LIST, else text
+    uint8_t requirement;
+    uint8_t dependsOnNumber;
+    uint8_t validChars;
+    uint8_t checkType;
+    uint8_t nonVolatile;
+    guiVariableT *dependency;  // the page variable of dependsOnNumber (Dependent only)
+    // The value, by type: exactly one is set.
+    char *text;  // maxLength + 1 bytes
+    guiFileValueT *file;
+    guiListHolderT *list;
+};
+
+struct guiPageT {
+    char name[GUI_PAGE_NAME_WIDTH + 1];
+    uint16_t number;
+    uint32_t blockOffset;
+    uint32_t blockLength;
+    uint16_t stored;  // the 16-bit field kept with the page
+    uint8_t mode;
+    uint8_t access;
+    uint8_t type;
+    uint8_t privilege;
+    uint8_t mainFrame;       // named "MAIN"
+    uint8_t mainFrameClose;  // named "MAIN_CLOSE"
+    utlListT actions;        // reverse file order; nullptr when the page has none
+    utlListT variables;      // reverse file order; nullptr when the page has none
+    guiActionT *defaultAction;
+    guiActionT *currentAction;
+};
+
+// One attribute of an element: its position (the id the template names it
+// by) and its kind; the value is filled when the element is written.
+struct guiAttributeT {
+    uint8_t position;
+    uint8_t kind;
+};
+
+struct guiElementT {
+    uint16_t number;
+    uint32_t templateOffset;
+    uint16_t templateSize;
+    uint8_t attributeCount;
+    guiAttributeT *attributes;  // attributeCount entries in file order; nullptr for none
+};
+
+struct guiEmbeddedFileT {
+    char name[GUI_FILE_NAME_WIDTH + 1];
+    uint32_t offset;
+    uint32_t length;
+    const char *contentType;  // from the name's extension
+};
+
+struct guiSettingT {
+    char name[GUI_SETTING_TEXT_MAX];
+    char value[GUI_SETTING_TEXT_MAX];
+};
+
+// ---------------------------------------------------------------- lookups
+// The tables are the lists of guiMain_g (guimain.h): pages, elements,
+// embedded files, global variables, list variables and settings. Walk one
+// with utlListIterInit / utlListIterNext (items are the records' pointers).
+
+// A page by name (exact) or by number; nullptr when there is none.
+guiPageT *guiPageFind(const char *name);
+guiPageT *guiPageFindByNumber(uint32_t number);
+// An action of a page by name; nullptr when there is none.
+guiActionT *guiActionFind(const guiPageT *page, const char *name);
+// A variable of a variable list (a page's or the global one) by number or
+// by name; nullptr for none or a null list.
+guiVariableT *guiVariableListFind(utlListT variables, uint32_t number);
+guiVariableT *guiVariableListFindName(utlListT variables, const char *name);
+// A global variable by number or by name.
+guiVariableT *guiGlobalVariableFind(uint32_t number);
+guiVariableT *guiGlobalVariableFindName(const char *name);
+// An element by number; nullptr when there is none.
+guiElementT *guiElementFind(uint32_t number);
+// An embedded file by name (exact); nullptr when there is none.
+guiEmbeddedFileT *guiEmbeddedFileFind(const char *name);
+// The value of a settings pair; nullptr when the settings file has no such name.
+const char *guiSettingFind(const char *name);
+// The content type of an embedded file's name: by its extension, else
+// "text/plain".
+const char *guiContentTypeOf(const char *name);
+
+// ---------------------------------------------------------------- load and files
+
+// Chooses the configured name at module start from the running install's
+// record; 1 when the GUI thread must clear the temporary install's name on
+// its first run (the unit has no NVS and runs the temporary install), else 0.
+uint32_t guiResourceNameInit();
+// Loads the configured resource file (validated first when check is
+// non-zero): header, embedded files, pages, elements, global variables,
+// settings, then "config.gui". 0, or the resource status 1 to 9. The GUI
+// status block's resourceStatus is 10 meanwhile and the result afterwards;
+// the loader yields (guiYieldCheck) within its loops. A failed table
+// leaves what the earlier tables built; guiResourceUnload frees it.
+uint32_t guiResourceFileLoad(uint32_t check);
+// Frees everything a load built (the tables, their variables' values, the
+// list of list variables) and closes the file. Safe to call at any time.
+void guiResourceUnload();
+// (Re)opens the loaded file for reading, closing the previous handle
+// first; 1 with *handle set, else 0.
+uint32_t guiResourceFileOpen(fileDescT **handle);
+// Closes the open handle (1 when none was open) and empties the settings
+// list; 0 when the close failed.
+uint32_t guiResourceFileClose();
+// Reads `length` bytes at `offset` of the loaded file into buffer; 1, or 0
+// when the range is not inside the file's data area or the read fails.
+uint32_t guiResourceBytesRead(uint32_t offset, uint32_t length, void *buffer);
+// The GUI message number of a resource status 1 to 9 (0x110 ...), 0 for
+// any other status.
+uint32_t guiResourceErrorMsgGet(uint32_t status);
+// The text of a resource status 1 to 9 ("Resource file checksum is
+// invalid" ...), "" for any other.
+const char *guiResourceErrorText(uint32_t status);
+// Installs the GUI module's numbered messages 0x100 to 0x11B.
+void guiResourceMessagesInstall();
+// Frees one variable with its value (items, data message, text).
+void guiVariableFree(guiVariableT *variable);
