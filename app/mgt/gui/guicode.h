@@ -1,0 +1,103 @@
+// The statement byte code of a GUI resource file: the codes of a page's
+// statement block, the layout of their operands and the limits the page
+// interpreter holds them to. The resource file builder writes these bytes
+// and the interpreter reads them; both include this header.
+//
+// A statement is one code byte followed by its operands. Every multi-byte
+// number is big-endian. A server insert is 5 bytes: module id (2), field
+// id (2), object type (1).
+//
+//   0x01 CREATE         module (2), object type (1)
+//   0x02 CREATE_SELECT  module (2), object type (1), count (1, at most 3);
+//                       per field: flag (1), field id (2), then for flag 0 a
+//                       length (1) and that many bytes of comma-separated
+//                       item text, for any other flag a server insert (5)
+//                       whose text is the item text
+//   0x03 JOIN           child insert (5), parent insert (5)
+//   0x04 IF             length L (2, at most 255), L bytes of condition
+//                       text, insert count N (1), N inserts (5 each)
+//   0x05 ELSE
+//   0x06 END_IF
+//   0x07 FOR_EACH       insert (5): an object list (field 0), a list field
+//                       of its current object, or a list variable
+//   0x08 END_LOOP
+//   0x09 ORDER          module (2), object type (1), field id (2), length L
+//                       (2, at most 32), L bytes of comma-separated names
+//   0x0a ELEMENT        element id (2), then one operand per attribute of
+//                       the element in its order: an insert (5) for an
+//                       attribute of kind 4, else a literal: a length byte
+//                       L (0 to 254) and L bytes, or 0xFF and a 32-bit
+//                       resource file offset of a stored value (flag byte
+//                       0, length (2), the bytes)
+//   0x0d SET            length L (2, at most 255), L bytes of assignment
+//                       text, insert count N (1), N inserts; the first
+//                       insert is the target variable. The text is the six
+//                       characters "%s := " and the expression: words
+//                       separated by blanks, each "%s" taking the next
+//                       insert ("%s := %s + 5")
+//   0x0f CALL           handler index (1), length L (2), L bytes of
+//                       argument text
+//   0x14 MAKE_COMMAND   a command line for the page's command buffer
+//   0x1e CLEAR          insert (5) naming a variable
+//   0x25 PRINT_DEBUG    keep flag (1)
+//
+// Every other code is an incorrect statement. CALL and MAKE_COMMAND run
+// with page actions, which this release does not have: in a page block
+// they are incorrect statements too, as are the codes of action blocks.
+//
+// Refusals (the data error page; the block stops after the statement): an
+// IF or SET length above 255, an ORDER length above 32, a CREATE_SELECT of
+// more than three fields, an IF or FOR_EACH that would open a level past
+// the twentieth, a FOR_EACH that needs a third loop slot, and a statement
+// whose operands run past the end of the block. A condition word longer
+// than 63 characters is cut to its first 63.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint8_t GUI_CODE_CREATE = 0x01;
+inline constexpr uint8_t GUI_CODE_CREATE_SELECT = 0x02;
+inline constexpr uint8_t GUI_CODE_JOIN = 0x03;
+inline constexpr uint8_t GUI_CODE_IF = 0x04;
+inline constexpr uint8_t GUI_CODE_ELSE = 0x05;
+inline constexpr uint8_t GUI_CODE_END_IF = 0x06;
+inline constexpr uint8_t GUI_CODE_FOR_EACH = 0x07;
+inline constexpr uint8_t GUI_CODE_END_LOOP = 0x08;
+inline constexpr uint8_t GUI_CODE_ORDER = 0x09;
+inline constexpr uint8_t GUI_CODE_ELEMENT = 0x0a;
+inline constexpr uint8_t GUI_CODE_SET = 0x0d;
+inline constexpr uint8_t GUI_CODE_CALL = 0x0f;
+inline constexpr uint8_t GUI_CODE_MAKE_COMMAND = 0x14;
+inline constexpr uint8_t GUI_CODE_CLEAR = 0x1e;
+inline constexpr uint8_t GUI_CODE_PRINT_DEBUG = 0x25;
+
+// A server insert in the statement stream and in attribute operands.
+inline constexpr uint32_t GUI_INSERT_SIZE = 5;
+
+// Operand limits.
+inline constexpr uint32_t GUI_CONDITION_TEXT_MAX = 255;  // IF and SET text
+inline constexpr uint32_t GUI_ORDER_TEXT_MAX = 32;
+inline constexpr uint32_t GUI_SELECT_FIELDS_MAX = 3;
+inline constexpr uint32_t GUI_OPERAND_WORD_MAX = 63;  // one condition word
+
+// Selection field flags of CREATE_SELECT.
+inline constexpr uint8_t GUI_SELECT_LITERAL = 0;  // any other: an insert
+
+// Element attributes: the kind byte of the element table that makes an
+// attribute a server insert, and the literal length byte that says the
+// value is stored in the resource file at a 32-bit offset.
+inline constexpr uint8_t GUI_ATTRIBUTE_INSERT = 4;
+inline constexpr uint8_t GUI_ATTRIBUTE_STORED = 0xFF;
+inline constexpr uint8_t GUI_STORED_VALUE_FLAG = 0;  // first byte of a stored value
+
+// The special server insert modules: the GUI module's page (object type 5)
+// and global (6) variables, and from GUI_INSERT_PAGE_BASE on the variables
+// of the page numbered (module - GUI_INSERT_PAGE_BASE) x 256 + object type.
+inline constexpr uint16_t GUI_INSERT_MODULE = 93;
+inline constexpr uint8_t GUI_INSERT_PAGE_VARIABLES = 5;
+inline constexpr uint8_t GUI_INSERT_GLOBAL_VARIABLES = 6;
+inline constexpr uint32_t GUI_INSERT_PAGE_BASE = 50000;
+
+// The interpreter's stacks: condition levels and FOR_EACH loop slots.
+inline constexpr uint32_t GUI_CONDITION_LEVELS = 20;
+inline constexpr uint32_t GUI_LOOP_SLOTS = 2;
