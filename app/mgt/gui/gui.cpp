@@ -1,5 +1,6 @@
 // The least web GUI command channel: responses are kept until a reader takes them.
 #include "gui.h"
+#include "guimain.h"
 #include "guirez.h"
 #include "guitext.h"
 
@@ -25,4 +26,5 @@ void guiModuleInit()
 {
     guiTokenInit();
     guiResourceMessagesInstall();
+    guiMainRecordInit();
 }

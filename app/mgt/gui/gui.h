@@ -71,8 +71,8 @@ inline constexpr uint32_t GUI_RESOURCE_NAME_MAX = 260;
 // (module table slot 93).
 void guiModuleInit();
 
-// TRUE while the web GUI is enabled; ENABLE GUI and DISABLE GUI set it
-// (FALSE at start).
+// TRUE while the web GUI is enabled (the main record's enabled flag; TRUE
+// once the main record is initialised); ENABLE GUI and DISABLE GUI set it.
 bool guiIsEnabled();
 void guiEnabledSet(bool enabled);
 

@@ -165,7 +165,7 @@ struct guiEmbeddedFileT {
     char name[GUI_FILE_NAME_WIDTH + 1];
     uint32_t offset;
     uint32_t length;
-    const char *contentType;  // from the name's extension
+    const char *contentType;  // guiContentTypeGet of the name (guitext.h)
 };
 
 struct guiSettingT {
@@ -196,9 +196,6 @@ guiElementT *guiElementFind(uint32_t number);
 guiEmbeddedFileT *guiEmbeddedFileFind(const char *name);
 // The value of a settings pair; nullptr when the settings file has no such name.
 const char *guiSettingFind(const char *name);
-// The content type of an embedded file's name: by its extension, else
-// "text/plain".
-const char *guiContentTypeOf(const char *name);
 
 // ---------------------------------------------------------------- load and files
 
@@ -206,6 +203,9 @@ const char *guiContentTypeOf(const char *name);
 // record; 1 when the GUI thread must clear the temporary install's name on
 // its first run (the unit has no NVS and runs the temporary install), else 0.
 uint32_t guiResourceNameInit();
+// Clears the temporary install's resource file name in the install
+// records (the GUI thread's work bit 0x2); 1 done, 0 failed.
+uint32_t guiResourceTemporaryNameClear();
 // Loads the configured resource file (validated first when check is
 // non-zero): header, embedded files, pages, elements, global variables,
 // settings, then "config.gui". 0, or the resource status 1 to 9. The GUI

@@ -91,12 +91,20 @@ void put32(std::string *bytes, size_t at, uint32_t value)
 
 // A resource file: the 116-byte header (format and size set), `body`
 // bytes of content and the checksum (inverted XOR of the big-endian words,
-// the last one padded with zeros), spoiled when asked.
+// the last one padded with zeros), spoiled when asked. A body that can
+// hold a page record starts with the page table: one empty page "MAIN".
 std::string resourceFile(size_t body, uint8_t format = 1, bool goodChecksum = true)
 {
+    constexpr size_t PAGE_RECORD = 78;
     std::string bytes(116 + body, '\0');
     for (size_t i = 116; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>(i * 7 + 3);
+    if (body >= PAGE_RECORD) {
+        std::fill(bytes.begin() + 116, bytes.begin() + 116 + PAGE_RECORD, '\0');
+        bytes.replace(116, 4, "MAIN");
+        put32(&bytes, 0x54, 116);
+        put32(&bytes, 0x58, 1);
+    }
     put32(&bytes, 0x07, static_cast<uint32_t>(bytes.size() + 4));
     bytes[0x44] = static_cast<char>(format);
     uint32_t sum = 0;
@@ -287,7 +295,7 @@ TEST_F(installTest, UnusableGuiFileIsRefusedAndNotedForTheRunningInstall)
 
 TEST_F(installTest, GuiFileOfTheRunningInstallIsAppliedAndLogged)
 {
-    Make("flash:/run.rsc", resourceFile(41));
+    Make("flash:/run.rsc", resourceFile(81));
     cmdDriverResultT result = cmdDriverRun("set install=preferred gui=run.rsc");
     EXPECT_TRUE(Has(result.text(CONSOLE), SUCCESS));
     EXPECT_STREQ(guiResourceFileNameGet(), "run.rsc");
