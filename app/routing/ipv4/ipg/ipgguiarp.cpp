@@ -85,7 +85,7 @@ void ipGuiArpBuild()
     uint32_t address = 0;
     while (ipArpGetNextByAddress(address, &entry) != 0) {
         address = entry->ipAddress;
-        if (entryBuild_f(entry) == 0)
+        if ((entryBuild_f(entry) & GUI_END_ERROR) != 0)
             return;
         guiYieldCheck();
     }

@@ -30,7 +30,8 @@ uint32_t stkMainGuiPage(uint8_t page)
         identity_f();
         guiAddNumber(103, stkMain_g.stackId);
         guiAddFlag(104, stkMain_g.enabled);
-        return guiEndObject();
+        guiEndObject();
+        return 1;
     }
     if (page != 2)
         return 0;
@@ -46,5 +47,6 @@ uint32_t stkMainGuiPage(uint8_t page)
         switchMakePortString(&vlan->taggedPorts, ports, sizeof ports);
         guiAddText(107, ports);
     }
-    return guiEndObject();
+    guiEndObject();
+    return 1;
 }
