@@ -73,6 +73,9 @@ uint32_t guiGetForEachStart(const guiInsertSpecT *insert);
 uint32_t guiGetForEachNext();
 // The loop context back to no loop (called when a page ends).
 void guiGetLoopReset();
+// Every list variable stands on its first item again (a page or an action
+// ended).
+void guiListVariablesRewind();
 // The outer loop's step count from 0 as decimal text ("0" outside loops).
 const char *guiGetLoopIndexText();
 

@@ -1,0 +1,49 @@
+// Running a page: the statement interpreter's entry for the request entry
+// on the GUI_Agent thread.
+#pragma once
+
+#include <cstdint>
+
+#include "guicode.h"
+
+struct guiPageT;
+struct utlDtmsgT;
+struct utlDtmsgReaderT;
+
+// Why a page run stopped (the GUI status block's pageErrorKind): none, the
+// statement block could not be read from the resource file (the resource
+// error page), an incorrect statement or operand (the data error page), the
+// buffer pool fell to buffer level 2 (the low-memory page).
+inline constexpr uint32_t GUI_PAGE_DONE = 0;
+inline constexpr uint32_t GUI_PAGE_RESOURCE_ERROR = 1;
+inline constexpr uint32_t GUI_PAGE_DATA_ERROR = 2;
+inline constexpr uint32_t GUI_PAGE_LOW_MEMORY = 3;
+
+// The state of one page run: the statement reader over the page's block,
+// the condition stack with its depth, the FOR_EACH loop slots (each a
+// reader saved at the first statement of a loop body) with the index of the
+// innermost, the output the HTML goes to and the stop reason.
+struct guiPageRunT {
+    guiPageT *page;
+    utlDtmsgT *block;
+    utlDtmsgReaderT *reader;
+    utlDtmsgT *output;
+    uint32_t conditions[GUI_CONDITION_LEVELS];
+    uint32_t depth;
+    utlDtmsgReaderT *loops[GUI_LOOP_SLOTS];
+    uint32_t loopIndex;
+    uint32_t errorKind;
+};
+
+// Runs the page's statement block and hands the page body to *body (also
+// after a stop, nullptr when the block could not be read; the caller frees
+// it). Returns GUI_PAGE_DONE or the stop reason, which also goes into the
+// status block's pageError and pageErrorKind. The call yields to the main
+// loop inside (guiYieldCheck after every statement) and returns when the
+// page is done; the caller ends the page with guiGetPageEnd.
+uint32_t guiProcessRequest(guiPageT *page, utlDtmsgT **body);
+
+// Runs a statement block already read (it is freed), writing to output:
+// what guiProcessRequest does once it has the block. GUI_PAGE_DONE or the
+// stop reason.
+uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output);
