@@ -67,9 +67,21 @@ inline constexpr uint32_t GUI_RESOURCE_LOADING = 10;
 // The longest resource file name the GUI keeps.
 inline constexpr uint32_t GUI_RESOURCE_NAME_MAX = 260;
 
-// Installs the GUI module's message table; the GUI module's initialiser
-// (module table slot 93).
+// The GUI module's initialiser (module table slot 0 of module 93): the
+// module's records, its message table, its debug options off, the GUI task,
+// and the first load of the resource file queued for the task.
 void guiModuleInit();
+// The GUI's part of the configuration script (module table slot 2):
+// "disable gui" while the module is disabled, nothing else.
+void guiConfigWrite(uint16_t handle, uint8_t pass);
+// Reloads the resource file: GUI_RESOURCE_DISABLED while the module is
+// disabled, else the status of the load (0 loaded, 1 to 9 why not). ENABLE
+// and RESET GUI and the install commands call it.
+uint32_t guiResourceFileReload(uint32_t check);
+// DISABLE GUI: drops what the resource file brought in, the logged-in
+// clients and "config.gui"; SHOW GUI and RESET GUI then report the module
+// disabled.
+void guiModuleDisable();
 
 // TRUE while the web GUI is enabled (the main record's enabled flag; TRUE
 // once the main record is initialised); ENABLE GUI and DISABLE GUI set it.

@@ -4,14 +4,17 @@
 #include <cstring>
 
 #include "guidebug.h"
+#include "guimain.h"
 #include "utlprint.h"
 #include "utlsecret.h"
 
-guiDebugT guiDebug_g{0, GUI_DEBUG_HANDLE_DEFAULT};
+void guiDebugInit()
+{
+    guiStatus_g.debugOptions = 0;
+    guiStatus_g.debugHandle = GUI_DEBUG_HANDLE_DEFAULT;
+}
 
-void guiDebugInit() { guiDebug_g = guiDebugT{0, GUI_DEBUG_HANDLE_DEFAULT}; }
-
-bool guiDebugEnabled(uint32_t bits) { return (guiDebug_g.options & bits) != 0; }
+bool guiDebugEnabled(uint32_t bits) { return (guiStatus_g.debugOptions & bits) != 0; }
 
 void guiDebugPrint(uint32_t bits, const char *format, ...)
 {
@@ -19,22 +22,22 @@ void guiDebugPrint(uint32_t bits, const char *format, ...)
         return;
     va_list arguments;
     va_start(arguments, format);
-    utlPrintV(guiDebug_g.handle, format, arguments);
+    utlPrintV(guiStatus_g.debugHandle, format, arguments);
     va_end(arguments);
 }
 
 void guiDebugOptionsAdd(uint32_t bits, uint32_t handle)
 {
-    guiDebug_g.options |= bits;
-    guiDebug_g.handle = handle;
+    guiStatus_g.debugOptions |= bits;
+    guiStatus_g.debugHandle = handle;
 }
 
-void guiDebugOptionsRemove(uint32_t bits) { guiDebug_g.options &= ~bits; }
+void guiDebugOptionsRemove(uint32_t bits) { guiStatus_g.debugOptions &= ~bits; }
 
 void guiDebugOutputClosed(uint32_t handle)
 {
-    if (handle == guiDebug_g.handle)
-        guiDebug_g.handle = GUI_DEBUG_HANDLE_DEFAULT;
+    if (handle == guiStatus_g.debugHandle)
+        guiStatus_g.debugHandle = GUI_DEBUG_HANDLE_DEFAULT;
 }
 
 const char *guiDebugValue(const char *name, const char *value)

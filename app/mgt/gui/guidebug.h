@@ -1,7 +1,8 @@
 // The GUI's debug options: one bit per kind of trace, printed to the output
 // handle of the session that last enabled an option (the console until one
-// does). ENABLE GUI DEBUG= and DISABLE GUI DEBUG= change them; they last until
-// changed or until restart and are never written to the configuration.
+// does): the debug words of the status block (guimain.h). ENABLE GUI DEBUG=
+// and DISABLE GUI DEBUG= change them; they last until changed or until
+// restart and are never written to the configuration.
 #pragma once
 
 #include <cstddef>
@@ -18,16 +19,6 @@ inline constexpr uint32_t GUI_DEBUG_COMMAND = 0x080;       // page commands and 
 inline constexpr uint32_t GUI_DEBUG_STATS = 0x100;         // the GUI task's per-pass statistics
 // Every option; also the mask of the messages that print under any option.
 inline constexpr uint32_t GUI_DEBUG_ALL = 0xffff;
-
-// Where the traces go before any session asks for them.
-inline constexpr uint32_t GUI_DEBUG_HANDLE_DEFAULT = 16;
-
-// The debug words of the GUI status block.
-struct guiDebugT {
-    uint32_t options;  // GUI_DEBUG_* bits
-    uint32_t handle;   // output handle the traces print to
-};
-extern guiDebugT guiDebug_g;
 
 // Options off, traces to the console (module start).
 void guiDebugInit();

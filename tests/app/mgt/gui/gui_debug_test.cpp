@@ -5,6 +5,7 @@
 #include <string>
 
 #include "guidebug.h"
+#include "guimain.h"
 #include "utlprint.h"
 
 namespace {
@@ -43,7 +44,8 @@ TEST_F(guiDebugTest, TracesPrintUnderTheirOptionToTheLastEnablingSession)
     // Another session closing changes nothing; the receiving one closing
     // sends the traces to the console with the options kept.
     guiDebugOutputClosed(SESSION_A);
-    EXPECT_EQ(guiDebug_g.handle, SESSION_B);
+    guiDebugPrint(GUI_DEBUG_VARIABLE, "still");
+    EXPECT_EQ(utlPrintCaptureTake(SESSION_B), "still");
     guiDebugOutputClosed(SESSION_B);
     guiDebugPrint(GUI_DEBUG_VARIABLE, "console");
     EXPECT_EQ(utlPrintCaptureTake(GUI_DEBUG_HANDLE_DEFAULT), "console");
