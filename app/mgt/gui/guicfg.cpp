@@ -32,10 +32,8 @@ void variablePut_f(std::vector<uint8_t> *bytes, const guiVariableT *variable)
     textPut_f(bytes, variable->name);
     bytes->push_back(variable->type);
     if (variable->list != nullptr) {
-        u32Put_f(bytes, utlListCountGet(variable->list->items));
-        utlListIterT walk;
-        utlListIterInit(&walk, variable->list->items);
-        while (const auto *item = reinterpret_cast<const guiListItemT *>(utlListIterNext(&walk))) {
+        u32Put_f(bytes, variable->list->count);
+        for (const guiListItemT *item = variable->list->first; item != nullptr; item = item->next) {
             textPut_f(bytes, item->name);
             textPut_f(bytes, item->value);
             u32Put_f(bytes, item->order);

@@ -42,7 +42,10 @@ struct cursorT {
     size_t at;
 };
 
-bool left_f(const cursorT &cursor, uint64_t count) { return count <= cursor.bytes.size() - cursor.at; }
+bool left_f(const cursorT &cursor, uint64_t count)
+{
+    return cursor.at <= cursor.bytes.size() && count <= cursor.bytes.size() - cursor.at;
+}
 
 bool u8Get_f(cursorT *cursor, uint8_t *value)
 {
@@ -87,8 +90,8 @@ bool variableGet_f(cursorT *cursor, savedVariableT *variable)
         return false;
     variable->items.resize(count);
     for (savedItemT &item : variable->items) {
-        if (!textGet_f(cursor, GUI_LIST_ITEM_TEXT_MAX, &item.name) ||
-            !textGet_f(cursor, GUI_LIST_ITEM_TEXT_MAX, &item.value) || !u32Get_f(cursor, &item.order))
+        if (!textGet_f(cursor, GUI_LIST_TEXT_MAX + 1, &item.name) ||
+            !textGet_f(cursor, GUI_LIST_TEXT_MAX + 1, &item.value) || !u32Get_f(cursor, &item.order))
             return false;
     }
     return true;
@@ -130,18 +133,24 @@ bool fileLoad_f(std::vector<uint8_t> *bytes)
     return read;
 }
 
-void itemsRestore_f(guiListHolderT *list, const std::vector<savedItemT> &items)
+// The saved items in ascending order of their order words (a stable
+// insert: equal words keep the file's order), the first one current.
+void itemsRestore_f(guiListValueT *list, const std::vector<savedItemT> &items)
 {
-    while (uintptr_t item = utlListRemoveFirst(list->items))
-        delete reinterpret_cast<guiListItemT *>(item);
+    guiListValueClear(list);
     for (const savedItemT &saved : items) {
         auto *item = new guiListItemT{};
         std::memcpy(item->name, saved.name.c_str(), saved.name.size());
         std::memcpy(item->value, saved.value.c_str(), saved.value.size());
         item->order = saved.order;
-        utlListAdd(list->items, reinterpret_cast<uintptr_t>(item));
+        guiListItemT **link = &list->first;
+        while (*link != nullptr && (*link)->order <= item->order)
+            link = &(*link)->next;
+        item->next = *link;
+        *link = item;
+        list->count += 1;
     }
-    list->current = reinterpret_cast<guiListItemT *>(utlListGetFirst(list->items));
+    guiListValueRewind(list);
 }
 
 // Restores one entry; false when it matches no non-volatile global

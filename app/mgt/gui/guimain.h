@@ -133,7 +133,7 @@ struct guiMainT {
     utlListT elements;         // guiElementT
     utlListT pages;            // guiPageT
     utlListT globalVariables;  // guiVariableT
-    utlListT listVariables;    // guiListHolderT of every list variable
+    utlListT listVariables;    // guiListValueT of every list variable
     utlListT settings;         // guiSettingT, file order
 
     uint32_t agentBusy;       // the GUI thread works on a request

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "guicode.h"
+#include "guiget.h"
 #include "utllist.h"
 
 struct fileDescT;
@@ -62,8 +64,6 @@ inline constexpr uint32_t GUI_SETTINGS_NAME_WIDTH = 15;
 // shorter than GUI_SETTINGS_FILE_MAX.
 inline constexpr uint32_t GUI_SETTING_TEXT_MAX = 32;
 inline constexpr uint32_t GUI_SETTINGS_FILE_MAX = 2068;
-// A list variable's item name and value, NUL included.
-inline constexpr uint32_t GUI_LIST_ITEM_TEXT_MAX = 30;
 
 // Page access (privileges and character classes: guitext.h).
 inline constexpr uint32_t GUI_PAGE_ACCESS_SINGLE = 1;  // single-user lock
@@ -72,8 +72,6 @@ inline constexpr uint32_t GUI_PAGE_ACCESS_SINGLE = 1;  // single-user lock
 inline constexpr uint8_t GUI_VARIABLE_FILE = 5;
 inline constexpr uint8_t GUI_VARIABLE_LIST = 7;
 inline constexpr uint8_t GUI_REQUIREMENT_DEPENDENT = 2;
-// The attribute kind of a server insert (any other kind is a literal).
-inline constexpr uint8_t GUI_ATTRIBUTE_INSERT = 4;
 
 // ---------------------------------------------------------------- records
 
@@ -81,20 +79,6 @@ struct guiActionT {
     char name[GUI_ACTION_NAME_WIDTH + 1];  // "DEFAULT" is the page's default action
     uint32_t blockOffset;
     uint32_t blockLength;
-};
-
-// One item of a list variable.
-struct guiListItemT {
-    char name[GUI_LIST_ITEM_TEXT_MAX];
-    char value[GUI_LIST_ITEM_TEXT_MAX];
-    uint32_t order;
-};
-
-// The value of a list variable: its items in ascending order word, matched
-// by item name, and the item a loop stands on (none before the first).
-struct guiListHolderT {
-    guiListItemT *current;
-    utlListT items;
 };
 
 // The value of a file variable: its file name and its contents.
@@ -125,7 +109,7 @@ struct guiVariableT {
     // The value, by type: exactly one is set.
     char *text;  // maxLength + 1 bytes
     guiFileValueT *file;
-    guiListHolderT *list;
+    guiListValueT *list;  // guiget.h; starts on its first item
 };
 
 struct guiPageT {

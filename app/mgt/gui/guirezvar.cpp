@@ -28,22 +28,6 @@ uint32_t variableNameMatch_f(uintptr_t key, uintptr_t item)
                : 0;
 }
 
-// List items are kept in ascending order of their order word and matched
-// by name.
-uint32_t itemOrder_f(uintptr_t key, uintptr_t item)
-{
-    const uint32_t wanted = reinterpret_cast<const guiListItemT *>(key)->order;
-    const uint32_t have = reinterpret_cast<const guiListItemT *>(item)->order;
-    return wanted > have ? UTL_LIST_ORDER_AFTER : wanted == have ? UTL_LIST_ORDER_EQUAL : UTL_LIST_ORDER_BEFORE;
-}
-
-uint32_t itemMatch_f(uintptr_t key, uintptr_t item)
-{
-    return std::strcmp(reinterpret_cast<const guiListItemT *>(item)->name, reinterpret_cast<const char *>(key)) == 0
-               ? UTL_LIST_MATCH
-               : 0;
-}
-
 void fieldsDecode_f(const uint8_t *record, guiVariableT *variable)
 {
     guiRezText(variable->name, record, GUI_VARIABLE_NAME_WIDTH);
@@ -70,7 +54,9 @@ void fieldsDecode_f(const uint8_t *record, guiVariableT *variable)
 bool valueCreate_f(const uint8_t *record, bool page, guiVariableT *variable)
 {
     if (variable->type == GUI_VARIABLE_LIST) {
-        variable->list = new guiListHolderT{nullptr, utlListCreate(UTL_LIST_SORTED, itemMatch_f, itemOrder_f)};
+        variable->list = new guiListValueT{};
+        guiGetListFieldParse(variable->list, variable->initialValue);
+        guiListValueRewind(variable->list);
         utlListAdd(guiMain_g.listVariables, reinterpret_cast<uintptr_t>(variable->list));
         return true;
     }
@@ -147,9 +133,7 @@ void guiVariableFree(guiVariableT *variable)
     if (variable->list != nullptr) {
         if (guiMain_g.listVariables != nullptr)
             utlListFindRemove(guiMain_g.listVariables, reinterpret_cast<uintptr_t>(variable->list));
-        while (uintptr_t item = utlListRemoveFirst(variable->list->items))
-            delete reinterpret_cast<guiListItemT *>(item);
-        utlListDestroy(variable->list->items);
+        guiListValueClear(variable->list);
         delete variable->list;
     }
     if (variable->file != nullptr) {
