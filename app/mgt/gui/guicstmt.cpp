@@ -110,6 +110,8 @@ void guiRunDataError(guiPageRunT *run)
 
 uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output)
 {
+    // A page starts with no loop of an earlier page, whose lists are gone.
+    guiGetLoopReset();
     guiPageRunT run{};
     run.page = page;
     run.block = block;

@@ -89,3 +89,22 @@ void guiVariableReset(guiVariableT *variable)
         return;
     }
 }
+
+void guiVariableDefaultSet(guiVariableT *variable)
+{
+    if (variable->type == GUI_VARIABLE_FILE) {
+        if (variable->file == nullptr)
+            return;
+        if (variable->file->data != nullptr)
+            utlDtmsgClear(variable->file->data);
+        variable->file->name[0] = '\0';
+        return;
+    }
+    if (variable->type == GUI_VARIABLE_LIST) {
+        if (variable->list != nullptr)
+            guiListValueClear(variable->list);
+        return;
+    }
+    if (variable->text != nullptr)
+        textStore_f(variable->text, variable->maxLength, variable->initialValue);
+}

@@ -23,3 +23,7 @@ uint32_t guiVariableValueSet(guiVariableT *variable, const char *text);
 // Back to the initial value: a list variable loses its items, a file
 // variable its name and contents, any other takes its initial text.
 void guiVariableReset(guiVariableT *variable);
+// The value SET GUI VARIABLE ... VALUE=(default) gives: a list variable
+// loses its items, a file variable gets an empty name and empty contents,
+// any other its initial text.
+void guiVariableDefaultSet(guiVariableT *variable);
