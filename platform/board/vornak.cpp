@@ -15,10 +15,12 @@
 // fault injection, the SD card slot, the module bays, the export of the
 // NVS's FAT view and the installation the next boot selects. A board directory without
 // flash.bin is provisioned by the board generator before the first boot; in
-// package mode the package goes into its flash volume when missing there.
+// package mode the package goes into its flash volume when missing there,
+// and so does the GUI resource file (the build's, or --gui REZ), which the
+// preferred installation then names when it names none.
 //
 //   vornak [--unit ID] [--board DIR] [--escape ^K]
-//          [--package PKG | [--app PATH] [--kernel PATH]]
+//          [--package PKG [--gui REZ] | [--app PATH] [--kernel PATH]]
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -87,6 +89,7 @@ struct vornakOptionsT {
     bool development = false;  // --kernel or --app given
     std::string package;       // package mode: the package the flash gets when it lacks it
     bool packageGiven = false; // --package given: a different copy in the flash is replaced
+    std::string gui;           // package mode: the GUI resource file put beside the package
     bool factoryConfig = true; // a new flash volume gets the factory boot configuration
     char escape = VORNAK_ESCAPE_DEFAULT;  // the console's escape key
 };
@@ -95,7 +98,7 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: vornak [--unit ID] [--board DIR] [--no-factory-config] [--escape ^K]\n"
-                 "              [--package PKG | [--app PATH] [--kernel PATH]]\n"
+                 "              [--package PKG [--gui REZ] | [--app PATH] [--kernel PATH]]\n"
                  "  ID: 1 to 32 of A-Z a-z 0-9 _ -\n"
                  "  ^K: the console's escape key in caret notation, ^@ to ^_ (default ^]);\n"
                  "      the key then x or q powers the unit off, the key twice sends it once\n");
@@ -104,6 +107,7 @@ void Usage()
 bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
 {
     options->package = VORNAK_PACKAGE_PATH;
+    options->gui = VORNAK_GUI_PATH;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--no-factory-config") {
@@ -125,6 +129,8 @@ bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
         } else if (option == "--package") {
             options->package = argv[++i];
             options->packageGiven = true;
+        } else if (option == "--gui") {
+            options->gui = argv[++i];
         } else if (option == "--escape") {
             if (!VornakEscapeParse(argv[++i], &options->escape))
                 return false;
@@ -196,6 +202,7 @@ struct vornakLauncherT {
     std::string package;
     bool packageReplace = false;
     bool factoryConfig = true;    // a flash volume formatted for the package gets boot.cfg
+    std::string gui;              // the GUI resource file put beside the package (empty: none)
     bool packageChecked = false;  // once per run of the launcher
     uint32_t failedBoots = 0;     // boots in a row that ended before the start-up completed
     std::string bootProblem = {};  // what the boot loader found wrong at the last boot
@@ -252,7 +259,7 @@ bool FlashProvision(vornakLauncherT *launcher, const vornakBoardT &board, std::s
         return true;
     const boardPackageInstallT install{launcher->package, launcher->packageReplace,
                                        board.scratchSize - VORNAK_SCRATCH_HEADER,
-                                       launcher->factoryConfig};
+                                       launcher->factoryConfig, launcher->gui};
     bool changed = false;
     std::string mended;
     if (!BoardPackageInstall(launcher->boardDirectory, install, &changed, &mended, error))
@@ -1021,7 +1028,8 @@ int main(int argc, char **argv)
         {},
         options.development ? std::string() : options.package,
         options.packageGiven,
-        options.factoryConfig};
+        options.factoryConfig,
+        options.development ? std::string() : options.gui};
     vornakUnitT &unit = launcher.unit;
     unit.console.escape = options.escape;
     std::string reason;

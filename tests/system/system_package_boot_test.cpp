@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "system_client.h"
+#include "system_console.h"
 #include "system_launch.h"
+#include "system_session.h"
 #include "system_shell.h"
 #include "utl_wire.h"
 
@@ -122,12 +124,22 @@ TEST_F(SystemPackageBootTest, NewBoardBootsThePackageToTheApplication)
                   },
                   10s),
               0);
+    // The build's GUI resource file went in beside the package, and the
+    // preferred installation names it.
+    ASSERT_TRUE(ConsoleLogin(launcher));
+    const std::string install = SystemCheckedCommand(launcher, "show install");
+    const size_t row = install.find("\r\nPreferred ");
+    ASSERT_NE(row, std::string::npos) << install;
+    const std::string preferred = install.substr(row, install.find("\r\n", row + 2) - row);
+    EXPECT_NE(preferred.find("flash:/quillon.pkg"), std::string::npos) << install;
+    EXPECT_NE(preferred.find(" quillon.rez "), std::string::npos) << install;
     PowerOff(launcher);
 }
 
 // A board without the package in its flash gets it at the launcher's start
-// (with "prefer.ins" naming it); a different file of that name is kept,
-// unless the package is given on the command line.
+// (with "prefer.ins" naming it, and the build's GUI beside it); a different
+// file of that name is kept, unless the package is given on the command
+// line.
 TEST_F(SystemPackageBootTest, ExistingBoardWithoutThePackageGetsIt)
 {
     ASSERT_EQ(Shell(std::string(QUILLON_BOARD_PATH) + " " + board_).status, 0);
@@ -139,6 +151,7 @@ TEST_F(SystemPackageBootTest, ExistingBoardWithoutThePackageGetsIt)
     PowerOff(launcher);
     const shellRunT listing = Files("ls flash:");
     EXPECT_NE(listing.output.find("quillon.pkg"), std::string::npos) << listing.output;
+    EXPECT_NE(listing.output.find("quillon.rez"), std::string::npos) << listing.output;
     const size_t record = listing.output.find("prefer.ins");
     ASSERT_NE(record, std::string::npos) << listing.output;
     const size_t line = listing.output.rfind('\n', record) + 1;
@@ -158,6 +171,56 @@ TEST_F(SystemPackageBootTest, ExistingBoardWithoutThePackageGetsIt)
     PowerOff(launcher);
     ASSERT_EQ(Files("get flash:quillon.pkg " + Host("replaced.pkg")).status, 0);
     EXPECT_EQ(FileText(Host("replaced.pkg")), FileText(QUILLON_PKG_PATH));
+}
+
+// The generator puts a GUI resource file beside the package and makes the
+// preferred installation name it where it names none or a missing file; a
+// record naming another resource file of the volume keeps it, and a name
+// the installation records cannot hold is refused before anything is put.
+TEST_F(SystemPackageBootTest, GeneratorPutsTheGuiAndNamesItInThePreferredInstall)
+{
+    constexpr size_t GUI_NAME = 4 + 2 * 261;  // the record's third name
+    const auto board = [this](const std::string &gui) {
+        return Shell(std::string(QUILLON_BOARD_PATH) + " --package " + QUILLON_PKG_PATH + " --gui " + gui + " " +
+                     board_);
+    };
+    const auto preferredGui = [this] {
+        EXPECT_EQ(Files("get flash:prefer.ins " + Host("prefer.ins")).status, 0);
+        const std::string record = FileText(Host("prefer.ins"));
+        return record.size() == 1048 ? std::string(record.c_str() + GUI_NAME) : "(no record)";
+    };
+    std::ofstream(Host("web.rez")) << "a resource file";
+    const shellRunT made = board(Host("web.rez"));
+    ASSERT_EQ(made.status, 0) << made.output;
+    EXPECT_EQ(preferredGui(), "web.rez");
+    ASSERT_EQ(Files("get flash:web.rez " + Host("back.rez")).status, 0);
+    EXPECT_EQ(FileText(Host("back.rez")), "a resource file");
+
+    // Another resource file of the volume named on purpose stays named; the
+    // one given is still put (replacing a different copy).
+    std::string record = FileText(Host("prefer.ins"));
+    record.replace(GUI_NAME, 8, std::string("own.rez\0", 8));
+    std::ofstream(Host("edited.ins"), std::ios::binary) << record;
+    ASSERT_EQ(Files("put flash:prefer.ins " + Host("edited.ins")).status, 0);
+    ASSERT_EQ(Files("put flash:own.rez " + Host("web.rez")).status, 0);
+    std::ofstream(Host("web.rez")) << "a newer resource file";
+    ASSERT_EQ(board(Host("web.rez")).status, 0);
+    EXPECT_EQ(preferredGui(), "own.rez");
+    ASSERT_EQ(Files("get flash:web.rez " + Host("back.rez")).status, 0);
+    EXPECT_EQ(FileText(Host("back.rez")), "a newer resource file");
+    // A record naming a file the volume lacks names the one given.
+    record.replace(GUI_NAME, 9, std::string("gone.rez\0", 9));
+    std::ofstream(Host("edited.ins"), std::ios::binary) << record;
+    ASSERT_EQ(Files("put flash:prefer.ins " + Host("edited.ins")).status, 0);
+    ASSERT_EQ(board(Host("web.rez")).status, 0);
+    EXPECT_EQ(preferredGui(), "web.rez");
+
+    std::ofstream(Host("sixteen_chars.rz")) << "x";
+    const shellRunT refused = board(Host("sixteen_chars.rz"));
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.output.find("1 to 15 characters"), std::string::npos) << refused.output;
+    EXPECT_NE(Files("ls flash:").output.find("web.rez"), std::string::npos);
+    EXPECT_EQ(Files("ls flash:").output.find("sixteen"), std::string::npos);
 }
 
 // A fallback package stored by the generator names itself in every boot's

@@ -50,7 +50,12 @@ struct boardPackageInstallT {
     bool replace = false;       // a different file of that name in the volume is replaced
     uint64_t downloadSize = 0;  // bytes of the download area
     bool factoryConfig = true;  // a volume formatted now gets the factory boot configuration
+    std::string gui;            // the GUI resource file (host path) put beside it; empty for none
 };
+
+// How long the installation records' GUI name may be: a resource file put
+// with a package keeps its base name, at most this many characters.
+inline constexpr size_t BOARD_PACKAGE_GUI_NAME_MAX = 15;
 
 // Writes the factory boot configuration into the open flash volume. False
 // with the reason.
@@ -69,7 +74,10 @@ bool BoardFactoryConfigWrite(std::string *error);
 // by one naming the package, and a "fallback.ins" marker is removed when the
 // fallback area holds no image. *changed tells whether anything was
 // written, *mended what of the installation was mended, for the user
-// (empty: nothing). False with the reason.
+// (empty: nothing). A GUI resource file given goes into the volume by the
+// same rules as the package, and a "prefer.ins" that names no resource
+// file, or one missing from the volume, is made to name it. False with the
+// reason.
 bool BoardPackageInstall(const std::string &directory, const boardPackageInstallT &request,
                          bool *changed, std::string *mended, std::string *error);
 

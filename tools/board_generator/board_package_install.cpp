@@ -140,6 +140,60 @@ bool PreferredSound()
            (status.attributes & FAT_ATTR_DIRECTORY) == 0;
 }
 
+// Names the GUI resource file in the preferred installation record when
+// the record names none, or one the volume lacks; a record put there on
+// purpose naming another file of the volume is kept. No record: nothing.
+bool PreferredGuiName(const std::string &gui, bool *changed, std::string *error)
+{
+    const std::string target = QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE);
+    const int32_t fd = fatOpen(target.c_str(), FAT_O_RDONLY, 0);
+    if (fd < 0)
+        return true;
+    uint8_t image[SMS_INSTALL_RECORD_SIZE + 1];
+    const int32_t count = fatRead(fd, image, sizeof image);
+    fatClose(fd);
+    smsInstallInfoT record{};
+    if (count != static_cast<int32_t>(SMS_INSTALL_RECORD_SIZE))
+        return true;
+    SmsInstallInfoDecode(image, &record);
+    fatStatT status{};
+    const std::string named = ReleaseVolumeFile(record.guiFileName);
+    if (record.firstWord != SMS_INSTALL_PREFERRED || named.find(':') != std::string::npos ||
+        (!named.empty() && fatStat(QfilesFatPath(named).c_str(), &status)))
+        return true;
+    std::snprintf(record.guiFileName, sizeof record.guiFileName, "%s", gui.c_str());
+    SmsInstallInfoEncode(&record, image);
+    const int32_t out = fatOpen(target.c_str(), FAT_O_WRONLY | FAT_O_CREAT | FAT_O_TRUNC,
+                                FAT_S_IREAD | FAT_S_IWRITE);
+    bool written = out >= 0 && fatWrite(out, image, SMS_INSTALL_RECORD_SIZE) ==
+                                   static_cast<int32_t>(SMS_INSTALL_RECORD_SIZE);
+    if (out >= 0 && !fatClose(out))
+        written = false;
+    if (!written || !fatDriveFlush(QfilesState().driveNumber)) {
+        *error = QfilesFatError("writing " + target);
+        return false;
+    }
+    *changed = true;
+    return true;
+}
+
+// Puts the host file into the volume under its name when it is missing
+// there, or (with replace) when the volume's copy differs.
+bool VolumePut(const std::string &host, const std::string &name, bool replace, bool *put,
+               std::string *error)
+{
+    std::vector<uint8_t> bytes;
+    if (!HostRead(host, &bytes)) {
+        *error = host + ": cannot be read";
+        return false;
+    }
+    const std::string target = QfilesFatPath(name);
+    fatStatT status{};
+    const bool present = fatStat(target.c_str(), &status);
+    *put = !present || (replace && !VolumeFileEqual(target, bytes));
+    return !*put || QfilesPut(name, host, error);
+}
+
 bool ImageRead(void *context, uint32_t offset, uint8_t *buffer, uint32_t length)
 {
     const int fd = *static_cast<const int *>(context);
@@ -218,27 +272,28 @@ bool InstallOnVolume(const std::string &directory, const boardPackageInstallT &r
     const uint64_t fileSystemSize = uint64_t{state.sectorCount} * FAT_SECTOR_SIZE;
     if (!BoardPackageCheck(request.package, request.downloadSize, fileSystemSize, error))
         return false;
-    std::vector<uint8_t> bytes;
-    if (!HostRead(request.package, &bytes)) {
-        *error = request.package + ": cannot be read";
+    bool put = false;
+    if (!VolumePut(request.package, name, request.replace, &put, error))
         return false;
-    }
-    const std::string target = QfilesFatPath(name);
+    *changed = *changed || put;
     fatStatT status{};
-    const bool present = fatStat(target.c_str(), &status);
-    const bool put = !present || (request.replace && !VolumeFileEqual(target, bytes));
-    if (put) {
-        if (!QfilesPut(name, request.package, error))
+    if (request.replace) {
+        if (!InstallationMend(name, changed, mended, error))
             return false;
-        *changed = true;
+    } else if (put && !fatStat(QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE).c_str(), &status)) {
+        // A unit whose preferred record was cleared keeps it so until a
+        // package is put in again.
+        if (!PreferredWrite(name, error))
+            return false;
     }
-    if (request.replace)
-        return InstallationMend(name, changed, mended, error);
-    // A unit whose preferred record was cleared keeps it so until a package
-    // is put in again.
-    if (!put || fatStat(QfilesFatPath(BOARD_PACKAGE_PREFERRED_FILE).c_str(), &status))
+    if (request.gui.empty())
         return true;
-    return PreferredWrite(name, error);
+    const std::string gui = std::filesystem::path(request.gui).filename().string();
+    bool guiPut = false;
+    if (!VolumePut(request.gui, gui, request.replace, &guiPut, error))
+        return false;
+    *changed = *changed || guiPut;
+    return PreferredGuiName(gui, changed, error);
 }
 
 }  // namespace
@@ -252,6 +307,12 @@ bool BoardPackageInstall(const std::string &directory, const boardPackageInstall
     if (!NameUsable(name)) {
         *error = request.package + ": a package's name is 1 to 64 characters of "
                                    "[A-Za-z0-9_.-] not starting with '.'";
+        return false;
+    }
+    const std::string gui = std::filesystem::path(request.gui).filename().string();
+    if (!request.gui.empty() && (!NameUsable(gui) || gui.size() > BOARD_PACKAGE_GUI_NAME_MAX)) {
+        *error = request.gui + ": a GUI resource file's name is 1 to 15 characters of "
+                               "[A-Za-z0-9_.-] not starting with '.'";
         return false;
     }
     if (!QfilesVolumeOpen(directory, qfilesVolumeT::Flash, true, error))

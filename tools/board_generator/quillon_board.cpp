@@ -1,6 +1,6 @@
 // quillon-board: provisions a board directory's flash image.
 //
-//   quillon-board [--type N] [--unit ID] [--force] [--package PKG] [--no-factory-config]
+//   quillon-board [--type N] [--unit ID] [--force] [--package PKG [--gui REZ]] [--no-factory-config]
 //                 [--fallback PKG] [--fallback-size BYTES] [--scratch-size BYTES] DIR
 //
 // N is the main board's type (default 255); ID seeds the serial number and
@@ -13,7 +13,9 @@
 // it when there is none; its images must fit the download area of a
 // scratch area of the given size (default that of a new board.json). A
 // volume formatted for the package gets the factory boot configuration
-// "boot.cfg" unless --no-factory-config is given.
+// "boot.cfg" unless --no-factory-config is given. --gui puts a GUI resource
+// file beside the package (replacing a different file of its name) and
+// makes "prefer.ins" name it when it names none.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +40,7 @@ struct optionsT {
     bool force = false;
     bool factoryConfig = true;
     std::string package;
+    std::string gui;
     std::string fallback;
     uint64_t scratchSize = DEFAULT_SCRATCH_SIZE;
     std::string directory;
@@ -45,8 +48,8 @@ struct optionsT {
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: quillon-board [--type N] [--unit ID] [--force] [--package PKG] [--no-factory-config]\n"
-                         "         [--fallback PKG] [--fallback-size BYTES] [--scratch-size BYTES] DIR\n");
+    std::fprintf(stderr, "usage: quillon-board [--type N] [--unit ID] [--force] [--package PKG [--gui REZ]]\n"
+                         "         [--no-factory-config] [--fallback PKG] [--fallback-size BYTES] [--scratch-size BYTES] DIR\n");
 }
 
 bool NumberParse(const char *text, uint64_t maximum, uint64_t *number)
@@ -84,6 +87,8 @@ bool OptionsParse(int argc, char **argv, optionsT *options)
             options->flash.unitId = argv[++at];
         } else if (option == "--package" && valued) {
             options->package = argv[++at];
+        } else if (option == "--gui" && valued) {
+            options->gui = argv[++at];
         } else if (option == "--fallback" && valued) {
             options->fallback = argv[++at];
         } else if (option.rfind("--", 0) != 0 && options->directory.empty()) {
@@ -95,7 +100,7 @@ bool OptionsParse(int argc, char **argv, optionsT *options)
     if (options->flash.unitId.empty())
         options->flash.unitId =
             std::filesystem::path(options->directory).lexically_normal().filename().string();
-    return !options->directory.empty();
+    return !options->directory.empty() && (options->gui.empty() || !options->package.empty());
 }
 
 // The fallback package as the image the new flash stores.
@@ -166,8 +171,8 @@ int main(int argc, char **argv)
         return EXIT_SUCCESS;
     bool changed = false;
     std::string mended;
-    const boardPackageInstallT install{options.package, true,
-                                       options.scratchSize - SCRATCH_HEADER, options.factoryConfig};
+    const boardPackageInstallT install{options.package, true, options.scratchSize - SCRATCH_HEADER,
+                                       options.factoryConfig, options.gui};
     if (!BoardPackageInstall(options.directory, install, &changed, &mended, &error)) {
         std::fprintf(stderr, "quillon-board: %s\n", error.c_str());
         return EXIT_FAILURE;

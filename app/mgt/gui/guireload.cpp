@@ -66,7 +66,7 @@ uint32_t guiResourceFileReload(uint32_t check)
 void guiModuleDisable()
 {
     loggedInClientsClear_f();
-    guiConfigFileDelete();
+    fileDeleteMatching(GUI_CONFIG_FILE_NAME);
     guiResourceUnload();
     pageHistoryClear_f();
     guiStatus_g.resourceStatus = GUI_RESOURCE_DISABLED;

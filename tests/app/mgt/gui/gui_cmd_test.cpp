@@ -96,11 +96,14 @@ TEST_F(guiCmdTest, DisabledModuleWritesItsLineRefusesResetAndEnablesAgain)
     EXPECT_TRUE(shown.size() >= 2 && shown.rfind("Status                : ") > shown.rfind("Name"));
     EXPECT_FALSE(Has(shown, "Header Info"));
 
-    EXPECT_TRUE(Has(Command("enable gui"), OK));
+    // No install names a resource file here: the module is enabled with
+    // the load's error, which a second ENABLE does not try again.
+    EXPECT_TRUE(Has(Command("enable gui"), "No resource file specified"));
     EXPECT_TRUE(guiIsEnabled());
+    EXPECT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_NO_NAME);
     EXPECT_EQ(ConfigLines().find("disable gui"), std::string::npos);
-    // Enabled already: nothing is reloaded, the answer is the same.
     EXPECT_TRUE(Has(Command("enable gui"), OK));
+    EXPECT_TRUE(Has(Command("show gui"), "Error Type            : No resource file specified\r\n"));
 }
 
 TEST_F(guiCmdTest, EnableOnLowMemoryRefusesAndLeavesTheModuleAsItWas)
