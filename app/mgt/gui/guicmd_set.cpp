@@ -95,7 +95,7 @@ int32_t set_f(const cmdContextT *context, const guiCmdParamsT *params)
     if (variable == nullptr)
         return 0;
     if (strcasecmp(params->value, DEFAULT_VALUE) == 0) {
-        guiVariableReset(variable);
+        guiVariableDefaultSet(variable);
         keep_f(params, variable);
         return guiCmdSuccess(context);
     }

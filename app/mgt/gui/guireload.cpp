@@ -3,7 +3,6 @@
 // and the drop of everything the file brought in by DISABLE GUI; with the
 // hand-over that keeps the GUI task from building a page meanwhile.
 #include "gui.h"
-#include "guiagent.h"
 #include "guicfg.h"
 #include "guicmd.h"
 #include "guimain.h"
@@ -39,12 +38,12 @@ void guiCmdWaitIdle()
     // cannot be inside a page then.
     if (scrBootConfigActive_g != 0)
         return;
-    guiHold_g = 1;
-    while (guiCurrentRequest_g != nullptr)
+    guiMain_g.commandPending = 1;
+    while (guiMain_g.agentBusy != 0)
         threadYieldCurrent();
 }
 
-void guiCmdDone() { guiHold_g = 0; }
+void guiCmdDone() { guiMain_g.commandPending = 0; }
 
 uint32_t guiResourceFileReload(uint32_t check)
 {

@@ -4,6 +4,7 @@
 #include "cmd.h"
 #include "guicmd.h"
 #include "guidebug.h"
+#include "guiget.h"
 #include "guimain.h"
 #include "guirez.h"
 #include "guishow.h"
@@ -14,10 +15,7 @@ namespace {
 
 bool empty_f(utlListT list) { return list == nullptr || utlListCountGet(list) == 0; }
 
-uint32_t listLength_f(const guiListHolderT *list)
-{
-    return list != nullptr && list->items != nullptr ? utlListCountGet(list->items) : 0;
-}
+uint32_t listLength_f(const guiListValueT *list) { return list != nullptr ? list->count : 0; }
 
 void valueShow_f(uint32_t handle, const guiVariableT *variable)
 {
