@@ -386,6 +386,28 @@ TEST_F(guiRequestTest, ErrorPagesSayWhyThePageCannotBeServed)
     }
 }
 
+// At buffer level 1 a page is refused before it is built, and so is an
+// embedded file whose size in KiB would take the pool to level 2.
+TEST_F(guiRequestTest, LowMemoryRefusesPagesAndLargeFiles)
+{
+    Login();
+    Send("open");
+    std::vector<void *> held;
+    while (monoAppBufferFreeCountGet() > monoAppBufferLevel1Get())
+        held.push_back(monoAppBufferGet());
+    const uint32_t errors = guiStatus_g.statistics.errorEvents;
+    guiAgentPass();
+    EXPECT_EQ(guiStatus_g.statistics.errorEvents, errors + 1);
+    for (void *buffer : held)
+        monoAppBufferFree(buffer);
+    stream_ += Read();
+    std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_EQ(status_f(got[0]), "503");
+    EXPECT_NE(got[0].body.find("<p>The available memory on the device is low."), std::string::npos);
+    EXPECT_NE(One("open").body.find("open page"), std::string::npos) << "with the pool back";
+}
+
 // Requests queued before the agent runs are built in arrival order, one per
 // pass; the suspends of the page before are rolled when one is taken.
 TEST_F(guiRequestTest, TheAgentBuildsOneRequestPerPassInArrivalOrder)
