@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "guiobject.h"
+#include "sysmod.h"
 #include "utldtmsg.h"
 
 struct guiTestFieldT {
@@ -51,14 +52,34 @@ inline std::vector<guiTestObjectT> guiTestListRead(uint16_t module, uint8_t obje
     return objects;
 }
 
-// Creates the list of (module, object type) for a page at `uri`, reads it and
-// ends the page; empty when the creation gave no objects.
-inline std::vector<guiTestObjectT> guiTestObjects(uint16_t module, uint8_t objectType, const char *uri = "/test")
+// Creates the list of (module, object type) for a page, reads it and ends
+// the page; empty when the creation gave no objects. *served, when given,
+// tells whether a list was created at all: the dispatcher served the type
+// and no object spoiled the creation.
+inline std::vector<guiTestObjectT> guiTestObjects(uint16_t module, uint8_t objectType, bool *served = nullptr)
 {
-    std::vector<guiTestObjectT> objects;
-    if (guiGetCreateObjectList(module, objectType, uri) != 0)
-        objects = guiTestListRead(module, objectType);
+    constexpr const char *uri = "/test";
+    guiGetCreateObjectList(module, objectType, uri);
+    if (served != nullptr)
+        *served = guiObjectListFind(module, objectType) != nullptr;
+    std::vector<guiTestObjectT> objects = guiTestListRead(module, objectType);
     guiGetPageEnd(uri);
+    return objects;
+}
+
+// The same through another dispatcher standing in the module's slot of the
+// module table (a builder the table does not reach directly).
+inline std::vector<guiTestObjectT> guiTestObjectsThrough(uint16_t module, uint8_t objectType,
+                                                         moduleGuiPageT dispatcher)
+{
+    static moduleEntryT table[MODULE_COUNT];
+    for (uint32_t i = 0; i < MODULE_COUNT; ++i)
+        table[i] = moduleTable_g[i];
+    table[module].guiPage = dispatcher;
+    const moduleEntryT *const saved = guiObjectModuleTable_g;
+    guiObjectModuleTable_g = table;
+    std::vector<guiTestObjectT> objects = guiTestObjects(module, objectType);
+    guiObjectModuleTable_g = saved;
     return objects;
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "guidebug.h"
+#include "guimain.h"
 #include "guiobject.h"
 #include "guiobject_int.h"
 #include "mono.h"
@@ -139,6 +140,7 @@ void guiGetContextReset()
     guiGetObjectFree(context_f.building);
     guiSelectionFree(context_f.selection);
     context_f = idle_f();
+    guiGetLoopReset();
 }
 
 void guiGetObjectsClear()
@@ -233,6 +235,11 @@ uint32_t guiGetCreateObjectList(uint16_t module, uint8_t objectType, const char 
     dropCreation_f(nullptr);
     if ((context_f.state & GUI_CREATE_ERROR) != 0) {
         guiGetObjectListFree(list);
+        // The request entry answers such a page with its low-memory page.
+        if ((context_f.state & GUI_CREATE_LOW_MEMORY) != 0) {
+            guiStatus_g.pageError = 1;
+            guiStatus_g.pageErrorKind = GUI_PAGE_ERROR_LOW_MEMORY;
+        }
         if (guiDebugEnabled(GUI_DEBUG_ALL))
             utlPrint(CREATE_TRACE_HANDLE, "\r\nERROR:%u: in object creation. module [%u] objectType [%u]. \r\n",
                      context_f.state, module, objectType);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "log.h"
 #include "logint.h"
@@ -20,48 +21,51 @@
 
 namespace {
 
+constexpr uint16_t LOG_MODULE = 57;
 constexpr uint32_t USER = 3;
 constexpr uint32_t SERVER = 0xC6120001;  // 198.18.0.1
 
 using fieldsT = std::vector<std::pair<uint32_t, std::string>>;
 
-fieldsT Shown(const guiObjectT &object)
+fieldsT Shown(const guiTestObjectT &object)
 {
     fieldsT fields;
-    for (const guiFieldT &field : object.fields)
-        fields.emplace_back(field.field, guiFieldText(field));
+    for (const guiTestFieldT &field : object.fields)
+        fields.emplace_back(field.field, field.text);
     return fields;
 }
 
-std::vector<uint32_t> Numbers(const guiObjectT &object)
+std::vector<uint32_t> Numbers(const guiTestObjectT &object)
 {
     std::vector<uint32_t> numbers;
-    for (const guiFieldT &field : object.fields)
+    for (const guiTestFieldT &field : object.fields)
         numbers.push_back(field.field);
     return numbers;
 }
 
 // The text of field `number`, or "<absent>".
-std::string Field(const guiObjectT &object, uint32_t number)
+std::string Field(const guiTestObjectT &object, uint32_t number)
 {
-    for (const guiFieldT &field : object.fields)
+    for (const guiTestFieldT &field : object.fields)
         if (field.field == number)
-            return guiFieldText(field);
+            return field.text;
     return "<absent>";
 }
 
-std::vector<guiObjectT> Page(uint8_t request)
+std::vector<guiTestObjectT> Page(uint8_t request)
 {
-    EXPECT_EQ(logGuiPageDispatch(request), 1u) << "request " << unsigned{request};
-    return guiObjectsTake();
+    bool served = false;
+    std::vector<guiTestObjectT> objects = guiTestObjects(LOG_MODULE, request, &served);
+    EXPECT_TRUE(served) << "request " << unsigned{request};
+    return objects;
 }
 
 // The object of kind 6 for definition number.
-guiObjectT DefinitionObject(uint32_t number)
+guiTestObjectT DefinitionObject(uint32_t number)
 {
-    const std::vector<guiObjectT> page = Page(6);
+    const std::vector<guiTestObjectT> page = Page(6);
     EXPECT_EQ(page.size(), LOG_OUTPUT_LAST);
-    return number >= 1 && number <= page.size() ? page[number - 1] : guiObjectT{};
+    return number >= 1 && number <= page.size() ? page[number - 1] : guiTestObjectT{};
 }
 
 logRecordT Record(const char *text, uint32_t timeOfDay = 10 * 3600 + 5 * 60 + 9)
@@ -95,15 +99,12 @@ protected:
         cmdDriverTest::SetUp();
         logStoreNvsPresenceSet(Absent);
         logModuleInit();
-        guiEndObject();
-        guiObjectsTake();
     }
     void TearDown() override
     {
         logStoreNvsPresenceSet(nullptr);
         logModuleInit();
         logTenSecondWord_g = 0;
-        guiObjectsTake();
     }
     // PERMANENT as the defaults make it (its store in RAM on this board).
     static void PermanentCreate()
@@ -126,7 +127,9 @@ TEST_F(logGui, OnlyRequestsOneToElevenAreServedEachWithItsKind)
 {
     for (const uint32_t request : {0u, 12u, 200u, 255u}) {
         EXPECT_EQ(logGuiPageDispatch(static_cast<uint8_t>(request)), 0u) << request;
-        EXPECT_TRUE(guiObjectsTake().empty()) << request;
+        bool served = true;
+        EXPECT_TRUE(guiTestObjects(LOG_MODULE, static_cast<uint8_t>(request), &served).empty()) << request;
+        EXPECT_FALSE(served) << request;
     }
 
     // A fresh log: TEMPORARY alone, its default filter, empty stores, no
@@ -135,9 +138,9 @@ TEST_F(logGui, OnlyRequestsOneToElevenAreServedEachWithItsKind)
         {1, 1}, {2, 1}, {3, 1}, {4, 0}, {5, 0}, {6, 22}, {7, 1}, {8, 1}, {9, 0}, {10, 0}, {11, 0},
     };
     for (const auto &[request, count] : expected) {
-        const std::vector<guiObjectT> page = Page(request);
+        const std::vector<guiTestObjectT> page = Page(request);
         EXPECT_EQ(page.size(), count) << "request " << unsigned{request};
-        for (const guiObjectT &object : page) {
+        for (const guiTestObjectT &object : page) {
             EXPECT_EQ(object.module, LOG_MODULE_LOG);
             EXPECT_EQ(object.kind, request);
         }
@@ -150,7 +153,7 @@ TEST_F(logGui, StatusAndCountersFollowTheLogsState)
     logMessageGenerate("loggui", 0, 34, 0, 0, 3, nullptr, 0, 0, "no line");
     logMessageGenerate("loggui", 5, 34, 0, 0, 3, nullptr, 0, 0, "made");
 
-    const std::vector<guiObjectT> status = Page(1);
+    const std::vector<guiTestObjectT> status = Page(1);
     ASSERT_EQ(status.size(), 1u);
     EXPECT_EQ(Numbers(status[0]), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(Field(status[0], 1), "1");
@@ -158,7 +161,7 @@ TEST_F(logGui, StatusAndCountersFollowTheLogsState)
     EXPECT_EQ(Field(status[0], 6), "1") << "one message numbered";
     EXPECT_EQ(Field(status[0], 7), "1");
 
-    const std::vector<guiObjectT> counters = Page(2);
+    const std::vector<guiTestObjectT> counters = Page(2);
     ASSERT_EQ(counters.size(), 1u);
     std::vector<uint32_t> numbers;
     for (uint32_t field = 10; field <= 30; ++field)
@@ -171,7 +174,7 @@ TEST_F(logGui, StatusAndCountersFollowTheLogsState)
 TEST_F(logGui, DefinitionsPageHasAnObjectPerNumberAndOnlyTheNumberForAGap)
 {
     PermanentCreate();
-    const std::vector<guiObjectT> page = Page(6);
+    const std::vector<guiTestObjectT> page = Page(6);
     ASSERT_EQ(page.size(), 22u);
     size_t numberOnly = 0;
     for (size_t index = 0; index < page.size(); ++index) {
@@ -180,7 +183,7 @@ TEST_F(logGui, DefinitionsPageHasAnObjectPerNumberAndOnlyTheNumberForAGap)
     }
     EXPECT_EQ(numberOnly, 20u);
 
-    const guiObjectT &temporary = page[LOG_OUTPUT_TEMPORARY - 1];
+    const guiTestObjectT &temporary = page[LOG_OUTPUT_TEMPORARY - 1];
     EXPECT_EQ(Numbers(temporary), (std::vector<uint32_t>{70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 61, 80, 152,
                                                          81, 151, 82, 153, 83, 84, 85, 64, 122}));
     EXPECT_EQ(Field(temporary, 72), "Memory");
@@ -190,7 +193,7 @@ TEST_F(logGui, DefinitionsPageHasAnObjectPerNumberAndOnlyTheNumberForAGap)
     EXPECT_EQ(Field(temporary, 153), "Yes");
     EXPECT_EQ(Field(temporary, 64), "");
     EXPECT_EQ(Field(temporary, 122), "RAM");
-    const guiObjectT &permanent = page[LOG_OUTPUT_PERMANENT - 1];
+    const guiTestObjectT &permanent = page[LOG_OUTPUT_PERMANENT - 1];
     EXPECT_EQ(Field(permanent, 72), "NVS");
     EXPECT_EQ(Field(permanent, 80), "20");
     EXPECT_EQ(Field(permanent, 122), "NVS");
@@ -213,7 +216,7 @@ TEST_F(logGui, ZoneInHoursDropsTheMinutesOfAHalfHourZone)
         logOutputDefT settings = *logOutputGet(LOG_OUTPUT_TEMPORARY);
         settings.zone = c.zone;
         ASSERT_EQ(logOutputSet(LOG_OUTPUT_TEMPORARY, &settings), 1u);
-        const guiObjectT temporary = DefinitionObject(LOG_OUTPUT_TEMPORARY);
+        const guiTestObjectT temporary = DefinitionObject(LOG_OUTPUT_TEMPORARY);
         EXPECT_EQ(Field(temporary, 151), c.hours) << c.zone;
         EXPECT_NE(Field(temporary, 81), "N/A") << c.zone;
     }
@@ -233,9 +236,9 @@ TEST_F(logGui, DestinationsShowTheirDetailAndPasswordsStayMasked)
     Create(5, LOG_DEST_ASYN, [](logOutputDefT &d) { d.asyn = 1; });
     Create(6, LOG_DEST_EMAIL, [](logOutputDefT &d) { std::snprintf(d.to, sizeof d.to, "ops@example.net"); });
 
-    const std::vector<guiObjectT> page = Page(6);
+    const std::vector<guiTestObjectT> page = Page(6);
     ASSERT_EQ(page.size(), 22u);
-    const guiObjectT &syslog = page[2];
+    const guiTestObjectT &syslog = page[2];
     EXPECT_EQ((std::vector<std::string>{Field(syslog, 76), Field(syslog, 77), Field(syslog, 78), Field(syslog, 79)}),
               (std::vector<std::string>{"198", "18", "0", "1"}));
     EXPECT_EQ(Field(syslog, 61), "198.18.0.1");
@@ -247,7 +250,7 @@ TEST_F(logGui, DestinationsShowTheirDetailAndPasswordsStayMasked)
     EXPECT_EQ(Field(syslog, 124), "LOCAL3");
     EXPECT_EQ(Field(syslog, 125), "None");
 
-    const guiObjectT &router = page[3];
+    const guiTestObjectT &router = page[3];
     EXPECT_EQ(Field(router, 122), "10.0.0.9");
     EXPECT_EQ(Field(router, 123), "<absent>");
     EXPECT_NE(Field(router, 64), "");
@@ -255,7 +258,7 @@ TEST_F(logGui, DestinationsShowTheirDetailAndPasswordsStayMasked)
     EXPECT_EQ(Field(page[4], 122), "Asyn Port 1");
     EXPECT_EQ(Field(page[5], 122), "ops@example.net");
 
-    const std::vector<guiObjectT> deliveries = Page(8);
+    const std::vector<guiTestObjectT> deliveries = Page(8);
     ASSERT_EQ(deliveries.size(), 5u) << "3, 4, 5, 6 and TEMPORARY";
     EXPECT_EQ(Shown(deliveries[0]), (fieldsT{{72, "Syslog"}, {155, std::to_string(sysHostIdGet())},
                                              {120, "3"}, {121, "0"}, {122, "198.18.0.1"}}));
@@ -270,7 +273,7 @@ TEST_F(logGui, DestinationsShowTheirDetailAndPasswordsStayMasked)
     logReceiveEntryT any{};
     any.protocols = LOG_PROTOCOL_SYSLOG;
     ASSERT_EQ(logReceiveAdd(&any), 1u);
-    const std::vector<guiObjectT> reception = Page(5);
+    const std::vector<guiTestObjectT> reception = Page(5);
     ASSERT_EQ(reception.size(), 2u);
     EXPECT_EQ(Numbers(reception[0]), (std::vector<uint32_t>{60, 61, 62, 63, 64}));
     EXPECT_EQ(Field(reception[0], 61), std::to_string(0xC6120000u));
@@ -302,9 +305,9 @@ TEST_F(logGui, FiltersShowTheirOperatorTextsByConditionAndContainsAsEmpty)
     ASSERT_EQ(logFilterAdd(USER, LOG_FILTER_APPEND, &ignore), 1u);
     ASSERT_EQ(logFilterAdd(USER, LOG_FILTER_APPEND, &all), 1u);
 
-    const std::vector<guiObjectT> page = Page(7);
+    const std::vector<guiTestObjectT> page = Page(7);
     ASSERT_EQ(page.size(), 3u) << "two of definition 3, then TEMPORARY's";
-    const guiObjectT &first = page[0];
+    const guiTestObjectT &first = page[0];
     EXPECT_EQ(Field(first, 70), "3");
     EXPECT_EQ(Field(first, 90), "1");
     EXPECT_EQ(Field(first, 92), "7-Mar-24");
@@ -320,7 +323,6 @@ TEST_F(logGui, FiltersShowTheirOperatorTextsByConditionAndContainsAsEmpty)
     EXPECT_EQ(Field(first, 115), "") << "contains has no operator text";
     EXPECT_EQ(Field(first, 116), "0");
     EXPECT_EQ(Field(first, 154), "Ignore");
-    EXPECT_EQ(first.fields.back().value.size(), 7u) << "the action is written with length 7";
     EXPECT_EQ(first.fields.size(), 29u);
 
     EXPECT_EQ(Field(page[1], 90), "2");
@@ -344,7 +346,7 @@ TEST_F(logGui, RecordsAreListedInFullNewestFirstAndAsTextsOldestFirst)
     for (const logRecordT *record : {&late, &remote, &invalid})
         ASSERT_NE(logStoreAdd(LOG_OUTPUT_TEMPORARY, record), 0u);
 
-    const std::vector<guiObjectT> full = Page(9);
+    const std::vector<guiTestObjectT> full = Page(9);
     ASSERT_EQ(full.size(), 3u);
     EXPECT_EQ(Field(full[0], 143), "invalid") << "newest first";
     EXPECT_EQ(Field(full[2], 143), "late");
@@ -364,8 +366,10 @@ TEST_F(logGui, RecordsAreListedInFullNewestFirstAndAsTextsOldestFirst)
 
     // PERMANENT's records live in NVS, which this board lacks: its kind
     // is written here from TEMPORARY's records.
-    logGuiRecordsFull(LOG_OUTPUT_TEMPORARY, 11);
-    const std::vector<guiObjectT> permanent = guiObjectsTake();
+    const std::vector<guiTestObjectT> permanent = guiTestObjectsThrough(LOG_MODULE, 11, [](uint8_t kind) {
+        logGuiRecordsFull(LOG_OUTPUT_TEMPORARY, kind);
+        return 1u;
+    });
     ASSERT_EQ(permanent.size(), 3u);
     EXPECT_EQ(permanent[0].kind, 11u);
     EXPECT_EQ(Numbers(permanent[0])[4], 133u) << "kind 11 names the module before its id";
@@ -373,12 +377,12 @@ TEST_F(logGui, RecordsAreListedInFullNewestFirstAndAsTextsOldestFirst)
     EXPECT_EQ(Field(permanent[0], 130), "**:**:**");
     EXPECT_EQ(Field(permanent[0], 140), "**-***-****");
 
-    const std::vector<guiObjectT> texts = Page(10);
+    const std::vector<guiTestObjectT> texts = Page(10);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(Shown(texts[0]), (fieldsT{{150, "late"}}));
     EXPECT_EQ(Shown(texts[2]), (fieldsT{{150, "invalid"}}));
 
-    const std::vector<guiObjectT> stores = Page(3);
+    const std::vector<guiTestObjectT> stores = Page(3);
     ASSERT_EQ(stores.size(), 1u);
     EXPECT_EQ(Shown(stores[0]),
               (fieldsT{{40, "22"}, {41, "3"}, {42, "200"}, {43, "0"}, {44, "0"}, {45, "1"}}));
@@ -394,7 +398,7 @@ TEST_F(logGui, ARecordOutsideTheTablesStillShows)
     odd.type = 999;
     odd.severity = 0xff;
     ASSERT_NE(logStoreAdd(LOG_OUTPUT_TEMPORARY, &odd), 0u);
-    const std::vector<guiObjectT> full = Page(9);
+    const std::vector<guiTestObjectT> full = Page(9);
     ASSERT_EQ(full.size(), 1u);
     EXPECT_EQ(Field(full[0], 140), "**-***-****") << "the invalid-time flag is among the bits";
     EXPECT_EQ(Field(full[0], 144), "Critical");
@@ -429,7 +433,7 @@ TEST_F(logGui, AKernelEventBecomesASystemRecordOfTypeExtspace)
     EXPECT_EQ(recorded[0].source, "kernel/event_service.cpp");
     EXPECT_EQ(recorded[0].text, "fan %s stopped at 100%") << "the text is not a format";
 
-    const std::vector<guiObjectT> full = Page(9);
+    const std::vector<guiTestObjectT> full = Page(9);
     ASSERT_EQ(full.size(), 1u);
     EXPECT_EQ(Field(full[0], 133), "SYS");
     EXPECT_EQ(Field(full[0], 134), "EXTSPACE");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "trgint.h"
 #include "trg_test_ops.h"
@@ -71,7 +72,6 @@ protected:
         trgModuleRegistrationsClear();
         trgModuleRegister(TRG_OWNER_PING, nullptr, nullptr, handler_f);
         showFails_f = false;
-        guiObjectsTake();
         cmdDriverDiscard();
     }
     void TearDown() override
@@ -398,25 +398,27 @@ TEST_F(TrgShowTest, ModuleSummaryAndCounters)
 }
 
 // The fields of an object as (field, text or number) in order.
-std::vector<std::pair<uint32_t, std::string>> fields_f(const guiObjectT &object)
+std::vector<std::pair<uint32_t, std::string>> fields_f(const guiTestObjectT &object)
 {
     std::vector<std::pair<uint32_t, std::string>> fields;
-    for (const guiFieldT &field : object.fields) {
+    for (const guiTestFieldT &field : object.fields) {
         if (field.kind == GUI_FIELD_TEXT)
-            fields.emplace_back(field.field, std::string(field.value.begin(), field.value.end()));
+            fields.emplace_back(field.field, field.text);
         else
-            fields.emplace_back(field.field, "#" + std::to_string(guiFieldNumber(field)));
+            fields.emplace_back(field.field, "#" + std::to_string(guiTestNumber(field)));
     }
     return fields;
 }
 
 TEST_F(TrgShowTest, GuiModuleObjectAndUnknownPage)
 {
-    EXPECT_EQ(trgGuiPage(2), 1u);
+    std::vector<guiTestObjectT> objects = guiTestObjects(TRG_MODULE_ID, 2);
     trgModuleEnable();
-    EXPECT_EQ(trgGuiPage(2), 1u);
     EXPECT_EQ(trgGuiPage(3), 0u);
-    const std::vector<guiObjectT> objects = guiObjectsTake();
+    bool served = false;
+    for (guiTestObjectT &object : guiTestObjects(TRG_MODULE_ID, 2, &served))
+        objects.push_back(std::move(object));
+    EXPECT_TRUE(served);
     ASSERT_EQ(objects.size(), 2u);
     using fieldsT = std::vector<std::pair<uint32_t, std::string>>;
     EXPECT_EQ(objects[0].module, TRG_MODULE_ID);
@@ -434,8 +436,9 @@ TEST_F(TrgShowTest, GuiTriggerObjects)
     periodic.params.window = {6 * 3600 + 5 * 60, TRG_TIME_NOT_SET};
     trgRepeatSet(&periodic, 4);
     Add(3, periodic);
-    EXPECT_EQ(trgGuiPage(1), 1u);
-    const std::vector<guiObjectT> objects = guiObjectsTake();
+    bool served = false;
+    const std::vector<guiTestObjectT> objects = guiTestObjects(TRG_MODULE_ID, 1, &served);
+    EXPECT_TRUE(served);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0].kind, 1u);
     using fieldsT = std::vector<std::pair<uint32_t, std::string>>;
@@ -458,30 +461,6 @@ TEST_F(TrgShowTest, GuiTriggerObjects)
         {41, ""},
     };
     EXPECT_EQ(fields_f(objects[1]), dated);
-}
-
-TEST(GuiObjectTest, FailedFieldsDiscardTheObject)
-{
-    guiObjectsTake();
-    const uint32_t value = 7;
-    EXPECT_EQ(guiAddField(1, 4, GUI_FIELD_NUMBER, &value, 0), 0u);  // no object open
-    EXPECT_EQ(guiEndObject(), 0u);
-    guiStartObject(53, 1);
-    EXPECT_EQ(guiAddField(1, 3, GUI_FIELD_NUMBER, &value, 0), 0u);
-    EXPECT_EQ(guiEndObject(), 0u);
-    guiStartObject(53, 1);
-    EXPECT_EQ(guiAddField(1, 4, GUI_FIELD_TEXT, nullptr, 0), 0u);
-    EXPECT_EQ(guiEndObject(), 0u);
-    const std::string longText(GUI_FIELD_TEXT_MAX + 1, 'x');
-    guiStartObject(53, 1);
-    EXPECT_EQ(guiAddField(1, static_cast<uint32_t>(longText.size()), GUI_FIELD_TEXT, longText.data(), 0), 0u);
-    EXPECT_EQ(guiEndObject(), 0u);
-    guiStartObject(53, 1);
-    EXPECT_EQ(guiAddField(1, 4, GUI_FIELD_FLAG, &value, 0), 1u);
-    EXPECT_EQ(guiEndObject(), 1u);
-    const std::vector<guiObjectT> objects = guiObjectsTake();
-    ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(guiFieldNumber(objects[0].fields[0]), 7u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "mono_app_main.h"
 #include "tty.h"
@@ -432,31 +433,28 @@ TEST_F(userShowTest, GuiPagesSplitTheAccountsByLoginAndShowTheLockoutSettings)
     userRecordT *dial = Add("dial", 0, "secret4", 0);
     dial->telnet = 1;
     Add("alice", 0, "secret1")->logins = 5;
-    guiObjectsTake();
 
     using fieldsT = std::vector<std::pair<uint32_t, std::string>>;
-    const auto shown = [](const guiObjectT &object) {
+    const auto shown = [](const guiTestObjectT &object) {
         fieldsT fields;
-        for (const guiFieldT &field : object.fields)
-            fields.emplace_back(field.field, guiFieldText(field));
+        for (const guiTestFieldT &field : object.fields)
+            fields.emplace_back(field.field, field.text);
         return fields;
     };
-    ASSERT_EQ(userGuiPage(1), 1u);
-    std::vector<guiObjectT> page = guiObjectsTake();
+    bool served = false;
+    std::vector<guiTestObjectT> page = guiTestObjects(USER_MODULE_ID, 1, &served);
+    ASSERT_TRUE(served);
     ASSERT_EQ(page.size(), 1u) << "only the account that may not log in";
     EXPECT_EQ(page[0].module, USER_MODULE_ID);
     EXPECT_EQ(page[0].kind, 1u);
     EXPECT_EQ(shown(page[0]), (fieldsT{{1, "dial"}, {2, ""}, {3, "user"}, {7, "0"}, {6, "1"}}));
 
-    ASSERT_EQ(userGuiPage(2), 1u);
-    page = guiObjectsTake();
+    page = guiTestObjects(USER_MODULE_ID, 2);
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(page[0].kind, 2u);
     EXPECT_EQ(shown(page[0]), (fieldsT{{4, "5"}, {5, "600"}}));
-    EXPECT_EQ(page[0].fields[0].value.size(), 2u);
 
-    ASSERT_EQ(userGuiPage(3), 1u);
-    page = guiObjectsTake();
+    page = guiTestObjects(USER_MODULE_ID, 3);
     ASSERT_EQ(page.size(), 3u);
     EXPECT_EQ(shown(page[0]), (fieldsT{{1, "alice"}, {3, "user"}, {7, "yes"}, {6, "no"}, {8, "5"}, {9, "0"}}));
     EXPECT_EQ(shown(page[1])[1], (std::pair<uint32_t, std::string>{3, "manager"}));
@@ -464,7 +462,8 @@ TEST_F(userShowTest, GuiPagesSplitTheAccountsByLoginAndShowTheLockoutSettings)
 
     EXPECT_EQ(userGuiPage(0), 0u);
     EXPECT_EQ(userGuiPage(4), 0u);
-    EXPECT_TRUE(guiObjectsTake().empty());
+    EXPECT_TRUE(guiTestObjects(USER_MODULE_ID, 4, &served).empty());
+    EXPECT_FALSE(served);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 
 #include "dvmrp.h"
 #include "dvmrpcmd.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "ipg_fixture.h"
 #include "pim4int.h"
 #include "sysmod.h"
 #include "utlcmd.h"
 #include "utlparam.h"
+#include "utlsprint.h"
 #include "vlan.h"
 
 namespace {
@@ -70,7 +72,6 @@ protected:
     {
         pim4InterfaceList_g = nullptr;
         dvmrpInit();
-        guiObjectsTake();
         for (vlanRecordT *vlan : vlans_)
             ipgVlanDrop(vlan);
         ipgTest::TearDown();
@@ -236,28 +237,27 @@ TEST_F(ipgDvmrpCmdTest, AddDvmrpThroughTheCommandProcessor)
 TEST_F(ipgDvmrpCmdTest, GuiPagesShowTheStateAndEachInterfaceInOrder)
 {
     ASSERT_EQ(moduleTable_g[DVMRP_MODULE_ID].guiPage, dvmrpGuiPage);
-    guiObjectsTake();
     EXPECT_EQ(dvmrpGuiPage(1), 1u);
-    std::vector<guiObjectT> objects = guiObjectsTake();
+    std::vector<guiTestObjectT> objects = guiTestObjects(DVMRP_MODULE_ID, 1);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0].module, DVMRP_MODULE_ID);
     EXPECT_EQ(objects[0].kind, 1u);
     ASSERT_EQ(objects[0].fields.size(), 2u);
     EXPECT_EQ(objects[0].fields[0].field, 5u);
-    EXPECT_EQ(guiFieldNumber(objects[0].fields[0]), 1u);
+    EXPECT_EQ(guiTestNumber(objects[0].fields[0]), 1u);
     EXPECT_EQ(objects[0].fields[1].field, 1u);
     EXPECT_EQ(objects[0].fields[1].kind, GUI_FIELD_FLAG);
-    EXPECT_EQ(guiFieldNumber(objects[0].fields[1]), 0u);
+    EXPECT_EQ(guiTestNumber(objects[0].fields[1]), 0u);
 
     // No interface: page 2 answers with no object.
-    EXPECT_EQ(dvmrpGuiPage(2), 1u);
-    EXPECT_TRUE(guiObjectsTake().empty());
+    bool served = false;
+    EXPECT_TRUE(guiTestObjects(DVMRP_MODULE_ID, 2, &served).empty());
+    EXPECT_TRUE(served);
 
     std::string shown;
     ASSERT_EQ(Parse("dvmrp interface=vlan2 metric=9", &shown), 1) << shown;
     ASSERT_EQ(Parse("dvmrp interface=vlan1", &shown), 1) << shown;
-    EXPECT_EQ(dvmrpGuiPage(2), 1u);
-    objects = guiObjectsTake();
+    objects = guiTestObjects(DVMRP_MODULE_ID, 2);
     ASSERT_EQ(objects.size(), 2u);
     struct rowT {
         uint32_t vid;
@@ -265,28 +265,26 @@ TEST_F(ipgDvmrpCmdTest, GuiPagesShowTheStateAndEachInterfaceInOrder)
     };
     const rowT rows[] = {{2, 9}, {1, 1}};
     for (uint32_t i = 0; i < 2; ++i) {
-        const guiObjectT &object = objects[i];
+        const guiTestObjectT &object = objects[i];
         EXPECT_EQ(object.kind, 2u);
         ASSERT_EQ(object.fields.size(), 4u) << i;
         EXPECT_EQ(object.fields[0].field, 5u);
-        EXPECT_EQ(guiFieldNumber(object.fields[0]), i + 1);
+        EXPECT_EQ(guiTestNumber(object.fields[0]), i + 1);
         EXPECT_EQ(object.fields[1].field, 2u);
         EXPECT_EQ(object.fields[1].kind, GUI_FIELD_INTERFACE);
-        ASSERT_EQ(object.fields[1].value.size(), 8u);
-        uint32_t pair[2] = {0, 0};
-        std::memcpy(pair, object.fields[1].value.data(), sizeof pair);
-        EXPECT_EQ(pair[0], ipIfIdVlan(rows[i].vid)) << i;
-        EXPECT_EQ(pair[1], 0u);
+        char name[32];
+        utlSprint(name, "%j", ipIfIdVlan(rows[i].vid), 0u, 0);
+        EXPECT_EQ(object.fields[1].text, name) << i;
         EXPECT_EQ(object.fields[2].field, 3u);
-        EXPECT_EQ(object.fields[2].value.size(), 1u);
-        EXPECT_EQ(guiFieldNumber(object.fields[2]), rows[i].metric);
+        EXPECT_EQ(guiTestNumber(object.fields[2]), rows[i].metric);
         EXPECT_EQ(object.fields[3].field, 4u);
-        EXPECT_EQ(guiFieldNumber(object.fields[3]), 255u);
+        EXPECT_EQ(guiTestNumber(object.fields[3]), 255u);
     }
 
     EXPECT_EQ(dvmrpGuiPage(0), 0u);
     EXPECT_EQ(dvmrpGuiPage(3), 0u);
-    EXPECT_TRUE(guiObjectsTake().empty());
+    EXPECT_TRUE(guiTestObjects(DVMRP_MODULE_ID, 3, &served).empty());
+    EXPECT_FALSE(served);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "ipgigmp.h"
 #include "ipgigmpint.h"
@@ -35,8 +36,6 @@ protected:
     {
         ipgTest::SetUp();
         ipArpInit();
-        guiEndObject();
-        guiObjectsTake();
         vlan10_ = VlanNetwork(10, ipgAddr(198, 18, 1, 1), MASK24);
         vlan20_ = VlanNetwork(20, ipgAddr(198, 18, 2, 1), MASK24);
     }
@@ -53,25 +52,27 @@ protected:
         ipgTest::TearDown();
     }
 
-    static std::vector<guiObjectT> Build(uint32_t type)
+    // The type's objects; a list is created unless `created` says otherwise
+    // (a spoiled creation).
+    static std::vector<guiTestObjectT> Build(uint32_t type, bool created = true)
     {
-        guiObjectsTake();
-        const uint32_t answer = ipgGuiDispatch(static_cast<uint8_t>(type));
-        EXPECT_EQ(answer, 1u) << "type " << type;
-        return guiObjectsTake();
+        bool served = false;
+        std::vector<guiTestObjectT> objects = guiTestObjects(IP_MODULE_ID, static_cast<uint8_t>(type), &served);
+        EXPECT_EQ(served, created) << "type " << type;
+        return objects;
     }
     // A field's text as the GUI shows it, "<none>" when the object lacks it.
-    static std::string Field(const guiObjectT &object, uint32_t field)
+    static std::string Field(const guiTestObjectT &object, uint32_t field)
     {
-        for (const guiFieldT &f : object.fields)
+        for (const guiTestFieldT &f : object.fields)
             if (f.field == field)
-                return guiFieldText(f);
+                return f.text;
         return "<none>";
     }
-    static std::vector<uint32_t> FieldNumbers(const guiObjectT &object)
+    static std::vector<uint32_t> FieldNumbers(const guiTestObjectT &object)
     {
         std::vector<uint32_t> numbers;
-        for (const guiFieldT &f : object.fields)
+        for (const guiTestFieldT &f : object.fields)
             numbers.push_back(f.field);
         return numbers;
     }
@@ -113,11 +114,13 @@ protected:
 TEST_F(ipgGuiTest, TheDispatcherServesTypesOneToNineteenOnly)
 {
     for (uint32_t type = 0; type <= 21; ++type) {
-        guiObjectsTake();
         const uint32_t expected = type >= 1 && type <= 19 ? 1 : 0;
         EXPECT_EQ(ipgGuiDispatch(static_cast<uint8_t>(type)), expected) << "type " << type;
+        bool served = false;
+        const bool empty = guiTestObjects(IP_MODULE_ID, static_cast<uint8_t>(type), &served).empty();
+        EXPECT_EQ(served, expected == 1) << "type " << type;
         if (expected == 0)
-            EXPECT_TRUE(guiObjectsTake().empty()) << "type " << type << " builds nothing";
+            EXPECT_TRUE(empty) << "type " << type << " builds nothing";
     }
     EXPECT_EQ(moduleTable_g[IP_MODULE_ID].guiPage, ipgGuiDispatch);
     EXPECT_EQ(moduleTable_g[PIM4_MODULE_ID].guiPage, pim4GuiDispatch);
@@ -193,7 +196,7 @@ TEST_F(ipgGuiTest, EachObjectTypeGivesItsRowsAndFields)
         {8, 0, 156, "Both"}, {8, 0, 154, "0"}, {8, 1, 228, "2"}, {8, 1, 43, "198.18.2.9"}, {8, 1, 13, "9"},
         // ARP entries in ascending address order.
         {12, 0, 43, "198.18.1.3"}, {12, 0, 182, "Other  "}, {12, 0, 179, "Active"},
-        {12, 0, 180, "02-00-00-00-00-33"}, {12, 1, 43, "198.18.1.9"}, {12, 1, 182, "Static "},
+        {12, 0, 180, "<nobr>02-00-00-00-00-33</nobr>"}, {12, 1, 43, "198.18.1.9"}, {12, 1, 182, "Static "},
         {13, 0, 210, "16"}, {13, 0, 212, "17"},
         {14, 0, 220, "9"}, {14, 0, 227, "2"},
         {15, 3, 43, "198.19.0.0"}, {15, 3, 53, "2"}, {15, 3, 233, "3"}, {15, 3, 238, "1"},
@@ -206,7 +209,7 @@ TEST_F(ipgGuiTest, EachObjectTypeGivesItsRowsAndFields)
         {19, 0, 20, "500"},
     };
     uint32_t built = 0;
-    std::vector<guiObjectT> objects;
+    std::vector<guiTestObjectT> objects;
     for (const fieldT &f : fields) {
         if (f.type != built) {
             objects = Build(f.type);
@@ -220,16 +223,16 @@ TEST_F(ipgGuiTest, EachObjectTypeGivesItsRowsAndFields)
     }
     // The password is in no field.
     std::snprintf(n2->password, sizeof n2->password, "%s", "secret");
-    for (const guiObjectT &object : Build(8))
-        for (const guiFieldT &f : object.fields)
-            EXPECT_NE(guiFieldText(f), "secret");
+    for (const guiTestObjectT &object : Build(8))
+        for (const guiTestFieldT &f : object.fields)
+            EXPECT_NE(f.text, "secret");
     EXPECT_EQ(Field(Build(8)[1], 154), "1");
 }
 
 TEST_F(ipgGuiTest, APreferenceOffItsDefaultLosesTheDefaultMark)
 {
     ipRoutePreferences_g[0] = 101;
-    const std::vector<guiObjectT> rows = Build(16);
+    const std::vector<guiTestObjectT> rows = Build(16);
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(Field(rows[0], 28), "101");
     EXPECT_EQ(Field(rows[0], 51), "101");
@@ -253,7 +256,7 @@ TEST_F(ipgGuiTest, AWalkGoesOnFromTheNextKeyWhenItsRowIsDeletedDuringAYield)
 
     // The row just built goes.
     OnFirstYield([] { ipRouteDelete(first); });
-    std::vector<guiObjectT> rows = Build(3);
+    std::vector<guiTestObjectT> rows = Build(3);
     ASSERT_EQ(rows.size(), routes);
     EXPECT_EQ(Field(rows[0], 43), "198.18.1.0");
     EXPECT_EQ(Field(rows[1], 43), "198.18.1.128");
@@ -261,7 +264,7 @@ TEST_F(ipgGuiTest, AWalkGoesOnFromTheNextKeyWhenItsRowIsDeletedDuringAYield)
     OnFirstYield([] { ipRouteDelete(last); });
     rows = Build(15);
     ASSERT_EQ(rows.size(), routes - 2);
-    for (const guiObjectT &row : rows)
+    for (const guiTestObjectT &row : rows)
         EXPECT_NE(Field(row, 43), "198.19.0.0");
 
     FilterEntry(7, IP_FILTER_TYPE_TRAFFIC, ipgAddr(198, 18, 9, 1));
@@ -314,13 +317,13 @@ TEST_F(ipgGuiTest, RoutesAndNeighboursCarryHandlesThatAreLookedUpNeverAddresses)
     ipRouteT *route = Route(ipgAddr(198, 19, 0, 0), MASK16, ipgAddr(198, 18, 1, 2), vlan10_, IP_PROTO_STATIC);
     ipRipNeighbourT *n1 = Neighbour(vlan10_, 0);
     ipRipNeighbourT *n2 = Neighbour(vlan20_, 0);
-    const auto handleOf = [](const guiObjectT &object) {
+    const auto handleOf = [](const guiTestObjectT &object) {
         return static_cast<uint32_t>(std::strtoul(Field(object, 40).c_str(), nullptr, 16));
     };
     char address[32];
     std::snprintf(address, sizeof address, "%x", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(route)));
     for (const uint32_t type : {3u, 15u}) {
-        const std::vector<guiObjectT> rows = Build(type);
+        const std::vector<guiTestObjectT> rows = Build(type);
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_NE(Field(rows[2], 40), address) << "type " << type;
         EXPECT_EQ(ipGuiRouteByHandle(handleOf(rows[2])), route) << "type " << type;
@@ -330,7 +333,7 @@ TEST_F(ipgGuiTest, RoutesAndNeighboursCarryHandlesThatAreLookedUpNeverAddresses)
     EXPECT_EQ(ipGuiRouteByHandle(handle), nullptr) << "a deleted route's handle names nothing";
     EXPECT_EQ(ipGuiRouteByHandle(0), nullptr);
 
-    std::vector<guiObjectT> rows = Build(8);
+    std::vector<guiTestObjectT> rows = Build(8);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(ipGuiRipNeighbourByHandle(handleOf(rows[0])), n1);
     EXPECT_EQ(ipGuiRipNeighbourByHandle(handleOf(rows[1])), n2);
@@ -341,9 +344,10 @@ TEST_F(ipgGuiTest, RoutesAndNeighboursCarryHandlesThatAreLookedUpNeverAddresses)
 TEST_F(ipgGuiTest, PimsDispatcherHandsOnlyItsSixTypesToTheirBuilders)
 {
     for (const uint32_t type : {0u, 7u, 255u}) {
-        guiObjectsTake();
         EXPECT_EQ(pim4GuiDispatch(static_cast<uint8_t>(type)), 0u) << type;
-        EXPECT_TRUE(guiObjectsTake().empty()) << type;
+        bool served = true;
+        EXPECT_TRUE(guiTestObjects(PIM4_MODULE_ID, static_cast<uint8_t>(type), &served).empty()) << type;
+        EXPECT_FALSE(served) << type;
     }
     struct caseT {
         uint32_t type;
@@ -351,21 +355,19 @@ TEST_F(ipgGuiTest, PimsDispatcherHandsOnlyItsSixTypesToTheirBuilders)
     };
     const caseT cases[] = {{1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}};
     for (const caseT &c : cases) {
-        guiObjectsTake();
-        EXPECT_EQ(pim4GuiDispatch(static_cast<uint8_t>(c.type)), 1u) << c.type;
-        const std::vector<guiObjectT> objects = guiObjectsTake();
+        bool served = false;
+        const std::vector<guiTestObjectT> objects = guiTestObjects(PIM4_MODULE_ID, static_cast<uint8_t>(c.type), &served);
+        EXPECT_TRUE(served) << c.type;
         ASSERT_EQ(objects.size(), c.objects) << c.type;
-        for (const guiObjectT &object : objects) {
+        for (const guiTestObjectT &object : objects) {
             EXPECT_EQ(object.module, PIM4_MODULE_ID);
             EXPECT_EQ(object.kind, c.type);
         }
     }
-    EXPECT_EQ(pim4GuiDispatch(5), 1u);
-    const std::vector<guiObjectT> priority = guiObjectsTake();
+    const std::vector<guiTestObjectT> priority = guiTestObjects(PIM4_MODULE_ID, 5);
     ASSERT_EQ(priority.size(), 1u);
     EXPECT_EQ(FieldNumbers(priority[0]), (std::vector<uint32_t>{5, 11}));
-    EXPECT_EQ(pim4GuiDispatch(1), 1u);
-    const std::vector<guiObjectT> settings = guiObjectsTake();
+    const std::vector<guiTestObjectT> settings = guiTestObjects(PIM4_MODULE_ID, 1);
     ASSERT_EQ(settings.size(), 1u);
     EXPECT_EQ(Field(settings[0], 8), "0");
     EXPECT_EQ(Field(settings[0], 32), "None");
@@ -377,7 +379,7 @@ TEST_F(ipgGuiTest, IgmpSettingsInterfacesGroupsAndStaticAssociations)
     ASSERT_EQ(igmpQueryIntervalSet(30), 1u);
     ASSERT_EQ(igmpTimeoutSet(100), 1u);
     EXPECT_EQ(Field(Build(1)[0], 8), "1");
-    std::vector<guiObjectT> rows = Build(9);
+    std::vector<guiTestObjectT> rows = Build(9);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(Field(rows[0], 179), "1");
     EXPECT_EQ(Field(rows[0], 171), "30");
@@ -475,7 +477,7 @@ TEST_F(ipgGuiTest, TheSettingsShowTheNameServerConfiguration)
     console.handle = CONSOLE;
     ASSERT_NE(cmdDriverRun("add ip dns primary=198.18.2.10", console).text(CONSOLE).find("successful"),
               std::string::npos);
-    const guiObjectT settings = Build(1)[0];
+    const guiTestObjectT settings = Build(1)[0];
     EXPECT_EQ(Field(settings, 1), "-") << "static servers are bound to no interface";
     EXPECT_EQ(Field(settings, 2), "-");
     EXPECT_EQ(Field(settings, 9), "198.18.2.10");
@@ -503,10 +505,10 @@ TEST_F(ipgGuiTest, TheArpWalkStopsAtTheFirstRefusedObjectOthersGoOn)
     while (monoAppBufferFreeCountGet() >= monoAppBufferLevel2Get())
         held.push_back(monoAppBufferGet());
     yields = 0;
-    const std::vector<guiObjectT> arp = Build(12);
+    const std::vector<guiTestObjectT> arp = Build(12, false);
     const uint32_t arpYields = yields;
     yields = 0;
-    const std::vector<guiObjectT> interfaces = Build(4);
+    const std::vector<guiTestObjectT> interfaces = Build(4, false);
     const uint32_t interfaceYields = yields;
     for (void *buffer : held)
         monoAppBufferFree(buffer);
@@ -530,14 +532,12 @@ TEST_F(ipgGuiTest, MulticastRoutingInterfacesShowAndKeepTheirAddress)
     dvmrpInit();
     ASSERT_NE(dvmrpInterfaceAdd(vlan20_->ipInt->index, 0, 0), nullptr);
     VlanLogInt(30, 0, ipgAddr(198, 18, 3, 1), MASK24);
-    const std::vector<guiObjectT> rows = Build(4);
+    const std::vector<guiTestObjectT> rows = Build(4);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(Field(rows[0], 54), "0");
     EXPECT_EQ(Field(rows[1], 54), "0");
     EXPECT_EQ(Field(rows[2], 54), "1") << "vlan30 runs neither";
-    guiObjectsTake();
-    EXPECT_EQ(pim4GuiDispatch(2), 1u);
-    const std::vector<guiObjectT> interfaces = guiObjectsTake();
+    const std::vector<guiTestObjectT> interfaces = guiTestObjects(PIM4_MODULE_ID, 2);
     ASSERT_EQ(interfaces.size(), 1u);
     EXPECT_EQ(Field(interfaces[0], 7), "198.18.1.1");
     EXPECT_EQ(Field(interfaces[0], 4), "Sparse");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "asyn_unit.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "portcmd.h"
 #include "shim_asyn.h"
@@ -20,11 +21,11 @@ constexpr uint8_t REQUEST_PORTS = 1;
 
 using fieldsT = std::vector<std::pair<uint32_t, std::string>>;
 
-fieldsT Shown(const guiObjectT &object)
+fieldsT Shown(const guiTestObjectT &object)
 {
     fieldsT fields;
-    for (const guiFieldT &field : object.fields)
-        fields.emplace_back(field.field, guiFieldText(field));
+    for (const guiTestFieldT &field : object.fields)
+        fields.emplace_back(field.field, field.text);
     return fields;
 }
 
@@ -33,7 +34,6 @@ protected:
     void SetUp() override
     {
         asynUnitTest::SetUp();
-        guiObjectsTake();
         // What the test changes of the line, put back at its end.
         asynLineFlowModesGet(PORT, &inFlow_, &outFlow_);
         asynLineDtrCdModesGet(PORT, &dtrMode_, &cdMode_);
@@ -57,15 +57,15 @@ TEST_F(asynGuiTest, EachPortIsAnObjectWithTheLineSettingsItReadsBack)
     asynLineFlowModesSet(PORT, ASYN_FLOW_NONE, ASYN_FLOW_HARDWARE);
     asynLineDtrCdModesSet(PORT, ASYN_DTR_CONNECT, ASYN_CD_ONLINE);
 
-    EXPECT_EQ(asynGuiPageDispatch(REQUEST_PORTS), 1u);
-    const std::vector<guiObjectT> objects = guiObjectsTake();
+    bool served = false;
+    const std::vector<guiTestObjectT> objects = guiTestObjects(GUI_MODULE_ASYN, REQUEST_PORTS, &served);
+    EXPECT_TRUE(served);
     ASSERT_EQ(objects.size(), asynPortCountGet());
     for (uint32_t port = 0; port < objects.size(); ++port) {
         EXPECT_EQ(objects[port].module, GUI_MODULE_ASYN);
         EXPECT_EQ(objects[port].kind, REQUEST_PORTS);
         ASSERT_GE(objects[port].fields.size(), 2u);
-        EXPECT_EQ(objects[port].fields[0].value.size(), 4u) << "a 4-byte port number";
-        EXPECT_EQ(guiFieldNumber(objects[port].fields[0]), port);
+        EXPECT_EQ(guiTestNumber(objects[port].fields[0]), port);
     }
     const fieldsT expected = {
         {9, "1"},        {1, "1"}, {2, "19200"}, {3, "Hardware"}, {4, "even"},
@@ -74,7 +74,8 @@ TEST_F(asynGuiTest, EachPortIsAnObjectWithTheLineSettingsItReadsBack)
     EXPECT_EQ(Shown(objects[PORT]), expected);
 
     EXPECT_EQ(asynGuiPageDispatch(2), 0u) << "the page has no other request";
-    EXPECT_TRUE(guiObjectsTake().empty());
+    EXPECT_TRUE(guiTestObjects(GUI_MODULE_ASYN, 2, &served).empty());
+    EXPECT_FALSE(served);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The interface and neighbour machines and the election: the election
 // cases as a table, a priority-0 unit and neighbour, and a neighbour whose
 // Hellos stop.
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "stk_unit.h"
 #include "sysmod.h"
@@ -119,16 +120,15 @@ TEST_F(stkUnitTest, EnablingChecksHostIdAndInterfaceAndWarnsWithoutAuthenticatio
 TEST_F(stkUnitTest, GuiPagesGiveTheSummaryAndTheStackingVlan)
 {
     Enable();
-    guiObjectsTake();
-    EXPECT_EQ(stkMainGuiPage(1), 1u);
-    EXPECT_EQ(stkMainGuiPage(2), 1u);
     EXPECT_EQ(stkMainGuiPage(3), 0u);
-    const std::vector<guiObjectT> objects = guiObjectsTake();
+    std::vector<guiTestObjectT> objects = guiTestObjects(STK_MODULE_ID, 1);
+    for (guiTestObjectT &object : guiTestObjects(STK_MODULE_ID, 2))
+        objects.push_back(std::move(object));
     ASSERT_EQ(objects.size(), 2u);
-    const auto field = [](const guiObjectT &object, uint32_t number) {
-        for (const guiFieldT &f : object.fields)
+    const auto field = [](const guiTestObjectT &object, uint32_t number) {
+        for (const guiTestFieldT &f : object.fields)
             if (f.field == number)
-                return guiFieldText(f);
+                return f.text;
         return std::string("absent");
     };
     EXPECT_EQ(objects[0].module, STK_MODULE_ID);

@@ -4,6 +4,7 @@
 #include "eth_unit.h"
 #include "ethcmd.h"
 #include "ethconf.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "if_table.h"
 
@@ -11,17 +12,17 @@ namespace {
 
 class EthGuiTest : public ethUnitTest {
 protected:
-    static const guiFieldT *Field(const guiObjectT &object, uint32_t number)
+    static const guiTestFieldT *Field(const guiTestObjectT &object, uint32_t number)
     {
-        for (const guiFieldT &field : object.fields)
+        for (const guiTestFieldT &field : object.fields)
             if (field.field == number)
                 return &field;
         return nullptr;
     }
-    static std::string Text(const guiObjectT &object, uint32_t number)
+    static std::string Text(const guiTestObjectT &object, uint32_t number)
     {
-        const guiFieldT *field = Field(object, number);
-        return field != nullptr ? guiFieldText(*field) : "(none)";
+        const guiTestFieldT *field = Field(object, number);
+        return field != nullptr ? field->text : "(none)";
     }
 };
 
@@ -29,20 +30,19 @@ TEST_F(EthGuiTest, KindsAndTheirFields)
 {
     // No instance: kind 4 still names unit 0; other kinds build nothing.
     ethconfClear();
-    guiObjectsTake();
-    EXPECT_EQ(ethGuiPageGet(1), 1u);
-    EXPECT_TRUE(guiObjectsTake().empty());
-    EXPECT_EQ(ethGuiPageGet(4), 1u);
-    std::vector<guiObjectT> objects = guiObjectsTake();
+    bool served = false;
+    EXPECT_TRUE(guiTestObjects(ETH_MODULE_ID, 1, &served).empty());
+    EXPECT_TRUE(served);
+    std::vector<guiTestObjectT> objects = guiTestObjects(ETH_MODULE_ID, 4);
     ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(guiFieldNumber(*Field(objects[0], 109)), 0u);
+    EXPECT_EQ(guiTestNumber(*Field(objects[0], 109)), 0u);
     for (const uint8_t kind : {0, 5})
         EXPECT_EQ(ethGuiPageGet(kind), 0u) << int{kind};
 
     Boot();
     ethInstanceT *eth = Eth();
-    EXPECT_EQ(ethGuiPageGet(1), 1u);
-    objects = guiObjectsTake();
+    objects = guiTestObjects(ETH_MODULE_ID, 1, &served);
+    EXPECT_TRUE(served);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(Text(objects[0], 106), "020000123457");
     EXPECT_EQ(Text(objects[0], 108), "ETH0: 020000123457");
@@ -52,8 +52,8 @@ TEST_F(EthGuiTest, KindsAndTheirFields)
                                                       {5, "1000 Mbps full duplex"}};
     for (const auto &[mode, name] : modes) {
         eth->speedMode = mode;
-        EXPECT_EQ(ethGuiPageGet(2), 1u);
-        objects = guiObjectsTake();
+        objects = guiTestObjects(ETH_MODULE_ID, 2, &served);
+        EXPECT_TRUE(served);
         ASSERT_EQ(objects.size(), 1u);
         EXPECT_EQ(Text(objects[0], 251), name);
         EXPECT_EQ(Text(objects[0], 240), "Inactive");
@@ -62,16 +62,16 @@ TEST_F(EthGuiTest, KindsAndTheirFields)
     eth->speedMode = 0;
 
     eth->ifRecord->ifOutOctets = eth->ifBase[6] + 1572864;
-    EXPECT_EQ(ethGuiPageGet(3), 1u);
-    objects = guiObjectsTake();
+    objects = guiTestObjects(ETH_MODULE_ID, 3, &served);
+    EXPECT_TRUE(served);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(Text(objects[0], 112), "1.5");
-    EXPECT_EQ(guiFieldNumber(*Field(objects[0], 111)), 1572864u);
-    EXPECT_EQ(guiFieldNumber(*Field(objects[0], 195)), ETH_CTRL_M85XXT);
+    EXPECT_EQ(guiTestNumber(*Field(objects[0], 111)), 1572864u);
+    EXPECT_EQ(guiTestNumber(*Field(objects[0], 195)), ETH_CTRL_M85XXT);
 
-    EXPECT_EQ(ethGuiPageGet(4), 1u);
-    objects = guiObjectsTake();
-    EXPECT_EQ(guiFieldNumber(*Field(objects[0], 109)), 1u);
+    objects = guiTestObjects(ETH_MODULE_ID, 4, &served);
+    EXPECT_TRUE(served);
+    EXPECT_EQ(guiTestNumber(*Field(objects[0], 109)), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // MSTP's GUI page on the in-process switch (24 ports, two instances of 12):
 // each object type read back through the page engine with its fields,
-// kinds and widths (the bridge, the CIST, one object per port, per MSTI,
+// kinds (the bridge, the CIST, one object per port, per MSTI,
 // per MSTI port and per port's counters), the first port of a trunk, a VLAN
 // list too long for a text field cut at its end, and the types the page
 // does not have.
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "mstp_unit.h"
 #include "mstpgui.h"
@@ -17,10 +18,9 @@
 
 namespace {
 
-// A field as the page engine holds it: its kind, its width and its text.
+// A field as the page engine holds it: its kind and its text.
 struct shownT {
     uint32_t kind;
-    size_t length;
     std::string text;
     bool operator==(const shownT &) const = default;
 };
@@ -28,14 +28,14 @@ using objectT = std::map<uint32_t, shownT>;
 
 std::ostream &operator<<(std::ostream &out, const shownT &f)
 {
-    return out << "{kind " << f.kind << ", " << f.length << " bytes, \"" << f.text << "\"}";
+    return out << "{kind " << f.kind << ", \"" << f.text << "\"}";
 }
 
-shownT Text(const std::string &text) { return {GUI_FIELD_TEXT, text.size(), text}; }
-shownT U32(uint32_t value) { return {GUI_FIELD_NUMBER, 4, std::to_string(value)}; }
-shownT U16(uint32_t value) { return {GUI_FIELD_NUMBER, 2, std::to_string(value)}; }
-shownT U8(uint32_t value) { return {GUI_FIELD_NUMBER, 1, std::to_string(value)}; }
-shownT Flag(bool on) { return {GUI_FIELD_FLAG, 4, on ? "1" : "0"}; }
+shownT Text(const std::string &text) { return {GUI_FIELD_TEXT, text}; }
+shownT U32(uint32_t value) { return {GUI_FIELD_NUMBER, std::to_string(value)}; }
+shownT U16(uint32_t value) { return {GUI_FIELD_NUMBER, std::to_string(value)}; }
+shownT U8(uint32_t value) { return {GUI_FIELD_NUMBER, std::to_string(value)}; }
+shownT Flag(bool on) { return {GUI_FIELD_FLAG, on ? "1" : "0"}; }
 
 class MstpGui : public mstpUnit {
 protected:
@@ -51,16 +51,17 @@ protected:
     // The objects of one page type, each field by number.
     static std::vector<objectT> Page(uint8_t type)
     {
-        guiObjectsTake();
-        EXPECT_EQ(mstpGuiPage(type), 1u) << unsigned{type};
+        bool served = false;
+        const std::vector<guiTestObjectT> built = guiTestObjects(MSTP_MODULE_ID, type, &served);
+        EXPECT_TRUE(served) << unsigned{type};
         std::vector<objectT> objects;
-        for (const guiObjectT &object : guiObjectsTake()) {
+        for (const guiTestObjectT &object : built) {
             EXPECT_EQ(object.module, MSTP_MODULE_ID);
             EXPECT_EQ(object.kind, type);
             objectT fields;
-            for (const guiFieldT &field : object.fields) {
+            for (const guiTestFieldT &field : object.fields) {
                 EXPECT_EQ(fields.count(field.field), 0u) << "field " << field.field << " twice";
-                fields[field.field] = {field.kind, field.value.size(), guiFieldText(field)};
+                fields[field.field] = {field.kind, field.text};
             }
             objects.push_back(fields);
         }
@@ -122,10 +123,11 @@ protected:
 
 TEST_F(MstpGui, TypesOutsideOneToSixBuildNothing)
 {
-    guiObjectsTake();
     for (const uint8_t type : {0, 7, 255}) {
         EXPECT_EQ(mstpGuiPage(type), 0u) << unsigned{type};
-        EXPECT_TRUE(guiObjectsTake().empty()) << unsigned{type};
+        bool served = true;
+        EXPECT_TRUE(guiTestObjects(MSTP_MODULE_ID, type, &served).empty()) << unsigned{type};
+        EXPECT_FALSE(served) << unsigned{type};
     }
     EXPECT_EQ(moduleTable_g[MSTP_MODULE_ID].guiPage, mstpGuiPage);
 }

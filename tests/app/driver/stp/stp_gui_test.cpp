@@ -1,5 +1,5 @@
 // The spanning-tree GUI page in the in-process switch (board 255, 24
-// ports): each object type with its fields, kinds and widths as the page
+// ports): each object type with its fields, kinds as the page
 // engine holds them, for a standard and a rapid instance, the ports of
 // every instance that holds them (or of the first with the STP limit off),
 // the ports counted by board, and the types the page does not have.
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "stp.h"
 #include "stpgui.h"
@@ -19,10 +20,9 @@
 
 namespace {
 
-// A field as the page engine holds it: its kind, its width and its text.
+// A field as the page engine holds it: its kind and its text.
 struct shownT {
     uint32_t kind;
-    size_t length;
     std::string text;
     bool operator==(const shownT &) const = default;
 };
@@ -30,7 +30,7 @@ using objectT = std::map<uint32_t, shownT>;
 
 std::ostream &operator<<(std::ostream &out, const shownT &f)
 {
-    return out << "{kind " << f.kind << ", " << f.length << " bytes, \"" << f.text << "\"}";
+    return out << "{kind " << f.kind << ", \"" << f.text << "\"}";
 }
 
 constexpr uint32_t KIND_TEXT = GUI_FIELD_TEXT;
@@ -38,23 +38,24 @@ constexpr uint32_t KIND_NUMBER = GUI_FIELD_NUMBER;
 constexpr uint32_t KIND_FLAG = GUI_FIELD_FLAG;
 constexpr uint32_t KIND_MAC = GUI_FIELD_MAC;
 
-shownT Text(const std::string &text) { return {KIND_TEXT, text.size(), text}; }
+shownT Text(const std::string &text) { return {KIND_TEXT, text}; }
 
 class StpGui : public switchFixture {
 protected:
     // The objects of one page type, each field by number.
     static std::vector<objectT> Page(uint8_t type)
     {
-        guiObjectsTake();
-        EXPECT_EQ(stpGuiPage(type), 1u) << unsigned{type};
+        bool served = false;
+        const std::vector<guiTestObjectT> built = guiTestObjects(STP_MODULE_ID, type, &served);
+        EXPECT_TRUE(served) << unsigned{type};
         std::vector<objectT> objects;
-        for (const guiObjectT &object : guiObjectsTake()) {
+        for (const guiTestObjectT &object : built) {
             EXPECT_EQ(object.module, STP_MODULE_ID);
             EXPECT_EQ(object.kind, type);
             objectT fields;
-            for (const guiFieldT &field : object.fields) {
+            for (const guiTestFieldT &field : object.fields) {
                 EXPECT_EQ(fields.count(field.field), 0u) << "field " << field.field << " twice";
-                fields[field.field] = {field.kind, field.value.size(), guiFieldText(field)};
+                fields[field.field] = {field.kind, field.text};
             }
             objects.push_back(fields);
         }
@@ -82,8 +83,9 @@ protected:
     }
     static std::string Mac(const uint8_t *id)
     {
-        char text[20];
-        std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", id[2], id[3], id[4], id[5], id[6], id[7]);
+        char text[32];
+        std::snprintf(text, sizeof text, "<nobr>%02x-%02x-%02x-%02x-%02x-%02x</nobr>", id[2], id[3], id[4], id[5], id[6],
+                      id[7]);
         return text;
     }
     static std::string Host() { return std::to_string(sysHostIdGet()); }
@@ -108,10 +110,11 @@ protected:
 
 TEST_F(StpGui, TypesOutsideOneToNineBuildNothing)
 {
-    guiObjectsTake();
     for (const uint8_t type : {0, 10, 255}) {
         EXPECT_EQ(stpGuiPage(type), 0u) << unsigned{type};
-        EXPECT_TRUE(guiObjectsTake().empty()) << unsigned{type};
+        bool served = true;
+        EXPECT_TRUE(guiTestObjects(STP_MODULE_ID, type, &served).empty()) << unsigned{type};
+        EXPECT_FALSE(served) << unsigned{type};
     }
     EXPECT_EQ(moduleTable_g[STP_MODULE_ID].guiPage, stpGuiPage);
 }
@@ -124,28 +127,28 @@ TEST_F(StpGui, InstanceObjectsInStandardAndRapidMode)
     std::vector<objectT> page = Page(1);
     ASSERT_EQ(page.size(), 1u);
     Expect(page[0], {{149, Text(Host() + ".0.default")},
-                     {174, {KIND_NUMBER, 4, Host()}},
+                     {174, {KIND_NUMBER, Host()}},
                      {101, Text("default")},
                      {150, Text("Standard")},
                      {151, Text("N/A")},
                      {152, Text("Standard(N/A)")},
-                     {102, {KIND_FLAG, 1, "0"}},
-                     {103, {KIND_NUMBER, 4, "24"}},
-                     {104, {KIND_NUMBER, 4, "24"}},
-                     {105, {KIND_NUMBER, 4, "0"}},
-                     {106, {KIND_NUMBER, 2, "32768"}},
-                     {107, {KIND_MAC, 6, bridgeMac}},
-                     {108, {KIND_NUMBER, 2, "32768"}},
-                     {109, {KIND_MAC, 6, bridgeMac}},
+                     {102, {KIND_FLAG, "0"}},
+                     {103, {KIND_NUMBER, "24"}},
+                     {104, {KIND_NUMBER, "24"}},
+                     {105, {KIND_NUMBER, "0"}},
+                     {106, {KIND_NUMBER, "32768"}},
+                     {107, {KIND_MAC, bridgeMac}},
+                     {108, {KIND_NUMBER, "32768"}},
+                     {109, {KIND_MAC, bridgeMac}},
                      {110, Text("N/A")},
-                     {111, {KIND_NUMBER, 4, "0"}},
-                     {112, {KIND_NUMBER, 2, "20"}},
-                     {113, {KIND_NUMBER, 2, "2"}},
-                     {114, {KIND_NUMBER, 2, "15"}},
-                     {118, {KIND_NUMBER, 2, "1"}},
-                     {115, {KIND_NUMBER, 2, "20"}},
-                     {116, {KIND_NUMBER, 2, "2"}},
-                     {117, {KIND_NUMBER, 2, "15"}}},
+                     {111, {KIND_NUMBER, "0"}},
+                     {112, {KIND_NUMBER, "20"}},
+                     {113, {KIND_NUMBER, "2"}},
+                     {114, {KIND_NUMBER, "15"}},
+                     {118, {KIND_NUMBER, "1"}},
+                     {115, {KIND_NUMBER, "20"}},
+                     {116, {KIND_NUMBER, "2"}},
+                     {117, {KIND_NUMBER, "15"}}},
            {153, 154, 155, 156, 157});
 
     stpInstanceT *x = Rapid(false);
@@ -158,20 +161,20 @@ TEST_F(StpGui, InstanceObjectsInStandardAndRapidMode)
                                   {150, Text("Rapid")},
                                   {151, Text("Normal")},
                                   {152, Text("Rapid(Normal)")},
-                                  {102, {KIND_FLAG, 1, "1"}},
-                                  {103, {KIND_NUMBER, 4, "1"}},
-                                  {104, {KIND_NUMBER, 4, "0"}},
-                                  {105, {KIND_NUMBER, 4, "1"}},
-                                  {106, {KIND_NUMBER, 2, "36864"}},
-                                  {154, {KIND_NUMBER, 2, "36864"}},
-                                  {155, {KIND_MAC, 6, bridgeMac}},
-                                  {156, {KIND_NUMBER, 2, "36864"}},
+                                  {102, {KIND_FLAG, "1"}},
+                                  {103, {KIND_NUMBER, "1"}},
+                                  {104, {KIND_NUMBER, "0"}},
+                                  {105, {KIND_NUMBER, "1"}},
+                                  {106, {KIND_NUMBER, "36864"}},
+                                  {154, {KIND_NUMBER, "36864"}},
+                                  {155, {KIND_MAC, bridgeMac}},
+                                  {156, {KIND_NUMBER, "36864"}},
                                   {110, Text("N/A")},
-                                  {112, {KIND_NUMBER, 2, "6"}},
-                                  {113, {KIND_NUMBER, 2, "1"}},
-                                  {114, {KIND_NUMBER, 2, "4"}},
-                                  {153, {KIND_NUMBER, 4, "3"}},
-                                  {115, {KIND_NUMBER, 2, "6"}}},
+                                  {112, {KIND_NUMBER, "6"}},
+                                  {113, {KIND_NUMBER, "1"}},
+                                  {114, {KIND_NUMBER, "4"}},
+                                  {153, {KIND_NUMBER, "3"}},
+                                  {115, {KIND_NUMBER, "6"}}},
            {108, 109, 118});
     x->rstpType = STP_RSTP_TYPE_COMPATIBLE;
     Expect(Find(Page(1), 101, "x"), {{151, Text("StpCompatible")}, {152, Text("Rapid(StpCompatible)")}});
@@ -179,13 +182,13 @@ TEST_F(StpGui, InstanceObjectsInStandardAndRapidMode)
     // A bridge that is not the root names its root port by number.
     stpDefaultInstance_g->rootPort = Port(3);
     stpDefaultInstance_g->designatedRoot[0] = 0x10;
-    Expect(Find(Page(1), 101, "default"), {{110, {KIND_NUMBER, 1, "3"}}, {108, {KIND_NUMBER, 2, "4096"}}});
+    Expect(Find(Page(1), 101, "default"), {{110, {KIND_NUMBER, "3"}}, {108, {KIND_NUMBER, "4096"}}});
     Expect(Find(Page(7), 149, "default"), {{158, Text("Designated Bridge")}});
     Expect(Find(Page(7), 149, "x"), {{158, Text("Root Bridge")}});
 
     // The VLANs: one object each, and their names in one list.
     page = Page(2);
-    Expect(Find(page, 122, "blue"), {{149, Text(Host() + ".0.x")}, {101, Text("x")}, {123, {KIND_NUMBER, 4, "10"}}});
+    Expect(Find(page, 122, "blue"), {{149, Text(Host() + ".0.x")}, {101, Text("x")}, {123, {KIND_NUMBER, "10"}}});
     EXPECT_EQ(Find(page, 101, "default").at(123).text, "1");
     MakeVlan(20, "red", {}, {8});
     vlanKeyT red{};
@@ -196,7 +199,7 @@ TEST_F(StpGui, InstanceObjectsInStandardAndRapidMode)
     stpInstanceListAppend(empty);
     page = Page(6);
     ASSERT_EQ(page.size(), 3u);
-    EXPECT_EQ(Find(page, 149, Host() + ".0.x").at(124), (shownT{GUI_FIELD_DATA_MESSAGE, 9, "blue, red"}));
+    EXPECT_EQ(Find(page, 149, Host() + ".0.x").at(124), (shownT{GUI_FIELD_DATA_MESSAGE, "blue, red"}));
     EXPECT_EQ(Find(page, 149, Host() + ".0.empty").at(124).text, "None");
 
     // The role selection's state, "None" before it has run.
@@ -237,23 +240,23 @@ TEST_F(StpGui, PortsOfEachInstanceByModeAndByBoard)
     const objectT rapid = Find(page, 149, host + ".0.7-x");
     Expect(rapid, {{125, Text("7")},
                    {101, Text("x")},
-                   {102, {KIND_FLAG, 1, "1"}},
+                   {102, {KIND_FLAG, "1"}},
                    {168, Text("Designated")},
                    {169, Text("Yes")},
                    {170, Text("No (Forced)")},
-                   {127, {KIND_NUMBER, 1, "128"}},
-                   {128, {KIND_NUMBER, 2, std::to_string(seven->rapid.portId)}},
-                   {129, {KIND_NUMBER, 4, std::to_string(seven->rapid.pathCost)}},
-                   {108, {KIND_NUMBER, 2, "32768"}},
-                   {109, {KIND_MAC, 6, Mac(x->bridgeId)}},
-                   {130, {KIND_NUMBER, 4, "0"}},
-                   {131, {KIND_NUMBER, 2, std::to_string(seven->rapid.portId)}},
+                   {127, {KIND_NUMBER, "128"}},
+                   {128, {KIND_NUMBER, std::to_string(seven->rapid.portId)}},
+                   {129, {KIND_NUMBER, std::to_string(seven->rapid.pathCost)}},
+                   {108, {KIND_NUMBER, "32768"}},
+                   {109, {KIND_MAC, Mac(x->bridgeId)}},
+                   {130, {KIND_NUMBER, "0"}},
+                   {131, {KIND_NUMBER, std::to_string(seven->rapid.portId)}},
                    {132, Text("0")},
                    {148, Text("0.7")}});
     EXPECT_EQ(rapid.at(126), Text("Discarding"));
     stpPortPrioritySet(stpDefaultInstance_g, Port(14), 64);
     const objectT plain = Find(Page(3), 149, host + ".1.14-default");
-    Expect(plain, {{126, Text("Disabled")}, {127, {KIND_NUMBER, 1, "64"}}, {102, {KIND_FLAG, 1, "0"}}, {132, Text("1")}},
+    Expect(plain, {{126, Text("Disabled")}, {127, {KIND_NUMBER, "64"}}, {102, {KIND_FLAG, "0"}}, {132, Text("1")}},
            {168, 169, 170});
     // With the STP limit off a port counts in its first instance only.
     const uint32_t limit = stpLimitEnabled_g;
@@ -267,14 +270,14 @@ TEST_F(StpGui, PortsOfEachInstanceByModeAndByBoard)
     page = Page(5);
     ASSERT_EQ(page.size(), 2u);
     Expect(Find(page, 101, "default"), {{149, Text(host + ".0.default")},
-                                        {174, {KIND_NUMBER, 4, host}},
-                                        {119, {KIND_NUMBER, 4, "0"}},
+                                        {174, {KIND_NUMBER, host}},
+                                        {119, {KIND_NUMBER, "0"}},
                                         {133, Text("QL-24")},
                                         {134, Text("QL-24 base board")},
-                                        {103, {KIND_NUMBER, 4, "24"}},
-                                        {120, {KIND_NUMBER, 4, "1"}},
-                                        {121, {KIND_NUMBER, 4, "24"}}});
-    Expect(Find(page, 101, "x"), {{103, {KIND_NUMBER, 4, "1"}}, {120, {KIND_NUMBER, 4, "7"}}, {121, {KIND_NUMBER, 4, "7"}}});
+                                        {103, {KIND_NUMBER, "24"}},
+                                        {120, {KIND_NUMBER, "1"}},
+                                        {121, {KIND_NUMBER, "24"}}});
+    Expect(Find(page, 101, "x"), {{103, {KIND_NUMBER, "1"}}, {120, {KIND_NUMBER, "7"}}, {121, {KIND_NUMBER, "7"}}});
 
     // The six port machines' states of each port record.
     page = Page(9);

@@ -11,6 +11,7 @@
 #include "classcmd.h"
 #include "classint.h"
 #include "cmd_driver.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "mono.h"
 #include "switch_fixture.h"
@@ -410,20 +411,20 @@ TEST_F(ClassCmd, TheGuiPageHasOneObjectPerRule)
     for (const char *line : {"create class=5 tcpd=80", "create class=6"})
         ASSERT_TRUE(Has(Run(line), "Operation successful")) << line;
     ASSERT_EQ(classRuleUserAdd(SWITCH_MODULE, callback_f, 5), 1u);
-    guiObjectsTake();
     EXPECT_EQ(classGuiPage(2), 0u);
-    ASSERT_EQ(classGuiPage(1), 1u);
-    const std::vector<guiObjectT> objects = guiObjectsTake();
+    bool served = false;
+    const std::vector<guiTestObjectT> objects = guiTestObjects(CLASS_MODULE_ID, 1, &served);
+    ASSERT_TRUE(served);
     ASSERT_EQ(objects.size(), 2u);
-    const auto field = [](const guiObjectT &object, uint32_t number) {
-        for (const guiFieldT &f : object.fields) {
+    const auto field = [](const guiTestObjectT &object, uint32_t number) {
+        for (const guiTestFieldT &f : object.fields) {
             if (f.field == number)
-                return guiFieldText(f);
+                return f.text;
         }
         return std::string("(missing)");
     };
     EXPECT_EQ(objects[0].module, CLASS_MODULE_ID);
-    EXPECT_EQ(objects[0].kind, 100u);
+    EXPECT_EQ(objects[0].kind, 1u);
     EXPECT_EQ(field(objects[0], 1), "5");
     EXPECT_EQ(field(objects[0], 2), "5");
     EXPECT_EQ(field(objects[0], 109), "L3 switch");

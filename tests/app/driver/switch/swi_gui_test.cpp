@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "class.h"
 #include "classint.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "if_table.h"
 #include "qos_port_unit.h"
@@ -38,15 +40,16 @@ struct pageT {
 
 pageT Page(uint32_t kind)
 {
-    guiObjectsTake();
-    pageT page{moduleTable_g[SWITCH_MODULE_ID].guiPage(static_cast<uint8_t>(kind)), {}, {}};
-    for (const guiObjectT &object : guiObjectsTake()) {
+    bool served = false;
+    const std::vector<guiTestObjectT> objects = guiTestObjects(SWITCH_MODULE_ID, static_cast<uint8_t>(kind), &served);
+    pageT page{served ? 1u : 0u, {}, {}};
+    for (const guiTestObjectT &object : objects) {
         EXPECT_EQ(object.module, SWITCH_MODULE_ID);
         page.kinds.push_back(object.kind);
         objectT fields;
-        for (const guiFieldT &field : object.fields) {
+        for (const guiTestFieldT &field : object.fields) {
             EXPECT_EQ(fields.count(field.field), 0u) << "field " << field.field << " twice";
-            fields[field.field] = guiFieldText(field);
+            fields[field.field] = field.text;
         }
         page.objects.push_back(fields);
     }
@@ -56,12 +59,10 @@ pageT Page(uint32_t kind)
 // The field numbers of one object of a kind, in the order they were added.
 std::vector<uint32_t> Order(uint32_t kind, size_t which)
 {
-    guiObjectsTake();
-    moduleTable_g[SWITCH_MODULE_ID].guiPage(static_cast<uint8_t>(kind));
-    const std::vector<guiObjectT> objects = guiObjectsTake();
+    const std::vector<guiTestObjectT> objects = guiTestObjects(SWITCH_MODULE_ID, static_cast<uint8_t>(kind));
     std::vector<uint32_t> order;
     if (which < objects.size())
-        for (const guiFieldT &field : objects[which].fields)
+        for (const guiTestFieldT &field : objects[which].fields)
             order.push_back(field.field);
     return order;
 }
@@ -247,7 +248,7 @@ TEST_F(SwiGui, ObjectsOfEveryKindWithTheirFields)
          {{0x65, "0.0.0"}, {0x15e, "0"}, {0x6a, "0"}, {0xf6, "0"}, {0xff, "0"}, {0xf8, "QL-24"},
           {0xf7, "QL-24 base board"}, {0xf5, "2"}, {0xfa, "24"}, {0xbb, "1"}, {0xba, "0"}, {0xf9, "CPU Master"},
           {0x128, ""}}},
-        {SWITCH_GUI_SWITCH, 1, 0, {{0x65, "0"}, {0x139, "00-11-22-33-44-55"}}},
+        {SWITCH_GUI_SWITCH, 1, 0, {{0x65, "0"}, {0x139, "<nobr>00-11-22-33-44-55</nobr>"}}},
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " object " + std::to_string(c.which));
@@ -279,16 +280,12 @@ TEST_F(SwiGui, ObjectsOfEveryKindWithTheirFields)
     EXPECT_EQ(Order(SWITCH_GUI_HW_FILTER_ENTRIES, 0),
               (std::vector<uint32_t>{0x65, 0xc6, 0xf1, 0xf2, 0x71, 0xf0, 0xf3, 0xf4}));
 
-    // The flags of a port object with their widths.
-    guiObjectsTake();
-    moduleTable_g[SWITCH_MODULE_ID].guiPage(SWITCH_GUI_PORTS);
-    const std::map<uint32_t, size_t> widths{{0x15b, 4}, {0x72, 1},  {0x74, 4},  {0x15c, 4},  {0x15a, 1},
-                                            {0x131, 1}, {0x133, 1}, {0x132, 1}, {0x161, 4}, {0x162, 4},
-                                            {0x163, 4}};
-    for (const guiFieldT &field : guiObjectsTake().at(5).fields) {
-        if (widths.count(field.field) != 0) {
+    // The flags of a port object, each shown as "1" or "0".
+    const std::set<uint32_t> flags{0x15b, 0x72, 0x74, 0x15c, 0x15a, 0x131, 0x133, 0x132, 0x161, 0x162, 0x163};
+    for (const guiTestFieldT &field : guiTestObjects(SWITCH_MODULE_ID, SWITCH_GUI_PORTS).at(5).fields) {
+        if (flags.count(field.field) != 0) {
             EXPECT_EQ(field.kind, GUI_FIELD_FLAG) << std::hex << field.field;
-            EXPECT_EQ(field.value.size(), widths.at(field.field)) << std::hex << field.field;
+            EXPECT_TRUE(field.text == "1" || field.text == "0") << std::hex << field.field << " " << field.text;
         }
     }
 
@@ -322,7 +319,7 @@ TEST_F(SwiGui, ChipKindsAnswerOneObjectAndOtherKindsNothing)
     for (uint32_t kind = 26; kind <= 33; ++kind) {
         const pageT page = Page(kind);
         EXPECT_EQ(page.answer, 1u) << kind;
-        ASSERT_EQ(page.kinds, std::vector<uint32_t>{26}) << kind;
+        ASSERT_EQ(page.kinds, std::vector<uint32_t>{kind}) << kind;
         EXPECT_EQ(page.objects[0], (objectT{{0x65, "0"}})) << kind;
     }
     for (uint32_t kind : {0u, 2u, 3u, 5u, 12u, 24u, 25u, 34u, 255u}) {

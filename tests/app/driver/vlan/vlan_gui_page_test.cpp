@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "vlan_cmd_fixture.h"
 #include "vlangui.h"
@@ -19,21 +20,21 @@ protected:
     void SetUp() override
     {
         vlanCmdFixture::SetUp();
-        guiObjectsTake();
     }
     // The objects of the kind, each as field number -> shown value.
     static std::vector<std::map<uint32_t, std::string>> Page(uint8_t kind, uint32_t *answer = nullptr)
     {
-        const uint32_t built = vlanGuiPageGet(kind);
+        bool served = false;
+        const std::vector<guiTestObjectT> objects = guiTestObjects(VLAN_MODULE_ID, kind, &served);
         if (answer != nullptr)
-            *answer = built;
+            *answer = served ? 1 : 0;
         std::vector<std::map<uint32_t, std::string>> page;
-        for (const guiObjectT &object : guiObjectsTake()) {
+        for (const guiTestObjectT &object : objects) {
             EXPECT_EQ(object.module, 89u);
             EXPECT_EQ(object.kind, kind);
             std::map<uint32_t, std::string> fields;
-            for (const guiFieldT &field : object.fields)
-                fields[field.field] = guiFieldText(field);
+            for (const guiTestFieldT &field : object.fields)
+                fields[field.field] = field.text;
             page.push_back(fields);
         }
         return page;

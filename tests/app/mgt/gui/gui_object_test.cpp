@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app_utilities_ready.h"
 #include "gui_objects_read.h"
+#include "guimain.h"
 #include "guiobject.h"
 #include "mono.h"
-#include "sys.h"
 #include "sysmod.h"
 #include "utldtmsg.h"
 
@@ -60,8 +61,7 @@ class guiObjectTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
-        sysUtilitiesInitialise();
+        appTestUtilitiesReady();
         table_f[MODULE].guiPage = dispatch_f;
         table_f[OTHER].guiPage = dispatch_f;
         guiObjectModuleTable_g = table_f;
@@ -300,13 +300,18 @@ TEST_F(guiObjectTest, AFieldAddedAtPoolLevelTwoStopsTheObject)
     ASSERT_GT(level2, 0u);
     build_f = [](uint8_t) { Row(1, "a"); };
 
+    guiStatus_g.pageError = 0;
     holdDownTo(level2 + 1);
     EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/p"), 1u) << "one buffer above level 2 still builds";
     guiGetPageEnd("/p");
+    EXPECT_EQ(guiStatus_g.pageError, 0u);
     holdDownTo(level2);
     ends_f.clear();
     EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/p"), 0u);
     EXPECT_EQ(ends_f, (std::vector<uint32_t>{GUI_END_ERROR | GUI_END_LOW_MEMORY}));
+    EXPECT_EQ(guiStatus_g.pageError, 1u) << "the page is answered with the low-memory page";
+    EXPECT_EQ(guiStatus_g.pageErrorKind, GUI_PAGE_ERROR_LOW_MEMORY);
+    guiStatus_g.pageError = 0;
     for (void *buffer : held)
         monoAppBufferFree(buffer);
     guiGetPageEnd("/p");
@@ -335,7 +340,7 @@ TEST_F(guiObjectTest, ASelectionListOrdersAndFiltersOneCreation)
     EXPECT_EQ(ends_f, (std::vector<uint32_t>{0, 0, 0, GUI_END_DROPPED, 0, 0}));
     EXPECT_EQ(Texts(guiTestListRead(MODULE, 1), 2), (std::vector<std::string>{"3", "1", "2", "1", "2"}))
         << "a second match of an item appends after the highest order given";
-    EXPECT_EQ(guiTestObjects(OTHER, 1, "/sel").size(), 6u) << "a selection list serves one creation";
+    EXPECT_EQ(guiTestObjects(OTHER, 1).size(), 6u) << "a selection list serves one creation";
 
     // Two selection fields: an object must match both; a URI too long for
     // a selection list gets none.
@@ -348,7 +353,8 @@ TEST_F(guiObjectTest, ASelectionListOrdersAndFiltersOneCreation)
         Row(8, "1");
         Row(7, "9");
     };
-    EXPECT_EQ(Texts(guiTestObjects(MODULE, 1, "/two"), 2), (std::vector<std::string>{"2"}));
+    guiGetCreateObjectList(MODULE, 1, "/two");
+    EXPECT_EQ(Texts(guiTestListRead(MODULE, 1), 2), (std::vector<std::string>{"2"}));
     const std::string longUri(GUI_SELECTION_URI_MAX + 1, 'u');
     EXPECT_EQ(guiGetMakeSelectionList(&select, longUri.c_str()), 0u);
     EXPECT_EQ(guiGetMakeSelectionList(&select, longUri.substr(1).c_str()), 1u);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "ip.h"
 #include "ip_capture.h"
@@ -302,19 +303,20 @@ TEST_F(mailSmtpTest, ARefusedLogBatchLogsNothing)
 TEST_F(mailSmtpTest, TheGuiPageHoldsTheHostNameAndTheServersOctets)
 {
     EXPECT_EQ(mailGuiPage(2), 0u);
-    ASSERT_EQ(mailGuiPage(1), 1u);
-    const std::vector<guiObjectT> objects = guiObjectsTake();
+    bool served = false;
+    const std::vector<guiTestObjectT> objects = guiTestObjects(MAIL_MODULE_ID, 1, &served);
+    ASSERT_TRUE(served);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0].module, MAIL_MODULE_ID);
-    const std::vector<guiFieldT> &fields = objects[0].fields;
+    const std::vector<guiTestFieldT> &fields = objects[0].fields;
     ASSERT_EQ(fields.size(), 9u);
     EXPECT_EQ(fields[0].kind, GUI_FIELD_TEXT);
-    EXPECT_EQ(std::string(fields[0].value.begin(), fields[0].value.end()), HOST);
+    EXPECT_EQ(fields[0].text, HOST);
     const uint8_t smtp[] = {198, 18, 1, 1};
     for (uint32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(fields[5 + i].field, 6 + i);
         EXPECT_EQ(fields[5 + i].kind, GUI_FIELD_NUMBER);
-        EXPECT_EQ(fields[5 + i].value, std::vector<uint8_t>{smtp[i]});
+        EXPECT_EQ(fields[5 + i].text, std::to_string(smtp[i]));
     }
 }
 

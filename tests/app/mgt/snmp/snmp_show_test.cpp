@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmd_driver.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "ip.h"
 #include "rmon.h"
@@ -33,7 +34,6 @@ protected:
         rmonInit();
         for (uint32_t n = 1; n <= 15; ++n)
             ipLocalIntSet(n, false);
-        guiObjectsTake();
     }
     void TearDown() override
     {
@@ -64,22 +64,24 @@ protected:
         const size_t used = 2 * level + label.size();
         return "\r\n" + std::string(2 * level, ' ') + label + " " + std::string(36 - used - 2, '.') + " " + value;
     }
-    static std::vector<guiObjectT> Objects(uint8_t type)
+    static std::vector<guiTestObjectT> Objects(uint8_t type)
     {
-        EXPECT_EQ(moduleTable_g[SNMP_MODULE_ID].guiPage(type), 1u) << unsigned{type};
-        return guiObjectsTake();
+        bool served = false;
+        std::vector<guiTestObjectT> objects = guiTestObjects(SNMP_MODULE_ID, type, &served);
+        EXPECT_TRUE(served) << unsigned{type};
+        return objects;
     }
-    static const guiFieldT *Field(const guiObjectT &object, uint32_t field)
+    static const guiTestFieldT *Field(const guiTestObjectT &object, uint32_t field)
     {
-        for (const guiFieldT &f : object.fields)
+        for (const guiTestFieldT &f : object.fields)
             if (f.field == field)
                 return &f;
         return nullptr;
     }
-    static std::string Text(const guiObjectT &object, uint32_t field)
+    static std::string Text(const guiTestObjectT &object, uint32_t field)
     {
-        const guiFieldT *f = Field(object, field);
-        return f != nullptr ? guiFieldText(*f) : "<absent>";
+        const guiTestFieldT *f = Field(object, field);
+        return f != nullptr ? f->text : "<absent>";
     }
 };
 
@@ -215,7 +217,7 @@ TEST_F(snmpShowTest, PurgeEmptiesEveryTableAndKeepsTheAgentSettings)
 
 TEST_F(snmpShowTest, GuiObjects)
 {
-    std::vector<guiObjectT> objects = Objects(1);
+    std::vector<guiTestObjectT> objects = Objects(1);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0].module, SNMP_MODULE_ID);
     EXPECT_EQ(Text(objects[0], 1), "0");
@@ -225,7 +227,9 @@ TEST_F(snmpShowTest, GuiObjects)
         EXPECT_TRUE(Objects(type).empty()) << unsigned{type};
     EXPECT_EQ(moduleTable_g[SNMP_MODULE_ID].guiPage(0), 0u);
     EXPECT_EQ(moduleTable_g[SNMP_MODULE_ID].guiPage(14), 0u);
-    EXPECT_TRUE(guiObjectsTake().empty());
+    bool served = true;
+    EXPECT_TRUE(guiTestObjects(SNMP_MODULE_ID, 14, &served).empty());
+    EXPECT_FALSE(served);
 
     ipLocalIntSet(4, true);
     RunAll({"set snmp version=v2 local=4", "create snmp community=c access=write",

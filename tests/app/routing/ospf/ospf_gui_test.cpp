@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "ospf_unit.h"
 #include "ospfcfg.h"
@@ -23,8 +24,6 @@ protected:
     void SetUp() override
     {
         ospfTwoVlanTest::SetUp();
-        guiEndObject();
-        guiObjectsTake();
     }
     static void RunAll(const std::vector<std::string> &lines)
     {
@@ -36,29 +35,29 @@ protected:
         }
     }
     // The objects of one kind, built through the module table's GUI slot.
-    static std::vector<guiObjectT> Build(uint32_t kind)
+    static std::vector<guiTestObjectT> Build(uint32_t kind)
     {
-        guiObjectsTake();
-        EXPECT_EQ(moduleTable_g[OSPF_MODULE].guiPage(static_cast<uint8_t>(kind)), 1u) << "kind " << kind;
-        std::vector<guiObjectT> objects = guiObjectsTake();
-        for (const guiObjectT &object : objects) {
+        bool served = false;
+        std::vector<guiTestObjectT> objects = guiTestObjects(OSPF_MODULE, static_cast<uint8_t>(kind), &served);
+        EXPECT_TRUE(served) << "kind " << kind;
+        for (const guiTestObjectT &object : objects) {
             EXPECT_EQ(object.module, OSPF_MODULE);
             EXPECT_EQ(object.kind, kind);
         }
         return objects;
     }
     // The text of the first field with that number, "<none>" when missing.
-    static std::string Field(const guiObjectT &object, uint32_t field)
+    static std::string Field(const guiTestObjectT &object, uint32_t field)
     {
-        for (const guiFieldT &f : object.fields)
+        for (const guiTestFieldT &f : object.fields)
             if (f.field == field)
-                return guiFieldText(f);
+                return f.text;
         return "<none>";
     }
-    static std::vector<uint32_t> Numbers(const guiObjectT &object)
+    static std::vector<uint32_t> Numbers(const guiTestObjectT &object)
     {
         std::vector<uint32_t> numbers;
-        for (const guiFieldT &f : object.fields)
+        for (const guiTestFieldT &f : object.fields)
             numbers.push_back(f.field);
         return numbers;
     }
@@ -75,7 +74,9 @@ TEST_F(ospfGuiTest, OnlyTheEightKindsAreBuilt)
 {
     for (const uint32_t kind : {0u, 9u, 255u}) {
         EXPECT_EQ(ospfGuiPage(static_cast<uint8_t>(kind)), 0u) << kind;
-        EXPECT_TRUE(guiObjectsTake().empty()) << kind;
+        bool served = true;
+        EXPECT_TRUE(guiTestObjects(OSPF_MODULE, static_cast<uint8_t>(kind), &served).empty()) << kind;
+        EXPECT_FALSE(served) << kind;
     }
     for (const uint32_t kind : {1u, 2u, 3u, 4u, 5u, 8u})
         EXPECT_TRUE(Build(kind).empty()) << "nothing configured, kind " << kind;
@@ -86,7 +87,7 @@ TEST_F(ospfGuiTest, OnlyTheEightKindsAreBuilt)
 TEST_F(ospfGuiTest, AreasAndRanges)
 {
     Areas();
-    const std::vector<guiObjectT> areas = Build(1);
+    const std::vector<guiTestObjectT> areas = Build(1);
     ASSERT_EQ(areas.size(), 2u);
     EXPECT_EQ(Numbers(areas[0]), (std::vector<uint32_t>{1, 7, 8, 9, 10, 2, 3, 4, 5, 6}));
     EXPECT_EQ(Field(areas[0], 1), "0.0.0.0");
@@ -99,7 +100,7 @@ TEST_F(ospfGuiTest, AreasAndRanges)
     EXPECT_EQ(Field(areas[1], 10), "1");
     EXPECT_EQ(Field(areas[1], 6), "None");
 
-    const std::vector<guiObjectT> ranges = Build(2);
+    const std::vector<guiTestObjectT> ranges = Build(2);
     ASSERT_EQ(ranges.size(), 2u);
     EXPECT_EQ(Numbers(ranges[1]), (std::vector<uint32_t>{1, 15, 7, 8, 9, 10, 16, 17, 18, 19, 20, 21, 22}));
     EXPECT_EQ(Field(ranges[1], 1), "0.0.0.1");
@@ -124,9 +125,9 @@ TEST_F(ospfGuiTest, InterfaceObjects)
             "ADD OSPF INTERFACE=vlan2 AREA=0.0.0.1 AUTHENTICATION=PASSWORD PASSWORD=abcdefgh HELLOINTERVAL=5 "
             "DEADINTERVAL=20",
             "DISABLE OSPF INTERFACE=vlan2", "ADD OSPF INTERFACE=virt0 AREA=0.0.0.1 VIRTUALLINK=198.18.0.9"});
-    const std::vector<guiObjectT> objects = Build(3);
+    const std::vector<guiTestObjectT> objects = Build(3);
     ASSERT_EQ(objects.size(), 3u);
-    const guiObjectT &vlan1 = objects[0];
+    const guiTestObjectT &vlan1 = objects[0];
     EXPECT_EQ(Numbers(vlan1), (std::vector<uint32_t>{25, 2, 1, 37, 32, 33, 36, 34, 38, 15, 7, 8, 9, 10, 16, 17, 18, 19,
                                                      20, 26, 27, 28, 29, 30, 55, 46, 39, 45, 2, 48}));
     EXPECT_EQ(Field(vlan1, 2), "1") << "the status flag comes first";
@@ -142,16 +143,16 @@ TEST_F(ospfGuiTest, InterfaceObjects)
     EXPECT_EQ(Field(vlan1, 55), "Broadcast");
     EXPECT_EQ(Field(vlan1, 46), "OFF");
     EXPECT_EQ(Field(vlan1, 39), "OFF");
-    EXPECT_EQ(guiFieldText(vlan1.fields[28]), "down") << "the state text is the second field 2";
+    EXPECT_EQ(vlan1.fields[28].text, "down") << "the state text is the second field 2";
     EXPECT_EQ(Field(vlan1, 48), "Area-Default");
 
-    const guiObjectT &vlan2 = objects[1];
+    const guiTestObjectT &vlan2 = objects[1];
     EXPECT_EQ(Field(vlan2, 2), "0") << "disabled";
     EXPECT_EQ(Field(vlan2, 38), "********");
     EXPECT_EQ(Field(vlan2, 36), "5");
     EXPECT_EQ(Field(vlan2, 48), "Password");
 
-    const guiObjectT &virt = objects[2];
+    const guiTestObjectT &virt = objects[2];
     EXPECT_EQ(Numbers(virt), (std::vector<uint32_t>{25, 2, 1, 32, 33, 36, 34, 38, 40, 41, 42, 43, 44, 47, 55, 46, 39,
                                                     45, 2, 48}));
     EXPECT_EQ(Field(virt, 1), "Backbone");
@@ -168,7 +169,7 @@ TEST_F(ospfGuiTest, HostsAndNeighbours)
     RunAll({"ADD OSPF STUB=198.18.1.64 MASK=255.255.255.192 METRIC=3", "ADD OSPF RANGE=198.18.9.0 AREA=0.0.0.1",
             "ADD OSPF HOST=198.18.9.9", "DELETE OSPF RANGE=198.18.9.0",
             "ADD OSPF INTERFACE=vlan2 AREA=0.0.0.1 NETWORK=NON-BROADCAST", "ADD OSPF NEIGHBOUR=198.18.2.2 PRIORITY=4"});
-    const std::vector<guiObjectT> hosts = Build(4);
+    const std::vector<guiTestObjectT> hosts = Build(4);
     ASSERT_EQ(hosts.size(), 2u);
     EXPECT_EQ(Numbers(hosts[0]), (std::vector<uint32_t>{51, 1, 15, 7, 8, 9, 10, 16, 17, 18, 19, 20, 2, 50}));
     EXPECT_EQ(Field(hosts[0], 51), std::to_string(ipgAddr(198, 18, 1, 64)) + "X" +
@@ -179,7 +180,7 @@ TEST_F(ospfGuiTest, HostsAndNeighbours)
     EXPECT_EQ(hosts[1].fields[1].kind, GUI_FIELD_TEXT) << "no range covers it";
     EXPECT_EQ(Field(hosts[1], 1), "");
 
-    const std::vector<guiObjectT> nbrs = Build(5);
+    const std::vector<guiTestObjectT> nbrs = Build(5);
     ASSERT_EQ(nbrs.size(), 1u);
     EXPECT_EQ(Numbers(nbrs[0]), (std::vector<uint32_t>{2, 55, 25, 37, 15, 7, 8, 9, 10}));
     EXPECT_EQ(Field(nbrs[0], 2), "down");
@@ -191,11 +192,11 @@ TEST_F(ospfGuiTest, HostsAndNeighbours)
 
 TEST_F(ospfGuiTest, GeneralAndCounters)
 {
-    guiObjectT general = Build(6).at(0);
+    guiTestObjectT general = Build(6).at(0);
     EXPECT_EQ(Numbers(general), (std::vector<uint32_t>{60, 61, 62, 63, 64, 66, 67, 68, 69, 70, 71, 65, 72, 73, 74, 75}));
     for (uint32_t i = 7; i <= 10; ++i) {
         EXPECT_EQ(general.fields[i].kind, GUI_FIELD_TEXT) << "no router ID yet";
-        EXPECT_EQ(guiFieldText(general.fields[i]), "");
+        EXPECT_EQ(general.fields[i].text, "");
     }
     RunAll({"SET OSPF ROUTERID=198.18.0.1 ASEXTERNAL=ON RIP=BOTH", "ENABLE OSPF"});
     general = Build(6).at(0);
@@ -212,7 +213,7 @@ TEST_F(ospfGuiTest, GeneralAndCounters)
     EXPECT_EQ(Field(general, 74), "1000");
     EXPECT_EQ(Field(general, 75), "3");
 
-    guiObjectT counters = Build(7).at(0);
+    guiTestObjectT counters = Build(7).at(0);
     EXPECT_EQ(Numbers(counters), (std::vector<uint32_t>{80, 81, 82, 83, 84, 85, 86}));
     EXPECT_EQ(Field(counters, 80), "0");
     EXPECT_EQ(Field(counters, 82), "0");
@@ -241,7 +242,7 @@ TEST_F(ospfGuiTest, Md5KeysMaskedAndNoSecretAnywhere)
     RunAll({"ADD OSPF INTERFACE=vlan1 AREA=BACKBONE AUTHENTICATION=MD5", "ADD OSPF MD5KEY=secret1 ID=1 INTERFACE=vlan1",
             "ADD OSPF MD5KEY=secret2 ID=7 INTERFACE=vlan1",
             "ADD OSPF INTERFACE=vlan2 AREA=0.0.0.1 AUTHENTICATION=PASSWORD PASSWORD=abcdefgh"});
-    const std::vector<guiObjectT> keys = Build(8);
+    const std::vector<guiTestObjectT> keys = Build(8);
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(Numbers(keys[0]), (std::vector<uint32_t>{25, 100, 103, 101, 102}));
     EXPECT_EQ(Field(keys[0], 100), "7");
@@ -251,11 +252,10 @@ TEST_F(ospfGuiTest, Md5KeysMaskedAndNoSecretAnywhere)
     EXPECT_EQ(Field(keys[1], 100), "1");
 
     for (uint32_t kind = 1; kind <= 8; ++kind) {
-        for (const guiObjectT &object : Build(kind)) {
-            for (const guiFieldT &field : object.fields) {
-                const std::string bytes(field.value.begin(), field.value.end());
+        for (const guiTestObjectT &object : Build(kind)) {
+            for (const guiTestFieldT &field : object.fields) {
                 for (const char *secret : {"secret1", "secret2", "abcdefgh"})
-                    EXPECT_EQ(bytes.find(secret), std::string::npos) << "kind " << kind << " field " << field.field;
+                    EXPECT_EQ(field.text.find(secret), std::string::npos) << "kind " << kind << " field " << field.field;
             }
         }
     }

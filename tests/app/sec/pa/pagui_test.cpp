@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "pacmd_fixture.h"
 #include "pamacint.h"
@@ -26,17 +27,17 @@ const uint8_t MAC_B_f[6] = {0x00, 0x00, 0x0c, 0x01, 0x02, 0x04};
 const uint8_t MAC_C_f[6] = {0x00, 0x00, 0x0c, 0x01, 0x02, 0x05};
 constexpr char MASK_f[] = "********";
 
-fieldsT Shown(const guiObjectT &object)
+fieldsT Shown(const guiTestObjectT &object)
 {
     fieldsT fields;
-    for (const guiFieldT &field : object.fields)
-        fields.emplace_back(field.field, guiFieldText(field));
+    for (const guiTestFieldT &field : object.fields)
+        fields.emplace_back(field.field, field.text);
     return fields;
 }
 
-const guiFieldT *FieldOf(const guiObjectT &object, uint32_t number)
+const guiTestFieldT *FieldOf(const guiTestObjectT &object, uint32_t number)
 {
-    for (const guiFieldT &field : object.fields)
+    for (const guiTestFieldT &field : object.fields)
         if (field.field == number)
             return &field;
     return nullptr;
@@ -48,10 +49,10 @@ namesT Sorted(namesT names)
     return names;
 }
 
-std::string TextOf(const guiObjectT &object, uint32_t number)
+std::string TextOf(const guiTestObjectT &object, uint32_t number)
 {
-    const guiFieldT *field = FieldOf(object, number);
-    return field != nullptr ? guiFieldText(*field) : "<missing>";
+    const guiTestFieldT *field = FieldOf(object, number);
+    return field != nullptr ? field->text : "<missing>";
 }
 
 class paGuiTest : public paCmdFixture {
@@ -59,8 +60,6 @@ protected:
     void SetUp() override
     {
         paCmdFixture::SetUp();
-        guiEndObject();
-        guiObjectsTake();
     }
     void TearDown() override
     {
@@ -72,12 +71,12 @@ protected:
     }
 
     // The page's objects, each checked to be of module 118 and the page's type.
-    static std::vector<guiObjectT> Build(uint8_t page)
+    static std::vector<guiTestObjectT> Build(uint8_t page)
     {
-        guiObjectsTake();
-        EXPECT_EQ(paGuiPageBuild(page), 1u) << "page " << unsigned(page);
-        std::vector<guiObjectT> objects = guiObjectsTake();
-        for (const guiObjectT &object : objects) {
+        bool served = false;
+        std::vector<guiTestObjectT> objects = guiTestObjects(PA_MODULE_ID, page, &served);
+        EXPECT_TRUE(served) << "page " << unsigned(page);
+        for (const guiTestObjectT &object : objects) {
             EXPECT_EQ(object.module, PA_MODULE_ID);
             EXPECT_EQ(object.kind, page);
         }
@@ -87,14 +86,14 @@ protected:
     static namesT PortsOf(uint8_t page)
     {
         namesT names;
-        for (const guiObjectT &object : Build(page))
+        for (const guiTestObjectT &object : Build(page))
             names.push_back(TextOf(object, 107));
         return names;
     }
     // The object of the page whose port name is `port`.
-    static guiObjectT ObjectOf(uint8_t page, const std::string &port)
+    static guiTestObjectT ObjectOf(uint8_t page, const std::string &port)
     {
-        for (guiObjectT &object : Build(page))
+        for (guiTestObjectT &object : Build(page))
             if (TextOf(object, 107) == port)
                 return object;
         ADD_FAILURE() << "page " << unsigned(page) << " has no port " << port;
@@ -117,9 +116,10 @@ TEST_F(paGuiTest, PagesOutsideOneToTenBuildNothing)
 {
     Ok("ENABLE PORTAUTH=8021X PORT=1 TYPE=AUTHENTICATOR");
     for (uint8_t page : {0, 11, 255}) {
-        guiObjectsTake();
         EXPECT_EQ(paGuiPageBuild(page), 0u) << unsigned(page);
-        EXPECT_TRUE(guiObjectsTake().empty()) << unsigned(page);
+        bool served = true;
+        EXPECT_TRUE(guiTestObjects(PA_MODULE_ID, page, &served).empty()) << unsigned(page);
+        EXPECT_FALSE(served) << unsigned(page);
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(paGuiTest, SystemPageIsOneObjectAndNeverShowsAPassword)
 {
     // Disabled with the built-in credentials: the default user name is the
     // default password too, so neither shows.
-    std::vector<guiObjectT> page = Build(1);
+    std::vector<guiTestObjectT> page = Build(1);
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(Shown(page[0]), (fieldsT{{101, "0"}, {102, "Disabled"}, {103, MASK_f}, {104, MASK_f},
                                        {105, "Standard"}, {106, "MD5"}, {127, "Standard"},
@@ -173,7 +173,7 @@ TEST_F(paGuiTest, SupplicantPageShowsThePortsOwnCredentialsOrEmptyGlobalOnes)
     Ok("ENABLE PORTAUTH=8021X PORT=2 TYPE=SUPPLICANT HELDPERIOD=10");
     Ok("ENABLE PORTAUTH=8021X PORT=3 TYPE=SUPPLICANT USERNAME=bob PASSWORD=builder12 STARTPERIOD=12");
     ASSERT_EQ(Build(3).size(), 2u);
-    const guiObjectT global = ObjectOf(3, "2");
+    const guiTestObjectT global = ObjectOf(3, "2");
     EXPECT_EQ(Shown(global), (fieldsT{{101, IfName(2)}, {107, "2"}, {109, "10"}, {110, "30"}, {111, "30"},
                                        {112, "3"}, {113, "DISCONNECTED"}, {115, "GLOBAL"}, {103, ""}, {104, ""},
                                        {105, ""}, {106, ""}, {127, ""}}));
@@ -191,7 +191,7 @@ TEST_F(paGuiTest, AuthenticatorPageShowsSettingsAndTheGuestVlanOrNone)
     Ok("set portauth port=2 type=authenticator guestvlan=guest");
     Ok("ENABLE PORTAUTH=8021X PORT=3 TYPE=AUTHENTICATOR MODE=MULTI SECUREVLAN=OFF MIBRESET=DISABLED");
 
-    const guiObjectT single = ObjectOf(4, "1");
+    const guiTestObjectT single = ObjectOf(4, "1");
     EXPECT_EQ(Shown(single),
               (fieldsT{{101, IfName(1)}, {107, "1"}, {116, "Auto"}, {128, "auto"}, {117, "Single"},
                        {113, TextOf(single, 113)}, {118, "5"}, {119, "9"}, {120, "30"}, {121, "30"}, {122, "3"},
@@ -200,13 +200,13 @@ TEST_F(paGuiTest, AuthenticatorPageShowsSettingsAndTheGuestVlanOrNone)
     EXPECT_EQ(TextOf(single, 113), paAuthPaeStateName(PortOf(1)->authPaeState));
     EXPECT_EQ(FieldOf(single, 158)->kind, GUI_FIELD_TEXT);
 
-    const guiObjectT guest = ObjectOf(4, "2");
+    const guiTestObjectT guest = ObjectOf(4, "2");
     EXPECT_EQ(TextOf(guest, 116), "forceUnauthorised");
     EXPECT_EQ(TextOf(guest, 128), "unauthorised");
     EXPECT_EQ(FieldOf(guest, 158)->kind, GUI_FIELD_NUMBER);
     EXPECT_EQ(TextOf(guest, 158), "20");
 
-    const guiObjectT multi = ObjectOf(4, "3");
+    const guiTestObjectT multi = ObjectOf(4, "3");
     EXPECT_EQ(TextOf(multi, 117), "Multi");
     EXPECT_EQ(TextOf(multi, 159), "Disabled");
     EXPECT_EQ(TextOf(multi, 161), "Disabled");
@@ -221,7 +221,7 @@ TEST_F(paGuiTest, AttachedSupplicantPagesAreKeyedByMac)
     ASSERT_NE(paAttachedSuppCreate(ifIndex, MAC_A_f), nullptr);
     Ok("SET PORTAUTH=8021X PORT=2 SUPPLICANTMAC=00-00-0c-01-02-04 TXPERIOD=7 CONTROL=AUTHORISED TRAP=FAILURE");
 
-    std::vector<guiObjectT> page = Build(5);
+    std::vector<guiTestObjectT> page = Build(5);
     ASSERT_EQ(page.size(), 2u);
     EXPECT_EQ(TextOf(page[0], 101), "00-00-0c-01-02-03");
     EXPECT_EQ(Shown(page[1]),
@@ -267,7 +267,7 @@ TEST_F(paGuiTest, MacBasedPagesShowEnabledPortsAndEverySupplicantWithTheControlI
     port->secureVlan = PA_OFF;
     port->configuredControl = PA_CONTROL_FORCE_UNAUTH;  // the pages show the one in force
 
-    std::vector<guiObjectT> page = Build(9);
+    std::vector<guiTestObjectT> page = Build(9);
     ASSERT_EQ(page.size(), 1u);
     EXPECT_EQ(Shown(page[0]), (fieldsT{{101, IfName(1)}, {107, "1"}, {108, "Enabled"}, {116, "Auto"},
                                        {128, "auto"}, {118, "7"}, {125, "Enabled"}, {124, "90"},
@@ -283,7 +283,7 @@ TEST_F(paGuiTest, MacBasedPagesShowEnabledPortsAndEverySupplicantWithTheControlI
 
     page = Build(10);
     std::vector<fieldsT> shown;
-    for (const guiObjectT &object : page)
+    for (const guiTestObjectT &object : page)
         shown.push_back(Shown(object));
     std::sort(shown.begin(), shown.end());
     ASSERT_EQ(shown.size(), 3u);
@@ -328,7 +328,7 @@ TEST_F(paGuiTest, WalksGoOnPastRecordsDestroyedWhileThePageYielded)
                 paAttachedSuppDestroy(paAttachedSuppFind(ifIndex, mac));
     });
     namesT macs;
-    for (const guiObjectT &object : Build(5))
+    for (const guiTestObjectT &object : Build(5))
         macs.push_back(TextOf(object, 126));
     EXPECT_EQ(macs, (namesT{"00-00-0c-01-02-03", "00-00-0c-01-02-05"}));
 
@@ -342,7 +342,7 @@ TEST_F(paGuiTest, WalksGoOnPastRecordsDestroyedWhileThePageYielded)
                 pamacSuppRemove(pamacSuppFind(macPort, mac));
     });
     macs.clear();
-    for (const guiObjectT &object : Build(10))
+    for (const guiTestObjectT &object : Build(10))
         macs.push_back(TextOf(object, 126));
     EXPECT_EQ(macs, (namesT{"00-00-0c-01-02-03", "00-00-0c-01-02-05"}));
 }

@@ -5,6 +5,7 @@
 
 #include "garp_unit.h"
 #include "garpgui.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "sysmod.h"
 
@@ -29,16 +30,17 @@ class GarpGui : public garpUnitTest {
 protected:
     static std::vector<objectT> Page(uint8_t page)
     {
-        guiObjectsTake();
-        EXPECT_EQ(garpGuiPage(page), 1u) << unsigned{page};
+        bool served = false;
+        const std::vector<guiTestObjectT> built = guiTestObjects(GARP_MODULE_ID, page, &served);
+        EXPECT_TRUE(served) << unsigned{page};
         std::vector<objectT> objects;
-        for (const guiObjectT &object : guiObjectsTake()) {
+        for (const guiTestObjectT &object : built) {
             EXPECT_EQ(object.module, GARP_MODULE_ID);
             EXPECT_EQ(object.kind, page);
             objectT fields;
-            for (const guiFieldT &field : object.fields) {
+            for (const guiTestFieldT &field : object.fields) {
                 EXPECT_EQ(fields.count(field.field), 0u) << "field " << field.field << " twice";
-                fields[field.field] = {field.kind, guiFieldText(field)};
+                fields[field.field] = {field.kind, field.text};
             }
             objects.push_back(fields);
         }
@@ -171,11 +173,12 @@ TEST_F(GarpGui, PortSummaryGivesNormalOneNoneZeroAndTheRestNine)
 
 TEST_F(GarpGui, OtherPagesBuildNothing)
 {
-    guiObjectsTake();
-    EXPECT_EQ(garpGuiPage(0), 0u);
-    EXPECT_EQ(garpGuiPage(6), 0u);
-    EXPECT_EQ(garpGuiPage(255), 0u);
-    EXPECT_TRUE(guiObjectsTake().empty());
+    for (const uint8_t page : {0, 6, 255}) {
+        EXPECT_EQ(garpGuiPage(page), 0u) << unsigned{page};
+        bool served = true;
+        EXPECT_TRUE(guiTestObjects(GARP_MODULE_ID, page, &served).empty()) << unsigned{page};
+        EXPECT_FALSE(served) << unsigned{page};
+    }
 }
 
 TEST_F(GarpGui, PortMapsForValueStringFillValueZeroFromTheOtherPorts)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "mono.h"
 #include "qos_cmd_unit.h"
@@ -24,13 +25,11 @@ protected:
     void SetUp() override
     {
         qosCmdTest::SetUp();
-        guiObjectsTake();
     }
     void TearDown() override
     {
         guiYieldWork_g = nullptr;
         work_ = nullptr;
-        guiObjectsTake();
         qosCmdTest::TearDown();
     }
     struct pageT {
@@ -39,14 +38,16 @@ protected:
     };
     static pageT Page(uint8_t objectType)
     {
-        pageT page{qosGuiPage(objectType), {}};
-        for (const guiObjectT &object : guiObjectsTake()) {
+        bool served = false;
+        const std::vector<guiTestObjectT> objects = guiTestObjects(QOS_MODULE_ID, objectType, &served);
+        pageT page{served ? 1u : 0u, {}};
+        for (const guiTestObjectT &object : objects) {
             EXPECT_EQ(object.module, QOS_MODULE_ID);
             EXPECT_EQ(object.kind, objectType);
             fieldsT fields;
-            for (const guiFieldT &field : object.fields) {
+            for (const guiTestFieldT &field : object.fields) {
                 EXPECT_EQ(fields.count(field.field), 0u) << "field " << field.field << " twice";
-                fields[field.field] = guiFieldText(field);
+                fields[field.field] = field.text;
             }
             page.objects.push_back(fields);
         }

@@ -12,6 +12,7 @@
 #include "dhcp_placed.h"
 #include "dhcpint.h"
 #include "gui.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "ipg_fixture.h"
 #include "sysmod.h"
@@ -25,27 +26,27 @@ constexpr uint8_t MAC_A[6] = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01};
 constexpr uint8_t MAC_B[6] = {0x02, 0x00, 0x5E, 0x10, 0x00, 0x02};
 constexpr uint8_t MAC_ZERO[6] = {};
 
-fieldsT Shown(const guiObjectT &object)
+fieldsT Shown(const guiTestObjectT &object)
 {
     fieldsT fields;
-    for (const guiFieldT &field : object.fields)
-        fields.emplace_back(field.field, guiFieldText(field));
+    for (const guiTestFieldT &field : object.fields)
+        fields.emplace_back(field.field, field.text);
     return fields;
 }
 
-const guiFieldT *FieldOf(const guiObjectT &object, uint32_t number)
+const guiTestFieldT *FieldOf(const guiTestObjectT &object, uint32_t number)
 {
-    for (const guiFieldT &field : object.fields)
+    for (const guiTestFieldT &field : object.fields)
         if (field.field == number)
             return &field;
     return nullptr;
 }
 
 // The fields of every object, each object's as one list.
-std::vector<fieldsT> ShownAll(const std::vector<guiObjectT> &page)
+std::vector<fieldsT> ShownAll(const std::vector<guiTestObjectT> &page)
 {
     std::vector<fieldsT> all;
-    for (const guiObjectT &object : page)
+    for (const guiTestObjectT &object : page)
         all.push_back(Shown(object));
     return all;
 }
@@ -56,8 +57,6 @@ protected:
     {
         ipgTest::SetUp();
         dhcpInit();
-        guiEndObject();
-        guiObjectsTake();
     }
     void TearDown() override
     {
@@ -68,12 +67,12 @@ protected:
     }
 
     // The page's objects, each checked to be of module 70 and the page's type.
-    static std::vector<guiObjectT> Build(uint32_t page)
+    static std::vector<guiTestObjectT> Build(uint32_t page)
     {
-        guiObjectsTake();
-        EXPECT_EQ(dhcpGuiPage(page), 1u) << "page " << page;
-        std::vector<guiObjectT> objects = guiObjectsTake();
-        for (const guiObjectT &object : objects) {
+        bool served = false;
+        std::vector<guiTestObjectT> objects = guiTestObjects(DHCP_MODULE_ID, static_cast<uint8_t>(page), &served);
+        EXPECT_TRUE(served) << "page " << page;
+        for (const guiTestObjectT &object : objects) {
             EXPECT_EQ(object.module, DHCP_MODULE_ID);
             EXPECT_EQ(object.kind, page);
         }
@@ -103,12 +102,14 @@ TEST_F(dhcpGuiTest, OnlyPagesOneToSevenAreBuilt)
     for (uint32_t page : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 255u, 256u + 1}) {
         const uint32_t expected = page >= 1 && page <= 7 ? 1 : 0;
         EXPECT_EQ(dhcpGuiPage(page), expected) << "page " << page;
-        const std::vector<guiObjectT> objects = guiObjectsTake();
+        if (page > 255)
+            continue;
+        const std::vector<guiTestObjectT> objects = guiTestObjects(DHCP_MODULE_ID, static_cast<uint8_t>(page));
         EXPECT_EQ(objects.empty(), expected == 0) << "page " << page;
     }
     ASSERT_NE(moduleTable_g[DHCP_MODULE_ID].guiPage, nullptr);
     EXPECT_EQ(moduleTable_g[DHCP_MODULE_ID].guiPage(1), 1u) << "the module table's slot 5";
-    EXPECT_EQ(guiObjectsTake().size(), 1u);
+    EXPECT_EQ(guiTestObjects(DHCP_MODULE_ID, 1).size(), 1u);
     EXPECT_EQ(moduleTable_g[DHCP_MODULE_ID].guiPage(8), 0u);
 }
 
@@ -116,7 +117,7 @@ TEST_F(dhcpGuiTest, PageOneNamesThePoliciesAndRangesOrNone)
 {
     {
         SCOPED_TRACE("nothing defined");
-        const std::vector<guiObjectT> page = Build(1);
+        const std::vector<guiTestObjectT> page = Build(1);
         ASSERT_EQ(page.size(), 1u);
         EXPECT_EQ(Shown(page[0]), (fieldsT{{35, "1"}, {1, "0"}, {2, "0"}, {3, "None"}, {4, "None"}, {5, "0"}}));
         EXPECT_EQ(FieldOf(page[0], 3)->kind, GUI_FIELD_TEXT);
@@ -129,7 +130,7 @@ TEST_F(dhcpGuiTest, PageOneNamesThePoliciesAndRangesOrNone)
         Range("Alpha", ipgAddr(198, 18, 51, 100), ipgAddr(198, 18, 51, 103), base);
         dhcp_g.serverEnabled = 1;
         dhcp_g.bootpEnabled = 1;
-        const std::vector<guiObjectT> page = Build(1);
+        const std::vector<guiTestObjectT> page = Build(1);
         ASSERT_EQ(page.size(), 1u);
         EXPECT_EQ(Shown(page[0]),
                   (fieldsT{{35, "1"}, {1, "1"}, {2, "1"}, {3, "base,guests"}, {4, "Alpha,lan"}, {5, "2"}}));
@@ -191,13 +192,11 @@ TEST_F(dhcpGuiTest, PageThreeShowsOnlyTheOptionsAPolicySetsItself)
         {{35, "3"}, {6, "single"}, {9, "None"},
          {10, "198.18.52.53"}, {26, "198"}, {27, "18"}, {28, "52"}, {29, "53"}, {72, "198.18.52.53"}},
     };
-    const std::vector<guiObjectT> page = Build(3);
+    const std::vector<guiTestObjectT> page = Build(3);
     EXPECT_EQ(ShownAll(page), expected);
     ASSERT_EQ(page.size(), 3u);
     EXPECT_EQ(FieldOf(page[0], 71)->kind, GUI_FIELD_DATA_MESSAGE);
     EXPECT_EQ(FieldOf(page[1], 13)->kind, GUI_FIELD_TEXT);
-    EXPECT_EQ(FieldOf(page[0], 37)->value.size(), 2u) << "the MTU is a 2-byte number";
-    EXPECT_EQ(FieldOf(page[0], 38)->value.size(), 1u) << "the mask's bytes are 1-byte numbers";
 }
 
 TEST_F(dhcpGuiTest, PagesFourAndSevenWalkEveryRangesEntriesByAddress)
@@ -218,20 +217,20 @@ TEST_F(dhcpGuiTest, PagesFourAndSevenWalkEveryRangesEntriesByAddress)
 
     const std::vector<fieldsT> statics = {
         {{35, "1"}, {6, "lan"}, {7, "198.18.50.100"}, {8, "198.18.50.103"}, {15, "198.18.50.100"},
-         {17, "00-00-00-00-00-00"}, {44, "198"}, {45, "18"}, {46, "50"}, {47, "100"}},
+         {17, "<nobr>00-00-00-00-00-00</nobr>"}, {44, "198"}, {45, "18"}, {46, "50"}, {47, "100"}},
         {{35, "2"}, {6, "net"}, {7, "198.18.60.0"}, {8, "198.18.60.3"}, {15, "198.18.60.2"},
-         {17, "02-00-5e-10-00-02"}, {44, "198"}, {45, "18"}, {46, "60"}, {47, "2"}},
+         {17, "<nobr>02-00-5e-10-00-02</nobr>"}, {44, "198"}, {45, "18"}, {46, "60"}, {47, "2"}},
     };
     EXPECT_EQ(ShownAll(Build(4)), statics);
 
     const std::vector<fieldsT> entries = {
-        {{35, "1"}, {66, "198.18.50.100"}, {67, "00-00-00-00-00-00"}, {68, "inuse"}, {69, "static"}, {70, "never"}},
-        {{35, "2"}, {66, "198.18.50.101"}, {67, "02-00-5e-10-00-01"}, {68, "inuse"}, {69, "dyn"},
+        {{35, "1"}, {66, "198.18.50.100"}, {67, "<nobr>00-00-00-00-00-00</nobr>"}, {68, "inuse"}, {69, "static"}, {70, "never"}},
+        {{35, "2"}, {66, "198.18.50.101"}, {67, "<nobr>02-00-5e-10-00-01</nobr>"}, {68, "inuse"}, {69, "dyn"},
          {70, "03-Jan-2027 00:30:15"}},
-        {{35, "3"}, {66, "198.18.50.102"}, {67, "02-00-5e-10-00-02"}, {68, "offered"}, {69, "dyn"}, {70, ""}},
+        {{35, "3"}, {66, "198.18.50.102"}, {67, "<nobr>02-00-5e-10-00-02</nobr>"}, {68, "offered"}, {69, "dyn"}, {70, ""}},
         {{35, "4"}, {66, "198.18.50.103"}, {68, "unused"}, {69, "auto"}, {70, ""}},
         {{35, "5"}, {66, "198.18.60.1"}, {68, "reclaim"}, {69, "dyn"}, {70, ""}},
-        {{35, "6"}, {66, "198.18.60.2"}, {67, "02-00-5e-10-00-02"}, {68, "inuse"}, {69, "static"}, {70, "never"}},
+        {{35, "6"}, {66, "198.18.60.2"}, {67, "<nobr>02-00-5e-10-00-02</nobr>"}, {68, "inuse"}, {69, "static"}, {70, "never"}},
     };
     EXPECT_EQ(ShownAll(Build(7)), entries);
 }
@@ -311,11 +310,11 @@ TEST_F(dhcpGuiTest, AWalkGoesOnPastARecordDestroyedWhileThePageWasAway)
         OnFirstYield([held, destroy = k.destroy] { destroy(held); });
         std::vector<std::string> shown;
         uint32_t row = 0;
-        for (const guiObjectT &object : Build(k.page)) {
-            const guiFieldT *field = FieldOf(object, k.field);
-            shown.push_back(field != nullptr ? guiFieldText(*field) : "<none>");
-            const guiFieldT *rowField = FieldOf(object, 35);
-            EXPECT_EQ(rowField != nullptr ? guiFieldNumber(*rowField) : 0, ++row);
+        for (const guiTestObjectT &object : Build(k.page)) {
+            const guiTestFieldT *field = FieldOf(object, k.field);
+            shown.push_back(field != nullptr ? field->text : "<none>");
+            const guiTestFieldT *rowField = FieldOf(object, 35);
+            EXPECT_EQ(rowField != nullptr ? guiTestNumber(*rowField) : 0, ++row);
         }
         EXPECT_EQ(shown, k.shown);
     }

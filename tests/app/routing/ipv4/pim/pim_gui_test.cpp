@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "pim4bsr.h"
 #include "pim4msg.h"
@@ -21,29 +22,29 @@ constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 }
 
 // Every object of the type, as the page engine collects them.
-std::vector<guiObjectT> Build(uint32_t type)
+std::vector<guiTestObjectT> Build(uint32_t type)
 {
-    guiObjectsTake();
-    EXPECT_EQ(pim4GuiDispatch(static_cast<uint8_t>(type)), 1u) << type;
-    std::vector<guiObjectT> objects = guiObjectsTake();
-    for (const guiObjectT &object : objects) {
+    bool served = false;
+    std::vector<guiTestObjectT> objects = guiTestObjects(PIM4_MODULE_ID, static_cast<uint8_t>(type), &served);
+    EXPECT_TRUE(served) << type;
+    for (const guiTestObjectT &object : objects) {
         EXPECT_EQ(object.module, PIM4_MODULE_ID);
         EXPECT_EQ(object.kind, type);
     }
     return objects;
 }
 
-std::string Field(const guiObjectT &object, uint32_t field)
+std::string Field(const guiTestObjectT &object, uint32_t field)
 {
-    for (const guiFieldT &f : object.fields)
+    for (const guiTestFieldT &f : object.fields)
         if (f.field == field)
-            return guiFieldText(f);
+            return f.text;
     return "<none>";
 }
 
 using fieldsT = std::vector<std::pair<uint32_t, std::string>>;
 
-void ExpectFields(const guiObjectT &object, const fieldsT &fields, const char *what)
+void ExpectFields(const guiTestObjectT &object, const fieldsT &fields, const char *what)
 {
     for (const auto &[field, text] : fields)
         EXPECT_EQ(Field(object, field), text) << what << " field " << field;
@@ -78,7 +79,7 @@ TEST_F(PimGuiTest, OneInterfaceObjectPerPimInterfaceWithItsMode)
     PimVlan(20, PIM4_MODE_DENSE);
     Ok("set pim interface=vlan10 drpriority=7 hellointerval=40");
     Ok("set pim interface=vlan20 srcapable=yes");
-    std::vector<guiObjectT> rows = Build(2);
+    std::vector<guiTestObjectT> rows = Build(2);
     ASSERT_EQ(rows.size(), 2u);
     ExpectFields(rows[0],
                  {{2, "0"}, {3, "1"}, {4, "Sparse"}, {5, "7"}, {7, "198.18.10.1"}, {30, "7"},
@@ -148,7 +149,7 @@ TEST_F(PimGuiTest, SettingsAndTheRendezvousPointObjects)
     ExpectFields(Build(1)[0], {{8, "1"}, {32, "vlan20"}, {31, "vlan10"}}, "settings");
     ExpectFields(Build(5)[0], {{5, "3"}, {11, "90"}}, "priority");
 
-    const std::vector<guiObjectT> ranges = Build(4);
+    const std::vector<guiTestObjectT> ranges = Build(4);
     ASSERT_EQ(ranges.size(), 2u);
     ExpectFields(ranges[0],
                  {{7, "224.2.2.0"}, {13, "224"}, {14, "2"}, {15, "2"}, {16, "0"}, {12, "255.255.255.0"},
@@ -156,7 +157,7 @@ TEST_F(PimGuiTest, SettingsAndTheRendezvousPointObjects)
                  "first range");
     ExpectFields(ranges[1], {{7, "239.1.0.0"}, {12, "255.255.0.0"}, {18, "255"}, {19, "0"}}, "second range");
 
-    const std::vector<guiObjectT> statics = Build(6);
+    const std::vector<guiTestObjectT> statics = Build(6);
     ASSERT_EQ(statics.size(), 1u);
     ExpectFields(statics[0],
                  {{24, "198.18.99.7"}, {25, "198"}, {26, "18"}, {27, "99"}, {28, "7"}, {7, "232.1.2.3"},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "ntp_fixture.h"
 
@@ -84,18 +85,18 @@ TEST_F(ntpTest, ConfigurationLinesAndPurge)
 // The fields of the module's one GUI object by number, as the page shows them.
 std::vector<std::string> GuiFields()
 {
-    guiObjectsTake();
-    EXPECT_EQ(ntpGuiDispatch(1), 1u);
     EXPECT_EQ(ntpGuiDispatch(2), 0u);
-    const std::vector<guiObjectT> objects = guiObjectsTake();
+    bool served = false;
+    const std::vector<guiTestObjectT> objects = guiTestObjects(NTP_MODULE_ID, 1, &served);
+    EXPECT_TRUE(served);
     EXPECT_EQ(objects.size(), 1u);
     std::vector<std::string> fields(15, "<none>");
     if (objects.empty())
         return fields;
     EXPECT_EQ(objects[0].module, NTP_MODULE_ID);
-    for (const guiFieldT &field : objects[0].fields)
+    for (const guiTestFieldT &field : objects[0].fields)
         if (field.field < fields.size())
-            fields[field.field] = guiFieldText(field);
+            fields[field.field] = field.text;
     return fields;
 }
 

@@ -2,6 +2,7 @@
 #include <map>
 #include <vector>
 
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "ping_poll_fixture.h"
 #include "pingpoll.h"
@@ -9,11 +10,11 @@
 namespace {
 
 // The fields of an object by number, as the GUI shows them.
-std::map<uint32_t, std::string> fields(const guiObjectT &object)
+std::map<uint32_t, std::string> fields(const guiTestObjectT &object)
 {
     std::map<uint32_t, std::string> out;
-    for (const guiFieldT &field : object.fields)
-        out[field.field] = guiFieldText(field);
+    for (const guiTestFieldT &field : object.fields)
+        out[field.field] = field.text;
     return out;
 }
 
@@ -22,7 +23,6 @@ protected:
     void SetUp() override
     {
         pingPollTest::SetUp();
-        guiObjectsTake();
     }
 };
 
@@ -34,8 +34,7 @@ TEST_F(pingPollGuiTest, ListsOfSettingsStatusAndTriggers)
     pingPollGet(5)->downTrigger = 7;
     pingPollGet(5)->upTrigger = 8;
 
-    EXPECT_EQ(pingGuiPage(1), 1u);
-    std::vector<guiObjectT> objects = guiObjectsTake();
+    std::vector<guiTestObjectT> objects = guiTestObjects(PING_MODULE_ID, 1);
     ASSERT_EQ(objects.size(), 2u);
     std::map<uint32_t, std::string> f = fields(objects[0]);
     EXPECT_EQ(objects[0].module, PING_MODULE_ID);
@@ -63,8 +62,7 @@ TEST_F(pingPollGuiTest, ListsOfSettingsStatusAndTriggers)
     EXPECT_EQ(f.count(106), 0u);
     EXPECT_EQ(f[123], "0");
 
-    EXPECT_EQ(pingGuiPage(2), 1u);
-    objects = guiObjectsTake();
+    objects = guiTestObjects(PING_MODULE_ID, 2);
     ASSERT_EQ(objects.size(), 2u);
     f = fields(objects[0]);
     EXPECT_EQ(f[130], "Critical Up");
@@ -75,8 +73,7 @@ TEST_F(pingPollGuiTest, ListsOfSettingsStatusAndTriggers)
     EXPECT_EQ(f[130], "Disabled");
     EXPECT_EQ(f[131], "0");
 
-    EXPECT_EQ(pingGuiPage(3), 1u);
-    objects = guiObjectsTake();
+    objects = guiTestObjects(PING_MODULE_ID, 3);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(fields(objects[0])[101], "5");
     EXPECT_EQ(fields(objects[0])[140], "7");
@@ -85,7 +82,9 @@ TEST_F(pingPollGuiTest, ListsOfSettingsStatusAndTriggers)
     EXPECT_EQ(fields(objects[1])[141], "1");
 
     EXPECT_EQ(pingGuiPage(4), 0u);
-    EXPECT_TRUE(guiObjectsTake().empty());
+    bool served = true;
+    EXPECT_TRUE(guiTestObjects(PING_MODULE_ID, 4, &served).empty());
+    EXPECT_FALSE(served);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "encopred.h"
 #include "encostac.h"
 #include "file_test_unit.h"
+#include "gui_objects_read.h"
 #include "guiobject.h"
 #include "mono.h"
 #include "mono_app_main.h"
@@ -465,39 +466,40 @@ TEST_F(encoCmdTest, AnRsaKeyGeneratedByCommandExportsTheModulusItShows)
 
 TEST_F(encoCmdTest, TheGuiObjectsGiveFreeKeyIdsAndEachKeysIdAndTypeButNoValue)
 {
-    guiObjectsTake();
-    ASSERT_EQ(encoGuiHandler(2), 1u);
-    std::vector<guiObjectT> objects = guiObjectsTake();
+    bool served = false;
+    std::vector<guiTestObjectT> objects = guiTestObjects(ENCO_MODULE_ID, 2, &served);
+    ASSERT_TRUE(served);
     ASSERT_EQ(objects.size(), 1u);
     ASSERT_EQ(objects[0].fields.size(), 2u);
-    EXPECT_EQ(guiFieldNumber(objects[0].fields[0]), 0u);
-    EXPECT_EQ(guiFieldNumber(objects[0].fields[1]), 1u);
+    EXPECT_EQ(guiTestNumber(objects[0].fields[0]), 0u);
+    EXPECT_EQ(guiTestNumber(objects[0].fields[1]), 1u);
 
     for (const char *line : {"create enco key=1 type=des value=0x0123456789abcdef",
                              "create enco key=2 type=general random length=16",
                              "create enco key=4 type=3desouter random"})
         Run(line);
-    ASSERT_EQ(encoGuiHandler(2), 1u);
-    objects = guiObjectsTake();
+    objects = guiTestObjects(ENCO_MODULE_ID, 2);
     ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(guiFieldNumber(objects[0].fields[1]), 3u);
+    EXPECT_EQ(guiTestNumber(objects[0].fields[1]), 3u);
 
-    ASSERT_EQ(encoGuiHandler(3), 1u);
-    objects = guiObjectsTake();
+    objects = guiTestObjects(ENCO_MODULE_ID, 3, &served);
+    ASSERT_TRUE(served);
     ASSERT_EQ(objects.size(), 3u);
     const uint32_t ids[] = {1, 2, 4};
     for (uint32_t index = 0; index < 3; ++index) {
         SCOPED_TRACE(index);
         ASSERT_EQ(objects[index].fields.size(), 3u);
-        EXPECT_EQ(guiFieldNumber(objects[index].fields[0]), ids[index]);
+        EXPECT_EQ(guiTestNumber(objects[index].fields[0]), ids[index]);
         EXPECT_EQ(objects[index].fields[1].field, 104u);
-        EXPECT_EQ(guiFieldNumber(objects[index].fields[1]), ids[index]);
+        EXPECT_EQ(guiTestNumber(objects[index].fields[1]), ids[index]);
         EXPECT_EQ(objects[index].fields[2].field, 107u);
     }
-    EXPECT_TRUE(Has(guiFieldText(objects[0].fields[2]), "DES")) << guiFieldText(objects[0].fields[2]);
-    EXPECT_EQ(encoGuiHandler(1), 1u);
+    EXPECT_TRUE(Has(objects[0].fields[2].text, "DES")) << objects[0].fields[2].text;
+    guiTestObjects(ENCO_MODULE_ID, 1, &served);
+    EXPECT_TRUE(served);
     EXPECT_EQ(encoGuiHandler(4), 0u);
-    EXPECT_TRUE(guiObjectsTake().empty());
+    EXPECT_TRUE(guiTestObjects(ENCO_MODULE_ID, 4, &served).empty());
+    EXPECT_FALSE(served);
 }
 
 }  // namespace
