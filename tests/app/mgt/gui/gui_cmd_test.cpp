@@ -69,10 +69,14 @@ TEST_F(guiCmdTest, DebugOptionsGoToTheEnablingSessionAndComeOffOneByOne)
 TEST_F(guiCmdTest, RefusalsNameWhatIsWrongAndChangeNothing)
 {
     struct caseT {
-        const char *line;
+        std::string line;
         const char *expected;
     };
+    // Names and values longer than the command keeps are the parser's to refuse.
     const caseT cases[] = {
+        {"set gui variable=a value=" + std::string(100, 'v'), "Parameter VALUE, string too long; maximum length is 99"},
+        {"set gui variable=" + std::string(22, 'n') + " value=1", "Parameter VARIABLE, string too long; maximum length is 21"},
+        {"show gui page=" + std::string(50, 'p'), "Parameter PAGE, string too long; maximum length is 49"},
         {"enable gui debug", "Parameter DEBUG requires a value"},
         {"disable gui debug", "Parameter DEBUG requires a value"},
         {"enable gui debug=bogus", "bogus"},
