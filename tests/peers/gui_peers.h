@@ -45,6 +45,21 @@ inline constexpr char GUI_PEERS_UNIT_ADDRESS[] = "198.18.254.15";
 inline constexpr char GUI_PEERS_HOST_A[] = "198.18.254.3";
 inline constexpr char GUI_PEERS_HOST_B[] = "198.18.254.4";
 inline constexpr char GUI_PEERS_MANAGER[] = "manager:friend";
+// A User-class account and the Security Officer the unit is started with.
+inline constexpr char GUI_PEERS_CLERK[] = "clerk:clerk-pass1";
+inline constexpr char GUI_PEERS_OFFICER[] = "secoff:hidden";
+// The unit's resource file as the release builds it and the install names it.
+inline constexpr char GUI_PEERS_REZ[] = "quillon.rez";
+inline constexpr char GUI_PEERS_MODEL_NAME[] = "Quillon QL-24";
+// Its pages (privilege and access): home and ports (User, Multi), log
+// (Manager, Multi), vlans (Manager, Single); MAIN and MAIN_CLOSE log in
+// and out; the embedded style sheet and image.
+inline constexpr char GUI_PEERS_HOME[] = "home";
+inline constexpr char GUI_PEERS_PORTS[] = "ports";
+inline constexpr char GUI_PEERS_LOG[] = "log";
+inline constexpr char GUI_PEERS_VLANS[] = "vlans";
+inline constexpr char GUI_PEERS_STYLE[] = "quillon.css";
+inline constexpr char GUI_PEERS_IMAGE[] = "logo.png";
 
 struct guiPeersSetupT {
     bool lan = false;      // eth0 on the LAN of hosts A and B, not libslirp
@@ -101,7 +116,7 @@ public:
     {
         if (!missing_.empty())
             GTEST_SKIP() << missing_;
-        ASSERT_TRUE(started_) << (unit_ ? SystemOutputGet(&unit_->launcher) : "");
+        ASSERT_TRUE(started_) << started_.message();
         ASSERT_FALSE(SystemProcessEnded(&unit_->launcher)) << SystemOutputGet(&unit_->launcher);
     }
 
@@ -153,6 +168,15 @@ protected:
         run.trace = FileText(err);
         std::filesystem::remove_all(scratch);
         return run;
+    }
+    // The client's login: a request for MAIN, so that the next request of a
+    // page serves that page; whether MAIN came.
+    static ::testing::AssertionResult LogIn(uint32_t host = 0)
+    {
+        const guiPeersRunT main = Get("MAIN", GUI_PEERS_MANAGER, host);
+        if (main.code() != 200)
+            return ::testing::AssertionFailure() << "MAIN: " << main.head << main.body << main.trace;
+        return ::testing::AssertionSuccess();
     }
     // A GET of the path as `auth` ("user:password").
     static guiPeersRunT Get(const std::string &path, const std::string &auth = GUI_PEERS_MANAGER, uint32_t host = 0)
@@ -212,29 +236,36 @@ private:
 
     // The LAN namespace with its bridge, the unit's eth0 veth and hosts A
     // and B on it.
-    static bool LanMake(const std::string &tag)
+    static ::testing::AssertionResult LanMake(const std::string &tag)
     {
         lanNs_ = std::make_unique<TestNetns>(tag + "l");
-        if (!lanNs_->Made() || !FrontHostsQuiet(*lanNs_) ||
-            !lanNs_->Run({"ip", "link", "add", "br0", "type", "bridge"}) ||
-            !lanNs_->Run({"ip", "link", "set", "br0", "up"}))
-            return false;
+        if (auto made = lanNs_->Made(); !made)
+            return made;
+        if (auto bridge = lanNs_->Run({"ip", "link", "add", "br0", "type", "bridge"}); !bridge)
+            return bridge;
+        if (!FrontHostsQuiet(*lanNs_) || !lanNs_->Run({"ip", "link", "set", "br0", "up"}))
+            return ::testing::AssertionFailure() << "the LAN's bridge is not up";
         lan_.push_back(std::make_unique<TestVeth>(*unit_->unitNs, tag + "e", *lanNs_, "u"));
-        if (!lan_.back()->Made() || !lanNs_->Run({"ip", "link", "set", "u", "master", "br0"}))
-            return false;
+        if (auto made = lan_.back()->Made(); !made)
+            return made;
+        if (auto member = lanNs_->Run({"ip", "link", "set", "u", "master", "br0"}); !member)
+            return member;
         const char *addresses[] = {GUI_PEERS_HOST_A, GUI_PEERS_HOST_B};
         for (const char *address : addresses) {
-            const std::string side = address == addresses[0] ? "a" : "b";
+            const std::string side = address == addresses[0] ? "ha" : "hb";
             lanHosts_.push_back(std::make_unique<TestNetns>(tag + side));
             const TestNetns &host = *lanHosts_.back();
             if (!host.Made() || !FrontHostsQuiet(host))
-                return false;
+                return ::testing::AssertionFailure() << "host " << side << " not made";
             lan_.push_back(std::make_unique<TestVeth>(*lanNs_, side, host, "e0"));
-            if (!lan_.back()->Made() || !lanNs_->Run({"ip", "link", "set", side, "master", "br0"}) ||
-                !host.AddressAdd("e0", std::string(address) + "/24"))
-                return false;
+            if (auto made = lan_.back()->Made(); !made)
+                return made;
+            if (auto member = lanNs_->Run({"ip", "link", "set", side, "master", "br0"}); !member)
+                return member;
+            if (auto addressed = host.AddressAdd("e0", std::string(address) + "/24"); !addressed)
+                return addressed;
         }
-        return true;
+        return ::testing::AssertionSuccess();
     }
 
     // The host ports of the libslirp forwards the latest boot printed
@@ -257,18 +288,18 @@ private:
         return http_ != 0 && telnet_ != 0;
     }
 
-    static bool Start()
+    static ::testing::AssertionResult Start()
     {
         const std::string tag = "gui" + std::to_string(::getpid() % 1000);
         frontHostsSetupT hosts;
         hosts.hosts = 2;
         if (!FrontHostsUnitPrepare(*unit_, tag, hosts) ||
             !unit_->hosts[1]->Run({"ip", "link", "set", "eth0", "down"}))
-            return false;
+            return ::testing::AssertionFailure() << "front hosts not made " << unit_->missing;
         std::string ethernet;
         if (setup_.lan) {
-            if (!LanMake(tag))
-                return false;
+            if (auto lan = LanMake(tag); !lan)
+                return lan;
             ethernet = "{\"attach\": \"if:" + tag + "e\"}";
         } else {
             ethernet = "{\"attach\": \"slirp\", \"slirp\": {\"forwards\": ["
@@ -287,16 +318,17 @@ private:
                                 {"/usr/sbin/ip", "netns", "exec", unit_->unitNs->Name(), VORNAK_PATH, "--unit",
                                  unit_->unitId},
                                 unit_->unitId, environment))
-            return false;
+            return ::testing::AssertionFailure() << "the launcher did not start";
         unit_->booted = ConsoleLogin(&unit_->launcher, BOOT_LIMIT);
-        if (!unit_->booted)
-            return false;
-        return ForwardsRead() && !SystemCheckedCommand(Console(), "set asyn=0 page=off", COMMAND_LIMIT).empty() && Settings();
+        if (!unit_->booted || !ForwardsRead() ||
+            SystemCheckedCommand(Console(), "set asyn=0 page=off", COMMAND_LIMIT).empty() || !Settings())
+            return ::testing::AssertionFailure() << "no boot, forwards or settings:\n" << SystemOutputGet(Console());
+        return ::testing::AssertionSuccess();
     }
 
     static inline std::string missing_;
     static inline guiPeersSetupT setup_;
-    static inline bool started_ = false;
+    static inline ::testing::AssertionResult started_ = ::testing::AssertionFailure() << "not started";
     static inline std::unique_ptr<frontHostsUnitT> unit_;
     static inline std::unique_ptr<TestNetns> lanNs_;
     static inline std::vector<std::unique_ptr<TestNetns>> lanHosts_;
