@@ -220,6 +220,8 @@ protected:
         return in;
     }
 
+    static inline ::testing::AssertionResult started_ = ::testing::AssertionFailure() << "not started";
+
 private:
     // The unit's clock from the host's (the answers carry dates) and the
     // temporary log taking a served request's severity 2.
@@ -328,7 +330,6 @@ private:
 
     static inline std::string missing_;
     static inline guiPeersSetupT setup_;
-    static inline ::testing::AssertionResult started_ = ::testing::AssertionFailure() << "not started";
     static inline std::unique_ptr<frontHostsUnitT> unit_;
     static inline std::unique_ptr<TestNetns> lanNs_;
     static inline std::vector<std::unique_ptr<TestNetns>> lanHosts_;
