@@ -4,9 +4,11 @@
 // on a resource file of the unit's pages with a page source of variables
 // added, its refusals, the default value and a non-volatile value through
 // a restart; the SHOW GUI displays; the IF debug traces to the session
-// that asked for them.
+// that asked for them; low memory, made by raising the pool's buffer
+// level 1 in the running application with the debugger.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "gui_peers.h"
@@ -208,6 +210,44 @@ TEST_F(GuiCmdPeersTest, DisableGuiLeavesTheHttpServerAloneUntilEnableGui)
     EXPECT_EQ(Get(GUI_PEERS_HOME).code(), 200);
     Command("set config=boot.cfg");
     Command("delete file=flash:guioff.cfg");
+}
+
+// With the free pool buffers at buffer level 1 a page and an embedded file
+// get the 503 low-memory page, and ENABLE GUI says the same and leaves the
+// module disabled; with the level back the GUI is enabled as before.
+TEST_F(GuiCmdPeersTest, LowMemoryStopsPagesAndEnableGui)
+{
+    ASSERT_TRUE(LogIn());
+    std::smatch level;
+    const std::string buffers = Command("show buffer");
+    ASSERT_TRUE(std::regex_search(buffers, level, std::regex("Buffer level 1 \\.+ ([0-9]+) "))) << buffers;
+    const uint32_t normal = static_cast<uint32_t>(std::stoul(level[1]));
+    constexpr char LOW[] = "The available memory on the device is low.";
+    // Above every free count of the pool.
+    ASSERT_TRUE(BufferLevel1Set(40000));
+    for (const char *path : {GUI_PEERS_HOME, GUI_PEERS_STYLE}) {
+        const guiPeersRunT got = Get(path);
+        EXPECT_EQ(got.code(), 503) << path << "\n" << got.head;
+        EXPECT_TRUE(Shows(got.body, "<h3>HTTP 503 Service Unavailable</h3>\r\n<p>The requested service is unavailable."))
+            << got.body;
+        EXPECT_TRUE(Shows(got.body, LOW)) << path << "\n" << got.body;
+    }
+    EXPECT_TRUE(Shows(Command("disable gui"), "Operation successful"));
+    EXPECT_TRUE(Shows(Command("enable gui"), LOW));
+    EXPECT_TRUE(Shows(Command("show gui"), "Module Status         : Disabled")) << Command("show gui");
+
+    ASSERT_TRUE(BufferLevel1Set(normal));
+    EXPECT_TRUE(Shows(Command("enable gui"), "Operation successful"));
+    std::string shown;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] {
+            shown = Command("show gui");
+            return Shows(shown, "Status                : Good");
+        },
+        20s))
+        << shown;
+    ASSERT_TRUE(LogIn());
+    EXPECT_EQ(Get(GUI_PEERS_HOME).code(), 200);
 }
 
 }  // namespace

@@ -194,6 +194,35 @@ protected:
         return SystemFilesPut(unit_->unitId, files);
     }
 
+    // Sets the pool's buffer level 1 in the running application through
+    // the debugger (it attaches and detaches again): above the free count,
+    // the unit is low on memory; SHOW BUFFER shows the level.
+    static ::testing::AssertionResult BufferLevel1Set(uint32_t level)
+    {
+        pid_t application = 0;
+        std::string seen;
+        for (const pid_t pid : SystemUnitProcesses(unit_->unitId)) {
+            std::error_code error;
+            const std::string exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+            seen += exe + " ";
+            if (!error && exe.find("memfd:quillon") != std::string::npos)
+                application = pid;
+        }
+        if (application == 0)
+            return ::testing::AssertionFailure() << "no application among " << seen;
+        TestProcess gdb({"gdb", "-batch", QUILLON_PATH, "-p", std::to_string(application), "-ex",
+                         "set var '(anonymous namespace)::levels_f'[1] = " + std::to_string(level), "-ex", "detach"});
+        int status = -1;
+        std::string said;
+        if (!gdb.Wait(std::chrono::seconds(60), &status, &said) || status != 0)
+            return ::testing::AssertionFailure() << "gdb: " << said;
+        const std::string shown = Command("show buffer");
+        if (!std::regex_search(shown, std::regex("Buffer level 1 \\.+ " + std::to_string(level) + " ")))
+            return ::testing::AssertionFailure() << "gdb: " << said << "\n" << shown;
+        return ::testing::AssertionSuccess();
+    }
+
     // The number a row "  Name.......N" of SHOW GUI STATS ends with; -1
     // when the display has no such row.
     static int64_t Statistic(const std::string &name)
