@@ -190,25 +190,36 @@ TEST_F(GuiPagesPeersTest, AFlashFileReachesTheBrowser)
 
 // A browser that gives up on a page being built and asks for it again
 // gets it once, on its new connection: SHOW GUI STATS counts the match.
-// The port page yields while it is built, so a request cut short soon
-// after it was sent leaves it in progress; that is tried a bounded number
-// of times.
+// The first request's connection closes as soon as it is sent and the
+// second follows at once; the port and log pages yield while they are
+// built, so the first is often still in progress when the second comes.
+// That is tried a bounded number of times.
 TEST_F(GuiPagesPeersTest, ARepeatedRequestOfAPageBeingBuiltIsServedOnce)
 {
     ASSERT_TRUE(LogIn());
     const int64_t before = Statistic("Request matches");
     ASSERT_GE(before, 0) << Command("show gui stats");
-    guiPeersRunT again;
+    const std::string folder = Unit().board + "/again";
+    std::filesystem::create_directories(folder);
+    std::string answer;
     bool matched = false;
-    for (int attempt = 0; attempt < 20 && !matched; attempt++) {
-        Curl("--max-time 0.05 -u " + std::string(GUI_PEERS_MANAGER) + " '" + Url(GUI_PEERS_PORTS) + "'");
-        again = Get(GUI_PEERS_PORTS);
+    for (int attempt = 0; attempt < 30 && !matched; attempt++) {
+        const std::string page = attempt % 2 == 0 ? GUI_PEERS_LOG : GUI_PEERS_PORTS;
+        // manager:friend
+        FileWrite(folder + "/request", "GET /" + page +
+                                           " HTTP/1.1\r\nHost: unit\r\nAuthorization: Basic bWFuYWdlcjpmcmllbmQ=\r\n"
+                                           "Connection: close\r\n\r\n");
+        const std::string nc = "nc -q 0 127.0.0.1 " + std::to_string(HttpPort()) + " <" + folder +
+                               "/request >/dev/null; nc -q 30 127.0.0.1 " + std::to_string(HttpPort()) + " <" +
+                               folder + "/request";
+        answer.clear();
+        ClientNs().Run({"sh", "-c", nc}, &answer, 60s);
         matched = Statistic("Request matches") > before;
     }
     ASSERT_TRUE(matched) << Command("show gui stats");
-    EXPECT_EQ(again.code(), 200) << again.head;
-    EXPECT_EQ(Count(again.body, "</html>"), 1u) << again.body;
-    EXPECT_EQ(HttpPeersStatusLines(again.head).size(), 1u) << again.head;
+    EXPECT_EQ(HttpPeersStatusLines(answer).size(), 1u) << answer.substr(0, 2000);
+    EXPECT_TRUE(HttpPeersHas(answer, "HTTP/1.1 200")) << answer.substr(0, 2000);
+    EXPECT_EQ(Count(answer, "</html>"), 1u) << answer.substr(0, 2000);
 }
 
 // Pages of every port and of the whole log are built in slices: the

@@ -141,7 +141,8 @@ protected:
             return std::string("http://") + GUI_PEERS_UNIT_ADDRESS + "/" + path;
         return "http://127.0.0.1:" + std::to_string(http_) + "/" + path;
     }
-    // The host port of the telnet forward (libslirp layout).
+    // The host ports of the HTTP and telnet forwards (libslirp layout).
+    static uint32_t HttpPort() { return http_; }
     static uint32_t TelnetPort() { return telnet_; }
     // The namespace the clients run in: the unit's (libslirp), or host A
     // or B of the LAN (host 0 and 1).
