@@ -8,6 +8,7 @@
 // telnet and the console answer.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -38,6 +39,16 @@ std::string Row(const std::string &shown, const std::string &name)
     std::smatch match;
     const std::regex row(name + " \\.+ ([^\r\n]*?) *\r\n");
     return std::regex_search(shown, match, row) ? match[1].str() : "(none)";
+}
+
+// The hex digits of a MAC address, in lower case, without separators.
+std::string HexDigits(const std::string &address)
+{
+    std::string digits;
+    for (const char c : address)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            digits += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return digits;
 }
 
 class GuiPagesPeersTest : public GuiPeersTest<GuiPagesPeersTest> {
@@ -108,7 +119,10 @@ TEST_F(GuiPagesPeersTest, TheHomePageShowsEth0AndTheFlashFiles)
     EXPECT_EQ(seen.status, 200);
     EXPECT_EQ(seen.type, "text/html");
     EXPECT_EQ(seen.values[0], link) << seen.output;
-    EXPECT_EQ(seen.values[1], mac[1].str()) << seen.output;
+    // The ETH module's object gives the address as twelve hex digits; SHOW
+    // ETH separates its bytes.
+    EXPECT_EQ(HexDigits(seen.values[1]), HexDigits(mac[1].str())) << seen.output;
+    EXPECT_EQ(HexDigits(seen.values[1]).size(), 12u) << seen.output;
     EXPECT_TRUE(HttpPeersHas(seen.values[2], "boot.cfg")) << seen.values[2];
 }
 
