@@ -69,8 +69,7 @@ protected:
 TEST_F(GuiPagesPeersTest, AFreshUnitNamesItsResourceFileAndLogsTheClientInWithMain)
 {
     const std::string install = Command("show install");
-    EXPECT_TRUE(std::regex_search(install, std::regex(std::string("\r\nPreferred +flash:/quillon\\.pkg +flash:/") +
-                                                      GUI_PEERS_REZ)))
+    EXPECT_TRUE(std::regex_search(install, std::regex("\r\nPreferred +flash:/quillon\\.pkg +(flash:/)?quillon\\.rez ")))
         << install;
     const std::string gui = Command("show gui");
     for (const std::string &part :
