@@ -63,7 +63,7 @@ protected:
     static void TearDownTestSuite()
     {
         if (started_) {
-            Command(std::string("set install=preferred gui=flash:/") + GUI_PEERS_REZ);
+            Command(std::string("set install=preferred gui=") + GUI_PEERS_REZ);
             Command("reset gui");
         }
         GuiPeersTest<GuiRezPeersTest>::TearDownTestSuite();
