@@ -85,6 +85,11 @@ void guiConfigWrite(uint16_t handle, uint8_t pass);
 // disabled, else the status of the load (0 loaded, 1 to 9 why not). ENABLE
 // and RESET GUI and the install commands call it.
 uint32_t guiResourceFileReload(uint32_t check);
+// The hand-over with the GUI task, around whatever changes or reloads the
+// resource file from a command: the wait until no page is being built
+// (new ones do not start until guiCmdDone), and its end.
+void guiCmdWaitIdle();
+void guiCmdDone();
 // DISABLE GUI: drops what the resource file brought in, the logged-in
 // clients and "config.gui"; SHOW GUI and RESET GUI then report the module
 // disabled.
