@@ -4,7 +4,6 @@
 
 #include "guimain.h"
 #include "guirezint.h"
-#include "shim_file.h"
 
 namespace {
 
@@ -24,9 +23,9 @@ bool pairStore_f(const char *name, size_t nameLength, const char *value, size_t 
     return true;
 }
 
-}  // namespace
-
-void guiRezSettingsParse(const char *text, uint32_t length)
+// Parses settings text of `length` bytes (NUL-terminated after them),
+// stopping where the lines stop being name=value.
+void settingsParse_f(const char *text, uint32_t length)
 {
     scanStateT state = IN_NAME;
     const char *name = text;
@@ -67,17 +66,17 @@ void guiRezSettingsParse(const char *text, uint32_t length)
     }
 }
 
+}  // namespace
+
 void guiRezSettingsRead(guiRezReaderT *reader, const char *name)
 {
     const guiEmbeddedFileT *file = name[0] != '\0' ? guiEmbeddedFileFind(name) : nullptr;
     if (file == nullptr || file->length >= GUI_SETTINGS_FILE_MAX || file->length == 0)
         return;
     char text[GUI_SETTINGS_FILE_MAX];
-    if (fileSeek(file->offset, reader->file) != FILE_OK)
-        return;
     reader->at = file->offset;
     if (!guiRezRecordRead(reader, text, file->length))
         return;
     text[file->length] = '\0';
-    guiRezSettingsParse(text, file->length);
+    settingsParse_f(text, file->length);
 }

@@ -215,6 +215,28 @@ TEST_F(installTest, PackageMustBeOnTheDefaultDeviceAndExist)
     EXPECT_STREQ(records_f[SMS_INSTALL_TEMPORARY].releaseFileName, "");
 }
 
+// A GUI resource file ends ".rez"; the older ".rsc" is still taken, and
+// neither goes where a release file is wanted.
+TEST_F(installTest, ResourceFileTypes)
+{
+    Make("flash:/gui.rez", resourceFile(40));
+    Make("flash:/old.rsc", resourceFile(40));
+    const struct {
+        const char *line;
+        std::string shown;
+    } cases[] = {
+        {"set install=temporary gui=gui.rez", SUCCESS},
+        {"set install=temporary gui=GUI.REZ", SUCCESS},
+        {"set install=temporary gui=old.rsc", SUCCESS},
+        {"set install=temporary gui=gui.pkg", "Error (3034312): Parameter GUI, invalid file type, should be .rez."},
+        {"set install=temporary basepackage=gui.rez",
+         "Error (3034312): Parameter BASEPACKAGE, invalid file type, should be .pkg."},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(Has(Run(c.line), c.shown)) << c.line;
+    EXPECT_STREQ(records_f[SMS_INSTALL_TEMPORARY].guiFileName, "old.rsc");
+}
+
 TEST_F(installTest, CommandLineMistakes)
 {
     EXPECT_TRUE(Has(Run("set install=fallback"), "Error (3049031)"));
@@ -363,12 +385,12 @@ TEST_F(installTest, ResourceFileCheck)
     for (uint32_t code = 0; code < std::size(numbers); ++code)
         EXPECT_EQ(guiResourceErrorMsgGet(code), numbers[code]) << code;
 
-    // A checked load of a bad file forgets its name; an empty name unloads.
+    // A checked load of a bad file forgets its name; the next finds none.
     guiResourceFileNameSet("flash:/sum.rsc");
-    EXPECT_EQ(guiResourceFileApply(1), GUI_RESOURCE_CHECKSUM);
+    EXPECT_EQ(guiResourceFileLoad(1), GUI_RESOURCE_CHECKSUM);
     EXPECT_STREQ(guiResourceFileNameGet(), "");
     EXPECT_EQ(guiResourceStatusGet(), GUI_RESOURCE_CHECKSUM);
-    EXPECT_EQ(guiResourceFileApply(0), GUI_RESOURCE_OK);
+    EXPECT_EQ(guiResourceFileLoad(1), GUI_RESOURCE_NO_NAME);
     EXPECT_FALSE(guiResourceLoaded());
 }
 

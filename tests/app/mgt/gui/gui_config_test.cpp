@@ -106,7 +106,9 @@ TEST_F(guiConfigTest, WrittenBytesFollowTheLayout)
     std::strcpy(guiGlobalVariableFind(1)->text, "abc");
     utlListAdd(guiMain_g.loggedInClients, 0xC6120001);
     utlListAdd(guiMain_g.loggedInClients, 0xC6120002);
+    Make("config.tmp", "stale");  // left by an interrupted write
     ASSERT_EQ(guiConfigFileWrite(0, 7), 1u);
+    EXPECT_FALSE(fileExists("config.tmp"));
     const std::string expected = Header(7, {0xC6120002, 0xC6120001}) + U32(1) + TextEntry(1, "a", 1, "abc");
     EXPECT_EQ(expected.size(), 4u + 16 + 4 + 4 + 8 + 4 + 1 + 4 + 2 + 1 + 4 + 4);
     EXPECT_EQ(Content(GUI_CONFIG_FILE_NAME), expected);
@@ -179,6 +181,14 @@ TEST_F(guiConfigTest, FilesThatDoNotParseWholeRestoreNothing)
         EXPECT_TRUE(Clients().empty()) << cut;
         EXPECT_STREQ(guiGlobalVariableFind(1)->text, "init") << cut;
     }
+    // Address 0 is no client: it is skipped, and what is written then
+    // reads back.
+    ASSERT_EQ(Read(Header(0, {0, 0xC6120003}) + U32(0)), 0u);
+    EXPECT_EQ(Clients(), std::vector<uint32_t>{0xC6120003});
+    ASSERT_EQ(guiConfigFileWrite(0, 0), 1u);
+    EXPECT_EQ(Read(Content(GUI_CONFIG_FILE_NAME)), 0u);
+    EXPECT_EQ(Clients(), std::vector<uint32_t>{0xC6120003});
+
     // Another version is not ours: nothing, and no error.
     std::string other = good;
     other[3] = 2;
