@@ -479,7 +479,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  90 */ {},
     /*  91 */ {garpModuleInit, nullptr, garpConfigWrite, nullptr, nullptr, garpGuiPage},
     /*  92 */ {stpInit, nullptr, stpConfigWrite, nullptr, nullptr, stpGuiPage},
-    /*  93 */ {guiModuleInit, nullptr, nullptr, nullptr, nullptr, nullptr},
+    /*  93 */ {guiModuleInit, nullptr, guiConfigWrite, nullptr, nullptr, nullptr},
     /*  94 */ {},
     /*  95 */ {},
     /*  96 */ {},

@@ -15,6 +15,7 @@
 #include "ethcmd.h"
 #include "fing.h"
 #include "garpcmd.h"
+#include "guicmd.h"
 #include "httpmain_cmd.h"
 #include "ipgcmd.h"
 #include "ipgigmpsnoopcmd.h"
@@ -99,6 +100,7 @@ constexpr uint8_t SSH_f = 75;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
 constexpr uint8_t HTTP_f = 84;
+constexpr uint8_t GUI_f = 93;
 constexpr uint8_t NTP_f = 40;
 constexpr uint8_t OSPF_f = OSPF_MODULE_ID;
 constexpr uint8_t BGP_f = BGP_MODULE_ID;
@@ -435,6 +437,8 @@ const utlCmdEntryT disableTable_f[] = {
      &sshCmdDisableRecord_g},
     {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f, "Disable the HTTP server or HTTP server debugging",
      &httpCmdDisableRecord_g},
+    {"\003GUI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, GUI_f, "Disable the web-based graphical user interface",
+     &guiCmdDisableRecord_g},
     {"\002STACK", EXACT_f, 0x32, UTL_CMD_KIND_TABLE, STACK_f, "Disable stacking or stacking debugging on this unit",
      stkCmdDisableTable_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
@@ -519,6 +523,8 @@ const utlCmdEntryT enableTable_f[] = {
      &sshCmdEnableRecord_g},
     {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f,
      "Enable the HTTP server or turn on HTTP server debugging", &httpCmdEnableRecord_g},
+    {"\003GUI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, GUI_f,
+     "Enable the web-based graphical user interface, to manage the unit", &guiCmdEnableRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Enable stacking or stacking debugging on this unit",
      stkCmdEnableTable_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
@@ -613,6 +619,8 @@ const utlCmdEntryT resetTable_f[] = {
      "Reset the encryption engine's counters", &encoCmdResetRecord_g},
     {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f,
      "Restart the HTTP server, disable debugging and reset counters", &httpCmdResetRecord_g},
+    {"\003GUI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, GUI_f, "Reset the GUI resource file to the updated file",
+     &guiCmdResetRecord_g},
     {"\003ETH", EXACT_f, 0x62, UTL_CMD_KIND_RECORD, ETH_f,
      "Reset the specified Ethernet interface or clear status counters", &ethResetRecord_g},
     {"\002FILE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, FILE_f, "End output redirections to text files",
@@ -739,6 +747,8 @@ const utlCmdEntryT setTable_f[] = {
      &sshCmdSetRecord_g},
     {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f, "Set the security options for the HTTP server",
      &httpCmdSetRecord_g},
+    {"\003GUI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, GUI_f,
+     "Set internal GUI variables. Not required for normal operation", &guiCmdSetRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_RECORD, STACK_f, "Change the stacking settings of this unit",
      &stkCmdSetRecord_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Set parameters used by Spanning Tree Algorithm",
@@ -897,6 +907,8 @@ const utlCmdEntryT showTable_f[] = {
      &sshCmdShowRecord_g},
     {"\004HTTP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, HTTP_f,
      "Display the current state of the HTTP client or server", &httpCmdShowRecord_g},
+    {"\003GUI", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, GUI_f,
+     "Display the GUI's status and information about the resource file", &guiCmdShowRecord_g},
     {"\002STACK", EXACT_f, 0x52, UTL_CMD_KIND_TABLE, STACK_f, "Display stacking information, counters or records",
      stkCmdShowTable_g},
     {"\003STP", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, STP_f, "Display information about the Spanning Tree Protocol",

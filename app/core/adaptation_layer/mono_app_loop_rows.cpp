@@ -62,7 +62,7 @@ constexpr std::array<monoAppWorkRowT, 19> rows_f = {{
     {[] { return swmxWorkFlags_g != 0; }, swmxService},
     {[] { return pkimWork_g != 0; }, pkimService},
     {[] { return bgpWork_g != 0; }, bgpMainService},
-    {[] { return guiRunRequest_g != 0; }, [] { threadResume(guiThreadRecord_g); }},
+    {[] { return guiWorkFlags_g != 0; }, [] { threadResume(guiThread_g); }},
 }};
 
 bool frameworkEventHandle_f()

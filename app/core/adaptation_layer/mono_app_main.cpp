@@ -30,11 +30,12 @@ namespace {
 constexpr uint32_t MAIN_TASK_PRIORITY = 127;
 constexpr size_t MAIN_TASK_STACK = 64 * 1024;
 // The threads that register with the framework: Main, the interrupt task,
-// "CLI_Shell", "OSPF_Application" and "Encryption_Service". Each further application thread adds
-// itself here when its module comes: a thread left out is initialised
-// without being counted as registered, and the unit's start-up counts then
-// agree only for the moment before its initialisation.
-constexpr uint32_t MAIN_FRAMEWORK_THREADS = 5;
+// "CLI_Shell", "OSPF_Application", "Encryption_Service" and "GUI_Agent".
+// Each further application thread adds itself here when its module comes: a
+// thread left out is initialised without being counted as registered, and
+// the unit's start-up counts then agree only for the moment before its
+// initialisation.
+constexpr uint32_t MAIN_FRAMEWORK_THREADS = 6;
 constexpr uint32_t MAIN_WATCHDOG_S = 300;
 constexpr uint32_t MAIN_QUEUE_LENGTH = 512;
 constexpr uint32_t MAIN_OVERFLOW_LIMIT = 10;

@@ -1,8 +1,5 @@
 // The least web GUI command channel: responses are kept until a reader takes them.
 #include "gui.h"
-#include "guimain.h"
-#include "guirez.h"
-#include "guitext.h"
 
 namespace {
 
@@ -20,11 +17,4 @@ std::vector<guiResponseT> guiResponseTake()
     std::vector<guiResponseT> taken;
     taken.swap(responses_f);
     return taken;
-}
-
-void guiModuleInit()
-{
-    guiTokenInit();
-    guiResourceMessagesInstall();
-    guiMainRecordInit();
 }

@@ -20,14 +20,21 @@ void guiCommandResponse(uint32_t code, uint32_t severity, uint32_t module, uint3
 // The responses received since the last take; taking empties the record.
 std::vector<guiResponseT> guiResponseTake();
 
-// The run request of the thread "GUI_Agent" and its record (nullptr until the
-// web GUI creates it).
+// The GUI's word in the main loop's work words (GUI_WORK_* of guiagent.h:
+// requests queued, the temporary install's name to clear, the resource file
+// to load): the main loop resumes "GUI_Agent" while it is non-zero. The
+// agent's thread record (nullptr until guiAgentCreate).
 struct threadRecordT;
-extern volatile uint32_t guiRunRequest_g;
-extern threadRecordT *guiThreadRecord_g;
-// 1 when a long GUI operation should yield now. The main loop's work for
-// the yield runs inside it (guiYieldWork_g, nullptr for none), so a walk
-// that yields finds the tables changed when it goes on.
+extern volatile uint32_t guiWorkFlags_g;
+extern threadRecordT *guiThread_g;
+// The time-slice check of long GUI work (page statements, the modules' GUI
+// walks): once more than 5000 microseconds of the main loop's current pass
+// have gone by, the calling application thread yields to the main loop and
+// goes on when it is resumed; Main never yields. Always 1. Until the main
+// loop runs (start-up, a component test) there is no pass to measure, and a
+// test's stand-in for the main loop's work (guiYieldWork_g, nullptr for
+// none) runs at every check; once it runs, the stand-in takes the place of
+// the hand-off.
 uint32_t guiYieldCheck();
 extern void (*guiYieldWork_g)();
 
@@ -67,9 +74,26 @@ inline constexpr uint32_t GUI_RESOURCE_LOADING = 10;
 // The longest resource file name the GUI keeps.
 inline constexpr uint32_t GUI_RESOURCE_NAME_MAX = 260;
 
-// Installs the GUI module's message table; the GUI module's initialiser
-// (module table slot 93).
+// The GUI module's initialiser (module table slot 0 of module 93): the
+// module's records, its message table, its debug options off, the GUI task,
+// and the first load of the resource file queued for the task.
 void guiModuleInit();
+// The GUI's part of the configuration script (module table slot 2):
+// "disable gui" while the module is disabled, nothing else.
+void guiConfigWrite(uint16_t handle, uint8_t pass);
+// Reloads the resource file: GUI_RESOURCE_DISABLED while the module is
+// disabled, else the status of the load (0 loaded, 1 to 9 why not). ENABLE
+// and RESET GUI and the install commands call it.
+uint32_t guiResourceFileReload(uint32_t check);
+// The hand-over with the GUI task, around whatever changes or reloads the
+// resource file from a command: the wait until no page is being built
+// (new ones do not start until guiCmdDone), and its end.
+void guiCmdWaitIdle();
+void guiCmdDone();
+// DISABLE GUI: drops what the resource file brought in, the logged-in
+// clients and "config.gui"; SHOW GUI and RESET GUI then report the module
+// disabled.
+void guiModuleDisable();
 
 // TRUE while the web GUI is enabled (the main record's enabled flag; TRUE
 // once the main record is initialised); ENABLE GUI and DISABLE GUI set it.
@@ -100,18 +124,20 @@ struct httpResponseT;
 struct httpServerSessionT;
 
 // Results of guiHandleHttpRequest: the page engine has taken the request
-// (1 or 2; it answers later through httpServerResponseSend), or it is not
-// available (5), which leaves the request to the server's file store.
+// and answers it later through httpServerResponseSend (1), or has answered
+// it already (2); it cannot serve it and leaves an error response in
+// *response (3); the path is neither a page nor an embedded file (4); the
+// GUI is disabled (5). For 3 to 5 the server tries its file store first.
 inline constexpr uint32_t GUI_HTTP_TAKEN = 1;
 inline constexpr uint32_t GUI_HTTP_TAKEN_WAITING = 2;
+inline constexpr uint32_t GUI_HTTP_ERROR = 3;
+inline constexpr uint32_t GUI_HTTP_NOT_FOUND = 4;
 inline constexpr uint32_t GUI_HTTP_NOT_AVAILABLE = 5;
 
-// Offers an authorised HTTP request to the page engine; *response may
-// receive a response record for the server to send when the engine does not
-// take the request.
+// Offers an authorised HTTP request to the page engine (the main loop).
 uint32_t guiHandleHttpRequest(httpRequestT *request, httpResponseT **response);
-// The connection of a server session went away: the engine drops the
-// session's requests.
+// The connection of a server session went away: its queued requests are
+// freed, and a page being built for it will not be sent.
 void guiHandleConnectionClosed(httpServerSessionT *session);
 // 1 when a user of the privilege class (USER_CLASS_* of user.h) may read
 // pages and files of Manager privilege: a Security Officer always, a

@@ -1,13 +1,127 @@
-// The web GUI's thread as the main loop drives it.
+// The thread "GUI_Agent": each time the main loop resumes it, it does the
+// start-up work the GUI's work word asks for, then takes at most one page
+// request, builds its page and hands the response to the HTTP server, and
+// yields back. A page command's request stays in progress across passes
+// until the command's output is complete.
 #include "gui.h"
+#include "guiagent.h"
+#include "guidebug.h"
+#include "guimain.h"
+#include "guirez.h"
+#include "http.h"
+#include "shim_thread.h"
+#include "svr_context.h"
 
-volatile uint32_t guiRunRequest_g = 0;
-threadRecordT *guiThreadRecord_g = nullptr;
-void (*guiYieldWork_g)() = nullptr;
+volatile uint32_t guiWorkFlags_g = 0;
+threadRecordT *guiThread_g = nullptr;
+uint32_t guiRequestState_g = 0;
+guiRequestItemT *guiCurrentRequest_g = nullptr;
+guiPageSuspendT guiPageSuspend_g{};
 
-uint32_t guiYieldCheck()
+// Set by the agent's thread for itself: guiYieldCheck counts its yields only.
+thread_local bool guiOnAgent_g = false;
+
+namespace {
+
+// The request in progress is done; one that got no response (no response
+// record could be had) goes with its item, as nothing else will answer it.
+void requestFinish_f(bool answered)
 {
-    if (guiYieldWork_g != nullptr)
-        guiYieldWork_g();
-    return 1;
+    if (!answered)
+        httpRequestFree(guiCurrentRequest_g->request);
+    guiRequestItemFree(guiCurrentRequest_g);
+    guiCurrentRequest_g = nullptr;
+    guiMain_g.agentBusy = 0;
+    if (guiRequestQueueCount() == 0)
+        guiWorkFlags_g = guiWorkFlags_g & ~GUI_WORK_REQUESTS;
+}
+
+// A request waiting for its page command: nothing until the output is
+// complete, then its page goes out and the request ends.
+void commandWait_f()
+{
+    if ((guiRequestState_g & GUI_EVENT_OUTPUT_DONE) == 0)
+        return;
+    httpResponseT *response = guiServeCommandResultPage(guiCurrentRequest_g->request);
+    const bool answered = response != nullptr;
+    if (answered)
+        httpServerResponseSend(response);
+    requestFinish_f(answered);
+    guiRequestState_g = 0;
+}
+
+void requestServe_f()
+{
+    guiRequestItemT *item = guiRequestTake();
+    if (item == nullptr) {
+        guiWorkFlags_g = guiWorkFlags_g & ~GUI_WORK_REQUESTS;
+        ++guiStatus_g.statistics.noJobEntries;
+        return;
+    }
+    guiCurrentRequest_g = item;
+    guiMain_g.agentBusy = 1;
+    guiAgentPageStatsRoll();
+    httpResponseT *response = guiProcessPageRequest(item->request, item->page);
+    const bool answered = response != nullptr;
+    if (answered)
+        httpServerResponseSend(response);
+    if ((guiRequestState_g & GUI_EVENT_COMMAND) != 0)
+        return;
+    requestFinish_f(answered);
+}
+
+void agentMain_f(uintptr_t argument)
+{
+    auto *self = reinterpret_cast<threadRecordT *>(argument);
+    if (SvrNonFrameworkThreadRegister(0, 0, 0, nullptr) == SVR_STATUS_SUCCESS)
+        SvrNonFrameworkThreadInitialised();
+    guiOnAgent_g = true;
+    threadStartWait(self);
+    for (;;) {
+        guiAgentPass();
+        threadYield(self);
+    }
+}
+
+}  // namespace
+
+void guiAgentCreate()
+{
+    // The thread lives as long as the application: a repeated start-up
+    // keeps the one it has.
+    if (guiThread_g == nullptr)
+        threadCreate(THREAD_MODULE_GUI, agentMain_f, THREAD_STACK_GUI, &guiThread_g);
+    guiCurrentRequest_g = nullptr;
+    guiPageSuspend_g = guiPageSuspendT{};
+}
+
+void guiAgentPass()
+{
+    ++guiStatus_g.statistics.threadEntries;
+    if ((guiWorkFlags_g & GUI_WORK_INSTALL_CLEAR) != 0) {
+        guiWorkFlags_g = guiWorkFlags_g & ~GUI_WORK_INSTALL_CLEAR;
+        guiResourceTemporaryNameClear();
+    }
+    // Through the reload: a configuration that ran "disable gui" before
+    // this pass leaves nothing to load.
+    if ((guiWorkFlags_g & GUI_WORK_LOAD) != 0) {
+        guiResourceFileReload(1);
+        guiWorkFlags_g = guiWorkFlags_g & ~GUI_WORK_LOAD;
+    }
+    if (guiMain_g.commandPending != 0)
+        ++guiStatus_g.statistics.commandBusyEntries;
+    else if ((guiRequestState_g & GUI_EVENT_COMMAND) != 0)
+        commandWait_f();
+    else
+        requestServe_f();
+    guiDebugPrint(GUI_DEBUG_STATS, "\r\nNumber of Suspends [%u], Total time [%u]us", guiPageSuspend_g.count,
+                  guiPageSuspend_g.time);
+}
+
+void guiAgentPageStatsRoll()
+{
+    guiStatus_g.statistics.totalSuspends += guiPageSuspend_g.count;
+    guiStatus_g.statistics.lastPageSuspends = guiPageSuspend_g.count;
+    guiStatus_g.statistics.lastPageTicks = guiPageSuspend_g.time;
+    guiPageSuspend_g = guiPageSuspendT{};
 }

@@ -13,6 +13,8 @@ const httpSessionOwnersT OWNERS_f{httpServerEventPost, httpServerEventsRemove, n
 
 // Records that requests from the wire fill come from bounded lists, so that
 // a flood of requests leaves the unit its buffers (a get then gives none).
+// A response answers a request those lists admitted, and must be had below
+// their floor too: the page engine's low-memory page is sent just there.
 void freeListsCreate_f()
 {
     if (httpParamFreeList_g.magic == 0)
@@ -22,7 +24,7 @@ void freeListsCreate_f()
     if (httpRequestFreeList_g.magic == 0)
         utlFreeListCreateBounded(&httpRequestFreeList_g, sizeof(httpRequestT));
     if (httpResponseFreeList_g.magic == 0)
-        utlFreeListCreateBounded(&httpResponseFreeList_g, sizeof(httpResponseT));
+        utlFreeListCreate(&httpResponseFreeList_g, sizeof(httpResponseT));
     if (httpEventFreeList_g.magic == 0)
         utlFreeListCreate(&httpEventFreeList_g, sizeof(httpEventT));
 }

@@ -16,11 +16,15 @@ constexpr uint32_t LOG_SEVERITY = 3;
 constexpr char LOG_SET[] = "GUI resource file set to %s for the %s install.";
 constexpr char LOG_UNSET[] = "GUI resource file unset for the %s install.";
 
-// Loads the new file into an enabled GUI; a named file's outcome becomes an
-// "installed" event (an empty name only unloads).
+// Reloads an enabled GUI with the new file (checked before the install
+// named it); a named file's outcome becomes an "installed" event (an empty
+// name only unloads).
 void guiLoad_f(uint32_t handle, uint32_t install, const char *name, bool named)
 {
-    const uint32_t status = guiResourceFileApply(0);
+    // A page being built reads the tables the reload frees.
+    guiCmdWaitIdle();
+    const uint32_t status = guiResourceFileReload(0);
+    guiCmdDone();
     if (!named)
         return;
     const uint32_t number = status != GUI_RESOURCE_OK ? guiResourceErrorMsgGet(status) : 0;

@@ -4,23 +4,24 @@
 
 #include <string>
 
+#include "cmd_driver.h"
 #include "guidebug.h"
 #include "guimain.h"
-#include "utlprint.h"
 
 namespace {
 
 constexpr uint32_t SESSION_A = 20;
 constexpr uint32_t SESSION_B = 21;
 
-class guiDebugTest : public ::testing::Test {
+class guiDebugTest : public cmdDriverTest {
 protected:
     void SetUp() override
     {
+        cmdDriverTest::SetUp();
         guiDebugInit();
-        for (uint32_t handle : {GUI_DEBUG_HANDLE_DEFAULT, SESSION_A, SESSION_B})
-            utlPrintCaptureTake(handle);
     }
+    void TearDown() override { guiDebugInit(); }
+    static std::string Printed(uint32_t handle) { return cmdDriverCollect().text(handle); }
 };
 
 TEST_F(guiDebugTest, TracesPrintUnderTheirOptionToTheLastEnablingSession)
@@ -30,7 +31,7 @@ TEST_F(guiDebugTest, TracesPrintUnderTheirOptionToTheLastEnablingSession)
     guiDebugPrint(GUI_DEBUG_IF, "if %u", 2u);
     guiDebugPrint(GUI_DEBUG_VARIABLE, "variable %u", 3u);
     guiDebugPrint(GUI_DEBUG_ALL, "any %u", 4u);
-    EXPECT_EQ(utlPrintCaptureTake(SESSION_A), "if 2any 4");
+    EXPECT_EQ(Printed(SESSION_A), "if 2any 4");
 
     // A second session takes the traces over; removing an option keeps it.
     guiDebugOptionsAdd(GUI_DEBUG_VARIABLE, SESSION_B);
@@ -38,17 +39,18 @@ TEST_F(guiDebugTest, TracesPrintUnderTheirOptionToTheLastEnablingSession)
     EXPECT_FALSE(guiDebugEnabled(GUI_DEBUG_IF));
     guiDebugPrint(GUI_DEBUG_IF, "if");
     guiDebugPrint(GUI_DEBUG_VARIABLE, "variable");
-    EXPECT_EQ(utlPrintCaptureTake(SESSION_A), "");
-    EXPECT_EQ(utlPrintCaptureTake(SESSION_B), "variable");
+    const cmdDriverResultT printed = cmdDriverCollect();
+    EXPECT_EQ(printed.text(SESSION_A), "");
+    EXPECT_EQ(printed.text(SESSION_B), "variable");
 
     // Another session closing changes nothing; the receiving one closing
     // sends the traces to the console with the options kept.
     guiDebugOutputClosed(SESSION_A);
     guiDebugPrint(GUI_DEBUG_VARIABLE, "still");
-    EXPECT_EQ(utlPrintCaptureTake(SESSION_B), "still");
+    EXPECT_EQ(Printed(SESSION_B), "still");
     guiDebugOutputClosed(SESSION_B);
     guiDebugPrint(GUI_DEBUG_VARIABLE, "console");
-    EXPECT_EQ(utlPrintCaptureTake(GUI_DEBUG_HANDLE_DEFAULT), "console");
+    EXPECT_EQ(Printed(GUI_DEBUG_HANDLE_DEFAULT), "console");
 
     guiDebugOptionsRemove(GUI_DEBUG_ALL);
     EXPECT_FALSE(guiDebugEnabled(GUI_DEBUG_ALL));

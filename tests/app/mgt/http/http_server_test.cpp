@@ -27,13 +27,6 @@ constexpr char MANAGER[] = "manager:friend";
 constexpr char CONFIG[] = "flash:boot.cfg";
 constexpr char CONFIG_BYTES[] = "set system name=unit\r\nenable ip\r\n";
 
-// One answer: the header block and the body.
-struct answerT {
-    std::string head;
-    std::string body;
-    bool complete = false;
-};
-
 // A request as curl writes it.
 std::string request_f(const std::string &line, const std::string &credentials, const std::string &extra = "")
 {
@@ -47,47 +40,6 @@ std::string get_f(const std::string &path, const std::string &credentials = MANA
                   const std::string &extra = "", const std::string &version = "HTTP/1.1")
 {
     return request_f("GET /" + path + " " + version, credentials, extra);
-}
-
-// The header's value ("" when absent), names compared as written.
-std::string header_f(const std::string &head, const std::string &name)
-{
-    const std::string key = "\r\n" + name + ": ";
-    const size_t at = head.find(key);
-    if (at == std::string::npos)
-        return "";
-    const size_t from = at + key.size();
-    return head.substr(from, head.find("\r\n", from) - from);
-}
-
-// The answers at the front of the stream, taken off it; each is delimited
-// by its Content-Length.
-std::vector<answerT> answers_f(std::string &stream)
-{
-    std::vector<answerT> out;
-    for (;;) {
-        const size_t blank = stream.find("\r\n\r\n");
-        if (blank == std::string::npos)
-            return out;
-        answerT answer;
-        answer.head = stream.substr(0, blank + 2);
-        const std::string length = header_f(answer.head, "Content-Length");
-        const size_t size = length.empty() ? 0 : std::stoul(length);
-        if (stream.size() < blank + 4 + size)
-            return out;
-        answer.body = stream.substr(blank + 4, size);
-        answer.complete = true;
-        stream.erase(0, blank + 4 + size);
-        out.push_back(answer);
-    }
-}
-
-bool logged_f(const std::vector<logRecordedT> &logs, const std::string &text)
-{
-    for (const logRecordedT &record : logs)
-        if (record.text.find(text) != std::string::npos)
-            return true;
-    return false;
 }
 
 class httpServerTest : public httpUnitTest {
@@ -110,34 +62,23 @@ protected:
         Put(name, bytes);
         made_.push_back(name);
     }
-    static void Account(const char *name, uint16_t manager, uint16_t officer)
-    {
-        userRecordT record{};
-        std::strcpy(record.name, name);
-        record.manager = manager;
-        record.securityOfficer = officer;
-        record.mtu = USER_MTU_DEFAULT;
-        record.login = 1;
-        userPasswordStore(&record, "secret", 6);
-        ASSERT_NE(userAccountAdd(&record), nullptr);
-    }
     // One request on a new connection; its answers.
-    std::vector<answerT> Ask(const std::string &request, tcpTcbT **kept = nullptr)
+    std::vector<httpAnswerT> Ask(const std::string &request, tcpTcbT **kept = nullptr)
     {
         tcpTcbT *client = Dial();
         Write(client, request);
         stream_ = Read();
         if (kept != nullptr)
             *kept = client;
-        return answers_f(stream_);
+        return Answers(stream_);
     }
-    answerT One(const std::string &request)
+    httpAnswerT One(const std::string &request)
     {
-        std::vector<answerT> got = Ask(request);
+        std::vector<httpAnswerT> got = Ask(request);
         EXPECT_EQ(got.size(), 1U) << stream_;
-        return got.empty() ? answerT{} : got.front();
+        return got.empty() ? httpAnswerT{} : got.front();
     }
-    static std::string StatusLine(const answerT &answer) { return answer.head.substr(0, answer.head.find("\r\n")); }
+    static std::string StatusLine(const httpAnswerT &answer) { return answer.head.substr(0, answer.head.find("\r\n")); }
 
     std::vector<const char *> made_;
     std::string stream_;
@@ -166,14 +107,14 @@ TEST_F(httpServerTest, MissingOrWrongCredentialsGet401WithTheRealmAndTheReasonLo
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.reason);
-        const answerT answer = One(get_f("flash/boot.cfg", c.credentials));
+        const httpAnswerT answer = One(get_f("flash/boot.cfg", c.credentials));
         EXPECT_EQ(StatusLine(answer), "HTTP/1.1 401 Unauthorised");
-        EXPECT_EQ(header_f(answer.head, "WWW-Authenticate").rfind("Basic realm=\"Korvan Dastrel ", 0), 0U)
+        EXPECT_EQ(Header(answer.head, "WWW-Authenticate").rfind("Basic realm=\"Korvan Dastrel ", 0), 0U)
             << answer.head;
-        EXPECT_EQ(header_f(answer.head, "Content-Type"), "text/html");
+        EXPECT_EQ(Header(answer.head, "Content-Type"), "text/html");
         EXPECT_NE(answer.body.find("<h3>HTTP 401 Unauthorised</h3>\r\n<p>User authorisation has failed."),
                   std::string::npos);
-        EXPECT_EQ(header_f(answer.head, "Date"), "") << "an error answer carries no Date";
+        EXPECT_EQ(Header(answer.head, "Date"), "") << "an error answer carries no Date";
         const std::vector<logRecordedT> logs = Logs();
         const std::string head = "HTTP: User " + c.logUser + ":198.18.1.1";
         const std::string tail = std::string("  authorisation failed, reason:") + c.reason;
@@ -235,17 +176,17 @@ TEST_F(httpServerTest, AFileIsServedByteForByteWithItsType)
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.path);
-        const answerT answer = One(get_f(c.path));
+        const httpAnswerT answer = One(get_f(c.path));
         EXPECT_EQ(StatusLine(answer), "HTTP/1.1 200 OK");
         EXPECT_EQ(answer.body, c.bytes);
-        EXPECT_EQ(header_f(answer.head, "Content-Type"), c.type);
-        EXPECT_EQ(header_f(answer.head, "Content-Length"), std::to_string(c.bytes.size()));
-        EXPECT_EQ(header_f(answer.head, "Server").rfind("VEK-HTTP-Server/", 0), 0U);
-        const std::string date = header_f(answer.head, "Date");
+        EXPECT_EQ(Header(answer.head, "Content-Type"), c.type);
+        EXPECT_EQ(Header(answer.head, "Content-Length"), std::to_string(c.bytes.size()));
+        EXPECT_EQ(Header(answer.head, "Server").rfind("VEK-HTTP-Server/", 0), 0U);
+        const std::string date = Header(answer.head, "Date");
         EXPECT_GE(date.size(), 4U);
         EXPECT_EQ(date.substr(date.size() - 4), " GMT") << date;
-        EXPECT_EQ(!header_f(answer.head, "Expires").empty(), c.expires) << answer.head;
-        EXPECT_TRUE(logged_f(Logs(), std::string("for ") + c.path + " successful"));
+        EXPECT_EQ(!Header(answer.head, "Expires").empty(), c.expires) << answer.head;
+        EXPECT_TRUE(Logged(Logs(), std::string("for ") + c.path + " successful"));
     }
 }
 
@@ -257,9 +198,9 @@ TEST_F(httpServerTest, ALargeFileGoesOutInPiecesWholeAndTheConnectionGoesOn)
     Make("flash:large.rez", large);
     // A request behind it is answered once the whole file has gone.
     tcpTcbT *client = nullptr;
-    const std::vector<answerT> got = Ask(get_f("flash/large.rez") + get_f("flash/boot.cfg"), &client);
+    const std::vector<httpAnswerT> got = Ask(get_f("flash/large.rez") + get_f("flash/boot.cfg"), &client);
     ASSERT_EQ(got.size(), 2U) << stream_.size();
-    EXPECT_EQ(header_f(got[0].head, "Content-Length"), std::to_string(large.size()));
+    EXPECT_EQ(Header(got[0].head, "Content-Length"), std::to_string(large.size()));
     EXPECT_TRUE(got[0].body == large) << "the file arrived changed";
     EXPECT_EQ(got[1].body, CONFIG_BYTES);
     EXPECT_FALSE(Closed(client));
@@ -281,13 +222,13 @@ TEST_F(httpServerTest, AnEmptyFileOnAKeptConnectionSaysItsLengthIsZero)
     ASSERT_EQ(fileClose(file), FILE_OK);
     made_.push_back("flash:empty.txt");
     tcpTcbT *client = nullptr;
-    std::vector<answerT> got = Ask(get_f("flash/empty.txt"), &client);
+    std::vector<httpAnswerT> got = Ask(get_f("flash/empty.txt"), &client);
     ASSERT_EQ(got.size(), 1U) << stream_;
-    EXPECT_EQ(header_f(got[0].head, "Content-Length"), "0");
+    EXPECT_EQ(Header(got[0].head, "Content-Length"), "0");
     // The connection is still usable for the next request.
     Write(client, get_f("flash/boot.cfg"));
     stream_ += Read();
-    got = answers_f(stream_);
+    got = Answers(stream_);
     ASSERT_EQ(got.size(), 1U);
     EXPECT_EQ(got[0].body, CONFIG_BYTES);
 }
@@ -302,13 +243,13 @@ TEST_F(httpServerTest, PathsThatWouldLeaveTheVolumesAndUnservableFilesAre404)
     };
     for (const char *path : paths) {
         SCOPED_TRACE(path);
-        const answerT answer = One(get_f(path));
+        const httpAnswerT answer = One(get_f(path));
         EXPECT_EQ(StatusLine(answer), "HTTP/1.1 404 Not Found");
         EXPECT_NE(answer.body.find("<title>Not Found</title>"), std::string::npos);
         EXPECT_NE(answer.body.find("<h3>HTTP 404 File Not Found</h3>\r\n<p>The requested URL was not found on this "
                                    "server."),
                   std::string::npos);
-        EXPECT_TRUE(logged_f(Logs(), std::string("for ") + path + " failed - HTTP 404 Not Found"));
+        EXPECT_TRUE(Logged(Logs(), std::string("for ") + path + " failed - HTTP 404 Not Found"));
     }
 }
 
@@ -345,7 +286,7 @@ TEST_F(httpServerTest, TheFilePathGuardKeepsPlainVolumeNames)
 TEST_F(httpServerTest, FilesAreForAManagerOrASecurityOfficerNotAUser)
 {
     Account("clerk", 0, 0);
-    const answerT denied = One(get_f("flash/boot.cfg", "clerk:secret"));
+    const httpAnswerT denied = One(get_f("flash/boot.cfg", "clerk:secret"));
     EXPECT_EQ(StatusLine(denied), "HTTP/1.1 403 Forbidden");
     EXPECT_NE(denied.body.find("<h3>HTTP 403 Forbidden</h3>\r\n<p>Access to the requested Uri is forbidden."),
               std::string::npos);
@@ -415,9 +356,9 @@ TEST_F(httpServerTest, AnHtmlFileGetsTheHeadersItsMetaElementsName)
              std::string(1, '\0') +
              "x\"></HEAD>"
              "<BODY><META HTTP-EQUIV=\"EXPIRES\" CONTENT=\"0\"></BODY></HTML>");
-    const answerT answer = One(get_f("flash/meta.htm"));
-    EXPECT_EQ(header_f(answer.head, "Pragma"), "no-cache");
-    EXPECT_EQ(header_f(answer.head, "Content-Type"), "text/html; charset=utf-8");
+    const httpAnswerT answer = One(get_f("flash/meta.htm"));
+    EXPECT_EQ(Header(answer.head, "Pragma"), "no-cache");
+    EXPECT_EQ(Header(answer.head, "Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(answer.head.find("Content-Type: text/html\r\n"), std::string::npos) << "one Content-Type only";
     EXPECT_EQ(answer.head.find("Refresh"), std::string::npos) << "not a header the server copies";
     EXPECT_EQ(answer.head.find("EXPIRES"), std::string::npos) << "past </HEAD>";
@@ -455,12 +396,12 @@ TEST_F(httpServerTest, OtherMethodsAndMalformedRequestsAreAnsweredAndCounted)
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.request.substr(0, c.request.find("\r\n")));
         tcpTcbT *client = nullptr;
-        const std::vector<answerT> got = Ask(c.request, &client);
+        const std::vector<httpAnswerT> got = Ask(c.request, &client);
         ASSERT_GE(got.size(), 1U) << stream_;
         EXPECT_NE(got[0].head.find(c.status), std::string::npos) << got[0].head;
         EXPECT_NE(got[0].body.find(c.text), std::string::npos);
         if (std::string(c.status).rfind("400", 0) == 0) {
-            EXPECT_EQ(header_f(got[0].head, "Connection"), "close");
+            EXPECT_EQ(Header(got[0].head, "Connection"), "close");
             EXPECT_TRUE(Closed(client)) << "a bad request closes";
         }
     }
@@ -478,10 +419,10 @@ TEST_F(httpServerTest, ARequestStillIncompleteBeyondTheBoundIs400AndCloses)
     };
     for (const std::string &request : cases) {
         tcpTcbT *client = nullptr;
-        const std::vector<answerT> got = Ask(request, &client);
+        const std::vector<httpAnswerT> got = Ask(request, &client);
         ASSERT_EQ(got.size(), 1U) << stream_.substr(0, 200);
         EXPECT_EQ(StatusLine(got[0]), "HTTP/1.1 400 Bad Request");
-        EXPECT_TRUE(logged_f(Logs(), "httpServerReceiveMsg - HTTP request exceeds safe size"));
+        EXPECT_TRUE(Logged(Logs(), "httpServerReceiveMsg - HTTP request exceeds safe size"));
         EXPECT_TRUE(Closed(client));
     }
 }
@@ -527,10 +468,10 @@ TEST_F(httpServerTest, RequestsWaitingBehindOneInHandAreHeldToTheBound)
             Run();
         }
         stream_ = Read();
-        const std::vector<answerT> got = answers_f(stream_);
+        const std::vector<httpAnswerT> got = Answers(stream_);
         EXPECT_EQ(got.size(), 1U) << stream_.substr(0, 200);
         EXPECT_EQ(got.empty() ? "" : StatusLine(got[0]), "HTTP/1.1 400 Bad Request");
-        EXPECT_TRUE(logged_f(Logs(), "httpServerReceiveMsg - HTTP request exceeds safe size"));
+        EXPECT_TRUE(Logged(Logs(), "httpServerReceiveMsg - HTTP request exceeds safe size"));
         EXPECT_TRUE(Closed(client));
         EXPECT_LT(free - monoAppBufferFreeCountGet(), 16U) << "buffers still held";
     }
@@ -583,10 +524,10 @@ TEST_F(httpServerTest, KeepAliveAndCloseFollowTheVersionAndTheConnectionHeader)
     for (const caseT &c : cases) {
         SCOPED_TRACE(std::string(c.version) + " " + c.extra + c.status);
         tcpTcbT *client = nullptr;
-        const std::vector<answerT> got = Ask(get_f("flash/boot.cfg", c.credentials, c.extra, c.version), &client);
+        const std::vector<httpAnswerT> got = Ask(get_f("flash/boot.cfg", c.credentials, c.extra, c.version), &client);
         ASSERT_EQ(got.size(), 1U);
         EXPECT_EQ(StatusLine(got[0]).substr(0, 12), std::string(c.version) + " " + c.status);
-        EXPECT_EQ(header_f(got[0].head, "Connection"), c.connection);
+        EXPECT_EQ(Header(got[0].head, "Connection"), c.connection);
         EXPECT_EQ(Closed(client), !c.open);
     }
 }
@@ -604,7 +545,7 @@ TEST_F(httpServerTest, RequestsWrittenBackToBackAreAnsweredInOrder)
     stream_ = Read();
     Write(client, last.substr(20));
     stream_ += Read();
-    const std::vector<answerT> got = answers_f(stream_);
+    const std::vector<httpAnswerT> got = Answers(stream_);
     ASSERT_EQ(got.size(), 4U) << stream_;
     EXPECT_EQ(StatusLine(got[0]), "HTTP/1.1 501 Not Implemented");
     EXPECT_EQ(got[1].body, CONFIG_BYTES);
@@ -620,9 +561,9 @@ TEST_F(httpServerTest, EmptyLinesBeforeARequestAreSkipped)
     // Empty lines in front of a request, and between two, frame nothing.
     tcpTcbT *client = nullptr;
     const std::string request = get_f("flash/boot.cfg");
-    const std::vector<answerT> got = Ask("\r\n\r\n" + request + "\r\n" + request, &client);
+    const std::vector<httpAnswerT> got = Ask("\r\n\r\n" + request + "\r\n" + request, &client);
     ASSERT_EQ(got.size(), 2U) << stream_;
-    for (const answerT &answer : got)
+    for (const httpAnswerT &answer : got)
         EXPECT_EQ(answer.body, CONFIG_BYTES);
     EXPECT_FALSE(Closed(client));
 }
@@ -666,7 +607,7 @@ TEST_F(httpServerTest, AClientThatClosesItsSideAfterItsRequestsGetsTheAnswersWho
         }
         tcpTestData(client);
         stream_ += Read();
-        const std::vector<answerT> got = answers_f(stream_);
+        const std::vector<httpAnswerT> got = Answers(stream_);
         ASSERT_GE(got.size(), 1U) << stream_.size();
         EXPECT_TRUE(got[0].body == large) << "the file arrived cut or changed";
         // The request behind it was sent before the close: answered too,
@@ -682,7 +623,7 @@ TEST_F(httpServerTest, SilenceWhileReceivingGets408ThenAnIdleKeptConnectionClose
     Write(client, "GET /flash/boot.cfg HTTP/1.1\r\nHost: x\r\n");
     Seconds(16);
     stream_ = Read();
-    std::vector<answerT> got = answers_f(stream_);
+    std::vector<httpAnswerT> got = Answers(stream_);
     ASSERT_EQ(got.size(), 1U) << stream_;
     EXPECT_EQ(StatusLine(got[0]), "HTTP/1.1 408 Request Timeout");
     EXPECT_NE(got[0].body.find("<h3>HTTP 408 Request Timeout</h3>\r\n<p>The request took too long to arrive."),
@@ -769,7 +710,7 @@ TEST_F(httpServerTest, RestartMovesTheListenerAndRefusesSslWithoutAContext)
     tcpTcbT *client = Dial(8081);
     Write(client, get_f("flash/boot.cfg"));
     stream_ = Read();
-    ASSERT_EQ(answers_f(stream_).size(), 1U);
+    ASSERT_EQ(Answers(stream_).size(), 1U);
     EXPECT_EQ(httpServerRestart(80, 1, 7), HTTP_RESTART_SSL_REFUSED);
     EXPECT_EQ(httpServer_g.security, 0U);
     EXPECT_EQ(httpServer_g.port, 80U);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "file_server_test_unit.h"
 #include "mono_app_int.h"
 #include "shim_file.h"
@@ -178,4 +180,54 @@ std::string httpUnitTest::Basic(const std::string &user, const std::string &pass
 std::string httpUnitTest::Get(const std::string &path, const std::string &version, const std::string &headers)
 {
     return "GET " + path + " HTTP/" + version + "\r\nHost: 198.18.1.1\r\n" + headers + "\r\n";
+}
+
+std::vector<httpAnswerT> httpUnitTest::Answers(std::string &stream)
+{
+    std::vector<httpAnswerT> out;
+    for (;;) {
+        const size_t blank = stream.find("\r\n\r\n");
+        if (blank == std::string::npos)
+            return out;
+        httpAnswerT answer;
+        answer.head = stream.substr(0, blank + 2);
+        const std::string length = Header(answer.head, "Content-Length");
+        const size_t size = length.empty() ? 0 : std::stoul(length);
+        if (stream.size() < blank + 4 + size)
+            return out;
+        answer.body = stream.substr(blank + 4, size);
+        answer.complete = true;
+        stream.erase(0, blank + 4 + size);
+        out.push_back(answer);
+    }
+}
+
+std::string httpUnitTest::Header(const std::string &head, const std::string &name)
+{
+    const std::string key = "\r\n" + name + ": ";
+    const size_t at = head.find(key);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + key.size();
+    return head.substr(from, head.find("\r\n", from) - from);
+}
+
+bool httpUnitTest::Logged(const std::vector<logRecordedT> &logs, const std::string &text)
+{
+    for (const logRecordedT &record : logs)
+        if (record.text.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+void httpUnitTest::Account(const char *name, uint16_t manager, uint16_t officer)
+{
+    userRecordT record{};
+    std::strcpy(record.name, name);
+    record.manager = manager;
+    record.securityOfficer = officer;
+    record.mtu = USER_MTU_DEFAULT;
+    record.login = 1;
+    userPasswordStore(&record, "secret", 6);
+    ASSERT_NE(userAccountAdd(&record), nullptr);
 }

@@ -14,10 +14,27 @@
 #include "log.h"
 #include "tcp_peer.h"
 
+// One answer as a client read it: the header block and the body.
+struct httpAnswerT {
+    std::string head;
+    std::string body;
+    bool complete = false;
+};
+
 class httpUnitTest : public tcpTest {
 public:
     // The text in base64 on one line (up to 190 bytes of text).
     static std::string Base64(const std::string &text);
+    // The answers at the front of the stream, taken off it; each is
+    // delimited by its Content-Length.
+    static std::vector<httpAnswerT> Answers(std::string &stream);
+    // The header's value ("" when absent), names compared as written.
+    static std::string Header(const std::string &head, const std::string &name);
+    // True when a log record's text holds the text.
+    static bool Logged(const std::vector<logRecordedT> &logs, const std::string &text);
+    // An account with the password "secret": a User, a Manager (manager 1)
+    // or a Security Officer (officer 1).
+    static void Account(const char *name, uint16_t manager, uint16_t officer);
 
 protected:
     static void SetUpTestSuite();

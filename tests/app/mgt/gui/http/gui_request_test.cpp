@@ -1,0 +1,486 @@
+// The page engine's request entry through the HTTP server on the component
+// fixture, with a resource file made by mkrez and the agent's passes run by
+// the test: logins and logouts, the privilege rule, the single-user lock
+// with its timer stepped, embedded files and paths left to the file store,
+// the error pages, requests taken one per pass in arrival order, a closed
+// connection's requests dropped, and a repeated request merged with the page
+// being built.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gui.h"
+#include "guiagent.h"
+#include "guimain.h"
+#include "guiobject.h"
+#include "guireq.h"
+#include "guirez.h"
+#include "http_unit.h"
+#include "mono.h"
+#include "mono_app_main.h"
+#include "shim_file.h"
+#include "sys.h"
+#include "tcp.h"
+#include "user.h"
+#include "user_rso.h"
+#include "utltimer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char MANAGER_f[] = "manager:friend";
+constexpr char REZ_FILE_f[] = "flash:test.rez";
+constexpr char REZ_NAME_f[] = "test.rez";
+constexpr char MODEL_f[] = "Quillon QL-24";
+// Another client than the fixture's own address, for the lock.
+constexpr uint32_t OTHER_CLIENT_f = 0xC6120163;  // 198.18.1.99
+
+constexpr char PAGES_f[] = R"(file style.css style.css
+file logo.png logo.png
+page MAIN privilege=user access=multi
+<p>main page</p>
+end
+page MAIN_CLOSE privilege=user
+<p>bye</p>
+end
+page open privilege=user
+<p>open page</p>
+end
+page manage privilege=manager
+<p>manager page</p>
+end
+page officer privilege=officer
+<p>officer page</p>
+end
+page single privilege=user access=single
+<p>single page</p>
+end
+page broken privilege=user
+BYTES 0b
+end
+page acted privilege=user
+  action DEFAULT
+BYTES 0b
+  end
+  action go
+BYTES 0b
+  end
+<p>acted page</p>
+end
+)";
+const std::string css_f = "body { color: navy }\n";
+const std::string png_f = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20) + std::string(300, '\xA5');
+
+std::string rez_f;
+
+std::string request_f(const std::string &path, const std::string &credentials)
+{
+    return "GET /" + path + " HTTP/1.1\r\nHost: 198.18.0.1\r\nAuthorization: Basic " +
+           httpUnitTest::Base64(credentials) + "\r\n\r\n";
+}
+
+// The status code of the answer's status line ("200").
+std::string status_f(const httpAnswerT &answer) { return answer.head.substr(9, 3); }
+
+class guiRequestTest : public httpUnitTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        httpUnitTest::SetUpTestSuite();
+        char pattern[] = "/tmp/quillon-gui-request-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const fs::path dir = pattern;
+        std::ofstream(dir / "style.css", std::ios::binary) << css_f;
+        std::ofstream(dir / "logo.png", std::ios::binary) << png_f;
+        std::ofstream(dir / "pages.src") << PAGES_f;
+        const std::string command = std::string(MKREZ_PATH) + " " + (dir / "test.rez").string() +
+                                    " --model-name \"" + MODEL_f + "\" --model-code \"\" " +
+                                    (dir / "pages.src").string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream file(dir / "test.rez", std::ios::binary);
+        rez_f.assign(std::istreambuf_iterator<char>(file), {});
+        fs::remove_all(dir);
+        ASSERT_EQ(status, 0) << command;
+        ASSERT_FALSE(rez_f.empty());
+    }
+    void SetUp() override
+    {
+        httpUnitTest::SetUp();
+        guiModuleInit();
+        // The test loads the file itself: the agent's first-pass load that
+        // the initialiser queues would load it again between requests.
+        guiWorkFlags_g = 0;
+        guiEnabledSet(true);
+        Put(REZ_FILE_f, rez_f);
+        guiResourceFileNameSet(REZ_NAME_f);
+        ASSERT_EQ(guiResourceFileLoad(1), 0u);
+        Logs();
+    }
+    void TearDown() override
+    {
+        guiYieldWork_g = nullptr;
+        monoAppSecurityMode_g = 0;
+        guiRequestInit();
+        guiResourceUnload();
+        guiEnabledSet(false);
+        fileDelete(REZ_FILE_f);
+        fileDeleteMatching("flash:config.gui");
+        httpUnitTest::TearDown();
+    }
+
+    // The agent's passes while requests are queued (bounded).
+    void Agent()
+    {
+        for (int pass = 0; pass < 50 && (guiWorkFlags_g & GUI_WORK_REQUESTS) != 0; ++pass) {
+            guiAgentPass();
+            Run();
+        }
+    }
+    // A request on a new connection, left queued.
+    tcpTcbT *Send(const std::string &path, const std::string &credentials = MANAGER_f)
+    {
+        tcpTcbT *client = Dial();
+        Write(client, request_f(path, credentials));
+        return client;
+    }
+    // The answers the clients received, the agent having run.
+    std::vector<httpAnswerT> Answered()
+    {
+        Agent();
+        stream_ += Read();
+        return Answers(stream_);
+    }
+    httpAnswerT One(const std::string &path, const std::string &credentials = MANAGER_f)
+    {
+        Send(path, credentials);
+        std::vector<httpAnswerT> got = Answered();
+        EXPECT_EQ(got.size(), 1U) << path << ": " << stream_;
+        return got.empty() ? httpAnswerT{} : got.front();
+    }
+    // The browser drops the connection (a reset: a client that only closes
+    // its side still gets the answer in hand).
+    void Drop(tcpTcbT *client)
+    {
+        TCP_Abort(client, 0);
+        std::erase(clients_, client);
+        Run();
+    }
+    // The first request of the fixture's address logs it in.
+    void Login() { EXPECT_NE(One("").body.find("main page"), std::string::npos); }
+    // Ten-second steps of tick queue 2 alone, the queue of the page lock.
+    static void TenSeconds(uint32_t count)
+    {
+        for (uint32_t step = 0; step < count; ++step) {
+            sysTimerFlagsSet(UTL_TIMER_FLAG_TICK_10S);
+            utlTimerProcess();
+            for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
+                utlTimerProcess();
+        }
+    }
+
+    // The main loop's work at the page's first yield: the browser drops the
+    // connection and asks again for the same page.
+    static void RepeatWhileBuilding()
+    {
+        guiYieldWork_g = nullptr;
+        self_->Drop(building_);
+        self_->Send("open");
+    }
+
+    std::string stream_;
+    static inline guiRequestTest *self_ = nullptr;
+    static inline tcpTcbT *building_ = nullptr;
+};
+
+TEST_F(guiRequestTest, AClientLogsInWithItsFirstPageAndOutWithMainClose)
+{
+    const httpAnswerT first = One("open");
+    EXPECT_EQ(status_f(first), "200");
+    EXPECT_EQ(Header(first.head, "Content-Type"), "text/html");
+    EXPECT_NE(first.body.find("main page"), std::string::npos) << "a login is answered with MAIN";
+    ASSERT_NE(guiMain_g.pageBeforeLogin, nullptr);
+    EXPECT_STREQ(guiMain_g.pageBeforeLogin->name, "open");
+    EXPECT_TRUE(Logged(Logs(), "GUI user manager:198.18.1.1 has logged in"));
+    EXPECT_EQ(guiLoggedInClientHas(TCP_TEST_OWN), 1u);
+
+    EXPECT_NE(One("open").body.find("open page"), std::string::npos);
+    // "/" is the default page, and asking for MAIN again counts as a login.
+    EXPECT_NE(One("").body.find("main page"), std::string::npos);
+    EXPECT_TRUE(Logged(Logs(), "has logged in"));
+
+    EXPECT_NE(One("MAIN_CLOSE").body.find("bye"), std::string::npos);
+    EXPECT_TRUE(Logged(Logs(), "GUI user manager:198.18.1.1 has logged out"));
+    EXPECT_EQ(guiLoggedInClientHas(TCP_TEST_OWN), 0u);
+    EXPECT_NE(One("open").body.find("main page"), std::string::npos) << "logged out, the next page logs in again";
+}
+
+// Pages of privilege Manager and Security Officer are alike: a Manager has
+// both while security mode is off, only a Security Officer while it is on.
+TEST_F(guiRequestTest, ThePrivilegeOfThePageAndTheUserDecide)
+{
+    Account("usr", 0, 0);
+    Account("mgr", 1, 0);
+    Account("so", 1, 1);
+    // Under security mode the Security Officer logs in from an address the
+    // remote security officer list names.
+    userRsoKeyT key{};
+    key.kind = USER_RSO_KIND_IPV4;
+    key.ipAddress = TCP_TEST_OWN;
+    key.netmask = 0xFFFFFFFF;
+    ASSERT_EQ(userRsoAdd(0, &key), USER_RSO_OK);
+    ASSERT_EQ(userRsoEnable(0), USER_RSO_OK);
+    Login();
+    struct caseT {
+        const char *path;
+        const char *credentials;
+        uint32_t securityMode;
+        const char *status;
+        const char *body;
+    };
+    const caseT cases[] = {
+        {"open", "usr:secret", 0, "200", "open page"},
+        {"manage", "usr:secret", 0, "403", ""},
+        {"officer", "usr:secret", 0, "403", ""},
+        {"manage", "mgr:secret", 0, "200", "manager page"},
+        {"officer", "mgr:secret", 0, "200", "officer page"},
+        {"manage", "mgr:secret", 1, "403", ""},
+        {"open", "mgr:secret", 1, "200", "open page"},
+        {"manage", "so:secret", 1, "200", "manager page"},
+        {"officer", "so:secret", 1, "200", "officer page"},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " as " + c.credentials + " mode " + std::to_string(c.securityMode));
+        monoAppSecurityMode_g = c.securityMode;
+        const httpAnswerT answer = One(c.path, c.credentials);
+        EXPECT_EQ(status_f(answer), c.status);
+        if (c.body[0] == '\0')
+            EXPECT_EQ(answer.body, "") << "a refusal has no body";
+        else
+            EXPECT_NE(answer.body.find(c.body), std::string::npos) << answer.body;
+    }
+    userRsoDisable(0);
+    userRsoDelete(0, &key);
+}
+
+TEST_F(guiRequestTest, TheSingleUserLockLastsSixHundredSecondsFromTheHoldersLatestPage)
+{
+    Login();
+    const guiPageT *single = guiPageFind("single");
+    ASSERT_NE(single, nullptr);
+    EXPECT_NE(One("single").body.find("single page"), std::string::npos);
+    EXPECT_EQ(guiMain_g.lockHolder, TCP_TEST_OWN);
+    TenSeconds(59);
+    EXPECT_EQ(guiCheckPageLock(OTHER_CLIENT_f, single), GUI_LOCK_TAKEN) << "held at 590 s";
+    EXPECT_NE(One("single").body.find("single page"), std::string::npos) << "the holder renews it";
+    TenSeconds(59);
+    EXPECT_EQ(guiMain_g.lockHeld, 1u) << "590 s after the renewal";
+    TenSeconds(1);
+    EXPECT_EQ(guiMain_g.lockHeld, 0u);
+
+    // Another client takes the expired lock: its old holder is told so, but
+    // gets pages of other access.
+    EXPECT_EQ(guiCheckPageLock(OTHER_CLIENT_f, single), GUI_LOCK_GO_ON);
+    const httpAnswerT expired = One("single");
+    EXPECT_EQ(status_f(expired), "200");
+    EXPECT_NE(expired.body.find("<h3>Page Access Error</h3>\r\n<p>Your exclusive access to the " + std::string(MODEL_f) +
+                                " GUI has expired. It is now locked by another user\r\n"),
+              std::string::npos)
+        << expired.body;
+    EXPECT_NE(One("open").body.find("open page"), std::string::npos);
+
+    // Once that lock has run out too, the old holder takes it again.
+    TenSeconds(60);
+    EXPECT_NE(One("single").body.find("single page"), std::string::npos);
+    EXPECT_EQ(guiCheckPageLock(OTHER_CLIENT_f, single), GUI_LOCK_EXPIRED);
+
+    // A logout frees the lock at once; a client that never held it is told
+    // the GUI is locked.
+    One("MAIN_CLOSE");
+    EXPECT_EQ(guiMain_g.lockHeld, 0u);
+    EXPECT_EQ(guiCheckPageLock(OTHER_CLIENT_f, single), GUI_LOCK_GO_ON);
+    Login();
+    const httpAnswerT locked = One("single");
+    EXPECT_NE(locked.body.find("<h3>Page Access Error</h3>\r\n<p>The " + std::string(MODEL_f) +
+                               " GUI has been locked by another user.\r\n"),
+              std::string::npos)
+        << locked.body;
+}
+
+// An embedded file is answered at once, even with a page still queued; a
+// path that is neither page nor file is the file store's.
+TEST_F(guiRequestTest, EmbeddedFilesGoOutAtOnceWithTheTypesOfTheirNames)
+{
+    Login();
+    Put("flash:notes.txt", "flash notes\r\n");
+    Send("open");
+    struct caseT {
+        const char *path;
+        std::string body;
+        const char *status;
+        const char *type;
+    };
+    const caseT cases[] = {
+        {"style.css", css_f, "200", "text/css"},
+        {"logo.png", png_f, "200", "image/png"},
+        {"flash/notes.txt", "flash notes\r\n", "200", "text/plain"},
+        {"nothing.htm", "", "404", "text/html"},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.path);
+        Write(Dial(), request_f(c.path, MANAGER_f));
+        stream_ += Read();
+        std::vector<httpAnswerT> got = Answers(stream_);
+        ASSERT_EQ(got.size(), 1U) << stream_;
+        EXPECT_EQ(status_f(got[0]), c.status);
+        EXPECT_EQ(Header(got[0].head, "Content-Type"), c.type);
+        if (!c.body.empty())
+            EXPECT_EQ(got[0].body, c.body);
+    }
+    EXPECT_EQ(guiStatus_g.statistics.notFoundEvents, 2u);
+    EXPECT_EQ(guiRequestQueueCount(), 1u) << "the page waits for the agent";
+    std::vector<httpAnswerT> page = Answered();
+    ASSERT_EQ(page.size(), 1U);
+    EXPECT_NE(page[0].body.find("open page"), std::string::npos);
+    fileDelete("flash:notes.txt");
+}
+
+TEST_F(guiRequestTest, ErrorPagesSayWhyThePageCannotBeServed)
+{
+    Login();
+    struct caseT {
+        const char *what;
+        uint32_t loaded;
+        uint32_t resourceStatus;
+        const char *path;
+        const char *status;
+        std::vector<std::string> texts;
+    };
+    const caseT cases[] = {
+        {"no file named", 0, GUI_RESOURCE_NO_NAME, "open", "404",
+         {"<h3>Resource File Error</h3>\r\n<p>No resource file specified"}},
+        {"bad checksum", 0, GUI_RESOURCE_CHECKSUM, "open", "404",
+         {"<h3>Resource File Error</h3>\r\n<p>Resource file checksum is invalid"}},
+        {"loading", 0, GUI_RESOURCE_LOADING, "open", "503",
+         {"<h3>HTTP 503 Service Unavailable</h3>\r\n<p>The requested service is unavailable.<p>Loading resource file"}},
+        {"read error", 0, GUI_RESOURCE_READ_ERROR, "style.css", "500",
+         {"<h3>HTTP 500 Internal Server Error</h3>", "<p>Resource file read error"}},
+        {"data error", 1, GUI_RESOURCE_OK, "broken", "500",
+         {"<p>An error ocurred with the data in the file:", REZ_NAME_f}},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        guiStatus_g.loaded = c.loaded;
+        guiStatus_g.resourceStatus = c.resourceStatus;
+        const httpAnswerT answer = One(c.path);
+        EXPECT_EQ(status_f(answer), c.status);
+        EXPECT_EQ(Header(answer.head, "Content-Type"), "text/html");
+        for (const std::string &text : c.texts)
+            EXPECT_NE(answer.body.find(text), std::string::npos) << text << " in " << answer.body;
+    }
+}
+
+// At buffer level 1 a page is refused before it is built, and so is an
+// embedded file whose size in KiB would take the pool to level 2.
+TEST_F(guiRequestTest, LowMemoryRefusesPagesAndLargeFiles)
+{
+    Login();
+    Send("open");
+    std::vector<void *> held;
+    while (monoAppBufferFreeCountGet() > monoAppBufferLevel1Get())
+        held.push_back(monoAppBufferGet());
+    const uint32_t errors = guiStatus_g.statistics.errorEvents;
+    guiAgentPass();
+    EXPECT_EQ(guiStatus_g.statistics.errorEvents, errors + 1);
+    for (void *buffer : held)
+        monoAppBufferFree(buffer);
+    stream_ += Read();
+    std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_EQ(status_f(got[0]), "503");
+    EXPECT_NE(got[0].body.find("<p>The available memory on the device is low."), std::string::npos);
+    EXPECT_NE(One("open").body.find("open page"), std::string::npos) << "with the pool back";
+}
+
+// Requests queued before the agent runs are built in arrival order, one per
+// pass; the suspends of the page before are rolled when one is taken.
+TEST_F(guiRequestTest, TheAgentBuildsOneRequestPerPassInArrivalOrder)
+{
+    Login();
+    tcpTcbT *first = Send("open");
+    Send("manage");
+    EXPECT_EQ(guiStatus_g.statistics.maxQueued, 2u);
+    guiPageSuspend_g = guiPageSuspendT{3, 9000};
+    const uint32_t sent = guiStatus_g.statistics.sentEvents;
+    guiAgentPass();
+    EXPECT_EQ(guiStatus_g.statistics.sentEvents, sent + 1);
+    EXPECT_EQ(guiStatus_g.statistics.lastPageSuspends, 3u);
+    EXPECT_EQ(guiStatus_g.statistics.lastPageTicks, 9000u);
+    EXPECT_EQ(guiWorkFlags_g & GUI_WORK_REQUESTS, GUI_WORK_REQUESTS) << "one is still queued";
+    std::string firstBytes = Read();
+    EXPECT_NE(firstBytes.find("open page"), std::string::npos);
+    EXPECT_EQ(firstBytes.find("manager page"), std::string::npos);
+    guiAgentPass();
+    EXPECT_NE(Read().find("manager page"), std::string::npos);
+    guiAgentPass();
+    EXPECT_EQ(guiWorkFlags_g & GUI_WORK_REQUESTS, 0u);
+    EXPECT_EQ(guiStatus_g.statistics.totalSuspends, 3u);
+    (void)first;
+}
+
+// A connection that goes while its page waits takes the request with it;
+// one that goes while its page is built, asked again by the same browser,
+// gets that page once on the new connection.
+TEST_F(guiRequestTest, AClosedConnectionsRequestsGoAndARepeatIsMerged)
+{
+    Login();
+    const uint32_t requestsBefore = utlFreeListInUseGet(&httpRequestFreeList_g);
+    tcpTcbT *gone = Send("open");
+    ASSERT_EQ(guiRequestQueueCount(), 1u);
+    Drop(gone);
+    EXPECT_EQ(guiRequestQueueCount(), 0u);
+    EXPECT_EQ(utlFreeListInUseGet(&httpRequestFreeList_g), requestsBefore);
+
+    self_ = this;
+    building_ = Send("open");
+    guiYieldWork_g = RepeatWhileBuilding;
+    const uint32_t sent = guiStatus_g.statistics.sentEvents;
+    std::vector<httpAnswerT> got = Answered();
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_NE(got[0].body.find("open page"), std::string::npos);
+    EXPECT_EQ(guiStatus_g.statistics.requestMatches, 1u);
+    EXPECT_EQ(guiStatus_g.statistics.sentEvents, sent + 1) << "the page was built once";
+    EXPECT_EQ(guiRequestQueueCount(), 0u);
+}
+
+// Page actions are not run yet: a page that has them, a DEFAULT one among
+// them, is built as a page without (their blocks would be data errors).
+TEST_F(guiRequestTest, APageWithActionsIsBuiltAsOneWithout)
+{
+    Login();
+    for (const char *path : {"acted", "acted?action=go", "acted?action=none"}) {
+        const httpAnswerT answer = One(path);
+        EXPECT_EQ(status_f(answer), "200") << path;
+        EXPECT_NE(answer.body.find("acted page"), std::string::npos) << path << ": " << answer.body;
+    }
+}
+
+TEST_F(guiRequestTest, ADisabledGuiLeavesEveryPathToTheFileStore)
+{
+    guiEnabledSet(false);
+    Send("open");
+    stream_ += Read();
+    std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_EQ(status_f(got[0]), "404");
+    EXPECT_EQ(guiRequestQueueCount(), 0u);
+}
+
+}  // namespace
