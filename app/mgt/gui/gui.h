@@ -109,10 +109,6 @@ void guiResourceFileNameSet(const char *name);
 // resource file (it exists, reads, has format 1 and a good checksum), else
 // the resource status 1, 2, 4, 6 or 9 that says why.
 uint32_t guiResourceFileCheck(const char *name);
-// Loads the resource file whose name was set, checked first when `check`
-// is non-zero, or unloads it when the name is empty; 0 on success, else the
-// resource status, which guiResourceStatusGet also answers afterwards.
-uint32_t guiResourceFileApply(uint32_t check);
 // The resource status of the last load and whether a file is loaded.
 uint32_t guiResourceStatusGet();
 bool guiResourceLoaded();
