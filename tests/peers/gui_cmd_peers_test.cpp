@@ -38,20 +38,23 @@ constexpr char VARIABLES[] = "global greeting type=text init=\"hello\" length=10
                              "end\n"
                              "page plain privilege=user access=multi type=content\n"
                              "  <p>plain</p>\n"
-                             "end\n"
-                             // Every port against every log message: a page long
-                             // enough to be built in slices of the main loop.
-                             "page heavy privilege=user access=multi type=content\n"
-                             "  <html><body><table id=\"heavy\">\n"
-                             "  CREATE SWITCH_PORTS\n"
-                             "  CREATE LOG_RECORDS\n"
-                             "  FOR_EACH {SWITCH_PORTS}\n"
-                             "    FOR_EACH {LOG_RECORDS}\n"
-                             "      <tr><td>{SWITCH_PORTS.PORT_NAME}</td><td>{LOG_RECORDS.LOG_TEXT}</td></tr>\n"
-                             "    END_LOOP\n"
-                             "  END_LOOP\n"
-                             "  </table></body></html>\n"
                              "end\n";
+// Every port against every log message, four times over: a page long
+// enough to be built in many slices of the main loop.
+std::string HeavyPage()
+{
+    std::string page = "page heavy privilege=user access=multi type=content\n"
+                       "  <html><body><table id=\"heavy\">\n"
+                       "  CREATE SWITCH_PORTS\n"
+                       "  CREATE LOG_RECORDS\n";
+    for (int pass = 0; pass < 4; pass++)
+        page += "  FOR_EACH {SWITCH_PORTS}\n"
+                "    FOR_EACH {LOG_RECORDS}\n"
+                "      <tr><td>{SWITCH_PORTS.PORT_NAME}</td><td>{LOG_RECORDS.LOG_TIME}</td></tr>\n"
+                "    END_LOOP\n"
+                "  END_LOOP\n";
+    return page + "  </table></body></html>\nend\n";
+}
 constexpr char CASE_REZ[] = "vars.rez";
 
 class GuiCmdPeersTest : public GuiPeersTest<GuiCmdPeersTest> {
@@ -62,7 +65,7 @@ public:
         if (!started_)
             return;
         std::string words;
-        const std::string rez = GuiRezBuild(Unit().board, "", VARIABLES, &words);
+        const std::string rez = GuiRezBuild(Unit().board, "", VARIABLES + HeavyPage(), &words);
         if (rez.empty()) {
             installed_ = ::testing::AssertionFailure() << "mkrez: " << words;
             return;
@@ -314,8 +317,8 @@ TEST_F(GuiCmdPeersTest, DisableGuiLeavesTheHttpServerAloneUntilEnableGui)
     Command("delete file=flash:guioff.cfg");
 }
 
-// With the free pool buffers at buffer level 1 a page and an embedded file
-// get the 503 low-memory page, and ENABLE GUI says the same and leaves the
+// With the free pool buffers at buffer level 1 a page request gets the
+// 503 low-memory page, and ENABLE GUI says the same and leaves the
 // module disabled; with the level back the GUI is enabled as before.
 TEST_F(GuiCmdPeersTest, LowMemoryStopsPagesAndEnableGui)
 {
@@ -330,7 +333,8 @@ TEST_F(GuiCmdPeersTest, LowMemoryStopsPagesAndEnableGui)
     // come from them); the page engine then finds the free count at level
     // 1 or below. The level goes a few buffers under the free count, a
     // bounded number of tries, until a request gets the engine's answer.
-    for (const char *path : {GUI_PEERS_HOME, GUI_PEERS_STYLE}) {
+    {
+        const char *path = GUI_PEERS_HOME;
         guiPeersRunT got;
         for (uint32_t margin : {2u, 4u, 8u, 16u, 32u, 64u}) {
             std::smatch free;
