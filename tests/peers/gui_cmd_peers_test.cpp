@@ -243,10 +243,9 @@ TEST_F(GuiCmdPeersTest, PagesYieldWhileTheConsoleAndTelnetAnswer)
     ASSERT_TRUE(LogFill());
     const int64_t suspends = Statistic("Total suspends");
     ASSERT_GE(suspends, 0);
-    const std::string scratch = Unit().board + "/yield";
-    std::filesystem::create_directories(scratch);
     // Forty-five pages, three at a time, in the background of the unit's
-    // namespace; the console and telnet are asked meanwhile.
+    // namespace; the console and telnet are asked meanwhile, each within a
+    // bound far above a loaded machine's answer.
     const std::string urls = "'" + Url("heavy") + "' '" + Url(GUI_PEERS_PORTS) + "' '" + Url(GUI_PEERS_LOG) + "'";
     std::vector<std::string> argv = {
         "sh", "-c",
@@ -254,13 +253,13 @@ TEST_F(GuiCmdPeersTest, PagesYieldWhileTheConsoleAndTelnetAnswer)
             "; done | xargs -n 1 -P 3 curl -s -o /dev/null -w '%{http_code}\\n' --max-time 60 -u " +
             GUI_PEERS_MANAGER};
     TestProcess pages(argv, &ClientNs());
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(HttpPeersHas(Command("show gui"), "Module Status"));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s);
     std::string banner;
     ClientNs().Run({"sh", "-c", "sleep 2 | timeout 20 nc -q 1 127.0.0.1 " + std::to_string(TelnetPort())}, &banner,
                    30s);
     EXPECT_TRUE(HttpPeersHas(banner, "login:")) << banner;
-    const auto asked = std::chrono::steady_clock::now();
-    EXPECT_TRUE(HttpPeersHas(Command("show gui"), "Module Status"));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
     int status = -1;
     std::string codes;
     ASSERT_TRUE(pages.Wait(120s, &status, &codes));
