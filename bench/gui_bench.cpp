@@ -88,7 +88,7 @@ struct rigT {
     std::unique_ptr<TestNetns> unitNs;
     std::unique_ptr<TestNetns> client;
     std::unique_ptr<TestVeth> wire;
-    systemProcessT launcher;
+    std::unique_ptr<systemProcessT> launcher;  // one a boot
 
     rigT() = default;
     rigT(const rigT &) = delete;
@@ -96,7 +96,8 @@ struct rigT {
     ~rigT()
     {
         SystemUnitKill(unitId);
-        SystemProcessEnd(&launcher);
+        if (launcher != nullptr)
+            SystemProcessEnd(launcher.get());
         wire.reset();
         client.reset();
         unitNs.reset();
@@ -142,20 +143,21 @@ bool run(const std::vector<std::string> &argv, const TestNetns *ns, std::chrono:
 }
 
 // Boots the unit in package mode on its board (the flash as it stands)
-// and logs in at the console.
+// with a launcher of its own and logs in at the console.
 bool unitBoot(rigT *rig, std::string *why)
 {
+    rig->launcher = std::make_unique<systemProcessT>();
     std::ofstream(rig->board + "/board.json")
         << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";
-    if (!SystemProcessStart(&rig->launcher,
+    if (!SystemProcessStart(rig->launcher.get(),
                             {IP_PATH, "netns", "exec", rig->unitNs->Name(), VORNAK_PATH, "--unit", rig->unitId},
                             rig->unitId, {"QUILLON_BOARD_DIR=" + rig->board})) {
         *why = "the launcher did not start";
         return false;
     }
-    if (BenchFailed(ConsoleLogin(&rig->launcher, BOOT_LIMIT), why))
+    if (BenchFailed(ConsoleLogin(rig->launcher.get(), BOOT_LIMIT), why))
         return false;
-    const std::string said = SystemCommand(&rig->launcher, "set asyn=0 page=off", COMMAND_LIMIT);
+    const std::string said = SystemCommand(rig->launcher.get(), "set asyn=0 page=off", COMMAND_LIMIT);
     if (said.empty()) {
         *why = "no console";
         return false;
@@ -187,7 +189,7 @@ bool unitPrepare(rigT *rig, uint32_t *pageBytes, std::string *why)
     if (!unitBoot(rig, why) || !fetch(*rig, "/MAIN", &page, why) || !fetch(*rig, PAGE, &page, why))
         return false;
     *pageBytes = static_cast<uint32_t>(page.size());
-    BenchUnitPowerOff(&rig->launcher, rig->unitId, rig->board);
+    BenchUnitPowerOff(rig->launcher.get(), rig->unitId, rig->board);
     std::string text = "<html><body><pre>\n";
     for (uint32_t line = 0; text.size() < page.size(); line++)
         text += std::to_string(line) + " the quick brown fox jumps over the lazy dog\n";
@@ -307,11 +309,11 @@ int main(int argc, char **argv)
                 BenchMedian(fileMedian), ratio(BenchMedian(pageMedian), BenchMedian(fileMedian)));
     std::printf("  %-30s %10.3f ms   %10.3f ms   %10.3f\n", "longest ping (main-loop pass)", BenchMedian(pagePing),
                 BenchMedian(filePing), ratio(BenchMedian(pagePing), BenchMedian(filePing)));
-    const std::string stats = SystemCommand(&rig.launcher, "show gui stats", COMMAND_LIMIT);
+    const std::string stats = SystemCommand(rig.launcher.get(), "show gui stats", COMMAND_LIMIT);
     std::printf("  SHOW GUI STATS after the runs: total suspends %s, last page suspends %s, last page ticks %s\n",
                 statistic(stats, "Total suspends").c_str(), statistic(stats, "Last page suspends").c_str(),
                 statistic(stats, "Last page ticks").c_str());
     std::printf("  load at the end %s\n", BenchLoadAverage().c_str());
-    BenchUnitPowerOff(&rig.launcher, rig.unitId, rig.board);
+    BenchUnitPowerOff(rig.launcher.get(), rig.unitId, rig.board);
     return 0;
 }

@@ -57,7 +57,8 @@ TEST_F(GuiAccessPeersTest, ASinglePageIsLockedToItsFirstClientUntilItLogsOut)
 // A page of privilege User answers every authorised account; a page of
 // privilege Manager answers a User-class account with 403 and an empty
 // body and the manager with 200, and with security mode enabled the
-// manager with 403 and the Security Officer with 200. Security mode stays
+// manager with 403 and the Security Officer (from an address of the remote
+// officer list) with 200. Security mode stays
 // on after this test: it is the file's last.
 TEST_F(GuiAccessPeersTest, APageAnswersTheAccountsItsPrivilegeAllows)
 {
@@ -80,7 +81,11 @@ TEST_F(GuiAccessPeersTest, APageAnswersTheAccountsItsPrivilegeAllows)
     bool securityMode = false;
     for (const caseT &c : cases) {
         if (c.securityMode && !securityMode) {
-            const std::string enabled = Command("enable system security_mode");
+            // In security mode the Security Officer logs in from afar only
+            // from an address of the remote officer list.
+            std::string enabled = Command(std::string("add user rso ipaddress=") + GUI_PEERS_HOST_A);
+            enabled += Command("enable user rso");
+            enabled += Command("enable system security_mode");
             ASSERT_FALSE(HttpPeersHas(enabled, "Error")) << enabled;
             securityMode = true;
         }

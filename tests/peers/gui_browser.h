@@ -5,7 +5,8 @@
 // writes into its profile, with every service that would reach beyond the
 // unit turned off and every host name but the loopback address left
 // unresolved. The test starts it and ends it by its process (the
-// destructor kills its process group, on failure too). Each page visit
+// destructor kills its process group, on failure too; a test process that
+// is killed takes the browser with it). Each page visit
 // sets the Authorization header, navigates, reads the DOM with the
 // expressions given and saves a screenshot into the test's output folder.
 #pragma once
@@ -78,7 +79,9 @@ inline ::testing::AssertionResult GuiBrowserStart(guiBrowserT *browser, const st
     std::filesystem::create_directories(browser->profile);
     const std::vector<std::string> argv = {
         "sh", "-c",
-        std::string("exec ") + GUI_BROWSER_PATH +
+        // setpriv: the browser dies with the test process, even one that is
+        // killed before its destructors run.
+        std::string("exec setpriv --pdeathsig KILL ") + GUI_BROWSER_PATH +
             " --headless --no-sandbox --disable-gpu --remote-debugging-port=0 --remote-debugging-address=127.0.0.1"
             " --user-data-dir=" + browser->profile +
             " --no-first-run --no-default-browser-check --disable-background-networking --disable-component-update"

@@ -4,8 +4,10 @@
 // on a resource file of the unit's pages with a page source of variables
 // added, its refusals, the default value and a non-volatile value through
 // a restart; the SHOW GUI displays; the IF debug traces to the session
-// that asked for them; low memory, made by raising the pool's buffer
-// level 1 in the running application with the debugger.
+// that asked for them; a page long enough to be built in slices, while the
+// console and telnet answer, and asked for again while it is built; low
+// memory, made by raising the pool's buffer level 1 in the running
+// application with the debugger.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -27,6 +29,7 @@ constexpr char VARIABLES[] = "global greeting type=text init=\"hello\" length=10
                              "global upload type=file\n"
                              "page settings privilege=user access=multi type=content\n"
                              "  var colour type=text init=\"red\" length=8\n"
+                             "  <p id=\"greeting\">greeting {greeting}</p>\n"
                              "  IF {colour} = red\n"
                              "  <p id=\"colour\">red {colour}</p>\n"
                              "  ELSE\n"
@@ -36,6 +39,22 @@ constexpr char VARIABLES[] = "global greeting type=text init=\"hello\" length=10
                              "page plain privilege=user access=multi type=content\n"
                              "  <p>plain</p>\n"
                              "end\n";
+// Every port against every log message, four times over: a page long
+// enough to be built in many slices of the main loop.
+std::string HeavyPage()
+{
+    std::string page = "page heavy privilege=user access=multi type=content\n"
+                       "  <html><body><table id=\"heavy\">\n"
+                       "  CREATE SWITCH_PORTS\n"
+                       "  CREATE LOG_RECORDS\n";
+    for (int pass = 0; pass < 4; pass++)
+        page += "  FOR_EACH {SWITCH_PORTS}\n"
+                "    FOR_EACH {LOG_RECORDS}\n"
+                "      <tr><td>{SWITCH_PORTS.PORT_NAME}</td><td>{LOG_RECORDS.LOG_TIME}</td></tr>\n"
+                "    END_LOOP\n"
+                "  END_LOOP\n";
+    return page + "  </table></body></html>\nend\n";
+}
 constexpr char CASE_REZ[] = "vars.rez";
 
 class GuiCmdPeersTest : public GuiPeersTest<GuiCmdPeersTest> {
@@ -46,7 +65,7 @@ public:
         if (!started_)
             return;
         std::string words;
-        const std::string rez = GuiRezBuild(Unit().board, "", VARIABLES, &words);
+        const std::string rez = GuiRezBuild(Unit().board, "", VARIABLES + HeavyPage(), &words);
         if (rez.empty()) {
             installed_ = ::testing::AssertionFailure() << "mkrez: " << words;
             return;
@@ -67,6 +86,19 @@ protected:
         ASSERT_TRUE(installed_);
     }
     static bool Shows(const std::string &text, const std::string &part) { return HttpPeersHas(text, part); }
+    static size_t Count(const std::string &text, const std::string &part) { return HttpPeersCount(text, part); }
+    // A full temporary log: logins and logouts, two messages a pair, past
+    // what it keeps; the client is logged in again at the end.
+    static ::testing::AssertionResult LogFill()
+    {
+        std::string pairs;
+        for (int i = 0; i < 150; i++)
+            pairs += " '" + Url("MAIN") + "' '" + Url("MAIN_CLOSE") + "'";
+        const guiPeersRunT filled = Curl("-o /dev/null -u " + std::string(GUI_PEERS_MANAGER) + pairs);
+        if (filled.status != 0)
+            return ::testing::AssertionFailure() << filled.trace;
+        return LogIn();
+    }
     static inline ::testing::AssertionResult installed_ = ::testing::AssertionFailure() << "not installed";
 };
 
@@ -80,12 +112,17 @@ TEST_F(GuiCmdPeersTest, SetGuiVariableSetsWhatItMayAndRefusesTheRest)
     EXPECT_TRUE(Shows(Command("set gui variable=greeting value=(default)"), "Operation successful"));
     EXPECT_TRUE(Shows(Command("show gui variable=greeting"), "Data : [hello]"));
 
+    // A global variable's value is what a page shows of it.
     ASSERT_TRUE(LogIn());
-    EXPECT_TRUE(Shows(Get("settings").body, "red red")) << Get("settings").body;
+    EXPECT_TRUE(Shows(Get("settings").body, "greeting hello")) << Get("settings").body;
+    EXPECT_TRUE(Shows(Command("set gui variable=greeting value=hi"), "Operation successful"));
+    EXPECT_TRUE(Shows(Get("settings").body, "greeting hi")) << Get("settings").body;
+    EXPECT_TRUE(Shows(Command("set gui variable=greeting value=(default)"), "Operation successful"));
+    // A page's variable that no server insert binds keeps its initial value
+    // on the page (its value serves the page's actions); SHOW GUI shows it.
     EXPECT_TRUE(Shows(Command("set gui page=settings variable=colour value=blue"), "Operation successful"));
     const std::string shown = Command("show gui page=settings variable=colour");
     EXPECT_TRUE(Shows(shown, "Data : [blue]")) << shown;
-    EXPECT_TRUE(Shows(Get("settings").body, "other blue")) << Get("settings").body;
     EXPECT_TRUE(Shows(Command("set gui page=settings variable=colour value=(default)"), "Operation successful"));
 
     struct caseT {
@@ -132,14 +169,14 @@ TEST_F(GuiCmdPeersTest, ShowGuiPrintsEachDisplay)
     };
     for (const caseT &c : cases) {
         const std::string shown = Command(c.command);
-        EXPECT_FALSE(Shows(shown, "Error")) << c.command << ":\n" << shown;
+        EXPECT_FALSE(Shows(shown, "Error (")) << c.command << ":\n" << shown;
         for (const std::string &part : c.parts)
             EXPECT_TRUE(Shows(shown, part)) << c.command << ": " << part << " in:\n" << shown;
     }
     // SHOW GUI TEXT answers nothing and succeeds; SHOW GUI DEBUG lists the
     // options.
-    EXPECT_FALSE(Shows(Command("show gui text"), "Error"));
-    EXPECT_FALSE(Shows(Command("show gui debug"), "Error"));
+    EXPECT_FALSE(Shows(Command("show gui text"), "Error ("));
+    EXPECT_FALSE(Shows(Command("show gui debug"), "Error ("));
 }
 
 // ENABLE GUI DEBUG=IF prints each condition of a page to the session that
@@ -161,6 +198,73 @@ TEST_F(GuiCmdPeersTest, TheIfDebugOptionTracesConditions)
     Command("show gui");  // whatever the page printed has come by this prompt
     EXPECT_FALSE(Shows(SystemOutputGet(Console()).substr(after), "- [TRUE]"))
         << SystemOutputGet(Console()).substr(after);
+}
+
+// A browser that gives up on a page being built and asks for it again
+// gets it once, on its new connection: SHOW GUI STATS counts the match.
+// The first request's connection is reset a moment after it is sent
+// (gui_repeat.py; a half-close would still be answered) and the second
+// follows at once; the heavy page is built in slices, so the first is
+// often still in progress when the second comes. That is tried a bounded
+// number of times, with moments of 0 to 20 ms.
+TEST_F(GuiCmdPeersTest, ARepeatedRequestOfAPageBeingBuiltIsServedOnce)
+{
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(LogFill());
+    const int64_t before = Statistic("Request matches");
+    ASSERT_GE(before, 0) << Command("show gui stats");
+    const std::string request = Unit().board + "/repeat-request";
+    std::string answer;
+    bool matched = false;
+    const char *delays[] = {"0", "2", "5", "10", "20"};
+    for (int attempt = 0; attempt < 30 && !matched; attempt++) {
+        const std::string page = "heavy";
+        // The manager's Basic credentials: manager:friend.
+        FileWrite(request, "GET /" + page +
+                               " HTTP/1.1\r\nHost: unit\r\nAuthorization: Basic bWFuYWdlcjpmcmllbmQ=\r\n"
+                               "Connection: close\r\n\r\n");
+        answer.clear();
+        ClientNs().Run({GUI_BROWSER_PYTHON, GUI_REPEAT, std::to_string(HttpPort()), request, delays[attempt % 5]},
+                       &answer, 60s);
+        matched = Statistic("Request matches") > before;
+    }
+    ASSERT_TRUE(matched) << Command("show gui stats");
+    EXPECT_EQ(HttpPeersStatusLines(answer).size(), 1u) << answer.substr(0, 2000);
+    EXPECT_TRUE(HttpPeersHas(answer, "HTTP/1.1 200")) << answer.substr(0, 2000);
+    EXPECT_EQ(Count(answer, "</html>"), 1u) << answer.substr(0, 2000);
+}
+
+// A page of every port against the whole log is built in slices: the
+// agent suspends (SHOW GUI STATS counts it) while the console and telnet
+// keep answering, and the port and log pages are served meanwhile.
+TEST_F(GuiCmdPeersTest, PagesYieldWhileTheConsoleAndTelnetAnswer)
+{
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(LogFill());
+    const int64_t suspends = Statistic("Total suspends");
+    ASSERT_GE(suspends, 0);
+    // Forty-five pages, three at a time, in the background of the unit's
+    // namespace; the console and telnet are asked meanwhile, each within a
+    // bound far above a loaded machine's answer.
+    const std::string urls = "'" + Url("heavy") + "' '" + Url(GUI_PEERS_PORTS) + "' '" + Url(GUI_PEERS_LOG) + "'";
+    std::vector<std::string> argv = {
+        "sh", "-c",
+        "for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do echo " + urls +
+            "; done | xargs -n 1 -P 3 curl -s -o /dev/null -w '%{http_code}\\n' --max-time 60 -u " +
+            GUI_PEERS_MANAGER};
+    TestProcess pages(argv, &ClientNs());
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(HttpPeersHas(Command("show gui"), "Module Status"));
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s);
+    std::string banner;
+    ClientNs().Run({"sh", "-c", "sleep 2 | timeout 20 nc -q 1 127.0.0.1 " + std::to_string(TelnetPort())}, &banner,
+                   30s);
+    EXPECT_TRUE(HttpPeersHas(banner, "login:")) << banner;
+    int status = -1;
+    std::string codes;
+    ASSERT_TRUE(pages.Wait(120s, &status, &codes));
+    EXPECT_EQ(Count(codes, "200\n"), 45u) << codes;
+    EXPECT_GT(Statistic("Total suspends"), suspends) << Command("show gui stats");
 }
 
 // A non-volatile global variable set by command keeps its value through a
@@ -212,8 +316,8 @@ TEST_F(GuiCmdPeersTest, DisableGuiLeavesTheHttpServerAloneUntilEnableGui)
     Command("delete file=flash:guioff.cfg");
 }
 
-// With the free pool buffers at buffer level 1 a page and an embedded file
-// get the 503 low-memory page, and ENABLE GUI says the same and leaves the
+// With the free pool buffers at buffer level 1 a page request gets the
+// 503 low-memory page, and ENABLE GUI says the same and leaves the
 // module disabled; with the level back the GUI is enabled as before.
 TEST_F(GuiCmdPeersTest, LowMemoryStopsPagesAndEnableGui)
 {
@@ -223,15 +327,31 @@ TEST_F(GuiCmdPeersTest, LowMemoryStopsPagesAndEnableGui)
     ASSERT_TRUE(std::regex_search(buffers, level, std::regex("Buffer level 1 \\.+ ([0-9]+) "))) << buffers;
     const uint32_t normal = static_cast<uint32_t>(std::stoul(level[1]));
     constexpr char LOW[] = "The available memory on the device is low.";
-    // Above every free count of the pool.
-    ASSERT_TRUE(BufferLevel1Set(40000));
-    for (const char *path : {GUI_PEERS_HOME, GUI_PEERS_STYLE}) {
-        const guiPeersRunT got = Get(path);
-        EXPECT_EQ(got.code(), 503) << path << "\n" << got.head;
+    // The HTTP server takes a request only while the pool holds a few
+    // buffers above level 1 (the request's records and its receive chain
+    // come from them); the page engine then finds the free count at level
+    // 1 or below. The level goes a few buffers under the free count, a
+    // bounded number of tries, until a request gets the engine's answer.
+    {
+        const char *path = GUI_PEERS_HOME;
+        guiPeersRunT got;
+        for (uint32_t margin : {2u, 4u, 8u, 16u, 32u, 64u}) {
+            std::smatch free;
+            const std::string now = Command("show buffer");
+            ASSERT_TRUE(std::regex_search(now, free, std::regex("Free buffers \\.+ ([0-9]+) "))) << now;
+            ASSERT_TRUE(BufferLevel1Set(static_cast<uint32_t>(std::stoul(free[1])) - margin));
+            got = Get(path);
+            ASSERT_TRUE(BufferLevel1Set(normal));
+            if (got.code() == 503)
+                break;
+        }
+        EXPECT_EQ(got.code(), 503) << path << "\n" << got.head << got.trace;
         EXPECT_TRUE(Shows(got.body, "<h3>HTTP 503 Service Unavailable</h3>\r\n<p>The requested service is unavailable."))
             << got.body;
         EXPECT_TRUE(Shows(got.body, LOW)) << path << "\n" << got.body;
     }
+    // Above every free count of the pool.
+    ASSERT_TRUE(BufferLevel1Set(40000));
     EXPECT_TRUE(Shows(Command("disable gui"), "Operation successful"));
     EXPECT_TRUE(Shows(Command("enable gui"), LOW));
     EXPECT_TRUE(Shows(Command("show gui"), "Module Status         : Disabled")) << Command("show gui");

@@ -3,9 +3,8 @@
 // the logins and logouts it brings, the home page against SHOW ETH and the
 // flash files, the port page against SHOW SWITCH PORT with one port up and
 // one down, the embedded style sheet and image against their source files,
-// a flash file beside the pages, the logged-in clients through a restart,
-// a repeated request of a page being built, and pages that yield while
-// telnet and the console answer.
+// a flash file beside the pages, and the logged-in clients through a
+// restart.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -199,80 +198,6 @@ TEST_F(GuiPagesPeersTest, AFlashFileReachesTheBrowser)
     // The browser shows the text with its line ends as newlines.
     EXPECT_EQ(seen.values[0], std::regex_replace(curl.body, std::regex("\r"), "")) << seen.output;
     Command("delete file=flash:browser.txt");
-}
-
-// A browser that gives up on a page being built and asks for it again
-// gets it once, on its new connection: SHOW GUI STATS counts the match.
-// The first request's connection closes as soon as it is sent and the
-// second follows at once; the port and log pages yield while they are
-// built, so the first is often still in progress when the second comes.
-// That is tried a bounded number of times.
-TEST_F(GuiPagesPeersTest, ARepeatedRequestOfAPageBeingBuiltIsServedOnce)
-{
-    ASSERT_TRUE(LogIn());
-    const int64_t before = Statistic("Request matches");
-    ASSERT_GE(before, 0) << Command("show gui stats");
-    const std::string folder = Unit().board + "/again";
-    std::filesystem::create_directories(folder);
-    std::string answer;
-    bool matched = false;
-    for (int attempt = 0; attempt < 30 && !matched; attempt++) {
-        const std::string page = attempt % 2 == 0 ? GUI_PEERS_LOG : GUI_PEERS_PORTS;
-        // manager:friend
-        FileWrite(folder + "/request", "GET /" + page +
-                                           " HTTP/1.1\r\nHost: unit\r\nAuthorization: Basic bWFuYWdlcjpmcmllbmQ=\r\n"
-                                           "Connection: close\r\n\r\n");
-        const std::string nc = "nc -q 0 127.0.0.1 " + std::to_string(HttpPort()) + " <" + folder +
-                               "/request >/dev/null; nc -q 30 127.0.0.1 " + std::to_string(HttpPort()) + " <" +
-                               folder + "/request";
-        answer.clear();
-        ClientNs().Run({"sh", "-c", nc}, &answer, 60s);
-        matched = Statistic("Request matches") > before;
-    }
-    ASSERT_TRUE(matched) << Command("show gui stats");
-    EXPECT_EQ(HttpPeersStatusLines(answer).size(), 1u) << answer.substr(0, 2000);
-    EXPECT_TRUE(HttpPeersHas(answer, "HTTP/1.1 200")) << answer.substr(0, 2000);
-    EXPECT_EQ(Count(answer, "</html>"), 1u) << answer.substr(0, 2000);
-}
-
-// Pages of every port and of the whole log are built in slices: the
-// agent suspends (SHOW GUI STATS counts it) while the console and telnet
-// keep answering.
-TEST_F(GuiPagesPeersTest, PagesYieldWhileTheConsoleAndTelnetAnswer)
-{
-    ASSERT_TRUE(LogIn());
-    // A full log: logins and logouts, two messages a pair, past what the
-    // temporary log keeps.
-    std::string pairs;
-    for (int i = 0; i < 150; i++)
-        pairs += " '" + Url("MAIN") + "' '" + Url("MAIN_CLOSE") + "'";
-    Curl("-o /dev/null -u " + std::string(GUI_PEERS_MANAGER) + pairs);
-    ASSERT_TRUE(LogIn());
-    const int64_t suspends = Statistic("Total suspends");
-    ASSERT_GE(suspends, 0);
-    const std::string scratch = Unit().board + "/yield";
-    std::filesystem::create_directories(scratch);
-    // Thirty pages, three at a time, in the background of the unit's
-    // namespace; the console and telnet are asked meanwhile.
-    const std::string urls = "'" + Url(GUI_PEERS_PORTS) + "' '" + Url(GUI_PEERS_LOG) + "'";
-    std::vector<std::string> argv = {
-        "sh", "-c",
-        "for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15; do echo " + urls +
-            "; done | xargs -n 1 -P 3 curl -s -o /dev/null -w '%{http_code}\\n' --max-time 60 -u " +
-            GUI_PEERS_MANAGER};
-    TestProcess pages(argv, &ClientNs());
-    std::string banner;
-    ClientNs().Run({"sh", "-c", "sleep 2 | timeout 20 nc -q 1 127.0.0.1 " + std::to_string(TelnetPort())}, &banner,
-                   30s);
-    EXPECT_TRUE(HttpPeersHas(banner, "login:")) << banner;
-    const auto asked = std::chrono::steady_clock::now();
-    EXPECT_TRUE(HttpPeersHas(Command("show gui"), "Module Status"));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 10s);
-    int status = -1;
-    std::string codes;
-    ASSERT_TRUE(pages.Wait(120s, &status, &codes));
-    EXPECT_EQ(Count(codes, "200\n"), 30u) << codes;
-    EXPECT_GT(Statistic("Total suspends"), suspends) << Command("show gui stats");
 }
 
 // The logged-in clients live in "config.gui": a client that never logged

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,10 +20,15 @@
 inline std::string GuiRezBuild(const std::string &folder, const std::string &options, const std::string &extra,
                                std::string *words)
 {
-    std::string sources;
+    // common.page first: the names it defines serve the others.
+    std::vector<std::string> pages;
     for (const auto &entry : std::filesystem::directory_iterator(GUI_PAGES_DIR))
-        if (entry.path().extension() == ".page")
-            sources += " " + entry.path().string();
+        if (entry.path().extension() == ".page" && entry.path().filename() != "common.page")
+            pages.push_back(entry.path().string());
+    std::sort(pages.begin(), pages.end());
+    std::string sources = std::string(" ") + GUI_PAGES_DIR + "/common.page";
+    for (const std::string &page : pages)
+        sources += " " + page;
     if (!extra.empty()) {
         FileWrite(folder + "/extra.page", extra);
         sources += " " + folder + "/extra.page";
