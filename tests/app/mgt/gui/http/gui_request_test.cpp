@@ -24,7 +24,9 @@
 #include "guirez.h"
 #include "http_unit.h"
 #include "mono.h"
+#include "mono_app_int.h"
 #include "mono_app_main.h"
+#include "shim_thread.h"
 #include "shim_file.h"
 #include "sys.h"
 #include "tcp.h"
@@ -126,6 +128,8 @@ protected:
     void TearDown() override
     {
         guiYieldWork_g = nullptr;
+        monoAppMainLoopStarted_g = 0;
+        guiYieldClock_g = sysMicrosecondsGet;
         monoAppSecurityMode_g = 0;
         guiRequestInit();
         guiResourceUnload();
@@ -432,6 +436,44 @@ TEST_F(guiRequestTest, TheAgentBuildsOneRequestPerPassInArrivalOrder)
     EXPECT_EQ(guiWorkFlags_g & GUI_WORK_REQUESTS, 0u);
     EXPECT_EQ(guiStatus_g.statistics.totalSuspends, 3u);
     (void)first;
+}
+
+// On the agent's own thread a page past the slice of the main loop's pass
+// hands control back at its checks: the main loop runs on between resumes,
+// the page's yields are counted and rolled when the next request is taken.
+TEST_F(guiRequestTest, APageOnTheAgentThreadYieldsToTheMainLoopPastTheSlice)
+{
+    Login();
+    guiAgentCreate();
+    ASSERT_NE(guiThread_g, nullptr);
+    guiYieldWork_g = nullptr;
+    monoAppMainLoopStarted_g = 1;
+    monoAppPassStartTime_g = 0;
+    guiYieldClock_g = [] { return GUI_YIELD_SLICE_US + 1000; };
+    uint32_t resumes = 0;
+    auto serve = [&](const char *path) {
+        Send(path);
+        resumes = 0;
+        for (; resumes < 500 && (guiWorkFlags_g & GUI_WORK_REQUESTS) != 0; ++resumes) {
+            ASSERT_EQ(threadResume(guiThread_g), TRUE);
+            Run();
+        }
+    };
+    serve("open");
+    const uint32_t suspends = guiPageSuspend_g.count;
+    EXPECT_GT(resumes, 1u) << "the page came back before it was done";
+    EXPECT_GT(suspends, 0u);
+    EXPECT_EQ(guiPageSuspend_g.time, suspends * (GUI_YIELD_SLICE_US + 1000));
+    stream_ += Read();
+    std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_NE(got[0].body.find("open page"), std::string::npos);
+
+    serve("manage");
+    EXPECT_EQ(guiStatus_g.statistics.lastPageSuspends, suspends);
+    EXPECT_GE(guiStatus_g.statistics.totalSuspends, suspends);
+    monoAppMainLoopStarted_g = 0;
+    guiYieldClock_g = sysMicrosecondsGet;
 }
 
 // A connection that goes while its page waits takes the request with it;
