@@ -102,8 +102,10 @@ void guiAgentPass()
         guiWorkFlags_g = guiWorkFlags_g & ~GUI_WORK_INSTALL_CLEAR;
         guiResourceTemporaryNameClear();
     }
+    // Through the reload: a configuration that ran "disable gui" before
+    // this pass leaves nothing to load.
     if ((guiWorkFlags_g & GUI_WORK_LOAD) != 0) {
-        guiResourceFileLoad(1);
+        guiResourceFileReload(1);
         guiWorkFlags_g = guiWorkFlags_g & ~GUI_WORK_LOAD;
     }
     if (guiMain_g.commandPending != 0)

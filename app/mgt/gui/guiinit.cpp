@@ -1,8 +1,12 @@
-// The GUI as a module of the application: its initialiser, its part of the
-// configuration script and its rows in SHOW DEBUG.
+// The GUI as a module of the application: its initialiser (the records,
+// the object engine, the request queue and the GUI task, whose first pass
+// loads the resource file), its part of the configuration script and its
+// rows in SHOW DEBUG.
 #include "gui.h"
+#include "guiagent.h"
 #include "guidebug.h"
 #include "guimain.h"
+#include "guiobject.h"
 #include "guirez.h"
 #include "guitext.h"
 #include "shell_cmd_debug.h"
@@ -42,7 +46,17 @@ void guiModuleInit()
     guiResourceMessagesInstall();
     guiMainRecordInit();
     guiDebugInit();
+    const uint32_t clearTemporary = guiResourceNameInit();
+    guiGetInitialise();
+    guiRequestInit();
+    guiAgentCreate();
+    // The GUI task's first pass clears the temporary install's name when
+    // the name came from it, then loads the resource file.
+    guiWorkFlags_g = clearTemporary != 0 ? GUI_WORK_INSTALL_CLEAR : 0;
+    guiMain_g.commandPending = 0;
+    guiRequestState_g = 0;
     guiStatisticsClear();
+    guiWorkFlags_g = guiWorkFlags_g | GUI_WORK_LOAD;
     shellDebugModuleRegister(GUI_MODULE_ID, nullptr, debugShow_f, DISABLE_TEXT);
 }
 

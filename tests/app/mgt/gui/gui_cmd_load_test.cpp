@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gui_cmd_fixture.h"
+#include "guiagent.h"
 #include "guicfg.h"
 #include "shim_file.h"
 
@@ -130,6 +131,26 @@ TEST_F(guiCmdLoadTest, NonVolatileValueOutlivesAReloadUntilDisable)
     EXPECT_TRUE(Has(Command("enable gui"), OK));
     EXPECT_TRUE(Has(Command("show gui"), "Status                : Good\r\n"));
     EXPECT_TRUE(Has(Command("show gui variable=sysName"), "  Data : [switch]\r\n"));
+}
+
+TEST_F(guiCmdLoadTest, TheFirstPassLoadsNothingAfterTheConfigurationDisabledTheGui)
+{
+    // "disable gui" of the boot configuration ran before the GUI task's
+    // first pass, which then finds the load queued.
+    Install();
+    EXPECT_TRUE(Has(Command("disable gui"), OK));
+    guiWorkFlags_g = GUI_WORK_LOAD;
+    guiAgentPass();
+    EXPECT_EQ(guiStatus_g.loaded, 0u);
+    EXPECT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_DISABLED);
+    EXPECT_EQ(guiWorkFlags_g & GUI_WORK_LOAD, 0u);
+    EXPECT_TRUE(Has(Command("show gui page"), "No pages found"));
+
+    // Enabled, the same pass loads the file.
+    guiEnabledSet(true);
+    guiWorkFlags_g = GUI_WORK_LOAD;
+    guiAgentPass();
+    EXPECT_EQ(guiStatus_g.loaded, 1u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gui_cmd_fixture.h"
 #include "guidebug.h"
 #include "mono.h"
+#include "shell_cmd_debug.h"
 #include "utlprint.h"
 
 namespace {
@@ -42,6 +43,20 @@ TEST_F(guiCmdTest, DebugOptionsGoToTheEnablingSessionAndComeOffOneByOne)
     guiDebugPrint(GUI_DEBUG_IF, "still");
     EXPECT_EQ(cmdDriverCollect().text(SESSION), "still");
 
+    // SHOW DEBUG names the option that is on; DISABLE DEBUG switches the
+    // module's options off through DISABLE GUI DEBUG=ALL. (Off CLI_Shell
+    // the debug display must not hand control to a main loop.)
+    shellDebugYieldSet([]() -> BOOL { return TRUE; });
+    const std::string active = Command("show debug active=gui");
+    EXPECT_TRUE(Has(active, "Selected Debug Options for Module")) << active;
+    EXPECT_TRUE(Has(active, "IF ")) << active;
+    EXPECT_FALSE(Has(active, "COMMAND")) << active;
+    Command("disable debug active=gui");
+    EXPECT_FALSE(guiDebugEnabled(GUI_DEBUG_ALL));
+    const std::string none = Command("show debug active=gui");
+    EXPECT_FALSE(Has(none, "Selected Debug Options")) << none;
+    shellDebugYieldSet(nullptr);
+
     EXPECT_TRUE(Has(Command("ena gui deb=all"), OK));
     for (uint32_t bit = GUI_DEBUG_VARIABLE; bit <= GUI_DEBUG_STATS; bit <<= 1)
         EXPECT_TRUE(guiDebugEnabled(bit)) << bit;
@@ -54,10 +69,14 @@ TEST_F(guiCmdTest, DebugOptionsGoToTheEnablingSessionAndComeOffOneByOne)
 TEST_F(guiCmdTest, RefusalsNameWhatIsWrongAndChangeNothing)
 {
     struct caseT {
-        const char *line;
+        std::string line;
         const char *expected;
     };
+    // Names and values longer than the command keeps are the parser's to refuse.
     const caseT cases[] = {
+        {"set gui variable=a value=" + std::string(100, 'v'), "Parameter VALUE, string too long; maximum length is 99"},
+        {"set gui variable=" + std::string(22, 'n') + " value=1", "Parameter VARIABLE, string too long; maximum length is 21"},
+        {"show gui page=" + std::string(50, 'p'), "Parameter PAGE, string too long; maximum length is 49"},
         {"enable gui debug", "Parameter DEBUG requires a value"},
         {"disable gui debug", "Parameter DEBUG requires a value"},
         {"enable gui debug=bogus", "bogus"},

@@ -117,8 +117,9 @@ protected:
     {
         httpUnitTest::SetUp();
         guiModuleInit();
-        guiGetInitialise();
-        guiRequestInit();
+        // The test loads the file itself: the agent's first-pass load that
+        // the initialiser queues would load it again between requests.
+        guiWorkFlags_g = 0;
         guiEnabledSet(true);
         Put(REZ_FILE_f, rez_f);
         guiResourceFileNameSet(REZ_NAME_f);
