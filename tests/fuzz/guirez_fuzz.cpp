@@ -95,8 +95,9 @@ void LoadedCheck(size_t size)
                 RangeCheck(action->blockOffset, action->blockLength, dataEnd);
             });
     });
-    Walk<guiElementT>(guiMain_g.elements,
-                      [dataEnd](guiElementT *element) { RangeCheck(element->templateOffset, element->templateSize, dataEnd); });
+    Walk<guiElementT>(guiMain_g.elements, [dataEnd](guiElementT *element) {
+        RangeCheck(element->templateOffset, element->templateSize, dataEnd);
+    });
     Walk<guiEmbeddedFileT>(guiMain_g.embeddedFiles,
                            [dataEnd](guiEmbeddedFileT *file) { RangeCheck(file->offset, file->length, dataEnd); });
     uint8_t byte = 0;

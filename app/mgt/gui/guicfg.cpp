@@ -51,14 +51,17 @@ std::vector<uint8_t> contents_f(uint32_t optionWord)
     u32Put_f(&bytes, GUI_CONFIG_VERSION);
     bytes.resize(GUI_CONFIG_OPTION_AT, 0);
     u32Put_f(&bytes, optionWord);
-    const utlListT clients = guiMain_g.loggedInClients;
-    u32Put_f(&bytes, clients != nullptr ? utlListCountGet(clients) : 0);
+    // The count is of the addresses written, so that it always matches them.
+    std::vector<uint32_t> clients;
     utlListIterT walk;
-    if (clients != nullptr) {
-        utlListIterInit(&walk, clients);
+    if (guiMain_g.loggedInClients != nullptr) {
+        utlListIterInit(&walk, guiMain_g.loggedInClients);
         while (uintptr_t address = utlListIterNext(&walk))
-            u32Put_f(&bytes, static_cast<uint32_t>(address));
+            clients.push_back(static_cast<uint32_t>(address));
     }
+    u32Put_f(&bytes, static_cast<uint32_t>(clients.size()));
+    for (uint32_t address : clients)
+        u32Put_f(&bytes, address);
     std::vector<const guiVariableT *> saved;
     if (guiMain_g.globalVariables != nullptr) {
         utlListIterInit(&walk, guiMain_g.globalVariables);

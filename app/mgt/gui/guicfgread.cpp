@@ -188,8 +188,11 @@ uint32_t guiConfigFileRead(uint32_t *writtenFlag, uint32_t *noticeWord)
     if (!parse_f(bytes, &saved))
         return MSG_READ_ERROR;
     *noticeWord = saved.optionWord;
-    for (uint32_t address : saved.clients)
-        utlListAdd(guiMain_g.loggedInClients, address);
+    // 0.0.0.0 is no client (and no item a list can hold).
+    for (uint32_t address : saved.clients) {
+        if (address != 0)
+            utlListAdd(guiMain_g.loggedInClients, address);
+    }
     bool mismatched = false;
     for (const savedVariableT &variable : saved.variables)
         mismatched = !variableRestore_f(variable) || mismatched;

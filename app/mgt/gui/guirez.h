@@ -194,8 +194,8 @@ uint32_t guiResourceTemporaryNameClear();
 // non-zero): header, embedded files, pages, elements, global variables,
 // settings, then "config.gui". 0, or the resource status 1 to 9. The GUI
 // status block's resourceStatus is 10 meanwhile and the result afterwards;
-// the loader yields (guiYieldCheck) within its loops. A failed table
-// leaves what the earlier tables built; guiResourceUnload frees it.
+// the loader yields (guiYieldCheck) within its loops. Any failure frees
+// what the load had built and closes the file.
 uint32_t guiResourceFileLoad(uint32_t check);
 // Frees everything a load built (the tables, their variables' values, the
 // list of list variables) and closes the file. Safe to call at any time.

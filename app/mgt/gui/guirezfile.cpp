@@ -12,6 +12,7 @@
 namespace {
 
 fileDescT *handle_f = nullptr;
+uint32_t handleSize_f = 0;  // the open file's size, taken once at open
 char configured_f[GUI_RESOURCE_NAME_MAX + 1] = {};
 
 }  // namespace
@@ -77,7 +78,7 @@ void guiRezText(char *to, const uint8_t *from, uint32_t width)
 
 uint32_t guiRezOpenDataEnd()
 {
-    return handle_f != nullptr ? guiRezDataEnd(guiMain_g.fileSize, fileSizeGet(handle_f)) : 0;
+    return handle_f != nullptr ? guiRezDataEnd(guiMain_g.fileSize, handleSize_f) : 0;
 }
 
 uint32_t guiResourceFileOpen(fileDescT **handle)
@@ -89,6 +90,7 @@ uint32_t guiResourceFileOpen(fileDescT **handle)
         handle_f = nullptr;
         return 0;
     }
+    handleSize_f = fileSizeGet(handle_f);
     *handle = handle_f;
     return 1;
 }

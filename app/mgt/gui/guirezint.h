@@ -53,9 +53,6 @@ uint32_t guiRezVariableRead(guiRezReaderT *reader, bool page, guiVariableT **var
 utlListT guiRezVariableListCreate();
 // Reads the settings file named in the header into guiMain_g's settings.
 void guiRezSettingsRead(guiRezReaderT *reader, const char *name);
-// Parses settings text of `length` bytes (NUL-terminated after them) into
-// guiMain_g's settings, stopping where the lines stop being name=value.
-void guiRezSettingsParse(const char *text, uint32_t length);
 
 // Creates the table lists of guiMain_g that do not exist yet.
 void guiRezListsCreate();

@@ -72,7 +72,8 @@ uint32_t tablesRead_f(const uint8_t *header, guiRezReaderT *reader)
         {GUI_REZ_H_GLOBALS, guiRezGlobalsRead},
     };
     for (const auto &table : tables) {
-        const uint32_t status = table.read(reader, guiRezU32(header + table.field), guiRezU32(header + table.field + 4));
+        const uint32_t offset = guiRezU32(header + table.field);
+        const uint32_t status = table.read(reader, offset, guiRezU32(header + table.field + 4));
         if (status != GUI_RESOURCE_OK)
             return status;
     }

@@ -24,9 +24,9 @@ bool pairStore_f(const char *name, size_t nameLength, const char *value, size_t 
     return true;
 }
 
-}  // namespace
-
-void guiRezSettingsParse(const char *text, uint32_t length)
+// Parses settings text of `length` bytes (NUL-terminated after them),
+// stopping where the lines stop being name=value.
+void settingsParse_f(const char *text, uint32_t length)
 {
     scanStateT state = IN_NAME;
     const char *name = text;
@@ -67,6 +67,8 @@ void guiRezSettingsParse(const char *text, uint32_t length)
     }
 }
 
+}  // namespace
+
 void guiRezSettingsRead(guiRezReaderT *reader, const char *name)
 {
     const guiEmbeddedFileT *file = name[0] != '\0' ? guiEmbeddedFileFind(name) : nullptr;
@@ -79,5 +81,5 @@ void guiRezSettingsRead(guiRezReaderT *reader, const char *name)
     if (!guiRezRecordRead(reader, text, file->length))
         return;
     text[file->length] = '\0';
-    guiRezSettingsParse(text, file->length);
+    settingsParse_f(text, file->length);
 }

@@ -1,5 +1,5 @@
 // Variable records of a resource file, page and global, with their values
-// (a text buffer, a file value or a list holder), and the global-variable
+// (a text buffer, a file value or a list value), and the global-variable
 // table.
 #include <algorithm>
 #include <cstring>
@@ -60,13 +60,14 @@ bool valueCreate_f(const uint8_t *record, bool page, guiVariableT *variable)
         utlListAdd(guiMain_g.listVariables, reinterpret_cast<uintptr_t>(variable->list));
         return true;
     }
-    const size_t initial = strnlen(reinterpret_cast<const char *>(record + INITIAL_AT), GUI_REZ_VARIABLE_SIZE - INITIAL_AT);
+    const auto *text = reinterpret_cast<const char *>(record + INITIAL_AT);
+    const size_t initial = strnlen(text, GUI_REZ_VARIABLE_SIZE - INITIAL_AT);
     if (page && (initial > GUI_VARIABLE_VALUE_WIDTH || initial > variable->maxLength))
         return false;
     const size_t copied = std::min<size_t>({initial, variable->maxLength, GUI_VARIABLE_VALUE_WIDTH});
     if (variable->type == GUI_VARIABLE_FILE) {
         variable->file = new guiFileValueT{};
-        std::memcpy(variable->file->name, variable->initialValue, std::min<size_t>(copied, GUI_VARIABLE_VALUE_WIDTH));
+        std::memcpy(variable->file->name, variable->initialValue, copied);
         variable->file->data = page ? utlDtmsgCreate() : nullptr;
         return true;
     }

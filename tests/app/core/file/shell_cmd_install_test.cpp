@@ -363,12 +363,12 @@ TEST_F(installTest, ResourceFileCheck)
     for (uint32_t code = 0; code < std::size(numbers); ++code)
         EXPECT_EQ(guiResourceErrorMsgGet(code), numbers[code]) << code;
 
-    // A checked load of a bad file forgets its name; an empty name unloads.
+    // A checked load of a bad file forgets its name; the next finds none.
     guiResourceFileNameSet("flash:/sum.rsc");
-    EXPECT_EQ(guiResourceFileApply(1), GUI_RESOURCE_CHECKSUM);
+    EXPECT_EQ(guiResourceFileLoad(1), GUI_RESOURCE_CHECKSUM);
     EXPECT_STREQ(guiResourceFileNameGet(), "");
     EXPECT_EQ(guiResourceStatusGet(), GUI_RESOURCE_CHECKSUM);
-    EXPECT_EQ(guiResourceFileApply(0), GUI_RESOURCE_OK);
+    EXPECT_EQ(guiResourceFileLoad(1), GUI_RESOURCE_NO_NAME);
     EXPECT_FALSE(guiResourceLoaded());
 }
 

@@ -179,6 +179,14 @@ TEST_F(guiConfigTest, FilesThatDoNotParseWholeRestoreNothing)
         EXPECT_TRUE(Clients().empty()) << cut;
         EXPECT_STREQ(guiGlobalVariableFind(1)->text, "init") << cut;
     }
+    // Address 0 is no client: it is skipped, and what is written then
+    // reads back.
+    ASSERT_EQ(Read(Header(0, {0, 0xC6120003}) + U32(0)), 0u);
+    EXPECT_EQ(Clients(), std::vector<uint32_t>{0xC6120003});
+    ASSERT_EQ(guiConfigFileWrite(0, 0), 1u);
+    EXPECT_EQ(Read(Content(GUI_CONFIG_FILE_NAME)), 0u);
+    EXPECT_EQ(Clients(), std::vector<uint32_t>{0xC6120003});
+
     // Another version is not ours: nothing, and no error.
     std::string other = good;
     other[3] = 2;

@@ -4,7 +4,12 @@
 // file, the yields of a large load and the name chosen at start.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,7 +48,7 @@ std::vector<uintptr_t> Items(utlListT list)
 
 // Everything a load builds, counted, so that a failed load can be shown to
 // leave nothing behind.
-size_t Built()
+size_t Kept()
 {
     return utlListCountGet(guiMain_g.pages) + utlListCountGet(guiMain_g.embeddedFiles) +
            utlListCountGet(guiMain_g.elements) + utlListCountGet(guiMain_g.globalVariables) +
@@ -72,6 +77,38 @@ protected:
         Make(NAME, bytes);
         guiResourceFileNameSet(NAME);
         return guiResourceFileLoad(check);
+    }
+    // The resource file the builder makes of the page source with the
+    // options ("" when it fails).
+    static std::string Built(const std::string &source, const std::string &options)
+    {
+        char pattern[] = "/tmp/quillon-guirez-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return "";
+        const std::filesystem::path dir = pattern;
+        std::ofstream(dir / "page.src") << source;
+        const std::string command = std::string(MKREZ_PATH) + " " + (dir / "out.rez").string() +
+                                    " --model-name \"Quillon QL-24\" " + options + " " +
+                                    (dir / "page.src").string() + " >/dev/null 2>&1";
+        std::string bytes;
+        if (std::system(command.c_str()) == 0) {
+            std::ifstream file(dir / "out.rez", std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(file), {});
+        }
+        std::filesystem::remove_all(dir);
+        return bytes;
+    }
+    // Loads with the check: the status, the loaded flag, nothing left built
+    // by a failure, and the name forgotten when the check failed.
+    void CheckCase(const char *what, const std::string &bytes, uint32_t status)
+    {
+        EXPECT_EQ(Load(bytes), status) << what;
+        EXPECT_EQ(guiResourceStatusGet(), status) << what;
+        EXPECT_EQ(guiResourceLoaded(), status == GUI_RESOURCE_OK) << what;
+        if (status != GUI_RESOURCE_OK)
+            EXPECT_EQ(Kept(), 0u) << what;
+        const bool checkFailed = status != GUI_RESOURCE_OK && status != GUI_RESOURCE_NO_MAIN;
+        EXPECT_STREQ(guiResourceFileNameGet(), checkFailed ? "" : NAME) << what;
     }
 };
 
@@ -167,58 +204,45 @@ TEST_F(guiResourceTest, EveryTableIsReadIntoItsRecords)
     EXPECT_EQ(guiResourceBytesRead(guiMain_g.fileSize - 4, 4, bytes), 0u);
 
     guiResourceUnload();
-    EXPECT_EQ(Built(), 0u);
+    EXPECT_EQ(Kept(), 0u);
     EXPECT_EQ(guiResourceBytesRead(logo->offset, 1, bytes), 0u) << "the file is closed";
 }
 
+// Files the builder makes with one option each.
 TEST_F(guiResourceTest, CheckStatusesAndWhatAFailedCheckForgets)
 {
-    rez::Spec other = MinimalSpec();
-    other.modelCode = "AB12";
-    rez::Spec anyModel = MinimalSpec();
-    rez::Spec format2 = MinimalSpec();
-    format2.format = 2;
-    rez::Spec noMain = MinimalSpec();
-    noMain.pages[0].name = "MAINX";
-    std::string badSum = rez::Build(MinimalSpec());
-    badSum[badSum.size() - 5] ^= 1;  // a byte of the MAIN page's block
-    std::string odd = rez::Build(MinimalSpec());
-    odd.insert(odd.size() - 4, "xyz");  // 3 data bytes in a padded last word
-    rez::Put32(&odd, 0x07, static_cast<uint32_t>(odd.size()));
-    rez::Checksum(&odd);
-    ASSERT_NE(odd.size() % 4, 0u);
-
+    const std::string source = "page MAIN\n  <p>main</p>\nend\n";
     const struct {
-        const char *what;
-        std::string bytes;
+        const char *options;
         uint32_t status;
     } cases[] = {
-        {"good", rez::Build(MinimalSpec()), GUI_RESOURCE_OK},
-        {"empty model code", rez::Build(anyModel), GUI_RESOURCE_OK},
-        {"size not a multiple of 4", odd, GUI_RESOURCE_OK},
-        {"another model", rez::Build(other), GUI_RESOURCE_MODEL},
-        {"format 2", rez::Build(format2), GUI_RESOURCE_RELEASE},
-        {"no MAIN page", rez::Build(noMain), GUI_RESOURCE_NO_MAIN},
-        {"bad checksum", badSum, GUI_RESOURCE_CHECKSUM},
-        {"shorter than a header", std::string(60, 'x'), GUI_RESOURCE_READ_ERROR},
+        {"--model-code QL24", GUI_RESOURCE_OK},
+        {"", GUI_RESOURCE_OK},  // an empty model code fits every model
+        {"--model-code ql24", GUI_RESOURCE_OK},
+        {"--model-code QL24 --size-rest 3", GUI_RESOURCE_OK},  // the last word padded
+        {"--model-code AB12", GUI_RESOURCE_MODEL},
+        {"--format 2", GUI_RESOURCE_RELEASE},
+        {"--no-main", GUI_RESOURCE_NO_MAIN},
+        {"--bad-checksum", GUI_RESOURCE_CHECKSUM},
     };
     for (const auto &test : cases) {
-        EXPECT_EQ(Load(test.bytes), test.status) << test.what;
-        EXPECT_EQ(guiResourceStatusGet(), test.status) << test.what;
-        EXPECT_EQ(guiResourceLoaded(), test.status == GUI_RESOURCE_OK) << test.what;
-        if (test.status != GUI_RESOURCE_OK)
-            EXPECT_EQ(Built(), 0u) << test.what;
-        // A file that failed its check is not tried again.
-        const bool checkFailed = test.status != GUI_RESOURCE_OK && test.status != GUI_RESOURCE_NO_MAIN;
-        EXPECT_STREQ(guiResourceFileNameGet(), checkFailed ? "" : NAME) << test.what;
+        const std::string bytes = Built(source, test.options);
+        ASSERT_FALSE(bytes.empty()) << test.options;
+        if (std::strstr(test.options, "size-rest") != nullptr)
+            EXPECT_NE(bytes.size() % 4, 0u);
+        CheckCase(test.options, bytes, test.status);
     }
+    CheckCase("shorter than a header", std::string(60, 'x'), GUI_RESOURCE_READ_ERROR);
 
     // Without the check a bad checksum loads; the unit's empty model code
-    // only takes files for every model.
-    EXPECT_EQ(Load(badSum, 0), GUI_RESOURCE_OK);
+    // only takes files for every model; a name without a device is on flash.
+    EXPECT_EQ(Load(Built(source, "--bad-checksum"), 0), GUI_RESOURCE_OK);
     guiMain_g.modelCode[0] = '\0';
-    EXPECT_EQ(Load(rez::Build(other)), GUI_RESOURCE_MODEL);
-    EXPECT_EQ(Load(rez::Build(anyModel)), GUI_RESOURCE_OK);
+    EXPECT_EQ(Load(Built(source, "--model-code AB12")), GUI_RESOURCE_MODEL);
+    EXPECT_EQ(Load(Built(source, "")), GUI_RESOURCE_OK);
+    guiResourceFileNameSet("test.rez");
+    EXPECT_EQ(guiResourceFileLoad(1), GUI_RESOURCE_OK);
+
 
     guiResourceFileNameSet("");
     EXPECT_EQ(guiResourceFileLoad(1), GUI_RESOURCE_NO_NAME);
@@ -267,7 +291,7 @@ TEST_F(guiResourceTest, FieldsPointingOutsideTheFileEndTheLoadAndFreeEverything)
     for (const auto &test : cases) {
         EXPECT_EQ(Load(rez::Patch32(good, test.field, test.value)), GUI_RESOURCE_READ_ERROR) << test.what;
         EXPECT_FALSE(guiResourceLoaded()) << test.what;
-        EXPECT_EQ(Built(), 0u) << test.what;
+        EXPECT_EQ(Kept(), 0u) << test.what;
     }
 
     // Counts in records: actions and variables that run past the file, and
@@ -280,7 +304,7 @@ TEST_F(guiResourceTest, FieldsPointingOutsideTheFileEndTheLoadAndFreeEverything)
     bytes[at.elementsAt + 0x0C] = static_cast<char>(255);
     rez::Checksum(&bytes);
     EXPECT_EQ(Load(bytes), GUI_RESOURCE_READ_ERROR);
-    EXPECT_EQ(Built(), 0u);
+    EXPECT_EQ(Kept(), 0u);
 }
 
 TEST_F(guiResourceTest, PageVariableInitialValueMustFitItsFieldAndMaximumLength)
@@ -300,7 +324,7 @@ TEST_F(guiResourceTest, PageVariableInitialValueMustFitItsFieldAndMaximumLength)
         spec.pages[0].variables = {{.name = "v", .initial = test.initial, .maxLength = test.maxLength}};
         EXPECT_EQ(Load(rez::Build(spec)), test.status) << test.initial;
         if (test.status != GUI_RESOURCE_OK)
-            EXPECT_EQ(Built(), 0u);
+            EXPECT_EQ(Kept(), 0u);
     }
     // A global variable's initial value is only cut to its maximum length.
     rez::Spec spec = MinimalSpec();
