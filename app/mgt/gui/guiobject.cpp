@@ -140,14 +140,24 @@ void traceField_f(const guiFieldT *field, uint32_t type, uint32_t length)
 {
     if (!guiDebugEnabled(GUI_DEBUG_OBJECT))
         return;
-    if (type == GUI_FIELD_DATA_MESSAGE)
-        guiDebugPrint(GUI_DEBUG_OBJECT, "\r\n+ field %3u len=%-4u val=[DATA MESSAGE]", field->id, length);
-    else if (type > GUI_FIELD_DATA_MESSAGE || type == GUI_FIELD_LIST)
+    if (type == GUI_FIELD_DATA_MESSAGE) {
+        guiDebugPrint(GUI_DEBUG_OBJECT, "\r\n+ field %U len=%U val=[DATA MESSAGE]", field->id, 3, length, -4);
+        // The message's first bytes, "..." after them when there are more.
+        char text[GUI_FIELD_INLINE_MAX + 4] = {};
+        uint32_t used = 0;
+        for (const utlDtmsgBlockT *block = field->message->first; block != nullptr && used < GUI_FIELD_INLINE_MAX;
+             block = block->next)
+            for (uint32_t i = 0; i < block->length && used < GUI_FIELD_INLINE_MAX; ++i)
+                text[used++] = static_cast<char>(block->data[i]);
+        if (utlDtmsgLengthGet(field->message) > GUI_FIELD_INLINE_MAX)
+            std::memcpy(text + used, "...", 4);
+        guiDebugPrint(GUI_DEBUG_OBJECT, "\r\n+ field %U len=%U val=[%s]", field->id, 3, length, -4, text);
+    } else if (type > GUI_FIELD_DATA_MESSAGE || type == GUI_FIELD_LIST)
         return;
     else if (length > GUI_FIELD_INLINE_MAX)
-        guiDebugPrint(GUI_DEBUG_OBJECT, "\r\n+ field %3u len=%-4u val=[TOO LONG TO DISPLAY]", field->id, length);
+        guiDebugPrint(GUI_DEBUG_OBJECT, "\r\n+ field %U len=%U val=[TOO LONG TO DISPLAY]", field->id, 3, length, -4);
     else
-        guiDebugPrint(GUI_DEBUG_OBJECT, "\r\n+ field %3u len=%-4u val=[%s]", field->id, length, field->text);
+        guiDebugPrint(GUI_DEBUG_OBJECT, "\r\n+ field %U len=%U val=[%s]", field->id, 3, length, -4, field->text);
 }
 
 }  // namespace
@@ -188,7 +198,7 @@ uint32_t guiAddField(uint32_t field, uint32_t length, uint32_t typeFlags, const 
     }
     if ((typeFlags & GUI_FIELD_CALLER_OWNS) != 0 && type != GUI_FIELD_DATA_MESSAGE) {
         spoil_f(0);
-        guiDebugPrint(GUI_DEBUG_OBJECT, "\r\n ERROR adding field:%u: incorrect type flags %x", field, typeFlags);
+        guiDebugPrint(GUI_DEBUG_OBJECT, "\r\n ERROR adding field:%u: incorrect type flags %y", field, typeFlags);
         return 0;
     }
     if (type == GUI_FIELD_DATA_MESSAGE && utlDtmsgIsValid(value) == 0) {

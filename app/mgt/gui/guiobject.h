@@ -157,8 +157,9 @@ extern const moduleEntryT *guiObjectModuleTable_g;
 
 // ---------------------------------------------------------------- module side
 
-// Begins an object of the list being created. 1, or 0 when the creation
-// state was not idle (the creation is then spoiled).
+// Begins an object of the list being created. 1, or 0 when no list is
+// being created or the creation state was not idle (the creation is then
+// spoiled).
 uint32_t guiStartObject(uint32_t module, uint32_t objectType);
 // Adds one field to the object begun, converting the value at once. A
 // missing value, a length above GUI_FIELD_TEXT_MAX (data messages

@@ -147,7 +147,7 @@ uint32_t guiGetMakeSelectionList(const guiSelectionDescT *descriptor, const char
         guiDebugPrint(GUI_DEBUG_SELECT, "\r\nselectField [%u], length =[%u], uri=[%s]", entry.fieldId,
                       record->itemCount, uri);
         for (const guiSelectionItemT *item = record->items; item != nullptr; item = item->next)
-            guiDebugPrint(GUI_DEBUG_SELECT, "\r\n[%s]", item->text);
+            guiDebugPrint(GUI_DEBUG_SELECT, "\r\n[%w]", item->text, static_cast<int32_t>(item->length));
     }
     if (chain != nullptr) {
         chain->next = guiSelectionLists_g;
@@ -161,8 +161,8 @@ char *guiGetSelectionList(const char *uri, char *output, uint32_t size)
     if (output == nullptr || size == 0)
         return output;
     output[0] = '\0';
-    const guiSelectionListT *chain = guiSelectionLists_g;
-    while (chain != nullptr && (uri == nullptr || std::strcmp(chain->uri, uri) != 0))
+    const guiSelectionListT *chain = uri != nullptr ? guiSelectionLists_g : nullptr;
+    while (chain != nullptr && std::strcmp(chain->uri, uri) != 0)
         chain = chain->next;
     uint32_t used = 0;
     for (const guiSelectionItemT *item = chain != nullptr ? chain->items : nullptr; item != nullptr;

@@ -12,9 +12,11 @@
 #include "gui_objects_read.h"
 #include "guimain.h"
 #include "guiobject.h"
+#include "guidebug.h"
 #include "mono.h"
 #include "sysmod.h"
 #include "utldtmsg.h"
+#include "utlprint.h"
 
 namespace {
 
@@ -434,6 +436,45 @@ TEST_F(guiObjectTest, CreatingAgainReplacesTheListAndPagesGiveEverythingBack)
         guiGetPageEnd("/p");
     }
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "no buffer lost over many pages";
+}
+
+TEST_F(guiObjectTest, TracesFollowTheObjectAndSelectOptions)
+{
+    constexpr uint32_t SESSION = 22;
+    constexpr uint32_t CONSOLE = 16;
+    guiDebugInit();
+    guiDebugOptionsAdd(GUI_DEBUG_OBJECT | GUI_DEBUG_SELECT, SESSION);
+    utlPrintCaptureSet(true);
+    utlPrintCaptureTake(SESSION);
+    utlPrintCaptureTake(CONSOLE);
+    const std::string longText(GUI_FIELD_INLINE_MAX + 1, 'l');
+    build_f = [&](uint8_t) {
+        guiStartObject(MODULE, 1);
+        guiAddNumber(7, 42);
+        guiAddText(8, longText.c_str());
+        utlDtmsgT *message = utlDtmsgCreate();
+        utlDtmsgStringPut(message, "dm");
+        guiAddField(9, 3, GUI_FIELD_DATA_MESSAGE, message, 0);
+        utlDtmsgFree(message);
+        guiAddField(10, 4, GUI_FIELD_TEXT | GUI_FIELD_CALLER_OWNS, "abc", 0);
+        End();
+    };
+    EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/t"), 0u);
+    const std::string traced = utlPrintCaptureTake(SESSION);
+    for (const char *line : {"\r\nguiGetCreateObjectList: Create Object [57].[1]",
+                             "\r\nguiGetCreateObjectList: No selection list for uri [/t]",
+                             "\r\nguiStartObject: [57].[1]", "\r\n+ field   7 len=4    val=[42]",
+                             "\r\n+ field   8 len=101  val=[TOO LONG TO DISPLAY]",
+                             "\r\n+ field   9 len=3    val=[DATA MESSAGE]\r\n+ field   9 len=3    val=[dm]",
+                             "\r\n ERROR adding field:10: incorrect type flags 10000001"})
+        EXPECT_NE(traced.find(line), std::string::npos) << line << "\n" << traced;
+    EXPECT_EQ(utlPrintCaptureTake(CONSOLE),
+              "\r\nERROR:134: in object creation. module [57] objectType [1]. \r\n");
+    guiGetPageEnd("/t");
+    guiDebugInit();
+    utlPrintCaptureTake(SESSION);
+    utlPrintCaptureTake(CONSOLE);
+    utlPrintCaptureSet(false);
 }
 
 }  // namespace
