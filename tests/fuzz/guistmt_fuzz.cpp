@@ -20,11 +20,14 @@
 #include "sys.h"
 #include "sysmod.h"
 #include "utldtmsg.h"
+#include "utlprint.h"
 
 namespace {
 
 constexpr uint16_t PARENTS = 57;
 constexpr uint16_t CHILDREN = 58;
+// PRINT_DEBUG prints to the console without a debug option.
+constexpr uint32_t CONSOLE = 16;
 
 uint32_t parents_f(uint8_t type)
 {
@@ -148,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     guiGetPageEnd(page_f.name);
     guiListVariablesRewind();
     guiMain_g.currentPage = nullptr;
+    // Printed traces wait in pool buffers until the print engine delivers them.
+    utlPrintCaptureTake(CONSOLE);
     const guiObjectCountsT counts = guiObjectCountsGet();
     if (counts.lists + counts.objects + counts.fields + counts.selections + counts.selectionItems != 0 ||
         monoAppBufferFreeCountGet() != freeBefore) {

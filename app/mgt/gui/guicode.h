@@ -48,7 +48,8 @@
 // Refusals (the data error page; the block stops after the statement): an
 // IF or SET length above 255, an ORDER length above 32, a CREATE_SELECT of
 // more than three fields, an IF or FOR_EACH that would open a level past
-// the twentieth, a FOR_EACH that needs a third loop slot, and a statement
+// the twentieth, a FOR_EACH run inside two running loops (it would need a
+// third loop slot), and a statement
 // whose operands run past the end of the block. A condition word longer
 // than 63 characters is cut to its first 63.
 #pragma once

@@ -69,7 +69,8 @@ uint32_t attributeRead_f(utlDtmsgReaderT *reader, const guiAttributeT &attribute
 // last one written): a reader on it, or nullptr when it cannot be read.
 utlDtmsgReaderT *templateOpen_f(const guiElementT *element)
 {
-    if (guiMain_g.elementTemplate == nullptr || guiMain_g.elementTemplateId != element->number) {
+    if (guiMain_g.elementTemplate == nullptr || guiMain_g.elementTemplateId != element->number ||
+        element->number == GUI_ELEMENT_TEMPLATE_NONE) {
         std::vector<uint8_t> bytes(element->templateSize);
         if (guiMain_g.elementTemplate == nullptr)
             guiMain_g.elementTemplate = utlDtmsgCreate();

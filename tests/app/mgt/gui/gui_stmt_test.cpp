@@ -38,7 +38,7 @@ constexpr uint32_t SESSION = 20;
 constexpr char REZ[] = "flash:/stmt.rez";
 
 // Module 57: rows 1 "one", 2 "two", 3 "three", each with the list field 3
-// "a=1,b=2"; type 2 builds no row. Module 58: children of rows 1 and 3
+// "a=1,b=2" and the data message field 4; type 2 builds no row. Module 58: children of rows 1 and 3
 // (field 1 names the parent's number) and one of a row that does not exist.
 uint32_t parents_f(uint8_t type)
 {
@@ -52,6 +52,9 @@ uint32_t parents_f(uint8_t type)
         guiAddTextf(1, "%u", i + 1);
         guiAddText(2, names[i]);
         guiAddField(3, 7, GUI_FIELD_LIST, "a=1,b=2", 0);
+        utlDtmsgT *message = utlDtmsgStringPut(utlDtmsgCreate(), "<b>message</b>");
+        guiAddField(4, utlDtmsgLengthGet(message), GUI_FIELD_DATA_MESSAGE, message, 0);
+        utlDtmsgFree(message);
         guiEndObject();
     }
     return 1;
@@ -143,6 +146,7 @@ std::string Source()
                          "global count type=text number=2 length=4 init=\"10\"\n"
                          "global out type=text number=3 length=10\n"
                          "global two type=text number=6 length=2\n"
+                         "global colours type=list number=7 init=\"r=red,g=green\"\n"
                          "global empty type=text number=4 length=8\n"
                          "global password type=text number=5 length=10\n"
                          "element cell a:insert b:literal c:literal\n"
@@ -168,11 +172,18 @@ std::string Source()
                              "|{PARENT.1}{CHILD.2}", "END_LOOP", "END_LOOP", "|{CHILD.2}"});
     source += Page("listfield", {"CREATE PARENT", "ORDER {PARENT.3} b,a", "FOR_EACH {PARENT.3}", "|[{PARENT.3}]",
                                  "END_LOOP", "ORDER {PARENT.3} b", "|{PARENT.3}{PARENT.3}{PARENT.3}{PARENT.3}"});
+    source += Page("listvariable", {"FOR_EACH {colours}", "|{colours}", "END_LOOP",
+                                    "|{colours}{colours}{colours}{colours}", "CLEAR {colours}", "FOR_EACH {colours}",
+                                    "|never", "END_LOOP", "|end"});
     source += Page("select", {"CREATE_SELECT PARENT 1=\"3,1\"", "FOR_EACH {PARENT}", "|{PARENT.2}", "END_LOOP"});
     source += Page("selectinsert", {"CREATE_SELECT PARENT 2={count}", "FOR_EACH {PARENT}", "|{PARENT.2}",
                                     "END_LOOP", "|done"});
     source += Page("element", {"ELEMENT cell a={name} b=\"wide\" c=@\"kept in the file\""});
+    source += Page("message", {"CREATE PARENT", "ELEMENT cell a={PARENT.4} b=\"m\" c=\"\"",
+                               "IF {PARENT.4} $CONTAINS$ sage", "|contains", "END_IF", "IF {PARENT.4} = x", "|equal",
+                               "END_IF"});
     source += Page("secret", {"SET {password} := hunter2", "SET {out} := visible"});
+    source += Page("missing", {"CREATE PARENT", "|[{PARENT.9}]"});
     source += Page("debug", {"IF 1 = 2", "PRINT_DEBUG", "END_IF"});
     return source;
 }
@@ -338,6 +349,13 @@ TEST_F(guiStmtTest, ListFieldsLoopInTheirOrderAndStepWhenRead)
     EXPECT_EQ(Run("listfield"), "[2]\n[1]\n21" "2\n");
 }
 
+TEST_F(guiStmtTest, ListVariablesLoopAndStepWhenReadAndClearEmptiesThem)
+{
+    // Read outside a loop a list variable gives its items, then "", then
+    // starts again; a cleared list does not loop.
+    EXPECT_EQ(Run("listvariable"), "red\ngreen\nredgreenred\nend\n");
+}
+
 TEST_F(guiStmtTest, CreateSelectKeepsAndOrdersTheSelectedObjects)
 {
     EXPECT_EQ(Run("select"), "three\none\n");
@@ -348,6 +366,8 @@ TEST_F(guiStmtTest, CreateSelectKeepsAndOrdersTheSelectedObjects)
 TEST_F(guiStmtTest, ElementsFillTheirSlotsFromInsertsLiteralsAndTheFile)
 {
     EXPECT_EQ(Run("element"), "<td class=\"wide\">ABCkept in the file</td>\n");
+    // A data message field is written whole and compares by its bytes.
+    EXPECT_EQ(Run("message"), "<td class=\"m\"><b>message</b></td>\ncontains\n");
 }
 
 TEST_F(guiStmtTest, VariableTracesMaskSecretValues)
@@ -358,6 +378,17 @@ TEST_F(guiStmtTest, VariableTracesMaskSecretValues)
     EXPECT_NE(trace.find("\r\nAssigned value [********] to variable [password]"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("hunter2"), std::string::npos) << trace;
     EXPECT_NE(trace.find("\r\nAssigned value [visible] to variable [out]"), std::string::npos) << trace;
+}
+
+TEST_F(guiStmtTest, ConditionAndInsertTracesShowWhatWasCompared)
+{
+    guiDebugOptionsAdd(GUI_DEBUG_IF | GUI_DEBUG_SERVERINSERT, SESSION);
+    Run("if0");
+    EXPECT_NE(utlPrintCaptureTake(SESSION).find("\r\n[ABC] [=] [abc] - [TRUE] [finish]"), std::string::npos);
+    // A field the current object lacks reads as "".
+    EXPECT_EQ(Run("missing"), "[]\n");
+    EXPECT_NE(utlPrintCaptureTake(SESSION).find("\r\nguiGetRetrieveField: item [9] not found in object [57].[1]"),
+              std::string::npos);
 }
 
 TEST_F(guiStmtTest, PrintDebugPrintsInASkippedBranchToTheConsoleOrTheDebugSession)
