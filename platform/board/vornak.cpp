@@ -90,6 +90,7 @@ struct vornakOptionsT {
     std::string package;       // package mode: the package the flash gets when it lacks it
     bool packageGiven = false; // --package given: a different copy in the flash is replaced
     std::string gui;           // package mode: the GUI resource file put beside the package
+    bool guiGiven = false;     // --gui given (package mode only)
     bool factoryConfig = true; // a new flash volume gets the factory boot configuration
     char escape = VORNAK_ESCAPE_DEFAULT;  // the console's escape key
 };
@@ -131,6 +132,7 @@ bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
             options->packageGiven = true;
         } else if (option == "--gui") {
             options->gui = argv[++i];
+            options->guiGiven = true;
         } else if (option == "--escape") {
             if (!VornakEscapeParse(argv[++i], &options->escape))
                 return false;
@@ -138,7 +140,7 @@ bool OptionsParse(int argc, char **argv, vornakOptionsT *options)
             return false;
         }
     }
-    return !(options->development && options->packageGiven);
+    return !(options->development && (options->packageGiven || options->guiGiven));
 }
 
 // The terminal's settings when the launcher started, put back when it ends.

@@ -122,8 +122,11 @@ TEST_F(SystemBootSelectTest, NewBoardBootsThePreferredPackage)
     const std::string record = FileText(Host("prefer.ins"));
     ASSERT_EQ(record.size(), RECORD_SIZE);
     EXPECT_EQ(WordAt(record, 0), 1u);
+    // The package's name, and as the third name the build's GUI resource
+    // file that the launcher put beside it.
     std::string expected = "flash:/quillon.pkg";
     expected.resize(RECORD_SIZE - 4, '\0');
+    expected.replace(2 * 261, 11, "quillon.rez");
     EXPECT_EQ(record.substr(4), expected);
     ASSERT_EQ(Files("get", "quillon.pkg", Host("copy.pkg")), 0);
     EXPECT_EQ(FileText(Host("copy.pkg")), FileText(QUILLON_PKG_PATH));

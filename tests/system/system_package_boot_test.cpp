@@ -215,6 +215,13 @@ TEST_F(SystemPackageBootTest, GeneratorPutsTheGuiAndNamesItInThePreferredInstall
     ASSERT_EQ(board(Host("web.rez")).status, 0);
     EXPECT_EQ(preferredGui(), "web.rez");
 
+    // The launcher puts a resource file only in package mode: with --app
+    // or --kernel, --gui is refused as --package is.
+    const shellRunT development =
+        Shell(std::string(VORNAK_PATH) + " --board " + board_ + " --app /bin/true --gui " + Host("web.rez"));
+    EXPECT_NE(development.status, 0);
+    EXPECT_NE(development.output.find("usage: vornak"), std::string::npos) << development.output;
+
     std::ofstream(Host("sixteen_chars.rz")) << "x";
     const shellRunT refused = board(Host("sixteen_chars.rz"));
     EXPECT_NE(refused.status, 0);

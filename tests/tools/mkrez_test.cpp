@@ -394,10 +394,22 @@ TEST_F(Mkrez, MalformedSourceLeavesNoFile)
         {"file averyveryverylong.css style.css\npage MAIN\nend\n", "", "longer than 15"},
         {"page MAIN\n  |\"open\nend\n", "", ""},
         {"page MAIN\n", "", "has no \"end\""},
+        {"settings s\nVersion 1\nend\npage MAIN\nend\n", "", "page.src:2: a setting is NAME=VALUE"},
+        {"settings s\na=b=c\nend\npage MAIN\nend\n", "", "a setting is NAME=VALUE"},
+        {"settings s\n" + std::string(32, 'n') + "=1\nend\npage MAIN\nend\n", "", "shorter than 32"},
+        {"settings s\nn=" + std::string(32, 'v') + "\nend\npage MAIN\nend\n", "", "shorter than 32"},
+        {"settings s\n" + [] {
+             std::string lines;
+             for (int i = 0; i < 100; i++)
+                 lines += "name" + std::to_string(i) + "=" + std::string(15, 'v') + "\n";
+             return lines;
+         }() + "end\npage MAIN\nend\n",
+         "", "2068 bytes or longer"},
         {"page MAIN\nend\n", "--model-code QL245", "--model-code"},
         {"page MAIN\nend\n", "--type 8", "--type"},
         {"page MAIN\nend\n", "--size-rest 4", "--size-rest"},
         {"page MAIN\nend\n", "--date 31/13/2026", "--date"},
+        {"page MAIN\nend\n", "--filler-files 60000 --filler-size 1048576", "filler files take more"},
     };
     for (const auto &c : cases) {
         const RunResult run = Make(c.source, c.options);

@@ -62,6 +62,7 @@
 // A line that starts with '<', or with '|' (which is dropped), is HTML:
 // consecutive HTML lines become one element whose {REF} marks are server
 // inserts.
+#include <cstdint>
 #include <cstdio>
 
 #include "mkrez_int.h"
@@ -90,5 +91,10 @@ int main(int argc, char **argv)
         MkrezFail("mkrez", "no page named MAIN");
         return 1;
     }
-    return MkrezFileWrite(request.output, MkrezLayout(request, source, stored)) ? 0 : 1;
+    const std::vector<uint8_t> bytes = MkrezLayout(request, source, stored);
+    if (bytes.size() > UINT32_MAX) {
+        MkrezFail("mkrez", "the resource file would be larger than its 32-bit offsets reach");
+        return 1;
+    }
+    return MkrezFileWrite(request.output, bytes) ? 0 : 1;
 }

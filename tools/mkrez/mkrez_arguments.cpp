@@ -12,6 +12,8 @@ constexpr uint32_t BUILDER_VERSION_LENGTH = 3;
 constexpr uint32_t RELEASE_LENGTH = 2;
 constexpr uint32_t FILLER_FILES_MAX = 60000;
 constexpr uint32_t FILLER_SIZE_MAX = 1u << 20;
+// Every offset of the file is 32 bits: the filler stays far below.
+constexpr uint64_t FILLER_TOTAL_MAX = 256u << 20;
 
 bool DateRead(const char *text, rezRequestT *request)
 {
@@ -130,5 +132,7 @@ bool MkrezArgumentsRead(int argc, char **argv, rezRequestT *request)
         return MkrezFail("mkrez", "--model-name is needed");
     if (request->sources.empty())
         return MkrezFail("mkrez", "no page source given");
+    if (uint64_t{request->fillerFiles} * request->fillerSize > FILLER_TOTAL_MAX)
+        return MkrezFail("mkrez", "the filler files take more than " + std::to_string(FILLER_TOTAL_MAX) + " bytes");
     return true;
 }

@@ -26,6 +26,8 @@ inline constexpr uint32_t REZ_VARIABLE_NAME_SIZE = 22;
 inline constexpr uint32_t REZ_ERROR_TEXT_SIZE = 50;
 inline constexpr uint32_t REZ_VALUE_FIELD_SIZE = 26;  // dependency and initial value
 inline constexpr uint32_t REZ_FILE_NAME_SIZE = 16;
+inline constexpr uint32_t REZ_SETTINGS_FILE_MAX = 2068;  // the unit reads shorter ones only
+inline constexpr uint32_t REZ_SETTING_TEXT_MAX = 32;     // names and values are shorter
 inline constexpr uint32_t REZ_GUI_TYPES = 8;
 inline constexpr uint32_t REZ_LANGUAGES = 14;
 

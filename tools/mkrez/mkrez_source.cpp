@@ -290,16 +290,27 @@ bool ActionLine(readerT *reader, const std::string &line, const std::vector<std:
     return true;
 }
 
-// The settings file's text ends with "end"; its lines get CR LF.
+// The settings file's text ends with "end"; its lines get CR LF. The unit
+// stores only pairs of a name and a value each shorter than 32 characters
+// and stops reading at a blank line or a second "=", so the maker refuses
+// what it would lose, and a file the unit would not read at all.
 bool SettingsLine(readerT *reader, const std::string &line)
 {
     if (line == "end") {
+        if (reader->settings.size() >= REZ_SETTINGS_FILE_MAX)
+            return MkrezFail(reader->where(), "the settings file is " + std::to_string(REZ_SETTINGS_FILE_MAX) +
+                                                  " bytes or longer");
         rezFileT file{reader->source->settingsName,
                       std::vector<uint8_t>(reader->settings.begin(), reader->settings.end())};
         reader->source->files.push_back(file);
         reader->block = blockT::Top;
         return true;
     }
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos || line.find('=', equals + 1) != std::string::npos ||
+        equals >= REZ_SETTING_TEXT_MAX || line.size() - equals - 1 >= REZ_SETTING_TEXT_MAX)
+        return MkrezFail(reader->where(), "a setting is NAME=VALUE, each shorter than " +
+                                              std::to_string(REZ_SETTING_TEXT_MAX) + " characters");
     reader->settings += line + "\r\n";
     return true;
 }

@@ -242,7 +242,8 @@ void fileStatusMessagePrint(uint32_t generalCode, const char *name1, const char 
                             const char *name3, uint32_t handle);
 
 // The File module's initialiser (module table slot 0) and its GUI page
-// slot (slot 5, always 1).
+// slot (slot 5, always 1): object type 1 is the files of flash, one object
+// each (101 name, 102 size, 103 time of the last change).
 void fileModuleInit();
 uint32_t fileGuiPageSlot(uint8_t page);
 

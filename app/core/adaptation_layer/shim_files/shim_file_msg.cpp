@@ -136,7 +136,3 @@ void fileModuleInit()
     redirInit();
 }
 
-uint32_t fileGuiPageSlot(uint8_t)
-{
-    return 1;
-}
