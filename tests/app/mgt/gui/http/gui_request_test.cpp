@@ -82,6 +82,7 @@ const std::string css_f = "body { color: navy }\n";
 const std::string png_f = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20) + std::string(300, '\xA5');
 
 std::string rez_f;
+std::string bigRez_f;
 
 std::string request_f(const std::string &path, const std::string &credentials)
 {
@@ -109,8 +110,16 @@ protected:
         const int status = std::system(command.c_str());
         std::ifstream file(dir / "test.rez", std::ios::binary);
         rez_f.assign(std::istreambuf_iterator<char>(file), {});
+        // The same pages with enough embedded files that the load yields.
+        const std::string big = std::string(MKREZ_PATH) + " " + (dir / "big.rez").string() + " --model-name \"" +
+                                MODEL_f + "\" --model-code \"\" --filler-files 400 --filler-size 16 " +
+                                (dir / "pages.src").string() + " 2>&1";
+        const int bigStatus = std::system(big.c_str());
+        std::ifstream bigFile(dir / "big.rez", std::ios::binary);
+        bigRez_f.assign(std::istreambuf_iterator<char>(bigFile), {});
         fs::remove_all(dir);
         ASSERT_EQ(status, 0) << command;
+        ASSERT_EQ(bigStatus, 0) << big;
         ASSERT_FALSE(rez_f.empty());
     }
     void SetUp() override
@@ -475,6 +484,41 @@ TEST_F(guiRequestTest, APageOnTheAgentThreadYieldsToTheMainLoopPastTheSlice)
     EXPECT_GE(guiStatus_g.statistics.totalSuspends, suspends);
     monoAppMainLoopStarted_g = 0;
     guiYieldClock_g = sysMicrosecondsGet;
+}
+
+// The agent loads the resource file on its thread, yielding as it goes:
+// meanwhile a page request is answered at once with the loading page.
+TEST_F(guiRequestTest, WhileTheAgentLoadsTheFilePagesGetTheLoadingPage)
+{
+    Login();
+    Put("flash:big.rez", bigRez_f);
+    guiResourceFileNameSet("big.rez");
+    guiAgentCreate();
+    guiYieldWork_g = nullptr;
+    monoAppMainLoopStarted_g = 1;
+    monoAppPassStartTime_g = 0;
+    guiYieldClock_g = [] { return GUI_YIELD_SLICE_US + 1; };
+    guiWorkFlags_g = guiWorkFlags_g | GUI_WORK_LOAD;
+    ASSERT_EQ(threadResume(guiThread_g), TRUE);
+    ASSERT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_LOADING) << "the load yielded part-way";
+    Send("open");
+    stream_ += Read();
+    std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_EQ(status_f(got[0]), "503");
+    EXPECT_NE(got[0].body.find("<h3>HTTP 503 Service Unavailable</h3>\r\n<p>The requested service is unavailable.<p>"
+                               "Loading resource file"),
+              std::string::npos)
+        << got[0].body;
+    for (int resume = 0; resume < 500 && (guiWorkFlags_g & GUI_WORK_LOAD) != 0; ++resume) {
+        ASSERT_EQ(threadResume(guiThread_g), TRUE);
+        Run();
+    }
+    EXPECT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_OK);
+    EXPECT_EQ(guiStatus_g.loaded, 1u);
+    monoAppMainLoopStarted_g = 0;
+    EXPECT_NE(One("open").body.find("open page"), std::string::npos);
+    fileDelete("flash:big.rez");
 }
 
 // A connection that goes while its page waits takes the request with it;
