@@ -68,6 +68,15 @@ end
 page broken privilege=user
 BYTES 0b
 end
+page wizset privilege=user mode=wiz_set
+<p>wizard step</p>
+end
+page wizadd privilege=user mode=wiz_add
+<p>wizard add</p>
+end
+page helper privilege=user type=help
+<p>help</p>
+end
 page acted privilege=user
   action DEFAULT
 BYTES 0b
@@ -555,6 +564,33 @@ TEST_F(guiRequestTest, APageWithActionsIsBuiltAsOneWithout)
         const httpAnswerT answer = One(path);
         EXPECT_EQ(status_f(answer), "200") << path;
         EXPECT_NE(answer.body.find("acted page"), std::string::npos) << path << ": " << answer.body;
+    }
+}
+
+// Whether a page reuses the objects already fetched: a wizard page seen
+// before in the same wizard, a page of a wizard that adds, a one-page choice
+// a statement left; a help page beside a wizard does not leave it.
+TEST_F(guiRequestTest, APageReusesFetchedObjectsInsideAWizard)
+{
+    Login();
+    struct stepT {
+        const char *path;
+        uint32_t stored;  // useLocalData left by the page before (0: none)
+        uint32_t useLocalData;
+        uint32_t wizardPages;
+    };
+    const stepT steps[] = {
+        {"wizset", 0, 0, 1}, {"wizset", 0, 1, 1}, {"helper", 0, 0, 1}, {"wizset", 0, 1, 1},
+        {"open", 0, 0, 0},   {"wizset", 0, 0, 1}, {"wizadd", 0, 1, 0}, {"open", 15, 1, 0},
+        {"wizadd", 16, 0, 0},
+    };
+    for (const stepT &step : steps) {
+        SCOPED_TRACE(std::string(step.path) + " after " + std::to_string(step.stored));
+        if (step.stored != 0)
+            guiMain_g.useLocalData = step.stored;
+        EXPECT_EQ(status_f(One(step.path)), "200");
+        EXPECT_EQ(guiMain_g.useLocalData, step.useLocalData);
+        EXPECT_EQ(utlListCountGet(guiMain_g.wizardPages), step.wizardPages);
     }
 }
 
