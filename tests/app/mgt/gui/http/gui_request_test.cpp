@@ -77,6 +77,12 @@ end
 page helper privilege=user type=help
 <p>help</p>
 end
+page files privilege=user
+CREATE 56.1
+FOR_EACH {56.1}
+<td>{56.1.101}</td>
+END_LOOP
+end
 page acted privilege=user
   action DEFAULT
 BYTES 0b
@@ -592,6 +598,26 @@ TEST_F(guiRequestTest, APageReusesFetchedObjectsInsideAWizard)
         EXPECT_EQ(guiMain_g.useLocalData, step.useLocalData);
         EXPECT_EQ(utlListCountGet(guiMain_g.wizardPages), step.wizardPages);
     }
+}
+
+// SELECT_TYPE names a field and SELECT_LIST the values it keeps: the
+// page's object list holds only the objects that match (here the File
+// module's files of flash, by name).
+TEST_F(guiRequestTest, ASelectionInTheRequestNarrowsThePagesObjects)
+{
+    Login();
+    Put("flash:alpha.txt", "a");
+    Put("flash:beta.txt", "b");
+    const std::string all = One("files").body;
+    EXPECT_NE(all.find("alpha.txt"), std::string::npos) << all;
+    EXPECT_NE(all.find("beta.txt"), std::string::npos) << all;
+    const std::string narrowed = One("files?SELECT_TYPE=101&SELECT_LIST=alpha.txt").body;
+    EXPECT_NE(narrowed.find("alpha.txt"), std::string::npos) << narrowed;
+    EXPECT_EQ(narrowed.find("beta.txt"), std::string::npos) << narrowed;
+    // Without SELECT_LIST nothing is narrowed.
+    EXPECT_NE(One("files?SELECT_TYPE=101").body.find("beta.txt"), std::string::npos);
+    fileDelete("flash:alpha.txt");
+    fileDelete("flash:beta.txt");
 }
 
 TEST_F(guiRequestTest, ADisabledGuiLeavesEveryPathToTheFileStore)
