@@ -536,6 +536,38 @@ TEST_F(guiRequestTest, WhileTheAgentLoadsTheFilePagesGetTheLoadingPage)
     fileDelete("flash:big.rez");
 }
 
+// A request whose page runs a command stays in progress, answering nothing
+// and holding the queue, until the command's output is complete; then the
+// page the command chose is served for it.
+TEST_F(guiRequestTest, APageCommandsRequestWaitsForItsOutput)
+{
+    Login();
+    Send("open");
+    Send("open");
+    // As the agent leaves a request whose page started a command.
+    guiCurrentRequest_g = guiRequestTake();
+    ASSERT_NE(guiCurrentRequest_g, nullptr);
+    guiMain_g.agentBusy = 1;
+    guiMain_g.commandResultPage = guiPageFind("manage");
+    guiRequestState_g = GUI_EVENT_COMMAND;
+    guiAgentPass();
+    guiAgentPass();
+    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(guiRequestQueueCount(), 1u) << "the next request waits";
+    guiRequestState_g = GUI_EVENT_COMMAND | GUI_EVENT_OUTPUT_DONE;
+    guiAgentPass();
+    EXPECT_EQ(guiRequestState_g, 0u);
+    EXPECT_EQ(guiCurrentRequest_g, nullptr);
+    EXPECT_EQ(guiMain_g.agentBusy, 0u);
+    stream_ += Read();
+    std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_NE(got[0].body.find("manager page"), std::string::npos);
+    got = Answered();
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_NE(got[0].body.find("open page"), std::string::npos);
+}
+
 // A connection that goes while its page waits takes the request with it;
 // one that goes while its page is built, asked again by the same browser,
 // gets that page once on the new connection.
