@@ -45,8 +45,7 @@ bool guiRezTableStart(guiRezReaderT *reader, uint32_t offset, uint32_t count, ui
 {
     if (count == 0)
         return true;
-    if (!guiRezRangeValid(reader->dataEnd, offset, static_cast<uint64_t>(count) * recordSize) ||
-        fileSeek(offset, reader->file) != FILE_OK)
+    if (!guiRezRangeValid(reader->dataEnd, offset, static_cast<uint64_t>(count) * recordSize))
         return false;
     reader->at = offset;
     return true;
@@ -56,8 +55,10 @@ bool guiRezRecordRead(guiRezReaderT *reader, void *buffer, uint32_t length)
 {
     if (length == 0)
         return true;
+    // The reader seeks each time: a yield between two records may let
+    // another reader of the same handle move it.
     uint32_t got = 0;
-    if (!guiRezRangeValid(reader->dataEnd, reader->at, length) ||
+    if (!guiRezRangeValid(reader->dataEnd, reader->at, length) || fileSeek(reader->at, reader->file) != FILE_OK ||
         fileRead(buffer, length, &got, reader->file) != FILE_OK || got != length)
         return false;
     reader->at += length;
@@ -111,8 +112,5 @@ uint32_t guiResourceFileClose()
 uint32_t guiResourceBytesRead(uint32_t offset, uint32_t length, void *buffer)
 {
     guiRezReaderT reader = {handle_f, guiRezOpenDataEnd(), offset};
-    if (handle_f == nullptr || !guiRezRangeValid(reader.dataEnd, offset, length) ||
-        fileSeek(offset, handle_f) != FILE_OK)
-        return 0;
-    return guiRezRecordRead(&reader, buffer, length) ? 1 : 0;
+    return handle_f != nullptr && guiRezRecordRead(&reader, buffer, length) ? 1 : 0;
 }

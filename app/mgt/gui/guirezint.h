@@ -27,8 +27,8 @@ bool guiRezRangeValid(uint32_t dataEnd, uint32_t offset, uint64_t length);
 // Places the reader at a table's offset; false when `count` records of at
 // least `recordSize` bytes cannot fit between it and the data area's end.
 bool guiRezTableStart(guiRezReaderT *reader, uint32_t offset, uint32_t count, uint32_t recordSize);
-// Reads the next `length` bytes; false (nothing usable) when they run past
-// the data area or the read fails.
+// Reads the next `length` bytes (seeking to them first); false (nothing
+// usable) when they run past the data area or the read fails.
 bool guiRezRecordRead(guiRezReaderT *reader, void *buffer, uint32_t length);
 
 // Big-endian fields of a record.

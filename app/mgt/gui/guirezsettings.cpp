@@ -4,7 +4,6 @@
 
 #include "guimain.h"
 #include "guirezint.h"
-#include "shim_file.h"
 
 namespace {
 
@@ -75,8 +74,6 @@ void guiRezSettingsRead(guiRezReaderT *reader, const char *name)
     if (file == nullptr || file->length >= GUI_SETTINGS_FILE_MAX || file->length == 0)
         return;
     char text[GUI_SETTINGS_FILE_MAX];
-    if (fileSeek(file->offset, reader->file) != FILE_OK)
-        return;
     reader->at = file->offset;
     if (!guiRezRecordRead(reader, text, file->length))
         return;

@@ -106,7 +106,9 @@ TEST_F(guiConfigTest, WrittenBytesFollowTheLayout)
     std::strcpy(guiGlobalVariableFind(1)->text, "abc");
     utlListAdd(guiMain_g.loggedInClients, 0xC6120001);
     utlListAdd(guiMain_g.loggedInClients, 0xC6120002);
+    Make("config.tmp", "stale");  // left by an interrupted write
     ASSERT_EQ(guiConfigFileWrite(0, 7), 1u);
+    EXPECT_FALSE(fileExists("config.tmp"));
     const std::string expected = Header(7, {0xC6120002, 0xC6120001}) + U32(1) + TextEntry(1, "a", 1, "abc");
     EXPECT_EQ(expected.size(), 4u + 16 + 4 + 4 + 8 + 4 + 1 + 4 + 2 + 1 + 4 + 4);
     EXPECT_EQ(Content(GUI_CONFIG_FILE_NAME), expected);
