@@ -1,7 +1,8 @@
 // The GUI statement interpreter on any bytes as a page's statement block,
 // over a fixed set of object lists (three parent rows with a list field,
 // their children, an empty list), page and global variables of every kind
-// (text, list, file) and an element whose template cannot be read. The
+// (text, list, file) and an element whose template cannot be read, with
+// every debug trace on (printed to the discarding handle). The
 // condition stack and the loop slots must never be overrun (AddressSanitizer),
 // every run must end, and every pool buffer and object record must come back
 // when the page ends.
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "guidebug.h"
 #include "guiget.h"
 #include "guimain.h"
 #include "guiobject.h"
@@ -20,14 +22,13 @@
 #include "sys.h"
 #include "sysmod.h"
 #include "utldtmsg.h"
+#include "utllist.h"
 #include "utlprint.h"
 
 namespace {
 
 constexpr uint16_t PARENTS = 57;
 constexpr uint16_t CHILDREN = 58;
-// PRINT_DEBUG prints to the console without a debug option.
-constexpr uint32_t CONSOLE = 16;
 
 uint32_t parents_f(uint8_t type)
 {
@@ -100,6 +101,8 @@ void fixtureMake_f()
     table_f[PARENTS].guiPage = parents_f;
     table_f[CHILDREN].guiPage = children_f;
     guiObjectModuleTable_g = table_f;
+    // Every trace runs, printed to the handle that discards its output.
+    guiDebugOptionsAdd(GUI_DEBUG_ALL, UTL_PRINT_HANDLE_DISCARD);
     std::snprintf(page_f.name, sizeof page_f.name, "FUZZ");
     page_f.number = 1;
     page_f.variables = guiRezVariableListCreate();
@@ -139,7 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const bool initialised = (fixtureMake_f(), true);
     (void)initialised;
     variablesReset_f();
+    utlPrintCaptureTake(UTL_PRINT_HANDLE_DISCARD);
     const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    const uint32_t nodesBefore = utlListNodesInUseGet();
+    const uint32_t handlesBefore = utlListHandlesInUseGet();
     utlDtmsgT *block = utlDtmsgCreate();
     utlDtmsgBytesPut(block, data, static_cast<uint32_t>(size));
     utlDtmsgT *output = utlDtmsgCreate();
@@ -152,11 +158,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     guiListVariablesRewind();
     guiMain_g.currentPage = nullptr;
     // Printed traces wait in pool buffers until the print engine delivers them.
-    utlPrintCaptureTake(CONSOLE);
+    utlPrintCaptureTake(UTL_PRINT_HANDLE_DISCARD);
     const guiObjectCountsT counts = guiObjectCountsGet();
     if (counts.lists + counts.objects + counts.fields + counts.selections + counts.selectionItems != 0 ||
-        monoAppBufferFreeCountGet() != freeBefore) {
-        std::fprintf(stderr, "guistmt: records or pool buffers left after the page\n");
+        monoAppBufferFreeCountGet() != freeBefore || utlListNodesInUseGet() != nodesBefore ||
+        utlListHandlesInUseGet() != handlesBefore) {
+        std::fprintf(stderr, "guistmt: records, list nodes or pool buffers left after the page (%u %u %u)\n",
+                     monoAppBufferFreeCountGet() - freeBefore, utlListNodesInUseGet() - nodesBefore,
+                     utlListHandlesInUseGet() - handlesBefore);
         std::abort();
     }
     return 0;
