@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_ab.h"
 #include "bench_host.h"
 #include "bench_median.h"
 #include "system_console.h"
@@ -50,7 +51,6 @@ constexpr char FILE_PATH[] = "/flash/bench.txt";   // the URL path on both serve
 constexpr char FLASH_NAME[] = "flash:/bench.txt";  // the unit's file behind it
 constexpr uint32_t FILE_BYTES = 1024;
 constexpr char IP_PATH[] = "/usr/sbin/ip";
-constexpr char AB_PATH[] = "/usr/bin/ab";
 constexpr char BUSYBOX_PATH[] = "/usr/bin/busybox";
 constexpr char CURL_PATH[] = "/usr/bin/curl";
 constexpr auto BOOT_LIMIT = 30s;
@@ -245,53 +245,13 @@ bool serverReady(const rigT &rig, const char *server, std::string *why)
     return false;
 }
 
-// One ab run's figures.
-struct abResultT {
-    double perSecond = 0;
-    double medianMs = 0;
-    uint32_t complete = 0;
-    uint32_t keptAlive = 0;
-};
-
-// The number after `label` in ab's report; -1 when the label is missing.
-double abField(const std::string &report, const std::string &label)
-{
-    const size_t at = report.find(label);
-    return at == std::string::npos ? -1 : std::atof(report.c_str() + at + label.size());
-}
-
-// The 50th percentile of ab's -e table ("50,0.300"), in ms; -1 without it.
-double abMedian(const std::string &table)
-{
-    std::ifstream file(table);
-    for (std::string line; std::getline(file, line);)
-        if (line.rfind("50,", 0) == 0)
-            return std::atof(line.c_str() + 3);
-    return -1;
-}
-
 // `ab -k` of the file on `server`; whether every request got its 200 and
 // the file's length, the report otherwise.
-bool abRun(const rigT &rig, const optionsT &options, const char *server, abResultT *result, std::string *why)
+bool abRun(const rigT &rig, const optionsT &options, const char *server, benchAbResultT *result, std::string *why)
 {
-    const std::string table = rig.work + "/ab.csv";
-    std::filesystem::remove(table);
-    std::string report;
-    const bool ran = run({AB_PATH, "-k", "-q", "-s", "10", "-n", std::to_string(options.requests), "-c",
-                          std::to_string(options.concurrency), "-A", std::string(USER) + ":" + PASSWORD, "-e", table,
-                          std::string("http://") + server + FILE_PATH},
-                         rig.client.get(), AB_LIMIT, &report);
-    result->perSecond = abField(report, "Requests per second:");
-    result->medianMs = abMedian(table);
-    result->complete = static_cast<uint32_t>(std::max(0.0, abField(report, "Complete requests:")));
-    result->keptAlive = static_cast<uint32_t>(std::max(0.0, abField(report, "Keep-Alive requests:")));
-    const bool whole = ran && result->complete == options.requests && abField(report, "Failed requests:") == 0 &&
-                       report.find("Non-2xx responses:") == std::string::npos &&
-                       abField(report, "Document Length:") == FILE_BYTES && result->perSecond > 0 &&
-                       result->medianMs >= 0;
-    if (!whole)
-        *why = std::string("ab on ") + server + ":\n" + report;
-    return whole;
+    return BenchAbRun(rig.client.get(), std::string("http://") + server + FILE_PATH, options.requests,
+                      options.concurrency, std::string(USER) + ":" + PASSWORD, FILE_BYTES, rig.work + "/ab.csv",
+                      AB_LIMIT, result, why);
 }
 
 }  // namespace
@@ -308,7 +268,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "http_bench: %s\n", missing.c_str());
         return 1;
     }
-    for (const char *tool : {AB_PATH, BUSYBOX_PATH, CURL_PATH})
+    for (const char *tool : {BENCH_AB_PATH, BUSYBOX_PATH, CURL_PATH})
         if (access(tool, X_OK) != 0) {
             std::fprintf(stderr, "http_bench: no %s (apache2-utils, busybox, curl)\n", tool);
             return 1;
@@ -334,7 +294,7 @@ int main(int argc, char **argv)
                 std::thread::hardware_concurrency(), BenchLoadAverage().c_str());
     std::fflush(stdout);
     std::vector<double> unitRate, busyboxRate, unitMedian, busyboxMedian;
-    abResultT unit, busybox;
+    benchAbResultT unit, busybox;
     for (int r = 1; r <= options.runs && !stop_f; ++r) {
         if (!abRun(rig, options, UNIT, &unit, &why) || !abRun(rig, options, BUSYBOX, &busybox, &why)) {
             std::fprintf(stderr, "http_bench: run %d failed: %s\n", r, why.c_str());

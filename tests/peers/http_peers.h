@@ -64,6 +64,29 @@ inline size_t HttpPeersCount(const std::string &text, const std::string &part)
     return count;
 }
 
+// The messages of a SHOW LOG display, oldest first, one a line: SHOW LOG
+// wraps a long message onto indented lines after its first, dropping the
+// space at each break, which the lines are joined with again.
+inline std::string HttpPeersLogMessages(const std::string &shown)
+{
+    std::istringstream lines(shown);
+    const std::string indent(HTTP_PEERS_LOG_INDENT, ' ');
+    std::string messages;
+    bool inMessage = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (inMessage && line.size() > indent.size() && line.compare(0, indent.size(), indent) == 0) {
+            messages += " " + line.substr(indent.size());
+            continue;
+        }
+        inMessage = line.size() > indent.size() && line[2] == ' ' && line[11] == ' ';
+        if (inMessage)
+            messages += (messages.empty() ? "" : "\n") + line.substr(indent.size());
+    }
+    return messages;
+}
+
 // How HttpPeersBoot makes the unit.
 struct httpPeersSetupT {
     std::vector<uint32_t> guestPorts = {80};  // a TCP forward from a free host port to each
@@ -150,28 +173,8 @@ protected:
     {
         return SystemPagedCommand(baseT::Launcher(), line, COMMAND_LIMIT);
     }
-    // The log's messages, oldest first, one a line: SHOW LOG wraps a long
-    // message onto indented lines after its first, dropping the space at
-    // each break, which the lines are joined with again.
-    static std::string Log()
-    {
-        std::istringstream lines(Command("show log"));
-        const std::string indent(HTTP_PEERS_LOG_INDENT, ' ');
-        std::string messages;
-        bool inMessage = false;
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (inMessage && line.size() > indent.size() && line.compare(0, indent.size(), indent) == 0) {
-                messages += " " + line.substr(indent.size());
-                continue;
-            }
-            inMessage = line.size() > indent.size() && line[2] == ' ' && line[11] == ' ';
-            if (inMessage)
-                messages += (messages.empty() ? "" : "\n") + line.substr(indent.size());
-        }
-        return messages;
-    }
+    // The log's messages, oldest first, one a line (HttpPeersLogMessages).
+    static std::string Log() { return HttpPeersLogMessages(Command("show log")); }
 
     // The number a row of SHOW HTTP SERVER ends with ("  Received requests"),
     // read from the display given or a fresh one; -1 when it has no such row.

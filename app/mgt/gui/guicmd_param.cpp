@@ -52,8 +52,8 @@ int32_t guiCmdParamCollect(cmdContextT *context, const utlCmdParamT *param, int3
 {
     guiCmdParamsT *params = guiCmdParams(context);
     const uint32_t number = param->id;
-    // Numbers 9 to 11 and 2 belong to no GUI parameter.
-    if (number >= GUI_PARAM_SLOTS || number == 2 || (number >= 9 && number <= 11)) {
+    // Numbers 9 to 11 belong to no GUI parameter.
+    if (number >= GUI_PARAM_SLOTS || (number >= 9 && number <= 11)) {
         utlCmdParamError(context, GUI_CMD_MSG_INTERNAL);
         return 0;
     }
@@ -82,7 +82,8 @@ int32_t guiCmdParamCollect(cmdContextT *context, const utlCmdParamT *param, int3
         break;
     }
     slot.valueGiven = valued ? 1 : 0;
-    if (number != GUI_PARAM_GUI && number != GUI_PARAM_VALUE)
+    // GUI, its unnamed companion (2) and VALUE choose no display or action.
+    if (number != GUI_PARAM_GUI && number != 2 && number != GUI_PARAM_VALUE)
         params->count++;
     return 1;
 }

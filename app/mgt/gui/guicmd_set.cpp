@@ -2,7 +2,6 @@
 // given a value, or its initial one with VALUE=(default). A non-volatile
 // global variable's new value is kept in "config.gui" at once.
 #include <cstring>
-#include <strings.h>
 
 #include "guicfg.h"
 #include "guicmd.h"
@@ -10,6 +9,7 @@
 #include "guirez.h"
 #include "guivar.h"
 #include "utlmsg.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ int32_t set_f(const cmdContextT *context, const guiCmdParamsT *params)
     guiVariableT *variable = variableFind_f(context, params);
     if (variable == nullptr)
         return 0;
-    if (strcasecmp(params->value, DEFAULT_VALUE) == 0) {
+    if (utlStrCaseCmp(params->value, DEFAULT_VALUE) == 0) {
         guiVariableDefaultSet(variable);
         keep_f(params, variable);
         return guiCmdSuccess(context);

@@ -6,21 +6,13 @@
 #include "guicfg.h"
 #include "guicmd.h"
 #include "guimain.h"
+#include "guireq.h"
 #include "guirez.h"
 #include "scr.h"
 #include "shim_file.h"
 #include "shim_thread.h"
 
 namespace {
-
-// The logged-in clients are forgotten with the file they logged in to.
-void loggedInClientsClear_f()
-{
-    if (guiMain_g.loggedInClients == nullptr)
-        return;
-    while (utlListRemoveFirst(guiMain_g.loggedInClients) != 0) {
-    }
-}
 
 void pageHistoryClear_f()
 {
@@ -49,7 +41,7 @@ uint32_t guiResourceFileReload(uint32_t check)
 {
     if (!guiIsEnabled())
         return GUI_RESOURCE_DISABLED;
-    loggedInClientsClear_f();
+    guiLoggedInClientsClear();
     guiResourceUnload();
     // The load reads "config.gui" itself, so it is not read a second time
     // here (a second read would list every logged-in client twice).
@@ -64,7 +56,7 @@ uint32_t guiResourceFileReload(uint32_t check)
 
 void guiModuleDisable()
 {
-    loggedInClientsClear_f();
+    guiLoggedInClientsClear();
     fileDeleteMatching(GUI_CONFIG_FILE_NAME);
     guiResourceUnload();
     pageHistoryClear_f();

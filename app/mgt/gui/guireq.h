@@ -50,6 +50,9 @@ void guiRecordLogout(const httpRequestT *request);
 void guiLoginLog(const httpRequestT *request);
 // 1 when the address is in the logged-in list.
 uint32_t guiLoggedInClientHas(uint32_t clientAddress);
+// Empties the logged-in list (a reload or DISABLE GUI forgets the logins
+// with the file they were made to).
+void guiLoggedInClientsClear();
 
 // GUI_DUPLICATE when the request repeats the one in progress after that
 // one lost its connection (same client, user, interface and path), else

@@ -148,7 +148,7 @@ TEST_F(guiCmdTest, EmptyTablesAnswerTheirMessages)
 
 TEST_F(guiCmdTest, PageTableWithOnePagesVariables)
 {
-    guiPageT *main = Page("MAIN", 120, 300);
+    Page("MAIN", 120, 300);
     guiPageT *ports = Page("ports", 4000, 1200);
     ports->privilege = 1;
     ports->access = 1;
@@ -158,7 +158,6 @@ TEST_F(guiCmdTest, PageTableWithOnePagesVariables)
     port->insertModule = 87;
     port->insertObjectType = 2;
     port->insertField = 5;
-    (void)main;
     const std::string head = "\r\n  Page Name              Size  Offset  Mode    Privilege     Access  Type  \r\n  " +
                              Rule('-', 77) + "\r\n";
     const std::string mainLine = "  MAIN                    120     300  None    Manager       Multi   Content\r\n";
