@@ -442,7 +442,7 @@ TEST_F(guiRequestTest, LowMemoryRefusesPagesAndLargeFiles)
 TEST_F(guiRequestTest, TheAgentBuildsOneRequestPerPassInArrivalOrder)
 {
     Login();
-    tcpTcbT *first = Send("open");
+    Send("open");
     Send("manage");
     EXPECT_EQ(guiStatus_g.statistics.maxQueued, 2u);
     guiPageSuspend_g = guiPageSuspendT{3, 9000};
@@ -460,7 +460,6 @@ TEST_F(guiRequestTest, TheAgentBuildsOneRequestPerPassInArrivalOrder)
     guiAgentPass();
     EXPECT_EQ(guiWorkFlags_g & GUI_WORK_REQUESTS, 0u);
     EXPECT_EQ(guiStatus_g.statistics.totalSuspends, 3u);
-    (void)first;
 }
 
 // On the agent's own thread a page past the slice of the main loop's pass
