@@ -373,6 +373,11 @@ osErrorT OsIoDeviceInterruptRaise(osObjectT device, uint32_t identifier);
 
 osErrorT OsIoDeviceRegisterRead(osObjectT device, uint32_t reg, uint32_t *value);
 osErrorT OsIoDeviceRegisterWrite(osObjectT device, uint32_t reg, uint32_t value);
+// A register write the caller does not wait for: the model takes it after
+// every call sent before it on this device and before every call sent
+// after it, but its status is not returned. Success once the request is on
+// its way; DeviceModelGone when the model has gone.
+osErrorT OsIoDeviceRegisterPost(osObjectT device, uint32_t reg, uint32_t value);
 osErrorT OsIoDeviceBufferRead(osObjectT device, uint32_t flags, uint32_t selector,
                               osBufferT *buffer);
 osErrorT OsIoDeviceBufferWrite(osObjectT device, uint32_t flags, uint32_t selector,

@@ -60,6 +60,10 @@ constexpr uint32_t OS_ACTIVITY_CONNECTION_EVENTS = EPOLLIN | EPOLLET;
 // over and over, and a clock waited on again and again (a task's tick)
 // keeps one registration.
 constexpr uint32_t OS_ACTIVITY_CLOCK_EVENTS = EPOLLIN | EPOLLONESHOT;
+// An IODevice's interrupt queue likewise: the interrupt task waits on the
+// same device after every interrupt it serves, and re-arming the kept
+// registration is one call where a new one is four.
+constexpr uint32_t OS_ACTIVITY_IODEVICE_EVENTS = EPOLLIN | EPOLLONESHOT;
 
 uint32_t WatchEvents(const osRecordT &object)
 {
@@ -68,6 +72,8 @@ uint32_t WatchEvents(const osRecordT &object)
         return OS_ACTIVITY_CONNECTION_EVENTS;
     case osKindT::Clock:
         return OS_ACTIVITY_CLOCK_EVENTS;
+    case osKindT::IoDevice:
+        return OS_ACTIVITY_IODEVICE_EVENTS;
     default:
         return EPOLLIN;
     }
@@ -115,16 +121,18 @@ bool SameRecord(const std::weak_ptr<osRecordT> &kept, const std::shared_ptr<osRe
 }
 
 // Takes the activity out of the epoll instance and the waiting table. The
-// registration for a connection stays, and so does a clock's when no other
-// wait watches that clock, so that the next wait on it needs neither a new
-// duplicate nor a new registration (a receive per frame or a wait per tick
-// would otherwise cost four calls); a report of it while the activity is not
+// registration for a connection or an IODevice stays, and so does a
+// clock's when no other wait watches that clock, so that the next wait on
+// it needs neither a new duplicate nor a new registration (a receive per
+// frame, a wait per interrupt or per tick would otherwise cost four
+// calls); a report of it while the activity is not
 // waiting names no waiting activity and is passed over. Waits that share a
 // clock each register anew, so that the one whose report comes first and
 // takes the expiry changes from wait to wait.
 void Unwatch(osActivitySetT &set, osActivityRecordT &activity)
 {
-    bool keep = WatchesConnection(activity);
+    bool keep = WatchesConnection(activity) ||
+                (activity.object != nullptr && activity.object->kind == osKindT::IoDevice);
     if (activity.object != nullptr && activity.object->kind == osKindT::Clock) {
         keep = !OsClockWatchEnd(static_cast<osClockRecordT &>(*activity.object));
     }
@@ -200,6 +208,10 @@ void CheckWaiting(osActivitySetT &set, osActivityRecordT &activity)
         if (OsIoDeviceInterruptReady(static_cast<osIoDeviceRecordT &>(*activity.object),
                                      &status)) {
             Complete(set, activity, status);
+        } else {
+            // A stale report (another waiter took the identifier) has put
+            // the registration to rest: armed again for the next one.
+            Rearm(set, activity, *activity.object);
         }
         break;
     }
@@ -464,9 +476,10 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
         return Success;
     }
     const bool kept = activity.watch.Valid() && SameRecord(activity.watchKept, target);
-    // The clock this activity waited on last: its registration has rested
-    // since its last report and is armed again.
-    if (kept && clock != nullptr && Rearm(set, activity, *target)) {
+    const bool rests = clock != nullptr || target->kind == osKindT::IoDevice;
+    // The clock or device this activity waited on last: its registration
+    // has rested since its last report and is armed again.
+    if (kept && rests && Rearm(set, activity, *target)) {
         activity.object = std::move(target);
         activity.state = osActivityStateT::Waiting;
         List(set, activity);
@@ -476,7 +489,7 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
     // already is taken at once when the task posts for itself (with none
     // there, the registration reports the next one that comes), or its
     // registration is asked again for a frame already there.
-    if (kept && clock == nullptr) {
+    if (kept && !rests) {
         const bool own = current_t.get() == &set;
         if (own && TakeAtPost(set, activity, target)) {
             return Success;

@@ -262,6 +262,19 @@ osErrorT OsIoDeviceRegisterWrite(osObjectT device, uint32_t reg, uint32_t value)
                 &reply, nullptr, 0);
 }
 
+osErrorT OsIoDeviceRegisterPost(osObjectT device, uint32_t reg, uint32_t value)
+{
+    std::shared_ptr<osIoDeviceRecordT> record;
+    osErrorT error = FindDevice(device, &record);
+    if (error != Success) {
+        return error;
+    }
+    std::lock_guard guard(record->lock);
+    return SendRequest(*record, osDeviceRequestT{osDeviceOpT::RegisterPost, ++record->sequence, reg,
+                                                 value, 0},
+                       nullptr);
+}
+
 osErrorT OsIoDeviceBufferRead(osObjectT device, uint32_t flags, uint32_t selector,
                               osBufferT *buffer)
 {

@@ -61,6 +61,11 @@ void Serve(osDeviceServerT &server, int channel, size_t size, std::vector<osFdT>
                            ? OperationNotSupported
                            : ops.registerRead(server.model, request.a, &reply.value);
         break;
+    case osDeviceOpT::RegisterPost:
+        // The poster does not wait: a write the model refuses is dropped.
+        if (ops.registerWrite != nullptr)
+            ops.registerWrite(server.model, request.a, request.b);
+        return;
     case osDeviceOpT::RegisterWrite:
         reply.status = ops.registerWrite == nullptr
                            ? OperationNotSupported

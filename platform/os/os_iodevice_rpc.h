@@ -15,6 +15,7 @@ enum class osDeviceOpT : uint32_t {
     BufferRead = 3,     // a = selector, length = bytes wanted
     BufferWrite = 4,    // a = selector, length = bytes that follow
     OpenChannel = 5,    // the reply carries a new channel's descriptor
+    RegisterPost = 6,   // a = register, b = value; answered with no reply
 };
 
 // Request: op, sequence, a, b, length; then `length` bytes for BufferWrite.

@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     utlDtmsgT *output = utlDtmsgCreate();
     guiMain_g.currentPage = &page_f;
     const uint32_t kind = guiStatementsRun(&page_f, block, output);
-    if (kind > GUI_PAGE_LOW_MEMORY)
+    if (kind > GUI_PAGE_ERROR_LOW_MEMORY)
         std::abort();
     utlDtmsgFree(output);
     guiGetPageEnd(page_f.name);

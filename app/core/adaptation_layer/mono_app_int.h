@@ -48,8 +48,10 @@ void monoAppInterruptDisable(uint16_t vector);
 // Raises the source of `vector` at the interrupt controller, as a device's
 // interrupt line does (a device model of the application: the switch
 // chips): unless the vector is masked its handlers run on the interrupt
-// task, which enables it again. FALSE when no source was registered for
-// `vector` (nothing is raised).
+// task, which enables it again. The raise does not wait for the kernel's
+// controller: it is taken in order with this process's other commands to
+// the source. FALSE when no source was registered for `vector` (nothing is
+// raised).
 BOOL monoAppInterruptRaise(uint16_t vector);
 
 // ---------------------------------------------------------------- the tick

@@ -107,6 +107,10 @@ BOOL monoAppInterruptRaise(uint16_t vector)
     const monoAppInterruptT *entry = EntryOf(vector);
     if (entry == nullptr)
         return FALSE;
-    Command(*entry, MONO_APP_INTERRUPT_RAISE, vector);
+    // Posted: a device model's thread raises its line and goes on, as a
+    // chip does; the vector was attached at registration, so the device
+    // has no refusal to report.
+    if (OsIoDeviceRegisterPost(entry->object, MONO_APP_INTERRUPT_RAISE, vector) != Success)
+        monoAppHaltCaller();
     return TRUE;
 }

@@ -1,5 +1,8 @@
 // The task "interrupt": waits for the interrupt devices and the 20 ms
-// alarm, and serves each under the interrupt lock.
+// alarm, and serves each under the interrupt lock. Main's idle sleep is
+// woken once the activity is served and the lock released: woken earlier,
+// Main would only wait for the lock, one more sleep and wake-up per
+// interrupt on its way to the work the handler queued.
 #include <array>
 
 #include "mono.h"
@@ -71,8 +74,12 @@ void InterruptServe(uintptr_t activityId)
         entry.handler();
     if (entry.argHandler != nullptr)
         entry.argHandler(entry.argument);
+    // The enable is posted: the device takes it before any later command
+    // of this process, and the task does not hold the interrupt lock (which
+    // the woken main loop is about to ask for) through a round trip to the
+    // kernel. An attached device has no refusal to report.
     if (OsAsyncWait(entry.object, entry.activity) != Success ||
-        OsIoDeviceRegisterWrite(entry.object, MONO_APP_INTERRUPT_ENABLE, 0) != Success)
+        OsIoDeviceRegisterPost(entry.object, MONO_APP_INTERRUPT_ENABLE, 0) != Success)
         monoAppHaltCaller();
 }
 
@@ -108,7 +115,6 @@ void monoAppInterruptTask(uintptr_t)
         if (completion != Success)
             monoAppHaltCaller();
         monoAppIntLock();
-        monoAppIdleWake();
         if (activityId == MONO_APP_ALARM_ACTIVITY_ID) {
             monoAppTick();
             AlarmArm();
@@ -116,6 +122,7 @@ void monoAppInterruptTask(uintptr_t)
             InterruptServe(activityId);
         }
         monoAppIntUnlock();
+        monoAppIdleWake();
     }
 }
 

@@ -85,6 +85,11 @@ void guiConfigWrite(uint16_t handle, uint8_t pass);
 // disabled, else the status of the load (0 loaded, 1 to 9 why not). ENABLE
 // and RESET GUI and the install commands call it.
 uint32_t guiResourceFileReload(uint32_t check);
+// The hand-over with the GUI task, around whatever changes or reloads the
+// resource file from a command: the wait until no page is being built
+// (new ones do not start until guiCmdDone), and its end.
+void guiCmdWaitIdle();
+void guiCmdDone();
 // DISABLE GUI: drops what the resource file brought in, the logged-in
 // clients and "config.gui"; SHOW GUI and RESET GUI then report the module
 // disabled.
@@ -104,10 +109,6 @@ void guiResourceFileNameSet(const char *name);
 // resource file (it exists, reads, has format 1 and a good checksum), else
 // the resource status 1, 2, 4, 6 or 9 that says why.
 uint32_t guiResourceFileCheck(const char *name);
-// Loads the resource file whose name was set, checked first when `check`
-// is non-zero, or unloads it when the name is empty; 0 on success, else the
-// resource status, which guiResourceStatusGet also answers afterwards.
-uint32_t guiResourceFileApply(uint32_t check);
 // The resource status of the last load and whether a file is loaded.
 uint32_t guiResourceStatusGet();
 bool guiResourceLoaded();

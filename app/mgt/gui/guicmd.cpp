@@ -3,8 +3,8 @@
 // reloaded, and the debug options with the session their traces go to.
 #include "gui.h"
 #include "guicmd.h"
-#include "guirez.h"
 #include "guidebug.h"
+#include "guirez.h"
 #include "mono.h"
 #include "utlmsg.h"
 

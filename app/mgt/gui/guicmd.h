@@ -64,12 +64,6 @@ int32_t guiCmdReset(cmdContextT *context, const utlCmdRecordT *record);
 int32_t guiCmdSet(cmdContextT *context, const utlCmdRecordT *record);
 int32_t guiCmdShow(cmdContextT *context, const utlCmdRecordT *record);
 
-// The hand-over with the GUI task: a command that changes what pages read
-// waits until no page is being built and keeps new ones from starting
-// until guiCmdDone.
-void guiCmdWaitIdle();
-void guiCmdDone();
-
 // The records of the verb tables' GUI entries.
 extern const utlCmdRecordT guiCmdDisableRecord_g;
 extern const utlCmdRecordT guiCmdEnableRecord_g;

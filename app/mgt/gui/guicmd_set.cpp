@@ -3,6 +3,7 @@
 // global variable's new value is kept in "config.gui" at once.
 #include <cstring>
 
+#include "gui.h"
 #include "guicfg.h"
 #include "guicmd.h"
 #include "guimain.h"

@@ -65,7 +65,7 @@ void statementsRun_f(guiPageRunT *run)
         if (run->errorKind == GUI_PAGE_DONE && guiStatus_g.pageError != 0)
             run->errorKind = guiStatus_g.pageErrorKind;
         if (run->errorKind == GUI_PAGE_DONE && monoAppBufferFreeCountGet() <= monoAppBufferLevel2Get())
-            run->errorKind = GUI_PAGE_LOW_MEMORY;
+            run->errorKind = GUI_PAGE_ERROR_LOW_MEMORY;
     }
 }
 
@@ -105,7 +105,7 @@ void runRelease_f(guiPageRunT *run)
 void guiRunDataError(guiPageRunT *run)
 {
     if (run->errorKind == GUI_PAGE_DONE)
-        run->errorKind = GUI_PAGE_DATA_ERROR;
+        run->errorKind = GUI_PAGE_ERROR_DATA;
 }
 
 uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output)
@@ -119,7 +119,7 @@ uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output)
     run.reader = utlDtmsgReaderCreate(block);
     if (run.reader == nullptr) {
         utlDtmsgFree(block);
-        return GUI_PAGE_LOW_MEMORY;
+        return GUI_PAGE_ERROR_LOW_MEMORY;
     }
     statementsRun_f(&run);
     runRelease_f(&run);
@@ -132,10 +132,15 @@ uint32_t guiProcessRequest(guiPageT *page, utlDtmsgT **body)
     guiStatus_g.pageError = 0;
     guiStatus_g.pageErrorKind = GUI_PAGE_DONE;
     utlDtmsgT *block = blockRead_f(page);
-    uint32_t kind = GUI_PAGE_RESOURCE_ERROR;
+    uint32_t kind = GUI_PAGE_ERROR_RESOURCE;
     if (block != nullptr) {
         *body = utlDtmsgCreate();
-        kind = *body != nullptr ? guiStatementsRun(page, block, *body) : GUI_PAGE_LOW_MEMORY;
+        if (*body != nullptr) {
+            kind = guiStatementsRun(page, block, *body);
+        } else {
+            utlDtmsgFree(block);
+            kind = GUI_PAGE_ERROR_LOW_MEMORY;
+        }
     } else {
         guiStatus_g.resourceStatus = GUI_RESOURCE_READ_ERROR;
         guiStatus_g.loaded = 0;

@@ -8,7 +8,6 @@
 #include "guidebug.h"
 #include "guistmtint.h"
 #include "guitext.h"
-#include "utldtmsg.h"
 
 namespace {
 
@@ -112,8 +111,7 @@ std::string bytesOf_f(const operandT &operand)
     if (operand.message == nullptr)
         return operand.text;
     std::string bytes;
-    for (const utlDtmsgBlockT *block = operand.message->first; block != nullptr; block = block->next)
-        bytes.append(reinterpret_cast<const char *>(block->data), block->length);
+    guiMessageBytesAppend(operand.message, &bytes);
     return bytes;
 }
 

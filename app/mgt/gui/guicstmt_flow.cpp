@@ -116,15 +116,26 @@ uint32_t guiInsertSourceClose(guiInsertSourceT *source)
     return source->shortBlock == 0 ? 1 : 0;
 }
 
+uint32_t guiCodeTextWithInserts(guiPageRunT *run, char *text, guiInsertSourceT *inserts)
+{
+    if (guiCodeText(run->reader, GUI_CONDITION_TEXT_MAX, text) != 0 && guiInsertSourceOpen(inserts, run->reader) != 0)
+        return 1;
+    guiRunDataError(run);
+    return 0;
+}
+
+void guiMessageBytesAppend(const utlDtmsgT *message, std::string *text)
+{
+    for (const utlDtmsgBlockT *block = message->first; block != nullptr; block = block->next)
+        text->append(reinterpret_cast<const char *>(block->data), block->length);
+}
+
 void guiCStmtHandleIf(guiPageRunT *run)
 {
     char text[GUI_CONDITION_TEXT_MAX + 1];
     guiInsertSourceT inserts{};
-    if (guiCodeText(run->reader, GUI_CONDITION_TEXT_MAX, text) == 0 ||
-        guiInsertSourceOpen(&inserts, run->reader) == 0) {
-        guiRunDataError(run);
+    if (guiCodeTextWithInserts(run, text, &inserts) == 0)
         return;
-    }
     const uint32_t state = guiRunState(run);
     if (state >= GUI_LEVEL_FALSE) {
         if (guiInsertSourceClose(&inserts) == 0)

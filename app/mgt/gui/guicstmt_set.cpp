@@ -9,7 +9,6 @@
 #include "guistmtint.h"
 #include "guitext.h"
 #include "guivar.h"
-#include "utldtmsg.h"
 
 namespace {
 
@@ -55,8 +54,7 @@ bool operandValue_f(const std::string &word, guiInsertSourceT *inserts, std::str
         *value = resolved.text;
         return true;
     }
-    for (const utlDtmsgBlockT *block = resolved.message->first; block != nullptr; block = block->next)
-        value->append(reinterpret_cast<const char *>(block->data), block->length);
+    guiMessageBytesAppend(resolved.message, value);
     return true;
 }
 
@@ -186,11 +184,8 @@ void guiCStmtHandleSet(guiPageRunT *run)
 {
     char text[GUI_CONDITION_TEXT_MAX + 1];
     guiInsertSourceT inserts{};
-    if (guiCodeText(run->reader, GUI_CONDITION_TEXT_MAX, text) == 0 ||
-        guiInsertSourceOpen(&inserts, run->reader) == 0) {
-        guiRunDataError(run);
+    if (guiCodeTextWithInserts(run, text, &inserts) == 0)
         return;
-    }
     if (guiRunState(run) < GUI_LEVEL_FALSE)
         guiCStmtSetEvaluate(text, &inserts);
     if (guiInsertSourceClose(&inserts) == 0)

@@ -76,8 +76,6 @@ void guiGetLoopReset();
 // Every list variable stands on its first item again (a page or an action
 // ended).
 void guiListVariablesRewind();
-// The outer loop's step count from 0 as decimal text ("0" outside loops).
-const char *guiGetLoopIndexText();
 
 // ELEMENT: reads the element id and its attribute operands from the
 // statement reader and, when `run` is non-zero, writes the element to the

@@ -10,24 +10,56 @@
 #include "guimain.h"
 #include "guirez.h"
 #include "guistmtint.h"
+#include "mono.h"
 #include "sys.h"
 #include "utldtmsg.h"
 #include "utlprint.h"
 
 namespace {
 
-// One attribute's value for this element: a server insert or literal bytes.
+// One attribute's value for this element: a server insert, or literal
+// bytes held in a pool buffer (up to STORED_IN_BUFFER_MAX) or, longer, in a
+// data message.
+constexpr uint32_t STORED_IN_BUFFER_MAX = 1900;
+constexpr uint32_t STORED_PIECE = 512;
 struct attributeValueT {
     uint8_t position;
     bool insert;
     guiInsertSpecT spec;
-    std::string bytes;
+    char *buffer;
+    uint32_t length;  // bytes in buffer
+    utlDtmsgT *message;
 };
+
+void valueRelease_f(attributeValueT *value)
+{
+    if (value->buffer != nullptr)
+        monoAppBufferFree(value->buffer);
+    utlDtmsgFree(value->message);
+    value->buffer = nullptr;
+    value->message = nullptr;
+}
+
+// A long stored value into a data message, piece by piece: 1, or 0 when a
+// piece cannot be read.
+uint32_t storedMessageRead_f(uint32_t offset, uint32_t length, attributeValueT *value)
+{
+    value->message = utlDtmsgCreate();
+    uint8_t piece[STORED_PIECE];
+    for (uint32_t done = 0; value->message != nullptr && done < length;) {
+        const uint32_t count = length - done < STORED_PIECE ? length - done : STORED_PIECE;
+        if (guiResourceBytesRead(offset + done, count, piece) == 0)
+            return 0;
+        utlDtmsgBytesPut(value->message, piece, count);
+        done += count;
+    }
+    return 1;
+}
 
 // A value stored in the resource file: a flag byte (0), a 16-bit length
 // and the bytes. A value that cannot be read leaves the attribute empty
 // (and marks the file unreadable); one with another flag is left empty.
-void storedValueRead_f(uint32_t offset, std::string *bytes)
+void storedValueRead_f(uint32_t offset, attributeValueT *value)
 {
     uint8_t head[3];
     if (guiResourceBytesRead(offset, sizeof head, head) == 0) {
@@ -37,9 +69,16 @@ void storedValueRead_f(uint32_t offset, std::string *bytes)
     if (head[0] != GUI_STORED_VALUE_FLAG)
         return;
     const uint32_t length = static_cast<uint32_t>(head[1] << 8 | head[2]);
-    bytes->resize(length);
-    if (length != 0 && guiResourceBytesRead(offset + sizeof head, length, bytes->data()) == 0) {
-        bytes->clear();
+    uint32_t read = 1;
+    if (length > STORED_IN_BUFFER_MAX) {
+        read = storedMessageRead_f(offset + sizeof head, length, value);
+    } else if ((value->buffer = static_cast<char *>(monoAppBufferTryGet())) != nullptr) {
+        value->length = length;
+        read = length == 0 ? 1 : guiResourceBytesRead(offset + sizeof head, length, value->buffer);
+    }
+    if (read == 0) {
+        valueRelease_f(value);
+        value->length = 0;
         guiStatus_g.resourceStatus = GUI_RESOURCE_READ_ERROR;
     }
 }
@@ -58,11 +97,16 @@ uint32_t attributeRead_f(utlDtmsgReaderT *reader, const guiAttributeT &attribute
         uint32_t offset = 0;
         if (guiCodeLong(reader, &offset) == 0)
             return 0;
-        storedValueRead_f(offset, &value->bytes);
+        storedValueRead_f(offset, value);
         return 1;
     }
-    value->bytes.resize(length);
-    return length == 0 ? 1 : guiCodeBytes(reader, value->bytes.data(), length);
+    // Without a buffer the bytes are passed over and the attribute stays
+    // empty; the page stops on low memory after the statement.
+    value->buffer = static_cast<char *>(monoAppBufferTryGet());
+    if (value->buffer == nullptr)
+        return utlDtmsgSkip(reader, length) == length ? 1 : 0;
+    value->length = length;
+    return guiCodeBytes(reader, value->buffer, length);
 }
 
 // The element's template in the cache (read from the file unless it was the
@@ -103,10 +147,17 @@ uint32_t pieceCopy_f(utlDtmsgReaderT *reader, utlDtmsgT *output)
 
 void valueWrite_f(const attributeValueT &value, utlDtmsgT *output)
 {
+    if (value.message != nullptr) {
+        guiDebugPrint(GUI_DEBUG_ELEMENT, "\r\nattEntry->id = [%u], inserting = !dataMsg!", value.position);
+        utlDtmsgAppend(output, value.message);
+        return;
+    }
     if (!value.insert) {
-        guiDebugPrint(GUI_DEBUG_ELEMENT, "\r\nattEntry->id = [%u], inserting = [%s]", value.position,
-                      value.bytes.c_str());
-        utlDtmsgBytesPut(output, value.bytes.data(), static_cast<uint32_t>(value.bytes.size()));
+        if (value.buffer == nullptr)
+            return;
+        const std::string shown(value.buffer, value.length);
+        guiDebugPrint(GUI_DEBUG_ELEMENT, "\r\nattEntry->id = [%u], inserting = [%s]", value.position, shown.c_str());
+        utlDtmsgBytesPut(output, value.buffer, value.length);
         return;
     }
     guiInsertValueT resolved{};
@@ -147,7 +198,7 @@ void retrieveHtml_f(const guiElementT *element, const std::vector<attributeValue
     // A template with slots needs attributes to fill them.
     if (values.empty() && pieces > 1) {
         guiStatus_g.pageError = 1;
-        guiStatus_g.pageErrorKind = GUI_PAGE_DATA_ERROR;
+        guiStatus_g.pageErrorKind = GUI_PAGE_ERROR_DATA;
     }
 }
 
@@ -163,16 +214,18 @@ uint32_t guiGStmtHandleElement(utlDtmsgReaderT *reader, uint32_t run, utlDtmsgT 
         guiDebugPrint(GUI_DEBUG_ELEMENT, "\r\nguiGStmtHandleElement: elementId [%u] not found", id);
         return 0;
     }
-    std::vector<attributeValueT> values(element->attributeCount);
-    for (uint32_t i = 0; i < element->attributeCount; ++i)
-        if (attributeRead_f(reader, element->attributes[i], &values[i]) == 0)
-            return 1;
-    if (run == 0)
-        return 0;
-    const uint32_t start = sysMicrosecondsGet();
-    retrieveHtml_f(element, values, output);
-    guiStatsT &stats = guiStatus_g.statistics;
-    stats.elementTime += sysMicrosecondsGet() - start;
-    stats.elementCount += 1;
-    return 0;
+    std::vector<attributeValueT> values(element->attributeCount, attributeValueT{});
+    uint32_t complete = 1;
+    for (uint32_t i = 0; i < element->attributeCount && complete != 0; ++i)
+        complete = attributeRead_f(reader, element->attributes[i], &values[i]);
+    if (complete != 0 && run != 0) {
+        const uint32_t start = sysMicrosecondsGet();
+        retrieveHtml_f(element, values, output);
+        guiStatsT &stats = guiStatus_g.statistics;
+        stats.elementTime += sysMicrosecondsGet() - start;
+        stats.elementCount += 1;
+    }
+    for (attributeValueT &value : values)
+        valueRelease_f(&value);
+    return complete != 0 ? 0 : 1;
 }

@@ -1,6 +1,5 @@
 // The FOR_EACH loop context: one outer loop over an object list, a list
 // field or a list variable, and one inner object loop inside it.
-#include <cstdio>
 
 #include "guicode.h"
 #include "guidebug.h"
@@ -24,20 +23,12 @@ struct loopContextT {
     bool listIsField;          // a list field (read before stepping) or a list variable
     guiObjectListT *listOwner; // the object list of a looped list field
     guiObjectListT *outer;
-    uint32_t index;
-    char indexText[12];
     guiObjectListT *inner;
     uint32_t innerCount;
     uint32_t savedState;
 };
-constexpr loopContextT LOOP_RESET{LOOP_NORMAL, nullptr, false, nullptr, nullptr, 0, "0", nullptr, 0, LOOP_FAILED};
+constexpr loopContextT LOOP_RESET{LOOP_NORMAL, nullptr, false, nullptr, nullptr, nullptr, 0, LOOP_FAILED};
 loopContextT loop_f = LOOP_RESET;
-
-void indexSet_f(uint32_t index)
-{
-    loop_f.index = index;
-    std::snprintf(loop_f.indexText, sizeof loop_f.indexText, "%u", index);
-}
 
 // The lists joined to `list` stand on the objects with its current
 // object's order number.
@@ -142,7 +133,6 @@ uint32_t listLoopNext_f()
     list->current = list->current != nullptr ? list->current->next : nullptr;
     if (list->current != nullptr) {
         listVariablesStep_f(list);
-        indexSet_f(loop_f.index + 1);
         return 1;
     }
     // A list field is read item by item from its start again; a list
@@ -151,7 +141,6 @@ uint32_t listLoopNext_f()
     loop_f.listValue = nullptr;
     loop_f.listOwner = nullptr;
     loop_f.state = LOOP_NORMAL;
-    indexSet_f(0);
     guiListVariablesRewind();
     return 0;
 }
@@ -181,12 +170,10 @@ uint32_t outerNext_f()
     objects->current = objects->current != nullptr ? objects->current->next : nullptr;
     joinedFollow_f(objects);
     if (objects->current != nullptr) {
-        indexSet_f(loop_f.index + 1);
         return 1;
     }
     for (guiObjectListT *list = objects; list != nullptr; list = list->nextJoined)
         list->current = list->objects;
-    indexSet_f(0);
     loop_f.outer = nullptr;
     return 0;
 }
@@ -223,7 +210,6 @@ uint32_t guiGetForEachNext()
         return innerNext_f();
     if (loop_f.outer != nullptr)
         return outerNext_f();
-    indexSet_f(0);
     return 0;
 }
 
@@ -246,11 +232,9 @@ void guiGetLoopListForget(uint16_t module, uint8_t objectType)
     }
     if (loop_f.outer == objects) {
         loop_f.outer = nullptr;
-        indexSet_f(0);
     }
 }
 
-const char *guiGetLoopIndexText() { return loop_f.indexText; }
 
 void guiListVariablesRewind()
 {

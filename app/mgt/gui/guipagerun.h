@@ -5,19 +5,18 @@
 #include <cstdint>
 
 #include "guicode.h"
+#include "guimain.h"
 
 struct guiPageT;
 struct utlDtmsgT;
 struct utlDtmsgReaderT;
 
-// Why a page run stopped (the GUI status block's pageErrorKind): none, the
-// statement block could not be read from the resource file (the resource
-// error page), an incorrect statement or operand (the data error page), the
-// buffer pool fell to buffer level 2 (the low-memory page).
+// A page run that stopped for nothing; otherwise it answers the status
+// block's pageErrorKind (guimain.h): GUI_PAGE_ERROR_RESOURCE when the
+// statement block could not be read, GUI_PAGE_ERROR_DATA for an incorrect
+// statement or operand, GUI_PAGE_ERROR_LOW_MEMORY when the buffer pool fell
+// to buffer level 2.
 inline constexpr uint32_t GUI_PAGE_DONE = 0;
-inline constexpr uint32_t GUI_PAGE_RESOURCE_ERROR = 1;
-inline constexpr uint32_t GUI_PAGE_DATA_ERROR = 2;
-inline constexpr uint32_t GUI_PAGE_LOW_MEMORY = 3;
 
 // The state of one page run: the statement reader over the page's block,
 // the condition stack with its depth, the FOR_EACH loop slots (each a

@@ -31,8 +31,10 @@ void guiCmdWaitIdle()
     if (scrBootConfigActive_g != 0)
         return;
     guiMain_g.commandPending = 1;
-    while (guiMain_g.agentBusy != 0)
-        threadYieldCurrent();
+    // Only a thread can wait: on Main (which the GUI task never runs
+    // beside) the yield answers FALSE and the wait ends.
+    while (guiMain_g.agentBusy != 0 && threadYieldCurrent()) {
+    }
 }
 
 void guiCmdDone() { guiMain_g.commandPending = 0; }

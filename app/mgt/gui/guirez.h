@@ -82,8 +82,10 @@ struct guiActionT {
 };
 
 // The value of a file variable: its file name and its contents.
+// A file variable's value: a file name of up to 38 characters.
+inline constexpr uint32_t GUI_FILE_VARIABLE_NAME_WIDTH = 38;
 struct guiFileValueT {
-    char name[GUI_VARIABLE_VALUE_WIDTH + 1];
+    char name[GUI_FILE_VARIABLE_NAME_WIDTH + 1];
     utlDtmsgT *data;  // none for a global file variable
 };
 

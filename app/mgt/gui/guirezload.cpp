@@ -120,17 +120,6 @@ uint32_t guiResourceFileLoad(uint32_t check)
     return loadEnd_f(GUI_RESOURCE_OK);
 }
 
-uint32_t guiResourceFileApply(uint32_t check)
-{
-    if (guiRezConfiguredName()[0] == '\0') {
-        guiResourceUnload();
-        guiStatus_g.loaded = 0;
-        guiStatus_g.resourceStatus = GUI_RESOURCE_NO_NAME;
-        return GUI_RESOURCE_OK;
-    }
-    return guiResourceFileLoad(check);
-}
-
 uint32_t guiResourceStatusGet() { return guiStatus_g.resourceStatus; }
 
 bool guiResourceLoaded() { return guiStatus_g.loaded != 0; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "guiget.h"
 #include "guipagerun.h"
@@ -26,6 +27,9 @@ uint32_t guiCodeInsert(utlDtmsgReaderT *reader, guiInsertSpecT *insert);
 // the limit or the block ends first.
 uint32_t guiCodeText(utlDtmsgReaderT *reader, uint32_t limit, char *text);
 
+// The bytes of a data message appended to a text.
+void guiMessageBytesAppend(const utlDtmsgT *message, std::string *text);
+
 // The inserts after a statement's text, taken in order; the rest are
 // skipped when the statement is done so that the reader stands at the next
 // statement.
@@ -40,6 +44,10 @@ uint32_t guiInsertSourceOpen(guiInsertSourceT *source, utlDtmsgReaderT *reader);
 uint32_t guiInsertNext(guiInsertSourceT *source, guiInsertSpecT *insert);
 // Skips the inserts not taken: 1, or 0 when the block ended inside them.
 uint32_t guiInsertSourceClose(guiInsertSourceT *source);
+// The operands of IF and SET: a text of at most GUI_CONDITION_TEXT_MAX
+// characters (room for one more) and the inserts after it. 1, or 0 (the
+// data error is set) when the text is too long or the block ends first.
+uint32_t guiCodeTextWithInserts(guiPageRunT *run, char *text, guiInsertSourceT *inserts);
 
 // The condition of an IF: 1 holds, 0 not.
 uint32_t guiCStmtConditionEvaluate(const char *text, guiInsertSourceT *inserts);

@@ -75,9 +75,9 @@ BOOL boardModelPciMap();
 BOOL boardModelPicMap();
 BOOL boardModelRamMap();
 
-// The interrupt controller changed a vector's mask: the service threads
-// look at their vectors again.
-void boardModelInterruptMaskChanged();
+// The interrupt controller's register of `vector` was written: its service
+// thread, if any, looks at the vector again.
+void boardModelInterruptMaskChanged(uint32_t vector);
 
 // Starts the time base at hz from now.
 void boardModelTimeBaseStart(uint32_t hz);

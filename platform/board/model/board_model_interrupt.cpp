@@ -2,6 +2,10 @@
 // a service thread sleeps until the vector's request line is asserted and
 // the interrupt controller lets the vector through, then runs the handler
 // under the board's interrupt lock, as often as the line stays asserted.
+// Each service thread has its own condition: a line or mask change wakes
+// only the thread of that vector, so the application's own vectors (which
+// the controller masks and unmasks at every interrupt they take) cost the
+// other service threads nothing.
 #include <pthread.h>
 
 #include <array>
@@ -17,12 +21,12 @@ struct boardInterruptVectorT {
     boardInterruptHandlerT handler;
     void *argument;
     bool stop;
+    std::condition_variable changed;
     std::thread thread;
 };
 
 struct boardInterruptsT {
     std::mutex lock;
-    std::condition_variable changed;
     std::array<bool, BOARD_PIC_VECTOR_COUNT> asserted {};
     std::array<std::unique_ptr<boardInterruptVectorT>, BOARD_PIC_VECTOR_COUNT> connected;
 };
@@ -45,7 +49,7 @@ static void boardInterruptService_f(uint32_t vector, boardInterruptVectorT *entr
     boardInterruptsT &state = boardInterrupts_s;
     std::unique_lock guard(state.lock);
     for (;;) {
-        state.changed.wait(guard, [&] {
+        entry->changed.wait(guard, [&] {
             return entry->stop || (state.asserted[vector] && boardInterruptUnmasked_f(vector));
         });
         if (entry->stop)
@@ -87,7 +91,7 @@ BOOL BoardInterruptDisconnect(uint32_t vector)
             return FALSE;
         entry = std::move(state.connected[vector]);
         entry->stop = true;
-        state.changed.notify_all();
+        entry->changed.notify_one();
     }
     entry->thread.join();
     return TRUE;
@@ -103,12 +107,18 @@ void BoardInterruptLineSet(uint32_t vector, BOOL asserted)
     if (state.asserted[vector] == level)
         return;
     state.asserted[vector] = level;
-    if (level)
-        state.changed.notify_all();
+    if (level && state.connected[vector] != nullptr)
+        state.connected[vector]->changed.notify_one();
 }
 
-void boardModelInterruptMaskChanged()
+void boardModelInterruptMaskChanged(uint32_t vector)
 {
-    std::lock_guard guard(boardInterrupts_s.lock);
-    boardInterrupts_s.changed.notify_all();
+    if (vector >= BOARD_PIC_VECTOR_COUNT)
+        return;
+    boardInterruptsT &state = boardInterrupts_s;
+    std::lock_guard guard(state.lock);
+    // Only an asserted line that the change lets through has work.
+    if (state.connected[vector] != nullptr && state.asserted[vector] &&
+        boardInterruptUnmasked_f(vector))
+        state.connected[vector]->changed.notify_one();
 }

@@ -40,7 +40,7 @@ static void boardPicWrite_f(void *, uint32_t offset, uint32_t width, uint32_t va
 {
     const boardModelLaneT lane = boardModelLaneOf(offset, width);
     boardModelLaneStore(boardPicRegister_f(lane.word), lane, value);
-    boardModelInterruptMaskChanged();
+    boardModelInterruptMaskChanged(lane.word / BOARD_PIC_VECTOR_STRIDE);
 }
 
 BOOL BoardModelPicVectorGet(uint32_t vector, BOOL *masked, uint32_t *priority)

@@ -273,6 +273,37 @@ TEST_F(MonoAppInterruptTest, RaisedInterruptRunsTheHandlersUnderTheLockThenEnabl
     EXPECT_EQ(log_f.enablesSeen, 1u);
 }
 
+// 0 before the slow handler, 1 while it runs, 2 after it.
+std::atomic<int> slowState_f{0};
+void SlowHandler()
+{
+    slowState_f = 1;
+    std::this_thread::sleep_for(50ms);
+    slowState_f = 2;
+}
+
+// Main's idle sleep ends once the handler has run and the lock is free,
+// not while the handler still holds the lock Main would then wait for.
+TEST_F(MonoAppInterruptTest, MainIsWokenAfterTheHandlerHasRun)
+{
+    ASSERT_EQ(monoAppMainTaskSet(), TRUE);
+    const uint32_t device = NextDevice();
+    monoAppInterruptRegister(0x58, SlowHandler, nullptr, 0);
+    slowState_f = 0;
+    Raise(device, 0x58);
+    // The 20 ms alarm wakes Main too; every wake must find the handler
+    // either not started or done.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (slowState_f != 2 && std::chrono::steady_clock::now() < deadline) {
+        monoAppIdleWordSet(1);
+        monoAppIdleWait();
+        ASSERT_NE(slowState_f.load(), 1) << "Main was woken while the handler ran";
+    }
+    EXPECT_EQ(slowState_f.load(), 2);
+    monoAppIntLock();  // free
+    monoAppIntUnlock();
+}
+
 TEST_F(MonoAppInterruptTest, HandlerSetReplacesOnlyThePlainHandlerOfAKnownVector)
 {
     const uint32_t device = NextDevice();
@@ -330,6 +361,8 @@ TEST_F(MonoAppInterruptTest, RaiseCommandsTheSourcesDeviceAndAnUnknownVectorIsRe
     EXPECT_EQ(monoAppInterruptRaise(0x7E), FALSE);
     EXPECT_EQ(Commands().size(), before);
     EXPECT_EQ(monoAppInterruptRaise(0x75), TRUE);
+    // The raise is posted: the device takes it on its own thread.
+    ASSERT_TRUE(TestWaitUntil([&] { return Commands().size() > before; }));
     EXPECT_EQ(Commands().back(), (commandT{device, COMMAND_RAISE, 0x75}));
 }
 

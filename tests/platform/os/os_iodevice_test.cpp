@@ -7,6 +7,10 @@
 #include <atomic>
 #include <cstring>
 #include <pthread.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
 
 #include "os.h"
 #include "os_test_wait.h"
@@ -20,6 +24,8 @@ struct TestModel {
     std::atomic<pthread_t> servingThread{};
     uint8_t written[64] = {};
     uint32_t writtenLength = 0;
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
 };
 
 osErrorT ModelRegisterRead(void *model, uint32_t reg, uint32_t *value)
@@ -33,11 +39,21 @@ osErrorT ModelRegisterRead(void *model, uint32_t reg, uint32_t *value)
     return Success;
 }
 
+// A write of the hold value to register 15 keeps the serving thread in the
+// model until the test lets it go.
+constexpr uint32_t HOLD_REGISTER = 15;
+constexpr uint32_t HOLD_VALUE = 0xB10C;
+
 osErrorT ModelRegisterWrite(void *model, uint32_t reg, uint32_t value)
 {
     auto *device = static_cast<TestModel *>(model);
     if (reg >= device->registers.size()) {
         return IllegalParameter;
+    }
+    if (reg == HOLD_REGISTER && value == HOLD_VALUE) {
+        device->held = true;
+        while (!device->release)
+            ::usleep(1000);
     }
     device->registers[reg] = value;
     return Success;
@@ -98,6 +114,28 @@ TEST_F(OsIoDeviceModel, RegisterCallsReachTheModelOnItsOwnThread)
     EXPECT_EQ(OsIoDeviceRegisterRead(device, 3, nullptr), IllegalParameter);
 }
 
+TEST_F(OsIoDeviceModel, PostedWritesDoNotWaitAndAreTakenInOrder)
+{
+    // The model is busy with the first post; the poster goes on.
+    ASSERT_EQ(OsIoDeviceRegisterPost(device, HOLD_REGISTER, HOLD_VALUE), Success);
+    ASSERT_TRUE(WaitUntil([&] { return model.held.load(); }));
+    for (uint32_t value = 1; value <= 50; ++value)
+        ASSERT_EQ(OsIoDeviceRegisterPost(device, 2, value), Success);
+    EXPECT_EQ(model.registers[2], 0u) << "nothing after the held post is taken yet";
+    model.release = true;
+    // A call after the posts is answered after all of them.
+    uint32_t value = 0;
+    ASSERT_EQ(OsIoDeviceRegisterRead(device, 2, &value), Success);
+    EXPECT_EQ(value, 50u);
+    EXPECT_EQ(model.registers[HOLD_REGISTER], HOLD_VALUE);
+    // A refused post is dropped without a reply that a later call could take.
+    ASSERT_EQ(OsIoDeviceRegisterPost(device, 99, 1), Success);
+    ASSERT_EQ(OsIoDeviceRegisterWrite(device, 4, 7), Success);
+    ASSERT_EQ(OsIoDeviceRegisterRead(device, 4, &value), Success);
+    EXPECT_EQ(value, 7u);
+    EXPECT_NE(OsIoDeviceRegisterPost(0x7FFFFFF0, 2, 1), Success) << "no such device";
+}
+
 TEST_F(OsIoDeviceModel, BufferCallsMoveBytesBothWays)
 {
     uint8_t in[16] = {};
@@ -142,6 +180,50 @@ TEST_F(OsIoDeviceModel, InterruptIdentifiersWakeTheActivityInOrder)
         ASSERT_EQ(OsActivityWaitAny(&identification, &status), Success);
         EXPECT_EQ(Interrupts(device, 3), (std::vector<uint32_t>{7, 0xFFFFFFFF, 0xFFFFFFFF}));
         EXPECT_EQ(Interrupts(device, 2), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF}));
+        OsObjectClose(activity);
+    }));
+}
+
+// The interrupt task's pattern: wait, take the identifier, wait again on
+// the same device (its registration kept and armed again), the next raise
+// coming before or while the task sleeps. An identifier someone else took
+// first is no completion, and the wait stays for the next one.
+TEST_F(OsIoDeviceModel, RepeatedWaitsOnADeviceEachSeeTheNextInterrupt)
+{
+    ASSERT_TRUE(RunBounded([this] {
+        osObjectT activity = 0;
+        ASSERT_EQ(OsActivityCreate(OsThreadCurrent(), 127, FALSE, 0xD1, &activity), Success);
+        uintptr_t identification = 0;
+        osErrorT status = Failure;
+        for (uint32_t round = 0; round < 200; ++round) {
+            ASSERT_EQ(OsAsyncWait(device, activity), Success);
+            std::thread raiser([this, round] {
+                if (round % 2 == 0)
+                    ::usleep(200);  // after the task sleeps, or before
+                EXPECT_EQ(OsIoDeviceInterruptRaise(device, round), Success);
+            });
+            ASSERT_EQ(OsActivityWaitAny(&identification, &status), Success);
+            raiser.join();
+            EXPECT_EQ(identification, 0xD1u);
+            ASSERT_EQ(Interrupts(device, 1), (std::vector<uint32_t>{round}));
+        }
+
+        // Reported, but taken before the task looks: not a completion.
+        ASSERT_EQ(OsAsyncWait(device, activity), Success);
+        ASSERT_EQ(OsIoDeviceInterruptRaise(device, 5), Success);
+        ::usleep(10000);
+        ASSERT_EQ(Interrupts(device, 1), (std::vector<uint32_t>{5}));
+        BOOL completed = TRUE;
+        ASSERT_EQ(OsActivityCheck(&completed, &identification, &status), Success);
+        EXPECT_FALSE(completed);
+        std::thread raiser([this] {
+            ::usleep(20000);
+            EXPECT_EQ(OsIoDeviceInterruptRaise(device, 7), Success);
+        });
+        ASSERT_EQ(OsActivityWaitAny(&identification, &status), Success);
+        raiser.join();
+        EXPECT_EQ(identification, 0xD1u);
+        EXPECT_EQ(Interrupts(device, 1), (std::vector<uint32_t>{7}));
         OsObjectClose(activity);
     }));
 }

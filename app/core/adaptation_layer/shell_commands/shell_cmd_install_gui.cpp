@@ -21,7 +21,10 @@ constexpr char LOG_UNSET[] = "GUI resource file unset for the %s install.";
 // name only unloads).
 void guiLoad_f(uint32_t handle, uint32_t install, const char *name, bool named)
 {
+    // A page being built reads the tables the reload frees.
+    guiCmdWaitIdle();
     const uint32_t status = guiResourceFileReload(0);
+    guiCmdDone();
     if (!named)
         return;
     const uint32_t number = status != GUI_RESOURCE_OK ? guiResourceErrorMsgGet(status) : 0;

@@ -27,7 +27,10 @@ constexpr uint32_t VERSION_PARTS = 3;
 
 constexpr char TYPE_PACKAGE[] = ".pkg";
 constexpr char TYPE_UPDATE[] = ".upd";
-constexpr char TYPE_RESOURCE[] = ".rsc";
+// GUI resource files end ".rez", the type the file system keeps for them;
+// ".rsc", the older name of the install parameter, is still taken.
+constexpr char TYPE_RESOURCE[] = ".rez";
+constexpr char TYPE_RESOURCE_OLD[] = ".rsc";
 constexpr uint32_t WANTS_MASK = PKG_WANTS_PACKAGE | PKG_WANTS_UPDATE;
 
 constexpr uint32_t WORD_VALUE = 1;
@@ -69,10 +72,14 @@ bool typeIs_f(const char *type, const char *wanted) { return strcasecmp(type, wa
 // the type suits it.
 const char *typeRefusal_f(const char *type, const char *wanted)
 {
+    if (wanted == TYPE_RESOURCE)
+        return typeIs_f(type, TYPE_RESOURCE) || typeIs_f(type, TYPE_RESOURCE_OLD) ? nullptr : wanted;
     if (wanted != nullptr)
         return typeIs_f(type, wanted) ? nullptr : wanted;
     // Any release file: only the update and resource types belong elsewhere.
-    return typeIs_f(type, TYPE_UPDATE) || typeIs_f(type, TYPE_RESOURCE) ? TYPE_PACKAGE : nullptr;
+    return typeIs_f(type, TYPE_UPDATE) || typeIs_f(type, TYPE_RESOURCE) || typeIs_f(type, TYPE_RESOURCE_OLD)
+               ? TYPE_PACKAGE
+               : nullptr;
 }
 
 const char *wantedOf_f(const utlCmdParamT *param)

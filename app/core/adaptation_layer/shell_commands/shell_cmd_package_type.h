@@ -14,7 +14,7 @@ inline constexpr uint8_t PKG_PARAM_TYPE_CUSTOM = 10;
 // What a file parameter wants, in its descriptor's flags above the parser's
 // own bits: any release file (not an update or resource file), a package
 // file (".pkg") or an update file (".upd"). A resource-file parameter wants
-// ".rsc" by its own parser.
+// ".rez" (or the older ".rsc") by its own parser.
 inline constexpr uint32_t PKG_WANTS_RELEASE = 0;
 inline constexpr uint32_t PKG_WANTS_PACKAGE = 0x100;
 inline constexpr uint32_t PKG_WANTS_UPDATE = 0x200;
@@ -24,7 +24,7 @@ inline constexpr char PKG_FILE_NAME_HELP[] =
 inline constexpr char PKG_FILE_NAME_OR_ANY_HELP[] =
     "a valid filename of the form device:filename.type, where device is optional. The type must be pkg";
 inline constexpr char PKG_RESOURCE_NAME_HELP[] =
-    "a valid filename of the form device:filename.type, where device is optional.  The type must be rsc";
+    "a valid filename of the form device:filename.type, where device is optional.  The type must be rez";
 inline constexpr char PKG_VERSION_HELP[] = "a set of three dot-separated numbers (e.g. 2.6.2)";
 
 // A release file: a plain file name (device optional, no wildcard) of the
@@ -35,7 +35,8 @@ int32_t pkgFileNameType(cmdContextT *context, const utlCmdRecordT *record, const
 // The word ANY (stored as its text), or a release file as pkgFileNameType.
 int32_t pkgFileNameOrAnyType(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                              utlCmdItemT *item);
-// The word NONE (stored as its text), or a GUI resource file (".rsc").
+// The word NONE (stored as its text), or a GUI resource file (".rez", or
+// the older ".rsc").
 int32_t pkgResourceNameType(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                             utlCmdItemT *item);
 // Three dot-separated decimal numbers, stored as a pkgVersionT.

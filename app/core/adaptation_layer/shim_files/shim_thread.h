@@ -98,8 +98,9 @@ uint32_t monoAppWaitingWordGet();
 // row to take). Returns TRUE when it slept,
 // FALSE when work had come in and it returned at once.
 BOOL monoAppIdleWait();
-// The interrupt task's wake-up, once per activity (under the interrupt lock):
-// clears the idle word and, when Main sleeps, wakes it. However many
+// The interrupt task's wake-up, once per activity, after the activity is
+// served (it takes the interrupt lock itself): clears the idle word and,
+// when Main sleeps, wakes it. However many
 // activities come while Main sleeps, that sleep is woken once. TRUE when
 // this call woke Main.
 BOOL monoAppIdleWake();

@@ -215,6 +215,28 @@ TEST_F(installTest, PackageMustBeOnTheDefaultDeviceAndExist)
     EXPECT_STREQ(records_f[SMS_INSTALL_TEMPORARY].releaseFileName, "");
 }
 
+// A GUI resource file ends ".rez"; the older ".rsc" is still taken, and
+// neither goes where a release file is wanted.
+TEST_F(installTest, ResourceFileTypes)
+{
+    Make("flash:/gui.rez", resourceFile(40));
+    Make("flash:/old.rsc", resourceFile(40));
+    const struct {
+        const char *line;
+        std::string shown;
+    } cases[] = {
+        {"set install=temporary gui=gui.rez", SUCCESS},
+        {"set install=temporary gui=GUI.REZ", SUCCESS},
+        {"set install=temporary gui=old.rsc", SUCCESS},
+        {"set install=temporary gui=gui.pkg", "Error (3034312): Parameter GUI, invalid file type, should be .rez."},
+        {"set install=temporary basepackage=gui.rez",
+         "Error (3034312): Parameter BASEPACKAGE, invalid file type, should be .pkg."},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(Has(Run(c.line), c.shown)) << c.line;
+    EXPECT_STREQ(records_f[SMS_INSTALL_TEMPORARY].guiFileName, "old.rsc");
+}
+
 TEST_F(installTest, CommandLineMistakes)
 {
     EXPECT_TRUE(Has(Run("set install=fallback"), "Error (3049031)"));

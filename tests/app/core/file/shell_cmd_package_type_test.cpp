@@ -111,8 +111,9 @@ TEST_F(packageTypeTest, CommandLinesRefuseTheWrongFiles)
         {"show system package package=x*.pkg", badName("PACKAGE")},
         {"set install=temporary basepackage=x.upd", badType("BASEPACKAGE", ".pkg")},
         {"set install=temporary basepackage=x.rsc", badType("BASEPACKAGE", ".pkg")},
+        {"set install=temporary basepackage=x.rez", badType("BASEPACKAGE", ".pkg")},
         {"set install=temporary basepackage=x?.pkg", badName("BASEPACKAGE")},
-        {"set install=temporary gui=x.pkg", badType("GUI", ".rsc")},
+        {"set install=temporary gui=x.pkg", badType("GUI", ".rez")},
         {"set install=temporary basepackage=flash:/" + std::string(20, 'd') + "/" + std::string(12, 'p') + ".pkg",
          "Error (3049022): Parameter BASEPACKAGE, string too long; maximum length is 39."},
         {"set install=temporary gui=sixteen-chars.rsc",
@@ -154,7 +155,8 @@ TEST_F(packageTypeTest, WantedTypesAndWords)
         {pkgFileNameOrAnyType, "anything.pkg", PKG_WANTS_PACKAGE, ""},
         {pkgResourceNameType, "None", 0, ""},
         {pkgResourceNameType, "gui.RSC", 0, ""},
-        {pkgResourceNameType, "gui.rez", 0, badType("NAME", ".rsc")},
+        {pkgResourceNameType, "gui.rez", 0, ""},
+        {pkgResourceNameType, "gui.txt", 0, badType("NAME", ".rez")},
         {pkgResourceNameType, std::string(300, 'r') + ".rsc", 0, badName("NAME")},
     };
     for (const auto &check : cases) {

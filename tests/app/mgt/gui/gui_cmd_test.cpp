@@ -10,6 +10,7 @@
 #include "guidebug.h"
 #include "mono.h"
 #include "shell_cmd_debug.h"
+#include "shim_thread.h"
 #include "utlprint.h"
 
 namespace {
@@ -173,6 +174,18 @@ TEST_F(guiCmdTest, SetGuiGivesGlobalAndPageVariablesTheirValues)
     EXPECT_TRUE(Has(Command("set gui variable=title value=Start page=home"), OK));
     EXPECT_STREQ(onPage->text, "Start");
     EXPECT_TRUE(Has(Command("show gui variable=title page=home"), "  Data : [Start]\r\n"));
+}
+
+TEST_F(guiCmdTest, CommandsOnMainDoNotWaitForTheGuiTask)
+{
+    // Main cannot yield to the GUI task, and the task never runs beside
+    // Main: a command entered there goes on and ends its hand-over.
+    ASSERT_EQ(monoAppMainTaskSet(), TRUE);
+    guiMain_g.agentBusy = 1;
+    EXPECT_TRUE(Has(Command("reset gui"), "No resource file specified"));
+    EXPECT_TRUE(Has(Command("disable gui"), OK));
+    guiMain_g.agentBusy = 0;
+    EXPECT_EQ(guiMain_g.commandPending, 0u);
 }
 
 }  // namespace

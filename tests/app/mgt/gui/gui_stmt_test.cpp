@@ -179,6 +179,7 @@ std::string Source()
     source += Page("selectinsert", {"CREATE_SELECT PARENT 2={count}", "FOR_EACH {PARENT}", "|{PARENT.2}",
                                     "END_LOOP", "|done"});
     source += Page("element", {"ELEMENT cell a={name} b=\"wide\" c=@\"kept in the file\""});
+    source += Page("long", {"ELEMENT cell a={name} b=\"x\" c=@\"" + std::string(2000, 'z') + "\""});
     source += Page("message", {"CREATE PARENT", "ELEMENT cell a={PARENT.4} b=\"m\" c=\"\"",
                                "IF {PARENT.4} $CONTAINS$ sage", "|contains", "END_IF", "IF {PARENT.4} = x", "|equal",
                                "END_IF"});
@@ -211,23 +212,23 @@ std::string ForEach(uint16_t module, uint8_t type)
 const std::vector<bytesCaseT> &BytesCases()
 {
     static const std::vector<bytesCaseT> cases = {
-        {"unknown", "0b", GUI_PAGE_DATA_ERROR},
-        {"call", "0f 00 00 00", GUI_PAGE_DATA_ERROR},           // no page actions yet
-        {"command", "14 00", GUI_PAGE_DATA_ERROR},
-        {"levels20", Repeat(IfTrue(), 20), GUI_PAGE_DONE},      // levels 0 to 19
-        {"levels21", Repeat(IfTrue(), 21), GUI_PAGE_DATA_ERROR},
+        {"unknown", "0b", GUI_PAGE_ERROR_DATA},
+        {"call", "0f 00 00 00", GUI_PAGE_ERROR_DATA},  // no page actions yet
+        {"command", "14 00", GUI_PAGE_ERROR_DATA},
+        {"levels20", Repeat(IfTrue(), 20), GUI_PAGE_DONE},  // levels 0 to 19
+        {"levels21", Repeat(IfTrue(), 21), GUI_PAGE_ERROR_DATA},
         {"loops2", "01 00 39 01 01 00 3a 01 " + ForEach(PARENTS, 1) + ForEach(CHILDREN, 1), GUI_PAGE_DONE},
         {"loops3", "01 00 39 01 01 00 3a 01 01 00 39 02 " + ForEach(PARENTS, 1) + ForEach(CHILDREN, 1) +
-                       ForEach(PARENTS, 2), GUI_PAGE_DATA_ERROR},
+                       ForEach(PARENTS, 2), GUI_PAGE_ERROR_DATA},
         {"select3", "02 00 39 01 03 00 00 01 00 00 00 02 00 00 00 03 00", GUI_PAGE_DONE},
-        {"select4", "02 00 39 01 04", GUI_PAGE_DATA_ERROR},
-        {"iflong", "04 01 00", GUI_PAGE_DATA_ERROR},
-        {"setlong", "0d 01 00", GUI_PAGE_DATA_ERROR},
-        {"orderlong", "09 00 39 01 00 03 00 21", GUI_PAGE_DATA_ERROR},
-        {"ifcut", "04 00 05 31 20", GUI_PAGE_DATA_ERROR},        // the block ends inside the text
-        {"insertcut", "04 00 02 25 73 02 00 5d 00 01 06", GUI_PAGE_DATA_ERROR},
-        {"foreachcut", "07 00 39", GUI_PAGE_DATA_ERROR},
-        {"elementcut", "0a 00 01 00 5d", GUI_PAGE_DATA_ERROR},   // element 1's first attribute cut
+        {"select4", "02 00 39 01 04", GUI_PAGE_ERROR_DATA},
+        {"iflong", "04 01 00", GUI_PAGE_ERROR_DATA},
+        {"setlong", "0d 01 00", GUI_PAGE_ERROR_DATA},
+        {"orderlong", "09 00 39 01 00 03 00 21", GUI_PAGE_ERROR_DATA},
+        {"ifcut", "04 00 05 31 20", GUI_PAGE_ERROR_DATA},  // the block ends inside the text
+        {"insertcut", "04 00 02 25 73 02 00 5d 00 01 06", GUI_PAGE_ERROR_DATA},
+        {"foreachcut", "07 00 39", GUI_PAGE_ERROR_DATA},
+        {"elementcut", "0a 00 01 00 5d", GUI_PAGE_ERROR_DATA},  // element 1's first attribute cut
     };
     return cases;
 }
@@ -366,6 +367,8 @@ TEST_F(guiStmtTest, CreateSelectKeepsAndOrdersTheSelectedObjects)
 TEST_F(guiStmtTest, ElementsFillTheirSlotsFromInsertsLiteralsAndTheFile)
 {
     EXPECT_EQ(Run("element"), "<td class=\"wide\">ABCkept in the file</td>\n");
+    // A stored value longer than a pool buffer holds comes whole.
+    EXPECT_EQ(Run("long"), "<td class=\"x\">ABC" + std::string(2000, 'z') + "</td>\n");
     // A data message field is written whole and compares by its bytes.
     EXPECT_EQ(Run("message"), "<td class=\"m\"><b>message</b></td>\ncontains\n");
 }
