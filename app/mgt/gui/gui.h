@@ -135,6 +135,9 @@ uint32_t guiHandleHttpRequest(httpRequestT *request, httpResponseT **response);
 // The connection of a server session went away: its queued requests are
 // freed, and a page being built for it will not be sent.
 void guiHandleConnectionClosed(httpServerSessionT *session);
+// Every client is logged out without a log line (DISABLE GUI, a reload):
+// its next page request is a login again.
+void guiLoggedInClientsClear();
 // 1 when a user of the privilege class (USER_CLASS_* of user.h) may read
 // pages and files of Manager privilege: a Security Officer always, a
 // Manager while the system's security mode is off, a User never.

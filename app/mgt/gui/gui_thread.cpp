@@ -40,6 +40,11 @@ void requestFinish_f(bool answered)
 // complete, then its page goes out and the request ends.
 void commandWait_f()
 {
+    // A command's state with no request left to answer has nothing to wait for.
+    if (guiCurrentRequest_g == nullptr) {
+        guiRequestState_g = 0;
+        return;
+    }
     if ((guiRequestState_g & GUI_EVENT_OUTPUT_DONE) == 0)
         return;
     httpResponseT *response = guiServeCommandResultPage(guiCurrentRequest_g->request);

@@ -145,7 +145,8 @@ httpResponseT *guiProcessPageRequest(httpRequestT *request, guiPageT *page)
     requestSettingsSet_f(request);
     uriRequestProcess_f(request, page);
     if (guiIsLoginRequest(request, page) != 0) {
-        guiMain_g.pageBeforeLogin = page->mainFrame != 0 ? nullptr : page;
+        if (page->mainFrame == 0)
+            guiMain_g.pageBeforeLogin = page;
         guiLoginLog(request);
         if (guiPageT *main = guiPageFind(MAIN_PAGE_f))
             page = main;

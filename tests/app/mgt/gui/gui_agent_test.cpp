@@ -114,13 +114,6 @@ TEST_F(guiAgentTest, AHeldPassLeavesTheQueueAlone)
     EXPECT_EQ(guiWorkFlags_g, GUI_WORK_REQUESTS);
     EXPECT_EQ(guiStatus_g.statistics.commandBusyEntries, 1u);
     EXPECT_EQ(guiStatus_g.statistics.noJobEntries, 0u);
-    // A request waiting for its command's output is not ended before it.
-    guiMain_g.commandPending = 0;
-    guiRequestState_g = GUI_EVENT_COMMAND;
-    guiAgentPass();
-    EXPECT_EQ(guiWorkFlags_g, GUI_WORK_REQUESTS);
-    EXPECT_EQ(guiStatus_g.statistics.noJobEntries, 0u);
-    guiRequestState_g = 0;
 }
 
 TEST_F(guiAgentTest, TheStartUpBitsClearTheTemporaryNameAndLoadOnce)

@@ -24,7 +24,9 @@
 #include "guirez.h"
 #include "http_unit.h"
 #include "mono.h"
+#include "mono_app_int.h"
 #include "mono_app_main.h"
+#include "shim_thread.h"
 #include "shim_file.h"
 #include "sys.h"
 #include "tcp.h"
@@ -66,6 +68,21 @@ end
 page broken privilege=user
 BYTES 0b
 end
+page wizset privilege=user mode=wiz_set
+<p>wizard step</p>
+end
+page wizadd privilege=user mode=wiz_add
+<p>wizard add</p>
+end
+page helper privilege=user type=help
+<p>help</p>
+end
+page files privilege=user
+CREATE 56.1
+FOR_EACH {56.1}
+<td>{56.1.101}</td>
+END_LOOP
+end
 page acted privilege=user
   action DEFAULT
 BYTES 0b
@@ -80,6 +97,7 @@ const std::string css_f = "body { color: navy }\n";
 const std::string png_f = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20) + std::string(300, '\xA5');
 
 std::string rez_f;
+std::string bigRez_f;
 
 std::string request_f(const std::string &path, const std::string &credentials)
 {
@@ -107,8 +125,16 @@ protected:
         const int status = std::system(command.c_str());
         std::ifstream file(dir / "test.rez", std::ios::binary);
         rez_f.assign(std::istreambuf_iterator<char>(file), {});
+        // The same pages with enough embedded files that the load yields.
+        const std::string big = std::string(MKREZ_PATH) + " " + (dir / "big.rez").string() + " --model-name \"" +
+                                MODEL_f + "\" --model-code \"\" --filler-files 400 --filler-size 16 " +
+                                (dir / "pages.src").string() + " 2>&1";
+        const int bigStatus = std::system(big.c_str());
+        std::ifstream bigFile(dir / "big.rez", std::ios::binary);
+        bigRez_f.assign(std::istreambuf_iterator<char>(bigFile), {});
         fs::remove_all(dir);
         ASSERT_EQ(status, 0) << command;
+        ASSERT_EQ(bigStatus, 0) << big;
         ASSERT_FALSE(rez_f.empty());
     }
     void SetUp() override
@@ -127,6 +153,8 @@ protected:
     void TearDown() override
     {
         guiYieldWork_g = nullptr;
+        monoAppMainLoopStarted_g = 0;
+        guiYieldClock_g = sysMicrosecondsGet;
         monoAppSecurityMode_g = 0;
         guiRequestInit();
         guiResourceUnload();
@@ -414,7 +442,7 @@ TEST_F(guiRequestTest, LowMemoryRefusesPagesAndLargeFiles)
 TEST_F(guiRequestTest, TheAgentBuildsOneRequestPerPassInArrivalOrder)
 {
     Login();
-    tcpTcbT *first = Send("open");
+    Send("open");
     Send("manage");
     EXPECT_EQ(guiStatus_g.statistics.maxQueued, 2u);
     guiPageSuspend_g = guiPageSuspendT{3, 9000};
@@ -432,7 +460,111 @@ TEST_F(guiRequestTest, TheAgentBuildsOneRequestPerPassInArrivalOrder)
     guiAgentPass();
     EXPECT_EQ(guiWorkFlags_g & GUI_WORK_REQUESTS, 0u);
     EXPECT_EQ(guiStatus_g.statistics.totalSuspends, 3u);
-    (void)first;
+}
+
+// On the agent's own thread a page past the slice of the main loop's pass
+// hands control back at its checks: the main loop runs on between resumes,
+// the page's yields are counted and rolled when the next request is taken.
+TEST_F(guiRequestTest, APageOnTheAgentThreadYieldsToTheMainLoopPastTheSlice)
+{
+    Login();
+    guiAgentCreate();
+    ASSERT_NE(guiThread_g, nullptr);
+    guiYieldWork_g = nullptr;
+    monoAppMainLoopStarted_g = 1;
+    monoAppPassStartTime_g = 0;
+    guiYieldClock_g = [] { return GUI_YIELD_SLICE_US + 1000; };
+    uint32_t resumes = 0;
+    auto serve = [&](const char *path) {
+        Send(path);
+        resumes = 0;
+        for (; resumes < 500 && (guiWorkFlags_g & GUI_WORK_REQUESTS) != 0; ++resumes) {
+            ASSERT_EQ(threadResume(guiThread_g), TRUE);
+            Run();
+        }
+    };
+    serve("open");
+    const uint32_t suspends = guiPageSuspend_g.count;
+    EXPECT_GT(resumes, 1u) << "the page came back before it was done";
+    EXPECT_GT(suspends, 0u);
+    EXPECT_EQ(guiPageSuspend_g.time, suspends * (GUI_YIELD_SLICE_US + 1000));
+    stream_ += Read();
+    std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_NE(got[0].body.find("open page"), std::string::npos);
+
+    serve("manage");
+    EXPECT_EQ(guiStatus_g.statistics.lastPageSuspends, suspends);
+    EXPECT_GE(guiStatus_g.statistics.totalSuspends, suspends);
+    monoAppMainLoopStarted_g = 0;
+    guiYieldClock_g = sysMicrosecondsGet;
+}
+
+// The agent loads the resource file on its thread, yielding as it goes:
+// meanwhile a page request is answered at once with the loading page.
+TEST_F(guiRequestTest, WhileTheAgentLoadsTheFilePagesGetTheLoadingPage)
+{
+    Login();
+    Put("flash:big.rez", bigRez_f);
+    guiResourceFileNameSet("big.rez");
+    guiAgentCreate();
+    guiYieldWork_g = nullptr;
+    monoAppMainLoopStarted_g = 1;
+    monoAppPassStartTime_g = 0;
+    guiYieldClock_g = [] { return GUI_YIELD_SLICE_US + 1; };
+    guiWorkFlags_g = guiWorkFlags_g | GUI_WORK_LOAD;
+    ASSERT_EQ(threadResume(guiThread_g), TRUE);
+    ASSERT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_LOADING) << "the load yielded part-way";
+    Send("open");
+    stream_ += Read();
+    std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_EQ(status_f(got[0]), "503");
+    EXPECT_NE(got[0].body.find("<h3>HTTP 503 Service Unavailable</h3>\r\n<p>The requested service is unavailable.<p>"
+                               "Loading resource file"),
+              std::string::npos)
+        << got[0].body;
+    for (int resume = 0; resume < 500 && (guiWorkFlags_g & GUI_WORK_LOAD) != 0; ++resume) {
+        ASSERT_EQ(threadResume(guiThread_g), TRUE);
+        Run();
+    }
+    EXPECT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_OK);
+    EXPECT_EQ(guiStatus_g.loaded, 1u);
+    monoAppMainLoopStarted_g = 0;
+    EXPECT_NE(One("open").body.find("open page"), std::string::npos);
+    fileDelete("flash:big.rez");
+}
+
+// A request whose page runs a command stays in progress, answering nothing
+// and holding the queue, until the command's output is complete; then the
+// page the command chose is served for it.
+TEST_F(guiRequestTest, APageCommandsRequestWaitsForItsOutput)
+{
+    Login();
+    Send("open");
+    Send("open");
+    // As the agent leaves a request whose page started a command.
+    guiCurrentRequest_g = guiRequestTake();
+    ASSERT_NE(guiCurrentRequest_g, nullptr);
+    guiMain_g.agentBusy = 1;
+    guiMain_g.commandResultPage = guiPageFind("manage");
+    guiRequestState_g = GUI_EVENT_COMMAND;
+    guiAgentPass();
+    guiAgentPass();
+    EXPECT_EQ(Read(), "");
+    EXPECT_EQ(guiRequestQueueCount(), 1u) << "the next request waits";
+    guiRequestState_g = GUI_EVENT_COMMAND | GUI_EVENT_OUTPUT_DONE;
+    guiAgentPass();
+    EXPECT_EQ(guiRequestState_g, 0u);
+    EXPECT_EQ(guiCurrentRequest_g, nullptr);
+    EXPECT_EQ(guiMain_g.agentBusy, 0u);
+    stream_ += Read();
+    std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 1U) << stream_;
+    EXPECT_NE(got[0].body.find("manager page"), std::string::npos);
+    got = Answered();
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_NE(got[0].body.find("open page"), std::string::npos);
 }
 
 // A connection that goes while its page waits takes the request with it;
@@ -470,6 +602,53 @@ TEST_F(guiRequestTest, APageWithActionsIsBuiltAsOneWithout)
         EXPECT_EQ(status_f(answer), "200") << path;
         EXPECT_NE(answer.body.find("acted page"), std::string::npos) << path << ": " << answer.body;
     }
+}
+
+// Whether a page reuses the objects already fetched: a wizard page seen
+// before in the same wizard, a page of a wizard that adds, a one-page choice
+// a statement left; a help page beside a wizard does not leave it.
+TEST_F(guiRequestTest, APageReusesFetchedObjectsInsideAWizard)
+{
+    Login();
+    struct stepT {
+        const char *path;
+        uint32_t stored;  // useLocalData left by the page before (0: none)
+        uint32_t useLocalData;
+        uint32_t wizardPages;
+    };
+    const stepT steps[] = {
+        {"wizset", 0, 0, 1}, {"wizset", 0, 1, 1}, {"helper", 0, 0, 1}, {"wizset", 0, 1, 1},
+        {"open", 0, 0, 0},   {"wizset", 0, 0, 1}, {"wizadd", 0, 1, 0}, {"open", 15, 1, 0},
+        {"wizadd", 16, 0, 0},
+    };
+    for (const stepT &step : steps) {
+        SCOPED_TRACE(std::string(step.path) + " after " + std::to_string(step.stored));
+        if (step.stored != 0)
+            guiMain_g.useLocalData = step.stored;
+        EXPECT_EQ(status_f(One(step.path)), "200");
+        EXPECT_EQ(guiMain_g.useLocalData, step.useLocalData);
+        EXPECT_EQ(utlListCountGet(guiMain_g.wizardPages), step.wizardPages);
+    }
+}
+
+// SELECT_TYPE names a field and SELECT_LIST the values it keeps: the
+// page's object list holds only the objects that match (here the File
+// module's files of flash, by name).
+TEST_F(guiRequestTest, ASelectionInTheRequestNarrowsThePagesObjects)
+{
+    Login();
+    Put("flash:alpha.txt", "a");
+    Put("flash:beta.txt", "b");
+    const std::string all = One("files").body;
+    EXPECT_NE(all.find("alpha.txt"), std::string::npos) << all;
+    EXPECT_NE(all.find("beta.txt"), std::string::npos) << all;
+    const std::string narrowed = One("files?SELECT_TYPE=101&SELECT_LIST=alpha.txt").body;
+    EXPECT_NE(narrowed.find("alpha.txt"), std::string::npos) << narrowed;
+    EXPECT_EQ(narrowed.find("beta.txt"), std::string::npos) << narrowed;
+    // Without SELECT_LIST nothing is narrowed.
+    EXPECT_NE(One("files?SELECT_TYPE=101").body.find("beta.txt"), std::string::npos);
+    fileDelete("flash:alpha.txt");
+    fileDelete("flash:beta.txt");
 }
 
 TEST_F(guiRequestTest, ADisabledGuiLeavesEveryPathToTheFileStore)
