@@ -193,7 +193,11 @@ using SystemCraftedMediaTest = SystemBoardTest;
 
 TEST_F(SystemCraftedMediaTest, CraftedFlashAndCardAreListedAndALoopingBootConfigurationIsMended)
 {
-    systemProcessT *launcher = Boot();
+    // No GUI resource file goes into the flash: the crafted entries below
+    // need never-used directory entries after them, and with the file in
+    // the root the files copied in land in freed entries before it.
+    const std::vector<std::string> noGui = {"--gui", ""};
+    systemProcessT *launcher = Boot(noGui);
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
     PowerOff(launcher);
 
@@ -224,7 +228,7 @@ TEST_F(SystemCraftedMediaTest, CraftedFlashAndCardAreListedAndALoopingBootConfig
         ASSERT_TRUE(image.Good() && cardImage.Good());
     }
 
-    launcher = Boot();
+    launcher = Boot(noGui);
     ASSERT_TRUE(SystemOutputWait(launcher, " Switch startup complete", BOOT_LIMIT)) << SystemOutputGet(launcher);
     // The start-up's volume check ends the loop, cuts the size to the chain
     // and removes the four pieces before the boot configuration runs.
