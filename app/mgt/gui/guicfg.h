@@ -19,10 +19,11 @@ inline constexpr uint32_t GUI_CONFIG_FILE_MAX = 65536;
 uint32_t guiConfigFileWrite(uint32_t ignored, uint32_t optionWord);
 // Reads the file back into the GUI's state: the clients join guiMain_g's
 // logged-in list and the non-volatile global variables take their saved
-// values; *writtenFlag = 0 and *noticeWord = the option word read. A
-// missing file or one of another version changes nothing and returns 0. A
-// file that does not parse whole (a name length above 22, a count or a
-// length that runs past the file) changes nothing and returns the message
+// values; *writtenFlag = 0 and *noticeWord = the option word read (0 when
+// none is). A missing file or one of another version changes nothing and
+// returns 0. A file that does not parse whole (a name length above 22, a
+// count or a length that runs past the file, a text whose last stored byte
+// is not its NUL) changes nothing and returns the message
 // 0x10E ("Error reading config.gui file"); an entry whose number, name or
 // type matches no non-volatile global variable, or whose value does not fit
 // it, is skipped and the message 0x10F ("Mismatched variables ...") is

@@ -64,12 +64,13 @@ bool u32Get_f(cursorT *cursor, uint32_t *value)
     return true;
 }
 
-// A text stored as its length (NUL included, at most `limit`) and bytes;
-// the text is what stands before the first NUL.
+// A text stored as its length (NUL included, at most `limit`) and bytes
+// ending in that NUL; the text is what stands before the first NUL.
 bool textGet_f(cursorT *cursor, uint32_t limit, std::string *text)
 {
     uint32_t length = 0;
-    if (!u32Get_f(cursor, &length) || length == 0 || length > limit || !left_f(*cursor, length))
+    if (!u32Get_f(cursor, &length) || length == 0 || length > limit || !left_f(*cursor, length) ||
+        cursor->bytes[cursor->at + length - 1] != 0)
         return false;
     const auto *start = reinterpret_cast<const char *>(cursor->bytes.data() + cursor->at);
     text->assign(start, strnlen(start, length));
@@ -179,6 +180,7 @@ bool variableRestore_f(const savedVariableT &saved)
 uint32_t guiConfigFileRead(uint32_t *writtenFlag, uint32_t *noticeWord)
 {
     *writtenFlag = 0;
+    *noticeWord = 0;
     std::vector<uint8_t> bytes;
     if (!fileLoad_f(&bytes))
         return 0;

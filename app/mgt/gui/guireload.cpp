@@ -45,12 +45,11 @@ uint32_t guiResourceFileReload(uint32_t check)
         return GUI_RESOURCE_DISABLED;
     guiLoggedInClientsClear();
     guiResourceUnload();
-    // The load reads "config.gui" itself, so it is not read a second time
-    // here (a second read would list every logged-in client twice).
+    // The load reads "config.gui" itself and writes it again when it
+    // consumes an option word, so neither is done a second time here (a
+    // second read would list every logged-in client twice).
     const uint32_t status = guiResourceFileLoad(check);
     guiMain_g.forceLocalData = 0;
-    if (guiMain_g.noticeWord != 0)
-        guiConfigFileWrite(0, 0);
     guiStatisticsClear();
     guiMain_g.lockHeld = 0;
     return status;

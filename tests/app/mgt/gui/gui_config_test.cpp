@@ -144,6 +144,29 @@ TEST_F(guiConfigTest, ReadRestoresClientsValuesListItemsAndTheNoticeWord)
     EXPECT_EQ(list->current, list->first);
 }
 
+// The option word is what the last read found, and only the load that
+// consumes it writes the file again: a reload whose load fails before the
+// read keeps the saved logins and values.
+TEST_F(guiConfigTest, TheOptionWordIsConsumedOnceByTheLoad)
+{
+    std::strcpy(guiGlobalVariableFind(1)->text, "saved");
+    utlListAdd(guiMain_g.loggedInClients, 0xC6120001);
+    ASSERT_EQ(guiConfigFileWrite(0, 1), 1u);
+    ASSERT_EQ(guiResourceFileLoad(0), GUI_RESOURCE_OK);
+    ASSERT_EQ(guiMain_g.noticeWord, 1u);
+    const std::string kept = Content(GUI_CONFIG_FILE_NAME);
+    EXPECT_EQ(kept.substr(20, 4), U32(0));
+
+    Make(NAME, "not a resource file");
+    EXPECT_NE(guiResourceFileReload(1), GUI_RESOURCE_OK);
+    EXPECT_EQ(Content(GUI_CONFIG_FILE_NAME), kept);
+
+    fileDelete(GUI_CONFIG_FILE_NAME);
+    uint32_t written = 9;
+    EXPECT_EQ(guiConfigFileRead(&written, &guiMain_g.noticeWord), 0u);
+    EXPECT_EQ(guiMain_g.noticeWord, 0u);
+}
+
 // Anything that does not parse whole leaves the defaults: no client, no
 // value; every prefix of a good file is one such case.
 TEST_F(guiConfigTest, FilesThatDoNotParseWholeRestoreNothing)
@@ -166,6 +189,8 @@ TEST_F(guiConfigTest, FilesThatDoNotParseWholeRestoreNothing)
                                           U32(0xFFFFFFF0) + "x"},
         {"list item longer than 30", Header(0, {}) + U32(1) + std::string(1, '\2') + Text("l") + '\7' + U32(1) +
                                          Text(std::string(30, 'i')) + Text("w") + U32(0)},
+        {"list item of 30 bytes with no NUL", Header(0, {}) + U32(1) + std::string(1, '\2') + Text("l") + '\7' +
+                                                  U32(1) + U32(30) + std::string(30, 'i') + Text("w") + U32(0)},
         {"list count past the end", Header(0, {}) + U32(1) + std::string(1, '\2') + Text("l") + '\7' +
                                         U32(0x20000000)},
     };
