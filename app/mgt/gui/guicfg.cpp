@@ -1,8 +1,8 @@
 // Writes "config.gui": version, 16 reserved bytes, the option word, the
 // logged-in client addresses and one entry per non-volatile global
 // variable. The bytes are built in memory and written to a temporary file
-// that replaces the old one only when complete, so a failed write leaves
-// the old file as it was.
+// beside it that replaces the old one only when complete, so a failed
+// write (or one past what the reader takes) leaves the old file as it was.
 #include <cstring>
 #include <vector>
 
@@ -10,10 +10,9 @@
 #include "guimain.h"
 #include "guirez.h"
 #include "shim_file.h"
+#include "shim_file_replace.h"
 
 namespace {
-
-constexpr char TEMPORARY_NAME[] = "config.tmp";
 
 void u32Put_f(std::vector<uint8_t> *bytes, uint32_t value)
 {
@@ -84,19 +83,19 @@ std::vector<uint8_t> contents_f(uint32_t optionWord)
 uint32_t guiConfigFileWrite(uint32_t, uint32_t optionWord)
 {
     const std::vector<uint8_t> bytes = contents_f(optionWord);
-    // A temporary file left by an interrupted write is stale.
-    if (fileExists(TEMPORARY_NAME))
-        fileDelete(TEMPORARY_NAME);
+    // A file the reader would not take whole is not written.
+    if (bytes.size() > GUI_CONFIG_FILE_MAX)
+        return 0;
+    fileReplaceT replace{};
     fileDescT *file = nullptr;
-    if (fileOpen(TEMPORARY_NAME, FILE_OPEN_WRITE, &file, 0) != FILE_OK)
+    if (!fileReplacePrepare(GUI_CONFIG_FILE_NAME, &replace) ||
+        fileOpen(replace.temporary, FILE_OPEN_WRITE, &file, 0) != FILE_OK)
         return 0;
     const bool written = fileWrite(bytes.data(), static_cast<uint32_t>(bytes.size()), file) == FILE_OK;
     const bool closed = fileClose(file) == FILE_OK;
-    // The old file goes only once the new one is complete.
-    if (!written || !closed || (fileExists(GUI_CONFIG_FILE_NAME) && fileDelete(GUI_CONFIG_FILE_NAME) != FILE_OK) ||
-        fileRename(TEMPORARY_NAME, GUI_CONFIG_FILE_NAME) != FILE_OK) {
-        fileDelete(TEMPORARY_NAME);
+    if (!written || !closed) {
+        fileReplaceAbandon(&replace);
         return 0;
     }
-    return 1;
+    return fileReplaceCommit(&replace) ? 1 : 0;
 }

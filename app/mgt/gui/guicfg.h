@@ -15,7 +15,8 @@ inline constexpr uint32_t GUI_CONFIG_FILE_MAX = 65536;
 
 // Writes the file whole from guiMain_g's logged-in clients and the
 // non-volatile global variables, with the option word (the first argument
-// is ignored). 1 written; 0 failed, and the old file is left as it was.
+// is ignored). 1 written; 0 failed or the file would be larger than
+// GUI_CONFIG_FILE_MAX, and the old file is left as it was.
 uint32_t guiConfigFileWrite(uint32_t ignored, uint32_t optionWord);
 // Reads the file back into the GUI's state: the clients join guiMain_g's
 // logged-in list and the non-volatile global variables take their saved

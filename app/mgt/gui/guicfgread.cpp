@@ -11,6 +11,7 @@
 #include "guimain.h"
 #include "guirez.h"
 #include "shim_file.h"
+#include "shim_file_replace.h"
 #include "utl_wire.h"
 
 namespace {
@@ -124,6 +125,9 @@ bool parse_f(const std::vector<uint8_t> &bytes, savedT *saved)
 bool fileLoad_f(std::vector<uint8_t> *bytes)
 {
     fileDescT *file = nullptr;
+    // A write cut short between its renames left the file under another
+    // name.
+    fileReplaceRecover(GUI_CONFIG_FILE_NAME);
     if (fileOpen(GUI_CONFIG_FILE_NAME, FILE_OPEN_READ, &file, 0) != FILE_OK)
         return false;
     const uint32_t size = std::min(fileSizeGet(file), GUI_CONFIG_FILE_MAX);

@@ -106,12 +106,40 @@ TEST_F(guiConfigTest, WrittenBytesFollowTheLayout)
     std::strcpy(guiGlobalVariableFind(1)->text, "abc");
     utlListAdd(guiMain_g.loggedInClients, 0xC6120001);
     utlListAdd(guiMain_g.loggedInClients, 0xC6120002);
-    Make("config.tmp", "stale");  // left by an interrupted write
+    Make("config.gui$$$", "stale");  // left by an interrupted write
+    Make("config.tmp", "a user's");
     ASSERT_EQ(guiConfigFileWrite(0, 7), 1u);
-    EXPECT_FALSE(fileExists("config.tmp"));
+    EXPECT_FALSE(fileExists("config.gui$$$"));
+    EXPECT_EQ(Content("config.tmp"), "a user's");
+    fileDelete("config.tmp");
     const std::string expected = Header(7, {0xC6120002, 0xC6120001}) + U32(1) + TextEntry(1, "a", 1, "abc");
     EXPECT_EQ(expected.size(), 4u + 16 + 4 + 4 + 8 + 4 + 1 + 4 + 2 + 1 + 4 + 4);
     EXPECT_EQ(Content(GUI_CONFIG_FILE_NAME), expected);
+}
+
+// What would read back as an error (past the size a read takes) is not
+// written: the old file stays.
+TEST_F(guiConfigTest, ContentsPastTheReadLimitAreNotWritten)
+{
+    ASSERT_EQ(guiConfigFileWrite(0, 0), 1u);
+    const std::string kept = Content(GUI_CONFIG_FILE_NAME);
+    // Each item of 29-character texts takes 72 bytes.
+    std::string items;
+    for (int item = 0; item < 1000; ++item)
+        items += (item != 0 ? "," : "") + std::string(25, 'n') + std::to_string(1000 + item) + "=" +
+                 std::string(29, 'v');
+    ASSERT_EQ(guiGetListFieldParse(guiGlobalVariableFind(2)->list, items.c_str()), 1000u);
+    EXPECT_EQ(guiConfigFileWrite(0, 0), 0u);
+    EXPECT_EQ(Content(GUI_CONFIG_FILE_NAME), kept);
+    EXPECT_FALSE(fileExists("config.gui$$$"));
+
+    // Under the limit it is written, and reads back whole.
+    guiListValueClear(guiGlobalVariableFind(2)->list);
+    ASSERT_EQ(guiGetListFieldParse(guiGlobalVariableFind(2)->list, items.substr(0, 800 * 60 - 1).c_str()), 800u);
+    ASSERT_EQ(guiConfigFileWrite(0, 0), 1u);
+    EXPECT_GT(Content(GUI_CONFIG_FILE_NAME).size(), 800u * 72);
+    EXPECT_EQ(Read(Content(GUI_CONFIG_FILE_NAME)), 0u);
+    EXPECT_EQ(guiGlobalVariableFind(2)->list->count, 800u);
 }
 
 TEST_F(guiConfigTest, ReadRestoresClientsValuesListItemsAndTheNoticeWord)
