@@ -389,7 +389,7 @@ TEST_F(Mkrez, MalformedSourceLeavesNoFile)
         {"page " + std::string(50, 'P') + "\nend\n", "", "longer than 49"},
         {"page MAIN\nend\npage MAIN\nend\n", "", "a second page MAIN"},
         {"page MAIN\n  var V init=\"abcdef\" length=3\nend\n", "", "longer than its length"},
-        {"page MAIN\n  var V init=\"" + std::string(27, 'i') + "\"\nend\n", "", "longer than 26"},
+        {"page MAIN\n  var V init=\"" + std::string(26, 'i') + "\" length=30\nend\n", "", "longer than 25"},
         {"file a.css missing.css\npage MAIN\nend\n", "", "no file"},
         {"file averyveryverylong.css style.css\npage MAIN\nend\n", "", "longer than 15"},
         {"page MAIN\n  |\"open\nend\n", "", ""},

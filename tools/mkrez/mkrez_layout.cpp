@@ -68,7 +68,7 @@ void VariableRecord(std::vector<uint8_t> *bytes, const rezVariableT &variable)
     Text(bytes, at + 0x00, variable.name, REZ_VARIABLE_NAME_SIZE - 1);
     Text(bytes, at + 0x16, variable.error, REZ_ERROR_TEXT_SIZE - 1);
     Text(bytes, at + 0x48, variable.dependencyValue, REZ_VALUE_FIELD_SIZE - 1);
-    Text(bytes, at + 0x62, variable.initial, REZ_VALUE_FIELD_SIZE);
+    Text(bytes, at + 0x62, variable.initial, REZ_VALUE_FIELD_SIZE - 1);
     UtlWirePutU32(record + 0x7C, variable.minimum);
     UtlWirePutU32(record + 0x80, variable.maximum);
     UtlWirePutU16(record + 0x84, variable.maxLength);

@@ -80,8 +80,8 @@ bool VariableAttribute(const readerT &reader, const std::string &key, const std:
         return true;
     }
     if (key == "init")
-        // A value of the whole field's width is stored without its NUL.
-        return Text(reader, key, value, REZ_VALUE_FIELD_SIZE + 1, &variable->initial);
+        // The field holds the value and its NUL.
+        return Text(reader, key, value, REZ_VALUE_FIELD_SIZE, &variable->initial);
     if (key == "error")
         return Text(reader, key, value, REZ_ERROR_TEXT_SIZE, &variable->error);
     if (key == "depvalue")
