@@ -173,9 +173,10 @@ TEST_F(SystemPackageBootTest, ExistingBoardWithoutThePackageGetsIt)
     EXPECT_EQ(FileText(Host("replaced.pkg")), FileText(QUILLON_PKG_PATH));
 }
 
-// The generator puts a GUI resource file beside the package and makes the
-// preferred installation name it where it names none or a missing file; a
-// record naming another resource file of the volume keeps it, and a name
+// The generator puts a GUI resource file beside the package and, when it
+// puts either in, makes the preferred installation name it where it names
+// none or a missing file; a record naming another resource file of the
+// volume keeps it, and a name
 // the installation records cannot hold is refused before anything is put.
 TEST_F(SystemPackageBootTest, GeneratorPutsTheGuiAndNamesItInThePreferredInstall)
 {
@@ -208,10 +209,18 @@ TEST_F(SystemPackageBootTest, GeneratorPutsTheGuiAndNamesItInThePreferredInstall
     EXPECT_EQ(preferredGui(), "own.rez");
     ASSERT_EQ(Files("get flash:web.rez " + Host("back.rez")).status, 0);
     EXPECT_EQ(FileText(Host("back.rez")), "a newer resource file");
-    // A record naming a file the volume lacks names the one given.
-    record.replace(GUI_NAME, 9, std::string("gone.rez\0", 9));
-    std::ofstream(Host("edited.ins"), std::ios::binary) << record;
-    ASSERT_EQ(Files("put flash:prefer.ins " + Host("edited.ins")).status, 0);
+    // Only a start that puts a file in names one: a name cleared on the
+    // unit (GUI=NONE), or one of a file the volume lacks, stays while the
+    // file given is there already.
+    for (const std::string name : {"", "gone.rez"}) {
+        record.replace(GUI_NAME, name.size() + 1, name + '\0');
+        std::ofstream(Host("edited.ins"), std::ios::binary) << record;
+        ASSERT_EQ(Files("put flash:prefer.ins " + Host("edited.ins")).status, 0);
+        ASSERT_EQ(board(Host("web.rez")).status, 0);
+        EXPECT_EQ(preferredGui(), name);
+    }
+    // A record naming a file the volume lacks names the one put in.
+    std::ofstream(Host("web.rez")) << "the newest resource file";
     ASSERT_EQ(board(Host("web.rez")).status, 0);
     EXPECT_EQ(preferredGui(), "web.rez");
 

@@ -293,6 +293,10 @@ bool InstallOnVolume(const std::string &directory, const boardPackageInstallT &r
     if (!VolumePut(request.gui, gui, request.replace, &guiPut, error))
         return false;
     *changed = *changed || guiPut;
+    // Only a start that puts a file in names it: a name cleared on the unit
+    // (GUI=NONE) stays cleared at the launches that follow.
+    if (!guiPut && !put)
+        return true;
     return PreferredGuiName(gui, changed, error);
 }
 
