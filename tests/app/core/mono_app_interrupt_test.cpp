@@ -273,10 +273,13 @@ TEST_F(MonoAppInterruptTest, RaisedInterruptRunsTheHandlersUnderTheLockThenEnabl
     EXPECT_EQ(log_f.enablesSeen, 1u);
 }
 
-// 0 before the slow handler, 1 while it runs, 2 after it.
+// 0 before the slow handler, 1 while it runs, 2 after it; and the waiting
+// word as the handler found it on entry.
 std::atomic<int> slowState_f{0};
+std::atomic<uint32_t> slowWaiting_f{0};
 void SlowHandler()
 {
+    slowWaiting_f = monoAppWaitingWordGet();
     slowState_f = 1;
     std::this_thread::sleep_for(50ms);
     slowState_f = 2;
@@ -284,22 +287,43 @@ void SlowHandler()
 
 // Main's idle sleep ends once the handler has run and the lock is free,
 // not while the handler still holds the lock Main would then wait for.
+// Main sleeps once per attempt and the interrupt is raised only once it
+// sleeps: the handler must find that sleep not yet woken (waiting word 1),
+// and Main must wake to find the handler done. The 20 ms alarm can claim
+// the sleep between the raise and the handler; such an attempt is tried
+// again, a bounded number of times. Woken before the handler, as the old
+// order did, no attempt finds the waiting word 1.
 TEST_F(MonoAppInterruptTest, MainIsWokenAfterTheHandlerHasRun)
 {
     ASSERT_EQ(monoAppMainTaskSet(), TRUE);
     const uint32_t device = NextDevice();
     monoAppInterruptRegister(0x58, SlowHandler, nullptr, 0);
-    slowState_f = 0;
-    Raise(device, 0x58);
-    // The 20 ms alarm wakes Main too; every wake must find the handler
-    // either not started or done.
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (slowState_f != 2 && std::chrono::steady_clock::now() < deadline) {
+    bool unwoken = false;
+    for (int attempt = 0; attempt < 20 && !unwoken; attempt++) {
+        slowState_f = 0;
+        slowWaiting_f = 0;
         monoAppIdleWordSet(1);
+        std::atomic<bool> raised{false};
+        std::atomic<bool> awake{false};
+        std::thread raiser([device, &raised, &awake] {
+            if (TestWaitUntil([&] { return awake || monoAppWaitingWordGet() == 1; }, 5s) && !awake) {
+                Raise(device, 0x58);
+                raised = true;
+            }
+        });
         monoAppIdleWait();
-        ASSERT_NE(slowState_f.load(), 1) << "Main was woken while the handler ran";
+        const int atWake = slowState_f.load();
+        awake = true;
+        raiser.join();
+        if (!raised)
+            continue;  // the alarm came first and Main did not sleep
+        ASSERT_TRUE(TestWaitUntil([] { return slowState_f == 2; }, 5s)) << "the handler ran";
+        if (slowWaiting_f == 1) {
+            unwoken = true;
+            EXPECT_EQ(atWake, 2) << "Main was woken while the handler ran";
+        }
     }
-    EXPECT_EQ(slowState_f.load(), 2);
+    EXPECT_TRUE(unwoken) << "every handler found Main's sleep already woken";
     monoAppIntLock();  // free
     monoAppIntUnlock();
 }

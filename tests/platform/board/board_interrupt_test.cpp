@@ -28,12 +28,14 @@ constexpr int TOGGLES = 2000;
 std::atomic<int> calls_f {0};
 std::atomic<bool> lowerLine_f {false};
 
-// Counts, and drops the line when told to, as a driver clears its cause.
+// Drops the line when told to, as a driver clears its cause, and then
+// counts: a test that raises the line again once it sees the count must
+// not have that raise lowered by the call it saw.
 void Service(void *)
 {
-    calls_f++;
     if (lowerLine_f)
         BoardInterruptLineSet(SERVED, FALSE);
+    calls_f++;
 }
 
 void MaskSet(uint32_t vector, bool masked)
