@@ -9,7 +9,9 @@
 // of the page and of the file: requests/s and the median latency; while
 // each ab runs, a ping every 10 ms from the client measures the unit's
 // longest answer, which bounds the longest main-loop pass (a page is built
-// on the GUI agent in slices of the main loop's time). Each figure is the
+// on the GUI agent in slices of the main loop's time); a reply lost past
+// ping's 2 s wait counts as a pass of at least that wait, and each run
+// prints the echoes sent and answered beside it. Each figure is the
 // median of --runs runs. Every wait is bounded; ab, ping and the unit end
 // by their pids; the namespaces go with the bench, also on failure and on
 // Ctrl-C. Reported, never checked.
@@ -208,24 +210,52 @@ bool unitPrepare(rigT *rig, uint32_t *pageBytes, std::string *why)
            fetch(*rig, PAGE, &page, why);
 }
 
-// The longest round trip of a ping every 10 ms from the client while `work`
-// runs, in ms; -1 when ping reported none.
-template <typename workT>
-double pingWhile(const rigT &rig, workT work)
+// What a ping every 10 ms from the client saw while `work` ran: echoes
+// sent and answered, and the longest round trip in ms, -1 when ping
+// reported none.
+struct pingSeenT {
+    int transmitted = 0;
+    int received = 0;
+    double longestMs = -1;
+};
+
+// A reply that does not come within ping's wait, PING_WAIT_S, is a stall of
+// at least that wait, which the round trips of the replies that came never
+// show. One echo may be in flight when ping is stopped; each reply lost
+// beyond it makes the longest pass at least the wait.
+constexpr int PING_WAIT_S = 2;
+double pingLongest(const pingSeenT &seen)
 {
-    TestProcess ping({PING_PATH, "-n", "-q", "-i", "0.01", "-W", "2", "-w", "300", UNIT}, rig.client.get());
+    if (seen.transmitted - seen.received > 1)
+        return std::max(seen.longestMs, PING_WAIT_S * 1000.0);
+    return seen.longestMs;
+}
+
+template <typename workT>
+pingSeenT pingWhile(const rigT &rig, workT work)
+{
+    TestProcess ping({PING_PATH, "-n", "-q", "-i", "0.01", "-W", std::to_string(PING_WAIT_S), "-w", "300", UNIT},
+                     rig.client.get());
     work();
     ping.Signal(SIGINT);
     int status = -1;
     std::string report;
     ping.Wait(10s, &status, &report);
+    pingSeenT seen;
+    // "200 packets transmitted, 199 received, 0.5% packet loss, time 2010ms"
+    const size_t sent = report.find(" packets transmitted, ");
+    if (sent != std::string::npos) {
+        const size_t line = report.rfind('\n', sent);
+        std::sscanf(report.c_str() + (line == std::string::npos ? 0 : line + 1), "%d packets transmitted, %d received",
+                    &seen.transmitted, &seen.received);
+    }
     // "rtt min/avg/max/mdev = 0.041/0.070/1.234/0.050 ms"
     const size_t at = report.find(" = ");
-    if (at == std::string::npos)
-        return -1;
-    double low = 0, average = 0, high = -1;
-    std::sscanf(report.c_str() + at + 3, "%lf/%lf/%lf", &low, &average, &high);
-    return high;
+    if (at != std::string::npos) {
+        double low = 0, average = 0;
+        std::sscanf(report.c_str() + at + 3, "%lf/%lf/%lf", &low, &average, &seen.longestMs);
+    }
+    return seen;
 }
 
 // The number a "  Name......N" row of a SHOW GUI display ends with.
@@ -275,11 +305,11 @@ int main(int argc, char **argv)
     for (int r = 1; r <= options.runs && !benchUnitStop_g; ++r) {
         benchAbResultT page, file;
         bool pageWhole = false, fileWhole = false;
-        const double pageLongest = pingWhile(rig, [&] {
+        const pingSeenT pageSeen = pingWhile(rig, [&] {
             pageWhole = BenchAbRun(rig.client.get(), base + PAGE, options.requests, options.concurrency, AUTH,
                                    pageBytes, rig.work + "/ab.csv", AB_LIMIT, &page, &why);
         });
-        const double fileLongest = pingWhile(rig, [&] {
+        const pingSeenT fileSeen = pingWhile(rig, [&] {
             fileWhole = pageWhole && BenchAbRun(rig.client.get(), base + FILE_PATH, options.requests,
                                                 options.concurrency, AUTH, pageBytes, rig.work + "/ab.csv",
                                                 AB_LIMIT, &file, &why);
@@ -292,11 +322,12 @@ int main(int argc, char **argv)
         fileRate.push_back(file.perSecond);
         pageMedian.push_back(page.medianMs);
         fileMedian.push_back(file.medianMs);
-        pagePing.push_back(pageLongest);
-        filePing.push_back(fileLongest);
-        std::printf("  run %d: page %.1f /s, median %.3f ms, longest ping %.3f ms; file %.1f /s, median %.3f ms, "
-                    "longest ping %.3f ms\n",
-                    r, page.perSecond, page.medianMs, pageLongest, file.perSecond, file.medianMs, fileLongest);
+        pagePing.push_back(pingLongest(pageSeen));
+        filePing.push_back(pingLongest(fileSeen));
+        std::printf("  run %d: page %.1f /s, median %.3f ms, longest ping %.3f ms (%d sent, %d answered); "
+                    "file %.1f /s, median %.3f ms, longest ping %.3f ms (%d sent, %d answered)\n",
+                    r, page.perSecond, page.medianMs, pagePing.back(), pageSeen.transmitted, pageSeen.received,
+                    file.perSecond, file.medianMs, filePing.back(), fileSeen.transmitted, fileSeen.received);
         std::fflush(stdout);
     }
     if (benchUnitStop_g)
