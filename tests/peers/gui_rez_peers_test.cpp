@@ -4,7 +4,8 @@
 // loaded again by RESET GUI. A file the loader refuses leaves its message
 // at RESET GUI, in SHOW GUI and in the error page of every page request;
 // one it takes serves the pages. A load of many embedded files yields:
-// page requests meanwhile get the 503 loading page and the console answers.
+// page requests meanwhile get the 503 loading page and the main loop still
+// serves telnet.
 // An install with no GUI file leaves the GUI without one after a restart.
 #include <gtest/gtest.h>
 
@@ -103,15 +104,16 @@ TEST_F(GuiRezPeersTest, ResetGuiLoadsWhatTheLoaderTakesAndReportsWhatItRefuses)
             EXPECT_EQ(home.code(), 200) << home.head << home.body;
             continue;
         }
+        EXPECT_TRUE(Shows(reset, c.refusal)) << reset;
         std::string shown;
         EXPECT_TRUE(TestWaitUntil(
             [&] {
-                shown = reset + Command("show gui");
+                shown = Command("show gui");
                 return Shows(shown, "Status                : Error");
             },
             20s, 200ms))
             << shown;
-        EXPECT_TRUE(Shows(shown, c.refusal)) << shown;
+        EXPECT_TRUE(Shows(shown, std::string("Error Type            : ") + c.refusal)) << shown;
         const guiPeersRunT page = Get(GUI_PEERS_HOME);
         EXPECT_EQ(page.code(), 404) << page.head;
         EXPECT_TRUE(Shows(page.body, std::string("<h3>Resource File Error</h3>\r\n<p>") + c.refusal)) << page.body;
@@ -120,34 +122,38 @@ TEST_F(GuiRezPeersTest, ResetGuiLoadsWhatTheLoaderTakesAndReportsWhatItRefuses)
 }
 
 // While a file of many embedded files loads (the loader yields every
-// hundred files), page requests get the 503 loading page and the console
-// answers; then the pages are served.
+// hundred files), page requests get the 503 loading page and the main loop
+// still serves: telnet greets a new session between two 503 answers. RESET
+// GUI runs the load inside the command, so the console itself answers only
+// after it. Then the pages are served.
 TEST_F(GuiRezPeersTest, PagesWaitWithA503WhileALargeFileLoads)
 {
     ASSERT_TRUE(InstallSound());
-    const std::string large = Build("--filler-files 3000 --filler-size 1024");
+    const std::string large = Build("--filler-files 60000 --filler-size 32");
     ASSERT_FALSE(large.empty());
     ASSERT_TRUE(FilesPut({{std::string("flash:/") + CASE_FILE, large}}));
     // Requests every few milliseconds from before the reset until the file
-    // has loaded, bounded in count.
-    const std::string scratch = Unit().board + "/loading";
-    std::filesystem::create_directories(scratch);
+    // has loaded, bounded in count; the reset waits for the first answer,
+    // so curl's start is not mistaken for the load.
     TestProcess requests({"sh", "-c",
                           "for i in $(seq 1 400); do curl -s --max-time 20 -u " + std::string(GUI_PEERS_MANAGER) +
                               " -w '\\n%{http_code}\\n' '" + Url(GUI_PEERS_HOME) + "'; sleep 0.02; done"},
                          &ClientNs());
+    ASSERT_TRUE(requests.WaitForOutput("\n200\n", 30s)) << "the pages were served before the reset";
     SystemInputWrite(Console(), "reset gui\r");
-    const auto asked = std::chrono::steady_clock::now();
-    const std::string during = Command("show gui");
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 15s) << "the console answers while the file loads";
+    ASSERT_TRUE(requests.WaitForOutput("\n503\n", 30s)) << "the load was not seen";
+    TestProcess telnet({"sh", "-c", "sleep 20 | timeout 20 nc 127.0.0.1 " + std::to_string(TelnetPort())},
+                       &ClientNs());
+    EXPECT_TRUE(telnet.WaitForOutput("login:", 15s)) << "telnet greets while the file loads";
+    const guiPeersRunT after = Get(GUI_PEERS_HOME);
+    EXPECT_EQ(after.code(), 503) << "the load had ended before telnet answered: " << after.head;
     EXPECT_TRUE(Loaded());
     int status = -1;
     std::string answers;
     requests.Wait(60s, &status, &answers);
     EXPECT_TRUE(Shows(answers, "<h3>HTTP 503 Service Unavailable</h3>\r\n<p>The requested service is unavailable."))
-        << during << answers.substr(0, 2000);
+        << answers.substr(0, 2000);
     EXPECT_TRUE(Shows(answers, "<p>Loading resource file")) << answers.substr(0, 2000);
-    EXPECT_TRUE(Shows(answers, "\n503\n"));
     ASSERT_TRUE(LogIn());
     EXPECT_EQ(Get(GUI_PEERS_HOME).code(), 200);
     ASSERT_TRUE(InstallSound());
