@@ -15,6 +15,7 @@
 
 #include "gui_peers.h"
 #include "gui_rez.h"
+#include "qos_telnet_session.h"
 #include "test_unit.h"
 
 namespace {
@@ -179,25 +180,29 @@ TEST_F(GuiCmdPeersTest, ShowGuiPrintsEachDisplay)
     EXPECT_FALSE(Shows(Command("show gui debug"), "Error ("));
 }
 
-// ENABLE GUI DEBUG=IF prints each condition of a page to the session that
-// enabled it; DISABLE GUI DEBUG=IF stops it.
-TEST_F(GuiCmdPeersTest, TheIfDebugOptionTracesConditions)
+// ENABLE GUI DEBUG=IF typed in a telnet session prints each condition of
+// a page to that session and not to the console; DISABLE GUI DEBUG=IF
+// stops it.
+TEST_F(GuiCmdPeersTest, TheIfDebugOptionTracesConditionsToItsSession)
 {
     ASSERT_TRUE(LogIn());
-    EXPECT_TRUE(Shows(Command("enable gui debug=if"), "Operation successful"));
-    const size_t before = SystemOutputGet(Console()).size();
+    qosTelnetSessionT session;
+    ASSERT_TRUE(session.Open(ClientNs(), "127.0.0.1", static_cast<uint16_t>(TelnetPort())));
+    EXPECT_TRUE(Shows(session.Command("enable gui debug=if"), "Operation successful"));
+    const size_t console = SystemOutputGet(Console()).size();
+    const size_t traced = session.Mark();
     ASSERT_EQ(Get("settings").code(), 200);
-    EXPECT_TRUE(TestWaitUntil(
-        [&] { return Shows(SystemOutputGet(Console()).substr(before), "[=] [red] - [TRUE]"); }, 10s))
-        << SystemOutputGet(Console()).substr(before);
-    EXPECT_TRUE(Shows(SystemOutputGet(Console()).substr(before), "Requested page [settings]"));
+    EXPECT_TRUE(session.Until("[=] [red] - [TRUE]", traced, 10s)) << session.Since(traced);
+    EXPECT_TRUE(Shows(session.Since(traced), "Requested page [settings]")) << session.Since(traced);
+    Command("show gui");  // whatever the page printed here has come by this prompt
+    EXPECT_FALSE(Shows(SystemOutputGet(Console()).substr(console), "- [TRUE]"))
+        << SystemOutputGet(Console()).substr(console);
 
-    EXPECT_TRUE(Shows(Command("disable gui debug=if"), "Operation successful"));
-    const size_t after = SystemOutputGet(Console()).size();
+    EXPECT_TRUE(Shows(session.Command("disable gui debug=if"), "Operation successful"));
+    const size_t after = session.Mark();
     ASSERT_EQ(Get("settings").code(), 200);
-    Command("show gui");  // whatever the page printed has come by this prompt
-    EXPECT_FALSE(Shows(SystemOutputGet(Console()).substr(after), "- [TRUE]"))
-        << SystemOutputGet(Console()).substr(after);
+    session.Command("show gui");  // whatever the page printed has come by this prompt
+    EXPECT_FALSE(Shows(session.Since(after), "- [TRUE]")) << session.Since(after);
 }
 
 // A browser that gives up on a page being built and asks for it again
@@ -244,8 +249,7 @@ TEST_F(GuiCmdPeersTest, PagesYieldWhileTheConsoleAndTelnetAnswer)
     const int64_t suspends = Statistic("Total suspends");
     ASSERT_GE(suspends, 0);
     // Forty-five pages, three at a time, in the background of the unit's
-    // namespace; the console and telnet are asked meanwhile, each within a
-    // bound far above a loaded machine's answer.
+    // namespace.
     const std::string urls = "'" + Url("heavy") + "' '" + Url(GUI_PEERS_PORTS) + "' '" + Url(GUI_PEERS_LOG) + "'";
     std::vector<std::string> argv = {
         "sh", "-c",
@@ -253,13 +257,15 @@ TEST_F(GuiCmdPeersTest, PagesYieldWhileTheConsoleAndTelnetAnswer)
             "; done | xargs -n 1 -P 3 curl -s -o /dev/null -w '%{http_code}\\n' --max-time 60 -u " +
             GUI_PEERS_MANAGER};
     TestProcess pages(argv, &ClientNs());
-    const auto asked = std::chrono::steady_clock::now();
+    // The console and telnet are asked once the agent has built a page in
+    // slices and gone on to the next (a page's suspends are added up when
+    // the agent takes the next request), so while it works through the rest.
+    EXPECT_TRUE(TestWaitUntil([&] { return Statistic("Total suspends") > suspends; }, 60s, 20ms))
+        << Command("show gui stats");
     EXPECT_TRUE(HttpPeersHas(Command("show gui"), "Module Status"));
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 20s);
-    std::string banner;
-    ClientNs().Run({"sh", "-c", "sleep 2 | timeout 20 nc -q 1 127.0.0.1 " + std::to_string(TelnetPort())}, &banner,
-                   30s);
-    EXPECT_TRUE(HttpPeersHas(banner, "login:")) << banner;
+    TestProcess telnet({"sh", "-c", "sleep 20 | timeout 20 nc 127.0.0.1 " + std::to_string(TelnetPort())},
+                       &ClientNs());
+    EXPECT_TRUE(telnet.WaitForOutput("login:", 20s)) << "telnet greets while the pages are built";
     int status = -1;
     std::string codes;
     ASSERT_TRUE(pages.Wait(120s, &status, &codes));

@@ -31,13 +31,13 @@ public:
     qosTelnetSessionT(const qosTelnetSessionT &) = delete;
     qosTelnetSessionT &operator=(const qosTelnetSessionT &) = delete;
 
-    // Connects from `ns` to port 23 of `address` (tried for 20 s: the
+    // Connects from `ns` to `port` of `address` (tried for 20 s: the
     // unit's interface may still be coming up) and logs in as the manager.
-    ::testing::AssertionResult Open(const TestNetns &ns, const std::string &address)
+    ::testing::AssertionResult Open(const TestNetns &ns, const std::string &address, uint16_t port = 23)
     {
         sockaddr_in unit{};
         unit.sin_family = AF_INET;
-        unit.sin_port = htons(23);
+        unit.sin_port = htons(port);
         if (inet_pton(AF_INET, address.c_str(), &unit.sin_addr) != 1)
             return ::testing::AssertionFailure() << "not an address: " << address;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
