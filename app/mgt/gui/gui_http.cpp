@@ -22,9 +22,9 @@ namespace {
 
 // The queue has the request: Max requests queued follows its length and
 // the agent is asked for.
-uint32_t requestQueue_f(httpRequestT *request, guiPageT *page, httpResponseT **response)
+uint32_t requestQueue_f(httpRequestT *request, httpResponseT **response)
 {
-    if (guiRequestEnqueue(request, page) == nullptr) {
+    if (guiRequestEnqueue(request) == nullptr) {
         ++guiStatus_g.statistics.errorEvents;
         *response = guiBuildErrorPage(request, GUI_ERROR_LOW_MEMORY);
         return GUI_HTTP_ERROR;
@@ -99,7 +99,7 @@ uint32_t guiHandleHttpRequest(httpRequestT *request, httpResponseT **response)
         return answerSend_f(guiBuildLockPage(request, lock));
     ++guiStatus_g.statistics.queuedEvents;
     if (guiIsDuplicateRequest(request) == GUI_NEW_REQUEST)
-        return requestQueue_f(request, page, response);
+        return requestQueue_f(request, response);
     requestMerge_f(request);
     return GUI_HTTP_TAKEN;
 }

@@ -7,6 +7,7 @@
 #include "guiagent.h"
 #include "guidebug.h"
 #include "guimain.h"
+#include "guireq.h"
 #include "guirez.h"
 #include "http.h"
 #include "shim_thread.h"
@@ -55,6 +56,30 @@ void commandWait_f()
     guiRequestState_g = 0;
 }
 
+// The taken request's page, found again by its path: a reload or DISABLE
+// GUI since the request was queued has freed the pages it was found among.
+// A disabled GUI answers a page's path with 404, as the HTTP server does
+// for it; a file no longer loaded with its resource error page; a page the
+// reloaded file lacks with 404; one whose privilege changed is checked
+// again.
+httpResponseT *requestAnswer_f(httpRequestT *request)
+{
+    if (!guiIsEnabled())
+        return guiBuildStatusResponse(request, 404);
+    if (guiStatus_g.loaded == 0) {
+        ++guiStatus_g.statistics.errorEvents;
+        return guiBuildErrorPage(request, GUI_ERROR_RESOURCE);
+    }
+    guiPageT *page = guiPageFind(request->path);
+    if (page == nullptr) {
+        ++guiStatus_g.statistics.notFoundEvents;
+        return guiBuildStatusResponse(request, 404);
+    }
+    if (guiCheckPageAccess(request, page) == 0)
+        return guiBuildStatusResponse(request, 403);
+    return guiProcessPageRequest(request, page);
+}
+
 void requestServe_f()
 {
     guiRequestItemT *item = guiRequestTake();
@@ -66,7 +91,7 @@ void requestServe_f()
     guiCurrentRequest_g = item;
     guiMain_g.agentBusy = 1;
     guiAgentPageStatsRoll();
-    httpResponseT *response = guiProcessPageRequest(item->request, item->page);
+    httpResponseT *response = requestAnswer_f(item->request);
     const bool answered = response != nullptr;
     if (answered)
         httpServerResponseSend(response);

@@ -32,11 +32,12 @@ inline constexpr uint32_t GUI_YIELD_SLICE_US = 5000;
 // The clock guiYieldCheck reads (sysMicrosecondsGet; a test steps its own).
 extern uint32_t (*guiYieldClock_g)();
 
-// One queued page request: the HTTP server's request and the page found for
-// its path. Items come from a free list of fixed-size records.
+// One queued page request: the HTTP server's request. The agent finds the
+// page by the request's path when it takes the item, as a reload or DISABLE
+// GUI meanwhile frees the pages. Items come from a free list of fixed-size
+// records.
 struct guiRequestItemT {
     httpRequestT *request;
-    guiPageT *page;
 };
 // The item the agent took last, until its response has gone (or nullptr).
 extern guiRequestItemT *guiCurrentRequest_g;
@@ -70,7 +71,7 @@ void guiAgentPageStatsRoll();
 // item and the one in progress (their requests are freed).
 void guiRequestInit();
 // Appends a request; the item, or nullptr when no item can be had.
-guiRequestItemT *guiRequestEnqueue(httpRequestT *request, guiPageT *page);
+guiRequestItemT *guiRequestEnqueue(httpRequestT *request);
 // The oldest queued item, taken off the queue, or nullptr.
 guiRequestItemT *guiRequestTake();
 // Gives an item back (its request is not touched).

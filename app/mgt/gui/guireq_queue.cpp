@@ -45,13 +45,12 @@ void guiRequestInit()
     }
 }
 
-guiRequestItemT *guiRequestEnqueue(httpRequestT *request, guiPageT *page)
+guiRequestItemT *guiRequestEnqueue(httpRequestT *request)
 {
     auto *item = static_cast<guiRequestItemT *>(utlFreeListGet(&itemFreeList_f));
     if (item == nullptr)
         return nullptr;
     item->request = request;
-    item->page = page;
     utlListAdd(queue_f, reinterpret_cast<uintptr_t>(item));
     return item;
 }

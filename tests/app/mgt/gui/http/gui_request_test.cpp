@@ -462,6 +462,52 @@ TEST_F(guiRequestTest, TheAgentBuildsOneRequestPerPassInArrivalOrder)
     EXPECT_EQ(guiStatus_g.statistics.totalSuspends, 3u);
 }
 
+// A request queued across RESET GUI, a reload that fails or DISABLE GUI is
+// answered by what the GUI has when the agent takes it, never from the
+// pages freed meanwhile: the reloaded file's page, the resource error page,
+// or the 404 a disabled GUI gives for a page's path.
+TEST_F(guiRequestTest, ARequestQueuedAcrossAReloadOrDisableIsAnsweredByTheGuiOfNow)
+{
+    struct caseT {
+        const char *what;
+        void (*change)();
+        const char *status;
+        const char *text;
+    };
+    const caseT cases[] = {
+        {"reset gui", [] { guiResourceFileReload(1); }, "200", "manager page"},
+        {"reload of a missing file",
+         [] {
+             guiResourceFileNameSet("gone.rez");
+             guiResourceFileReload(1);
+         },
+         "404", "<h3>Resource File Error</h3>"},
+        {"disable gui",
+         [] {
+             guiEnabledSet(false);
+             guiModuleDisable();
+         },
+         "404", ""},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        Login();
+        Send("open");
+        Send("manage");
+        guiAgentPass();
+        stream_ += Read();
+        ASSERT_EQ(Answers(stream_).size(), 1U);
+        c.change();
+        const std::vector<httpAnswerT> got = Answered();
+        ASSERT_EQ(got.size(), 1U) << stream_;
+        EXPECT_EQ(status_f(got[0]), c.status);
+        EXPECT_NE(got[0].body.find(c.text), std::string::npos) << got[0].body;
+        guiEnabledSet(true);
+        guiResourceFileNameSet(REZ_NAME_f);
+        ASSERT_EQ(guiResourceFileReload(1), 0u);
+    }
+}
+
 // On the agent's own thread a page past the slice of the main loop's pass
 // hands control back at its checks: the main loop runs on between resumes,
 // the page's yields are counted and rolled when the next request is taken.
