@@ -89,7 +89,7 @@ void requestServe_f()
         return;
     }
     guiCurrentRequest_g = item;
-    guiMain_g.agentBusy = 1;
+    guiMain_g.agentBusy = GUI_AGENT_BUSY_REQUEST;
     guiAgentPageStatsRoll();
     httpResponseT *response = requestAnswer_f(item->request);
     const bool answered = response != nullptr;
@@ -133,9 +133,14 @@ void guiAgentPass()
         guiResourceTemporaryNameClear();
     }
     // Through the reload: a configuration that ran "disable gui" before
-    // this pass leaves nothing to load.
-    if ((guiWorkFlags_g & GUI_WORK_LOAD) != 0) {
+    // this pass leaves nothing to load. The load yields as a page does, so
+    // a GUI command waits for it as for a page, and one that holds the
+    // agent already puts the load off to a later pass.
+    if ((guiWorkFlags_g & GUI_WORK_LOAD) != 0 && guiMain_g.commandPending == 0) {
+        const uint32_t busy = guiMain_g.agentBusy;
+        guiMain_g.agentBusy = GUI_AGENT_BUSY_LOAD;
         guiResourceFileReload(1);
+        guiMain_g.agentBusy = busy;
         guiWorkFlags_g = guiWorkFlags_g & ~GUI_WORK_LOAD;
     }
     if (guiMain_g.commandPending != 0)

@@ -4,6 +4,7 @@
 // lasted more than the slice.
 #include "gui.h"
 #include "guiagent.h"
+#include "guimain.h"
 #include "mono_app_int.h"
 #include "mono_app_main.h"
 #include "shim_thread.h"
@@ -25,7 +26,7 @@ uint32_t guiYieldCheck()
     const uint32_t elapsed = guiYieldClock_g() - monoAppPassStartTime_g;
     if (elapsed <= GUI_YIELD_SLICE_US)
         return 1;
-    if (guiOnAgent_g) {
+    if (guiOnAgent_g && guiMain_g.agentBusy == GUI_AGENT_BUSY_REQUEST) {
         ++guiPageSuspend_g.count;
         guiPageSuspend_g.time += elapsed;
     }

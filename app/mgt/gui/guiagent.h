@@ -4,7 +4,8 @@
 // request in progress, the hold flag of the GUI commands, and the suspend
 // counts of the page in progress that guiYieldCheck keeps. A GUI command that
 // changes the GUI's definitions holds the agent through the main record's
-// commandPending; the agent marks its request in progress in agentBusy.
+// commandPending; the agent marks its request in progress and its load of
+// the resource file in agentBusy.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,12 @@ extern uint32_t guiRequestState_g;
 inline constexpr uint32_t GUI_YIELD_SLICE_US = 5000;
 // The clock guiYieldCheck reads (sysMicrosecondsGet; a test steps its own).
 extern uint32_t (*guiYieldClock_g)();
+
+// guiMain_g.agentBusy: the agent builds a request's page (1) or loads the
+// resource file (2); a GUI command waits while it is not 0. Only a page's
+// yields count as its suspends.
+inline constexpr uint32_t GUI_AGENT_BUSY_REQUEST = 1;
+inline constexpr uint32_t GUI_AGENT_BUSY_LOAD = 2;
 
 // One queued page request: the HTTP server's request. The agent finds the
 // page by the request's path when it takes the item, as a reload or DISABLE

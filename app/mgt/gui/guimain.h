@@ -136,7 +136,7 @@ struct guiMainT {
     utlListT listVariables;    // guiListValueT of every list variable
     utlListT settings;         // guiSettingT, file order
 
-    uint32_t agentBusy;       // the GUI thread works on a request
+    uint32_t agentBusy;       // the GUI thread builds a page or loads the file
     uint32_t commandPending;  // a GUI command runs
 };
 

@@ -547,7 +547,9 @@ TEST_F(guiRequestTest, APageOnTheAgentThreadYieldsToTheMainLoopPastTheSlice)
 }
 
 // The agent loads the resource file on its thread, yielding as it goes:
-// meanwhile a page request is answered at once with the loading page.
+// meanwhile a page request is answered at once with the loading page, and
+// a GUI command waits for the load as for a page. A command that holds the
+// agent puts the load off; the load's yields are no page's suspends.
 TEST_F(guiRequestTest, WhileTheAgentLoadsTheFilePagesGetTheLoadingPage)
 {
     Login();
@@ -559,8 +561,15 @@ TEST_F(guiRequestTest, WhileTheAgentLoadsTheFilePagesGetTheLoadingPage)
     monoAppPassStartTime_g = 0;
     guiYieldClock_g = [] { return GUI_YIELD_SLICE_US + 1; };
     guiWorkFlags_g = guiWorkFlags_g | GUI_WORK_LOAD;
+    guiMain_g.commandPending = 1;
+    ASSERT_EQ(threadResume(guiThread_g), TRUE);
+    EXPECT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_OK) << "the load began under a GUI command";
+    EXPECT_EQ(guiWorkFlags_g & GUI_WORK_LOAD, GUI_WORK_LOAD);
+    guiCmdDone();
     ASSERT_EQ(threadResume(guiThread_g), TRUE);
     ASSERT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_LOADING) << "the load yielded part-way";
+    EXPECT_EQ(guiMain_g.agentBusy, GUI_AGENT_BUSY_LOAD) << "a GUI command would not wait for the load";
+    EXPECT_EQ(guiPageSuspend_g.count, 0u);
     Send("open");
     stream_ += Read();
     std::vector<httpAnswerT> got = Answers(stream_);
@@ -576,6 +585,8 @@ TEST_F(guiRequestTest, WhileTheAgentLoadsTheFilePagesGetTheLoadingPage)
     }
     EXPECT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_OK);
     EXPECT_EQ(guiStatus_g.loaded, 1u);
+    EXPECT_EQ(guiMain_g.agentBusy, 0u);
+    EXPECT_EQ(guiPageSuspend_g.count, 0u);
     monoAppMainLoopStarted_g = 0;
     EXPECT_NE(One("open").body.find("open page"), std::string::npos);
     fileDelete("flash:big.rez");
