@@ -74,7 +74,7 @@ guiVariableT *variableMake_f(uint8_t number, uint8_t type, const char *name, con
     variable->maxLength = 16;
     if (type == GUI_VARIABLE_LIST) {
         variable->list = new guiListValueT{};
-        guiGetListFieldParse(variable->list, initial);
+        guiGetListFieldParse(variable->list, initial, variable->name);
         guiListValueRewind(variable->list);
         utlListAdd(guiMain_g.listVariables, reinterpret_cast<uintptr_t>(variable->list));
     } else if (type == GUI_VARIABLE_FILE) {
@@ -129,7 +129,7 @@ void variablesReset_f()
         while (auto *variable = reinterpret_cast<guiVariableT *>(utlListIterNext(&walk))) {
             guiVariableReset(variable);
             if (variable->list != nullptr)
-                guiGetListFieldParse(variable->list, variable->initialValue);
+                guiGetListFieldParse(variable->list, variable->initialValue, variable->name);
         }
     }
     guiListVariablesRewind();

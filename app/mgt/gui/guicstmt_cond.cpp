@@ -43,6 +43,7 @@ struct operandT {
     char literal[GUI_OPERAND_WORD_MAX + 1];
     const char *text;
     utlDtmsgT *message;
+    const char *name;  // the variable an insert came through, or nullptr
 };
 
 // The words of a condition text, one at a time; a word longer than
@@ -72,6 +73,7 @@ uint32_t wordNext_f(wordsT *words, char *word)
 void operandRead_f(wordsT *words, guiInsertSourceT *inserts, operandT *operand)
 {
     operand->message = nullptr;
+    operand->name = nullptr;
     operand->text = operand->literal;
     if (wordNext_f(words, operand->literal) == 0)
         return;
@@ -82,6 +84,7 @@ void operandRead_f(wordsT *words, guiInsertSourceT *inserts, operandT *operand)
             return;
         guiInsertValueT value{};
         guiGetServerInsert(&value, &insert);
+        operand->name = value.name;
         if (value.kind == GUI_INSERT_MESSAGE)
             operand->message = value.message;
         else
@@ -150,11 +153,15 @@ uint32_t compare_f(const operandT &a, operatorT op, const operandT &b)
 }
 
 // An operand as the IF trace shows it: at most 20 characters, a data
-// message followed by "..." when it is longer.
+// message followed by "..." when it is longer; masked when it came through
+// a variable whose name marks a secret.
 constexpr uint32_t TRACE_OPERAND_MAX = 20;
 std::string traceOf_f(const operandT &operand)
 {
     std::string text = bytesOf_f(operand);
+    const char *shown = guiDebugValue(operand.name, text.c_str());
+    if (shown != text.c_str())
+        return shown;
     if (text.size() > TRACE_OPERAND_MAX)
         text = text.substr(0, TRACE_OPERAND_MAX) + (operand.message != nullptr ? "..." : "");
     return text;

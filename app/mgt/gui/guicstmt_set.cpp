@@ -37,9 +37,11 @@ bool wordNext_f(wordsT *words, std::string *word)
 }
 
 // An operand's value: the word itself, or for "%s" the next insert's text
-// or data message bytes. false when no insert is left.
-bool operandValue_f(const std::string &word, guiInsertSourceT *inserts, std::string *value)
+// or data message bytes and the name of the variable it came through
+// (nullptr for a word or a field). false when no insert is left.
+bool operandValue_f(const std::string &word, guiInsertSourceT *inserts, std::string *value, const char **name)
 {
+    *name = nullptr;
     if (word != "%s") {
         *value = word;
         return true;
@@ -49,6 +51,7 @@ bool operandValue_f(const std::string &word, guiInsertSourceT *inserts, std::str
         return false;
     guiInsertValueT resolved{};
     guiGetServerInsert(&resolved, &insert);
+    *name = resolved.name;
     value->clear();
     if (resolved.kind == GUI_INSERT_TEXT) {
         *value = resolved.text;
@@ -91,8 +94,9 @@ bool evaluate_f(const char *text, guiInsertSourceT *inserts, const guiVariableT 
     wordsT words{expression};
     std::string word;
     std::string operand;
+    const char *source = nullptr;
     wordNext_f(&words, &word);
-    if (!operandValue_f(word, inserts, &operand)) {
+    if (!operandValue_f(word, inserts, &operand, &source)) {
         guiDebugPrint(GUI_DEBUG_VARIABLE, "\r\nIncorrect number of server inserts in SET statement");
         return false;
     }
@@ -120,7 +124,7 @@ bool evaluate_f(const char *text, guiInsertSourceT *inserts, const guiVariableT 
         }
         mode = wanted;
         wordNext_f(&words, &word);
-        if (!operandValue_f(word, inserts, &operand)) {
+        if (!operandValue_f(word, inserts, &operand, &source)) {
             guiDebugPrint(GUI_DEBUG_VARIABLE, "\r\nIncorrect number of server inserts in SET statement");
             return false;
         }
@@ -135,8 +139,10 @@ bool evaluate_f(const char *text, guiInsertSourceT *inserts, const guiVariableT 
             continue;
         }
         if (!numberOf_f(operand, &number)) {
+            // Masked when the variable set or the one the operand came
+            // through marks a secret.
             guiDebugPrint(GUI_DEBUG_VARIABLE, "\r\nIncorrect operator for this type of data [%s] in [%s]",
-                          operand.c_str(), text);
+                          guiDebugValue(variable->name, guiDebugValue(source, operand.c_str())), text);
             return false;
         }
         accumulator = apply_f(op, accumulator, number);

@@ -27,6 +27,8 @@ struct guiInsertValueT {
     uint8_t kind;
     const char *text;     // kind GUI_INSERT_TEXT: NUL-terminated
     utlDtmsgT *message;   // kind GUI_INSERT_MESSAGE
+    const char *name;     // the variable it came through, for the traces'
+                          // masking of secrets (nullptr: a bare field)
 };
 
 // A list value: the items of a list-type field or list variable in
@@ -48,8 +50,10 @@ struct guiListValueT {
 // Fills an empty list value from "name=value,name=value" text: the text is
 // split at every "=" and "," (empty pieces skipped) and the pieces taken in
 // pairs; a name or value longer than GUI_LIST_TEXT_MAX is cut to it, a name
-// without a value gets an empty one. The number of items added.
-uint32_t guiGetListFieldParse(guiListValueT *list, const char *text);
+// without a value gets an empty one. The number of items added. owner is
+// the list variable's name (nullptr for a field): the VARIABLE trace masks
+// an item's value when its name or the owner's marks a secret.
+uint32_t guiGetListFieldParse(guiListValueT *list, const char *text, const char *owner);
 // Gives every item back; the list is then empty.
 void guiListValueClear(guiListValueT *list);
 // The first item becomes current again.

@@ -163,7 +163,8 @@ void valueWrite_f(const attributeValueT &value, utlDtmsgT *output)
     guiInsertValueT resolved{};
     guiGetServerInsert(&resolved, &value.spec);
     if (resolved.kind == GUI_INSERT_TEXT) {
-        guiDebugPrint(GUI_DEBUG_ELEMENT, "\r\nattEntry->id = [%u], inserting = [%s]", value.position, resolved.text);
+        guiDebugPrint(GUI_DEBUG_ELEMENT, "\r\nattEntry->id = [%u], inserting = [%s]", value.position,
+                      guiDebugValue(resolved.name, resolved.text));
         utlDtmsgStringPut(output, resolved.text);
         return;
     }

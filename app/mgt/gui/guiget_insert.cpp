@@ -1,6 +1,8 @@
 // Server inserts: a reference resolved to a variable of the current page,
 // of another page or of the global table, or to a field of the current
 // object of an object list.
+#include <cstring>
+
 #include "guicode.h"
 #include "guidebug.h"
 #include "guimain.h"
@@ -8,6 +10,7 @@
 #include "guirez.h"
 #include "guistmtint.h"
 #include "guivar.h"
+#include "utlsecret.h"
 
 namespace {
 
@@ -24,15 +27,20 @@ void textResult_f(guiInsertValueT *result, const char *text)
 
 // The text of variable `number` of a variable list, "" with a trace when
 // there is none.
-const char *variableValue_f(utlListT variables, uint32_t number)
+void variableResult_f(guiInsertValueT *result, utlListT variables, uint32_t number)
 {
     guiVariableT *variable = guiVariableListFind(variables, number);
     if (variable == nullptr) {
         guiDebugPrint(GUI_DEBUG_ALL, "\r\n%s:%u Unable to find variable [%u] in the variableList", "guiget", __LINE__,
                       number);
-        return EMPTY_TEXT;
+        textResult_f(result, nullptr);
+        return;
     }
-    return guiGetVariableText(variable);
+    textResult_f(result, guiGetVariableText(variable));
+    // Through a page variable bound to this one: the name that marks a
+    // secret is the one kept.
+    if (result->name == nullptr || !utlSecretNameIs(result->name, std::strlen(result->name)))
+        result->name = variable->name;
 }
 
 void fieldResult_f(guiInsertValueT *result, const guiInsertSpecT *insert)
@@ -74,33 +82,37 @@ void guiGetServerInsert(guiInsertValueT *result, const guiInsertSpecT *insert)
 {
     guiDebugPrint(GUI_DEBUG_SERVERINSERT, "\r\nguiGetServerInsert: Retrieving [%u].[%u].[%u], useLocalData = [%s]",
                   insert->module, insert->objectType, insert->field, guiMain_g.useLocalData != 0 ? "TRUE" : "FALSE");
+    result->name = nullptr;
     if (insert->module >= GUI_INSERT_PAGE_BASE) {
         const uint32_t number = ((insert->module - GUI_INSERT_PAGE_BASE) * 256 + insert->objectType) & 0xFFFF;
         const guiPageT *page = guiPageFindByNumber(number);
         if (page == nullptr || page->variables == nullptr)
             textResult_f(result, nullptr);
         else
-            textResult_f(result, variableValue_f(page->variables, insert->field));
+            variableResult_f(result, page->variables, insert->field);
         return;
     }
     guiInsertSpecT resolved = *insert;
     const guiPageT *page = guiMain_g.currentPage;
     if (insert->module == GUI_INSERT_MODULE && insert->objectType == GUI_INSERT_PAGE_VARIABLES && page != nullptr) {
         if (guiMain_g.useLocalData != 0 || guiMain_g.pageState == PAGE_STATE_ACTION) {
-            textResult_f(result, variableValue_f(page->variables, insert->field));
+            variableResult_f(result, page->variables, insert->field);
             return;
         }
         const guiVariableT *variable = guiVariableListFind(page->variables, insert->field);
         if (variable != nullptr && variable->insertModule == 0) {
             textResult_f(result, variable->initialValue);
+            result->name = variable->name;
             return;
         }
         // A variable bound to a server insert shows what the insert names.
-        if (variable != nullptr)
+        if (variable != nullptr) {
             resolved = {variable->insertModule, variable->insertField, variable->insertObjectType};
+            result->name = variable->name;
+        }
     }
     if (resolved.module == GUI_INSERT_MODULE && resolved.objectType == GUI_INSERT_GLOBAL_VARIABLES) {
-        textResult_f(result, variableValue_f(guiMain_g.globalVariables, resolved.field));
+        variableResult_f(result, guiMain_g.globalVariables, resolved.field);
         return;
     }
     fieldResult_f(result, &resolved);

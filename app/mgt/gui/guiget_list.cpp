@@ -45,7 +45,7 @@ void itemAppend_f(guiListValueT *list, guiListItemT *item)
 
 }  // namespace
 
-uint32_t guiGetListFieldParse(guiListValueT *list, const char *text)
+uint32_t guiGetListFieldParse(guiListValueT *list, const char *text, const char *owner)
 {
     uint32_t added = 0;
     const char *position = text;
@@ -62,7 +62,7 @@ uint32_t guiGetListFieldParse(guiListValueT *list, const char *text)
         itemAppend_f(list, item);
         added += 1;
         guiDebugPrint(GUI_DEBUG_VARIABLE, "\r\nstoring list type: order=[%u], item=[%s], value=[%s]", item->order,
-                      item->name, guiDebugValue(item->name, item->value));
+                      item->name, guiDebugValue(owner, guiDebugValue(item->name, item->value)));
     }
     return added;
 }

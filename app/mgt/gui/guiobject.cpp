@@ -102,7 +102,7 @@ bool store_f(guiFieldT *field, uint32_t type, const void *value, uint32_t length
                                               : length;
         std::memcpy(text, value, count);
         text[count] = '\0';
-        guiGetListFieldParse(&field->list, text);
+        guiGetListFieldParse(&field->list, text, nullptr);
         return true;
     }
     if (type == GUI_FIELD_DATA_MESSAGE) {

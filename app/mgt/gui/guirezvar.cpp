@@ -55,7 +55,7 @@ bool valueCreate_f(const uint8_t *record, bool page, guiVariableT *variable)
 {
     if (variable->type == GUI_VARIABLE_LIST) {
         variable->list = new guiListValueT{};
-        guiGetListFieldParse(variable->list, variable->initialValue);
+        guiGetListFieldParse(variable->list, variable->initialValue, variable->name);
         guiListValueRewind(variable->list);
         utlListAdd(guiMain_g.listVariables, reinterpret_cast<uintptr_t>(variable->list));
         return true;

@@ -128,14 +128,15 @@ TEST_F(guiConfigTest, ContentsPastTheReadLimitAreNotWritten)
     for (int item = 0; item < 1000; ++item)
         items += (item != 0 ? "," : "") + std::string(25, 'n') + std::to_string(1000 + item) + "=" +
                  std::string(29, 'v');
-    ASSERT_EQ(guiGetListFieldParse(guiGlobalVariableFind(2)->list, items.c_str()), 1000u);
+    ASSERT_EQ(guiGetListFieldParse(guiGlobalVariableFind(2)->list, items.c_str(), nullptr), 1000u);
     EXPECT_EQ(guiConfigFileWrite(0, 0), 0u);
     EXPECT_EQ(Content(GUI_CONFIG_FILE_NAME), kept);
     EXPECT_FALSE(fileExists("config.gui$$$"));
 
     // Under the limit it is written, and reads back whole.
     guiListValueClear(guiGlobalVariableFind(2)->list);
-    ASSERT_EQ(guiGetListFieldParse(guiGlobalVariableFind(2)->list, items.substr(0, 800 * 60 - 1).c_str()), 800u);
+    ASSERT_EQ(guiGetListFieldParse(guiGlobalVariableFind(2)->list, items.substr(0, 800 * 60 - 1).c_str(), nullptr),
+              800u);
     ASSERT_EQ(guiConfigFileWrite(0, 0), 1u);
     EXPECT_GT(Content(GUI_CONFIG_FILE_NAME).size(), 800u * 72);
     EXPECT_EQ(Read(Content(GUI_CONFIG_FILE_NAME)), 0u);
@@ -146,7 +147,7 @@ TEST_F(guiConfigTest, ReadRestoresClientsValuesListItemsAndTheNoticeWord)
 {
     std::strcpy(guiGlobalVariableFind(1)->text, "saved");
     guiListValueT *list = guiGlobalVariableFind(2)->list;
-    guiGetListFieldParse(list, "x=1,y=2,z=3");
+    guiGetListFieldParse(list, "x=1,y=2,z=3", nullptr);
     list->first->order = 5;  // x after y and z once read back
     utlListAdd(guiMain_g.loggedInClients, 0xC6120001);
     utlListAdd(guiMain_g.loggedInClients, 0xC6120002);

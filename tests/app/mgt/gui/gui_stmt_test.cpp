@@ -18,6 +18,7 @@
 #include "file_test_unit.h"
 #include "gui.h"
 #include "guidebug.h"
+#include "guiget.h"
 #include "guimain.h"
 #include "guiobject.h"
 #include "guipagerun.h"
@@ -184,6 +185,10 @@ std::string Source()
                                "IF {PARENT.4} $CONTAINS$ sage", "|contains", "END_IF", "IF {PARENT.4} = x", "|equal",
                                "END_IF"});
     source += Page("secret", {"SET {password} := hunter2", "SET {out} := visible"});
+    source += Page("secretsource", {"SET {password} := hunter2", "SET {out} := 1 + {password}"});
+    source += Page("secrettarget", {"SET {password} := 1 + {name}"});
+    source += Page("secretif", {"SET {password} := hunter2", "IF {password} != {name}", "END_IF"});
+    source += Page("secretelement", {"SET {password} := hunter2", "ELEMENT cell a={password} b=\"x\" c=\"\""});
     source += Page("missing", {"CREATE PARENT", "|[{PARENT.9}]"});
     source += Page("debug", {"IF 1 = 2", "PRINT_DEBUG", "END_IF"});
     return source;
@@ -381,6 +386,43 @@ TEST_F(guiStmtTest, VariableTracesMaskSecretValues)
     EXPECT_NE(trace.find("\r\nAssigned value [********] to variable [password]"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("hunter2"), std::string::npos) << trace;
     EXPECT_NE(trace.find("\r\nAssigned value [visible] to variable [out]"), std::string::npos) << trace;
+}
+
+// A secret's value is masked wherever a trace would print it: an operand
+// SET cannot use, taken from a secret or meant for one; an IF operand or an
+// ELEMENT insert read from a secret; a list item stored for a secret list.
+TEST_F(guiStmtTest, OperandInsertAndListTracesMaskSecretValues)
+{
+    struct caseT {
+        const char *page;
+        uint32_t option;
+        const char *trace;
+        const char *hidden;
+    };
+    const caseT cases[] = {
+        {"secretsource", GUI_DEBUG_VARIABLE, "\r\nIncorrect operator for this type of data [********]", "hunter2"},
+        {"secrettarget", GUI_DEBUG_VARIABLE, "\r\nIncorrect operator for this type of data [********]", "[ABC]"},
+        {"secretif", GUI_DEBUG_IF, "\r\n[********] [!=] [ABC] - [TRUE] [finish]", "hunter2"},
+        {"secretelement", GUI_DEBUG_ELEMENT, "inserting = [********]", "hunter2"},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.page);
+        guiDebugOptionsAdd(c.option, SESSION);
+        Run(c.page);
+        const std::string trace = utlPrintCaptureTake(SESSION);
+        EXPECT_NE(trace.find(c.trace), std::string::npos) << trace;
+        EXPECT_EQ(trace.find(c.hidden), std::string::npos) << trace;
+        guiDebugOptionsRemove(GUI_DEBUG_ALL);
+    }
+    guiDebugOptionsAdd(GUI_DEBUG_VARIABLE, SESSION);
+    guiListValueT list{};
+    guiGetListFieldParse(&list, "ro=hunter2,rw=hunter3", "snmpCommunity");
+    guiGetListFieldParse(&list, "x=shown", "colours");
+    guiListValueClear(&list);
+    const std::string trace = utlPrintCaptureTake(SESSION);
+    EXPECT_NE(trace.find("item=[ro], value=[********]"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("hunter"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("item=[x], value=[shown]"), std::string::npos) << trace;
 }
 
 TEST_F(guiStmtTest, ConditionAndInsertTracesShowWhatWasCompared)
