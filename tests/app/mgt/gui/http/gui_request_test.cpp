@@ -28,6 +28,7 @@
 #include "mono_app_main.h"
 #include "shim_thread.h"
 #include "shim_file.h"
+#include "svr_context.h"
 #include "sys.h"
 #include "tcp.h"
 #include "user.h"
@@ -544,6 +545,89 @@ TEST_F(guiRequestTest, APageOnTheAgentThreadYieldsToTheMainLoopPastTheSlice)
     EXPECT_GE(guiStatus_g.statistics.totalSuspends, suspends);
     monoAppMainLoopStarted_g = 0;
     guiYieldClock_g = sysMicrosecondsGet;
+}
+
+// GUI commands typed at a console thread while the agent is halfway through
+// its work: RESET GUI waits for the page in progress, the agent takes no new
+// request meanwhile, and the request queued across the reload is built from
+// the reloaded file; DISABLE GUI waits for the agent's load of the file, and
+// the GUI stays disabled.
+TEST_F(guiRequestTest, GuiCommandsOnAnotherThreadWaitForTheAgentsWork)
+{
+    Login();
+    Put("flash:big.rez", bigRez_f);
+    guiAgentCreate();
+    monoAppMainLoopStarted_g = 1;
+    monoAppPassStartTime_g = 0;
+    guiYieldClock_g = [] { return GUI_YIELD_SLICE_US + 1000; };
+    // The console thread runs the command it is given, as a GUI command does.
+    static void (*command)() = nullptr;
+    static bool done = false;
+    command = nullptr;
+    threadRecordT *console = nullptr;
+    threadCreate(
+        THREAD_MODULE_CLI,
+        [](uintptr_t argument) {
+            auto *self = reinterpret_cast<threadRecordT *>(argument);
+            if (SvrNonFrameworkThreadRegister(0, 0, 0, nullptr) == SVR_STATUS_SUCCESS)
+                SvrNonFrameworkThreadInitialised();
+            threadStartWait(self);
+            for (;;) {
+                if (void (*run)() = command) {
+                    command = nullptr;
+                    guiCmdWaitIdle();
+                    run();
+                    guiCmdDone();
+                    done = true;
+                }
+                threadYield(self);
+            }
+        },
+        THREAD_STACK_CLI, &console);
+    ASSERT_NE(console, nullptr);
+    // Both take turns until the command is done (bounded).
+    auto typed = [&](void (*run)()) {
+        command = run;
+        done = false;
+        ASSERT_EQ(threadResume(console), TRUE);
+        EXPECT_FALSE(done) << "the command ran under the agent's work";
+        for (int round = 0; round < 500 && !done; ++round) {
+            ASSERT_EQ(threadResume(guiThread_g), TRUE);
+            Run();
+            ASSERT_EQ(threadResume(console), TRUE);
+        }
+        ASSERT_TRUE(done);
+    };
+
+    Send("open");
+    Send("manage");
+    ASSERT_EQ(threadResume(guiThread_g), TRUE);
+    ASSERT_EQ(guiMain_g.agentBusy, GUI_AGENT_BUSY_REQUEST) << "the page came back before it was done";
+    typed([] { EXPECT_EQ(guiResourceFileReload(1), GUI_RESOURCE_OK); });
+    EXPECT_EQ(guiRequestQueueCount(), 1u) << "the agent took a request while the command held it";
+    for (int resume = 0; resume < 500 && (guiWorkFlags_g & GUI_WORK_REQUESTS) != 0; ++resume) {
+        ASSERT_EQ(threadResume(guiThread_g), TRUE);
+        Run();
+    }
+    stream_ += Read();
+    const std::vector<httpAnswerT> got = Answers(stream_);
+    ASSERT_EQ(got.size(), 2U) << stream_;
+    EXPECT_NE(got[0].body.find("open page"), std::string::npos) << got[0].body;
+    EXPECT_NE(got[1].body.find("manager page"), std::string::npos) << got[1].body;
+
+    guiResourceFileNameSet("big.rez");
+    guiWorkFlags_g = guiWorkFlags_g | GUI_WORK_LOAD;
+    ASSERT_EQ(threadResume(guiThread_g), TRUE);
+    ASSERT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_LOADING) << "the load yielded part-way";
+    typed([] {
+        guiEnabledSet(false);
+        guiModuleDisable();
+    });
+    EXPECT_EQ(guiWorkFlags_g & GUI_WORK_LOAD, 0u);
+    EXPECT_EQ(guiStatus_g.resourceStatus, GUI_RESOURCE_DISABLED) << "the load ended after the disable";
+    EXPECT_EQ(guiMain_g.pages != nullptr ? utlListCountGet(guiMain_g.pages) : 0u, 0u);
+    monoAppMainLoopStarted_g = 0;
+    fileDelete("flash:big.rez");
 }
 
 // The agent loads the resource file on its thread, yielding as it goes:
