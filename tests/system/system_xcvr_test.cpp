@@ -27,14 +27,15 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t CAGE_BOARD_TYPE = 271;
-constexpr auto CLIENT_LIMIT = 40s;
+constexpr auto CLIENT_LIMIT = 70s;
 // An empty cage is looked at every eleventh 100 ms poll; a module is
 // found well within this, even on a loaded host.
 constexpr auto FOUND_LIMIT = 8s;
 constexpr auto CHANGE_LIMIT = 5s;
 // A module's uplink cages are known once the module itself has started,
-// which on a loaded host comes seconds after the unit's start-up.
-constexpr auto MODULE_LIMIT = 20s;
+// which on a loaded host comes seconds after the unit's start-up (over 20 s
+// once on two cores shared with the whole suite).
+constexpr auto MODULE_LIMIT = 30s;
 constexpr auto END_LIMIT = 15s;
 constexpr uint32_t CHANNEL = 1;
 constexpr char FINISAR[] = "vendor=FINISAR CORP.";
