@@ -412,7 +412,9 @@ std::vector<std::pair<uint32_t, std::string>> fields_f(const guiTestObjectT &obj
 
 TEST_F(TrgShowTest, GuiModuleObjectAndUnknownPage)
 {
-    std::vector<guiTestObjectT> objects = guiTestObjects(TRG_MODULE_ID, 2);
+    bool servedDisabled = false;
+    std::vector<guiTestObjectT> objects = guiTestObjects(TRG_MODULE_ID, 2, &servedDisabled);
+    EXPECT_TRUE(servedDisabled);
     trgModuleEnable();
     EXPECT_EQ(trgGuiPage(3), 0u);
     bool served = false;
