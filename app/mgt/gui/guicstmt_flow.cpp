@@ -90,7 +90,9 @@ uint32_t guiInsertSourceOpen(guiInsertSourceT *source, utlDtmsgReaderT *reader)
 {
     uint8_t count = 0;
     *source = {reader, 0, 0};
-    if (guiCodeByte(reader, &count) == 0)
+    // Refuse a count the block cannot hold before anything is evaluated, so
+    // a cut statement changes nothing (a SET would otherwise assign first).
+    if (guiCodeByte(reader, &count) == 0 || reader->place.messageLeft < count * GUI_INSERT_SIZE)
         return 0;
     source->left = count;
     return 1;

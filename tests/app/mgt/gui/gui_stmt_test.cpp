@@ -191,6 +191,7 @@ std::string Source()
     source += Page("secretelement", {"SET {password} := hunter2", "ELEMENT cell a={password} b=\"x\" c=\"\""});
     source += Page("missing", {"CREATE PARENT", "|[{PARENT.9}]"});
     source += Page("debug", {"IF 1 = 2", "PRINT_DEBUG", "END_IF"});
+    source += Page("showout", {"|{out}"});
     return source;
 }
 
@@ -232,6 +233,8 @@ const std::vector<bytesCaseT> &BytesCases()
         {"orderlong", "09 00 39 01 00 03 00 21", GUI_PAGE_ERROR_DATA},
         {"ifcut", "04 00 05 31 20", GUI_PAGE_ERROR_DATA},  // the block ends inside the text
         {"insertcut", "04 00 02 25 73 02 00 5d 00 01 06", GUI_PAGE_ERROR_DATA},
+        // SET {out} := 5 whose second insert is cut: refused before assigning.
+        {"setcut", "0d 00 07 25 73 20 3a 3d 20 35 02 00 5d 00 03 06", GUI_PAGE_ERROR_DATA},
         {"foreachcut", "07 00 39", GUI_PAGE_ERROR_DATA},
         {"elementcut", "0a 00 01 00 5d", GUI_PAGE_ERROR_DATA},  // element 1's first attribute cut
     };
@@ -452,6 +455,10 @@ TEST_F(guiStmtTest, IncorrectStatementsAndOperandsStopThePageWithTheDataError)
         Run(page.name, &kind);
         EXPECT_EQ(kind, page.kind) << page.name;
     }
+    // The refused SET left {out} as the page before set it.
+    EXPECT_EQ(Run("set13"), "10\n");
+    Run("setcut");
+    EXPECT_EQ(Run("showout"), "10\n");
     guiDebugOptionsAdd(GUI_DEBUG_ELEMENT, SESSION);
     Run("unknown");
     EXPECT_NE(utlPrintCaptureTake(SESSION).find("GUI Error: Incorrect statement [11]"), std::string::npos);
