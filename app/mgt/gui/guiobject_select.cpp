@@ -5,6 +5,7 @@
 #include "guidebug.h"
 #include "guiobject.h"
 #include "guiobject_int.h"
+#include "guirez.h"
 
 guiSelectionListT *guiSelectionLists_g = nullptr;
 
@@ -119,7 +120,10 @@ uint32_t guiSelectionOrder(const guiObjectT *object, uint32_t *order)
 
 uint32_t guiGetMakeSelectionList(const guiSelectionDescT *descriptor, const char *uri)
 {
-    if (!uriFits_f(uri) || descriptor == nullptr || descriptor->count > GUI_SELECTION_FIELDS_MAX)
+    // Only a page of the loaded file may own a selection list: any other URI
+    // would add records that no page's end ever frees.
+    if (!uriFits_f(uri) || descriptor == nullptr || descriptor->count > GUI_SELECTION_FIELDS_MAX ||
+        guiPageFind(uri) == nullptr)
         return 0;
     if (guiSelectionListT *existing = guiSelectionTake(uri); existing != nullptr) {
         guiDebugPrint(GUI_DEBUG_SELECT, "\r\nguiGetMakeSelectionList: Selection list with URI [%s] already exists",

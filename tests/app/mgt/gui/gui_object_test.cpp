@@ -12,6 +12,7 @@
 #include "gui_objects_read.h"
 #include "guimain.h"
 #include "guiobject.h"
+#include "guirez.h"
 #include "guidebug.h"
 #include "mono.h"
 #include "sysmod.h"
@@ -64,11 +65,26 @@ protected:
     static void SetUpTestSuite()
     {
         appTestUtilitiesReady();
+        std::memset(pages_f[3].name, 'u', GUI_SELECTION_URI_MAX);
         table_f[MODULE].guiPage = dispatch_f;
         table_f[OTHER].guiPage = dispatch_f;
         guiObjectModuleTable_g = table_f;
+        // The pages that may own selection lists, in place of a loaded file.
+        loadedPages_f = guiMain_g.pages;
+        guiMain_g.pages = utlListCreate(UTL_LIST_FRONT, nullptr, nullptr);
+        for (guiPageT &page : pages_f)
+            utlListAdd(guiMain_g.pages, reinterpret_cast<uintptr_t>(&page));
     }
-    static void TearDownTestSuite() { guiObjectModuleTable_g = moduleTable_g; }
+    static void TearDownTestSuite()
+    {
+        guiObjectModuleTable_g = moduleTable_g;
+        while (utlListGetFirst(guiMain_g.pages) != 0)
+            utlListRemoveCurrent(guiMain_g.pages);
+        utlListDestroy(guiMain_g.pages);
+        guiMain_g.pages = loadedPages_f;
+    }
+    static inline guiPageT pages_f[4] = {{"/sel"}, {"/two"}, {"/p"}, {}};
+    static inline utlListT loadedPages_f = nullptr;
     void SetUp() override
     {
         guiGetInitialise();
@@ -361,7 +377,12 @@ TEST_F(guiObjectTest, ASelectionListOrdersAndFiltersOneCreation)
     EXPECT_EQ(guiGetMakeSelectionList(&select, longUri.c_str()), 0u);
     EXPECT_EQ(guiGetMakeSelectionList(&select, longUri.substr(1).c_str()), 1u);
     select.count = GUI_SELECTION_FIELDS_MAX + 1;
-    EXPECT_EQ(guiGetMakeSelectionList(&select, "/four"), 0u);
+    EXPECT_EQ(guiGetMakeSelectionList(&select, "/sel"), 0u);
+    // A URI that names no page gets none: nothing would free it.
+    select.count = 1;
+    const uint32_t selections = guiObjectCountsGet().selections;
+    EXPECT_EQ(guiGetMakeSelectionList(&select, "/x1"), 0u);
+    EXPECT_EQ(guiObjectCountsGet().selections, selections);
     guiGetPageEnd(longUri.substr(1).c_str());
 }
 
