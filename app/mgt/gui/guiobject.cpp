@@ -111,6 +111,10 @@ bool store_f(guiFieldT *field, uint32_t type, const void *value, uint32_t length
             field->message = message;
             return true;
         }
+        // The copy takes a buffer per block: it must leave the level-2 reserve.
+        const uint32_t blocks = (utlDtmsgLengthGet(message) + UTL_DTMSG_BLOCK_DATA - 1) / UTL_DTMSG_BLOCK_DATA;
+        if (monoAppBufferPool_g.totalCount != 0 && monoAppBufferFreeCountGet() <= monoAppBufferLevel2Get() + blocks)
+            return false;
         utlDtmsgT *copy = utlDtmsgCreate();
         if (copy == nullptr)
             return false;

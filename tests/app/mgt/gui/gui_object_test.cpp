@@ -332,7 +332,31 @@ TEST_F(guiObjectTest, AFieldAddedAtPoolLevelTwoStopsTheObject)
     guiStatus_g.pageError = 0;
     for (void *buffer : held)
         monoAppBufferFree(buffer);
+    held.clear();
     guiGetPageEnd("/p");
+
+    // A data-message field is copied a buffer per block: three blocks need
+    // more than level 2 plus three free.
+    utlDtmsgT *message = utlDtmsgCreate();
+    utlDtmsgStringPut(message, std::string(3 * UTL_DTMSG_BLOCK_DATA, 'm').c_str());
+    build_f = [message](uint8_t) {
+        guiStartObject(MODULE, 1);
+        guiAddField(4, utlDtmsgLengthGet(message), GUI_FIELD_DATA_MESSAGE, message, 0);
+        End();
+    };
+    holdDownTo(level2 + 4);
+    EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/p"), 1u);
+    guiGetPageEnd("/p");
+    holdDownTo(level2 + 3);
+    ends_f.clear();
+    EXPECT_EQ(guiGetCreateObjectList(MODULE, 1, "/p"), 0u);
+    EXPECT_EQ(ends_f, (std::vector<uint32_t>{GUI_END_ERROR | GUI_END_LOW_MEMORY}));
+    EXPECT_EQ(guiStatus_g.pageErrorKind, GUI_PAGE_ERROR_LOW_MEMORY);
+    guiStatus_g.pageError = 0;
+    for (void *buffer : held)
+        monoAppBufferFree(buffer);
+    guiGetPageEnd("/p");
+    utlDtmsgFree(message);
 }
 
 TEST_F(guiObjectTest, ASelectionListOrdersAndFiltersOneCreation)
