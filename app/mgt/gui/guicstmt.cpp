@@ -126,14 +126,25 @@ uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output)
     return run.errorKind;
 }
 
+uint32_t guiPoolRoomFor(uint32_t bytes)
+{
+    const uint32_t buffers = (bytes + UTL_DTMSG_BLOCK_DATA - 1) / UTL_DTMSG_BLOCK_DATA;
+    return monoAppBufferPool_g.totalCount == 0 || monoAppBufferFreeCountGet() > monoAppBufferLevel2Get() + buffers
+               ? 1
+               : 0;
+}
+
 uint32_t guiProcessRequest(guiPageT *page, utlDtmsgT **body)
 {
     *body = nullptr;
     guiStatus_g.pageError = 0;
     guiStatus_g.pageErrorKind = GUI_PAGE_DONE;
-    utlDtmsgT *block = blockRead_f(page);
+    // The block takes a buffer per KB: it must leave the level-2 reserve.
+    utlDtmsgT *block = nullptr;
     uint32_t kind = GUI_PAGE_ERROR_RESOURCE;
-    if (block != nullptr) {
+    if (guiPoolRoomFor(page->blockLength) == 0) {
+        kind = GUI_PAGE_ERROR_LOW_MEMORY;
+    } else if ((block = blockRead_f(page)) != nullptr) {
         *body = utlDtmsgCreate();
         if (*body != nullptr) {
             kind = guiStatementsRun(page, block, *body);

@@ -17,17 +17,18 @@
 
 namespace {
 
-// One attribute's value for this element: a server insert, or literal
-// bytes held in a pool buffer (up to STORED_IN_BUFFER_MAX) or, longer, in a
-// data message.
+// One attribute's value for this element: a server insert, a literal held
+// in the record, or a value stored in the file held in a pool buffer (up to
+// STORED_IN_BUFFER_MAX) or, longer, in a data message.
 constexpr uint32_t STORED_IN_BUFFER_MAX = 1900;
 constexpr uint32_t STORED_PIECE = 512;
 struct attributeValueT {
     uint8_t position;
     bool insert;
     guiInsertSpecT spec;
+    char literal[GUI_ATTRIBUTE_STORED - 1];
     char *buffer;
-    uint32_t length;  // bytes in buffer
+    uint32_t length;  // bytes in buffer, or in literal without one
     utlDtmsgT *message;
 };
 
@@ -69,6 +70,13 @@ void storedValueRead_f(uint32_t offset, attributeValueT *value)
     if (head[0] != GUI_STORED_VALUE_FLAG)
         return;
     const uint32_t length = static_cast<uint32_t>(head[1] << 8 | head[2]);
+    // Too few buffers to hold it above the level-2 reserve: the attribute
+    // stays empty and the page stops on low memory.
+    if (guiPoolRoomFor(length) == 0) {
+        guiStatus_g.pageError = 1;
+        guiStatus_g.pageErrorKind = GUI_PAGE_ERROR_LOW_MEMORY;
+        return;
+    }
     uint32_t read = 1;
     if (length > STORED_IN_BUFFER_MAX) {
         read = storedMessageRead_f(offset + sizeof head, length, value);
@@ -83,8 +91,10 @@ void storedValueRead_f(uint32_t offset, attributeValueT *value)
     }
 }
 
-// The operand of one attribute: 1, or 0 when the block ends first.
-uint32_t attributeRead_f(utlDtmsgReaderT *reader, const guiAttributeT &attribute, attributeValueT *value)
+// The operand of one attribute: 1, or 0 when the block ends first. A
+// statement that does not run only passes over the operands.
+uint32_t attributeRead_f(utlDtmsgReaderT *reader, const guiAttributeT &attribute, uint32_t run,
+                         attributeValueT *value)
 {
     value->position = attribute.position;
     value->insert = attribute.kind == GUI_ATTRIBUTE_INSERT;
@@ -97,16 +107,14 @@ uint32_t attributeRead_f(utlDtmsgReaderT *reader, const guiAttributeT &attribute
         uint32_t offset = 0;
         if (guiCodeLong(reader, &offset) == 0)
             return 0;
-        storedValueRead_f(offset, value);
+        if (run != 0)
+            storedValueRead_f(offset, value);
         return 1;
     }
-    // Without a buffer the bytes are passed over and the attribute stays
-    // empty; the page stops on low memory after the statement.
-    value->buffer = static_cast<char *>(monoAppBufferTryGet());
-    if (value->buffer == nullptr)
+    if (run == 0)
         return utlDtmsgSkip(reader, length) == length ? 1 : 0;
     value->length = length;
-    return guiCodeBytes(reader, value->buffer, length);
+    return guiCodeBytes(reader, value->literal, length);
 }
 
 // The element's template in the cache (read from the file unless it was the
@@ -153,11 +161,12 @@ void valueWrite_f(const attributeValueT &value, utlDtmsgT *output)
         return;
     }
     if (!value.insert) {
-        if (value.buffer == nullptr)
+        if (value.length == 0)
             return;
-        const std::string shown(value.buffer, value.length);
+        const char *bytes = value.buffer != nullptr ? value.buffer : value.literal;
+        const std::string shown(bytes, value.length);
         guiDebugPrint(GUI_DEBUG_ELEMENT, "\r\nattEntry->id = [%u], inserting = [%s]", value.position, shown.c_str());
-        utlDtmsgBytesPut(output, value.buffer, value.length);
+        utlDtmsgBytesPut(output, bytes, value.length);
         return;
     }
     guiInsertValueT resolved{};
@@ -218,8 +227,8 @@ uint32_t guiGStmtHandleElement(utlDtmsgReaderT *reader, uint32_t run, utlDtmsgT 
     std::vector<attributeValueT> values(element->attributeCount, attributeValueT{});
     uint32_t complete = 1;
     for (uint32_t i = 0; i < element->attributeCount && complete != 0; ++i)
-        complete = attributeRead_f(reader, element->attributes[i], &values[i]);
-    if (complete != 0 && run != 0) {
+        complete = attributeRead_f(reader, element->attributes[i], run, &values[i]);
+    if (complete != 0 && run != 0 && guiStatus_g.pageError == 0) {
         const uint32_t start = sysMicrosecondsGet();
         retrieveHtml_f(element, values, output);
         guiStatsT &stats = guiStatus_g.statistics;

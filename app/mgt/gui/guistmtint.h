@@ -38,7 +38,11 @@ struct guiInsertSourceT {
     uint32_t left;
     uint32_t shortBlock;  // 1 when the block ended inside the inserts
 };
-// Reads the insert count: 1, or 0 when the block ends first.
+// 1 when the pool can give bytes' worth of message blocks and keep more
+// than its level-2 reserve (always, in a process without a pool).
+uint32_t guiPoolRoomFor(uint32_t bytes);
+// Reads the insert count: 1, or 0 when the block ends first or cannot hold
+// that many inserts.
 uint32_t guiInsertSourceOpen(guiInsertSourceT *source, utlDtmsgReaderT *reader);
 // The next insert: 1 taken, 0 none left.
 uint32_t guiInsertNext(guiInsertSourceT *source, guiInsertSpecT *insert);

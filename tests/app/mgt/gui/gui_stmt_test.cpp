@@ -192,6 +192,9 @@ std::string Source()
     source += Page("missing", {"CREATE PARENT", "|[{PARENT.9}]"});
     source += Page("debug", {"IF 1 = 2", "PRINT_DEBUG", "END_IF"});
     source += Page("showout", {"|{out}"});
+    const std::string huge = "ELEMENT cell a={name} b=\"x\" c=@\"" + std::string(60000, 'z') + "\"";
+    source += Page("huge", {huge, "|after"});
+    source += Page("hugeskipped", {"IF 1 = 2", huge, "END_IF", "|after"});
     return source;
 }
 
@@ -379,6 +382,31 @@ TEST_F(guiStmtTest, ElementsFillTheirSlotsFromInsertsLiteralsAndTheFile)
     EXPECT_EQ(Run("long"), "<td class=\"x\">ABC" + std::string(2000, 'z') + "</td>\n");
     // A data message field is written whole and compares by its bytes.
     EXPECT_EQ(Run("message"), "<td class=\"m\"><b>message</b></td>\ncontains\n");
+}
+
+TEST_F(guiStmtTest, AnElementNeverTakesThePoolBelowLevelTwo)
+{
+    // Levels low enough, and free buffers held down to a few above level 2,
+    // that the 60000-byte stored value (59 buffers) would empty the pool.
+    const uint32_t base = monoAppBufferPool_g.levelBase;
+    monoAppBufferLevelsCompute(40);
+    const uint32_t level2 = monoAppBufferLevel2Get();
+    std::vector<void *> held;
+    while (monoAppBufferFreeCountGet() > level2 + 8)
+        held.push_back(monoAppBufferGet());
+    uint32_t kind = 0;
+    EXPECT_EQ(Run("hugeskipped", &kind), "after\n") << "a skipped element reads nothing";
+    EXPECT_EQ(kind, GUI_PAGE_DONE);
+    Run("huge", &kind);
+    EXPECT_EQ(kind, GUI_PAGE_ERROR_LOW_MEMORY);
+    // Literals take no buffer: the element is written at level 2 plus 5.
+    while (monoAppBufferFreeCountGet() > level2 + 5)
+        held.push_back(monoAppBufferGet());
+    EXPECT_EQ(Run("element", &kind), "<td class=\"wide\">ABCkept in the file</td>\n");
+    EXPECT_EQ(kind, GUI_PAGE_DONE);
+    for (void *buffer : held)
+        monoAppBufferFree(buffer);
+    monoAppBufferLevelsCompute(base);
 }
 
 TEST_F(guiStmtTest, VariableTracesMaskSecretValues)
