@@ -1,15 +1,19 @@
 // The GUI statement interpreter on any bytes as a page's statement block,
 // over a fixed set of object lists (three parent rows with a list field,
 // their children, an empty list), page and global variables of every kind
-// (text, list, file) and an element whose template cannot be read, with
-// every debug trace on (printed to the discarding handle). The
+// (text, list, file) and two elements: one whose template cannot be read,
+// and one read from a small resource file on the board model's flash, whose
+// template has two slots and whose file holds one stored value (at offset
+// 150, which the seed inputs name), with every debug trace on (printed to the discarding handle). The
 // condition stack and the loop slots must never be overrun (AddressSanitizer),
 // every run must end, and every pool buffer and object record must come back
 // when the page ends.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "file_test_unit.h"
 #include "guidebug.h"
 #include "guiget.h"
 #include "guimain.h"
@@ -63,6 +67,41 @@ moduleEntryT table_f[MODULE_COUNT] = {};
 guiPageT page_f{};
 guiAttributeT attributes_f[] = {{0, GUI_ATTRIBUTE_INSERT}, {1, 0}};
 guiElementT element_f{1, 200, 40, 2, attributes_f};
+guiElementT written_f{2, 0, 0, 2, attributes_f};
+
+class FixtureT : public fileUnitTest {
+public:
+    void TestBody() override {}
+    void Start()
+    {
+        SetUpTestSuite();
+        SetUp();
+    }
+    static void Put(const char *name, const std::string &bytes) { Make(name, bytes); }
+};
+
+// The resource file: a blank header, element 2's template ("<td>", slot 0,
+// "|", slot 1, "</td>") after it, the stored value "stored" at 150, and
+// room for the checksum. Only the element writer reads it, by offset.
+constexpr uint32_t STORED_AT = 150;
+void resourceFileOpen_f()
+{
+    std::string bytes(GUI_REZ_HEADER_SIZE, '\0');
+    written_f.templateOffset = static_cast<uint32_t>(bytes.size());
+    const std::string piece = std::string("\0\4<td>", 6) + '\0' + std::string("\0\1|", 3) + '\1' +
+                              std::string("\0\5</td>", 7);
+    bytes += piece;
+    written_f.templateSize = static_cast<uint16_t>(piece.size());
+    bytes.resize(STORED_AT, '\0');
+    bytes += std::string("\0\0\6stored", 9);
+    bytes += std::string(GUI_REZ_CHECKSUM_SIZE, '\0');
+    FixtureT::Put("seed.rez", bytes);
+    std::snprintf(guiMain_g.resourceFileName, sizeof guiMain_g.resourceFileName, "seed.rez");
+    guiMain_g.fileSize = static_cast<uint32_t>(bytes.size());
+    fileDescT *handle = nullptr;
+    if (guiResourceFileOpen(&handle) == 0 || handle == nullptr)
+        std::abort();
+}
 
 guiVariableT *variableMake_f(uint8_t number, uint8_t type, const char *name, const char *initial)
 {
@@ -91,10 +130,10 @@ guiVariableT *variableMake_f(uint8_t number, uint8_t type, const char *name, con
 // in the page and (1 to 3) in the global table.
 void fixtureMake_f()
 {
-    monoAppBufferPoolCreate(monoAppBufferPoolSizeGet());
-    sysUtilitiesInitialise();
+    (new FixtureT)->Start();
     guiMainRecordInit();
     guiGetInitialise();
+    resourceFileOpen_f();
     // The element writer's template cache exists before the first page.
     if (guiMain_g.elementTemplate == nullptr)
         guiMain_g.elementTemplate = utlDtmsgCreate();
@@ -108,6 +147,7 @@ void fixtureMake_f()
     page_f.variables = guiRezVariableListCreate();
     utlListAdd(guiMain_g.pages, reinterpret_cast<uintptr_t>(&page_f));
     utlListAdd(guiMain_g.elements, reinterpret_cast<uintptr_t>(&element_f));
+    utlListAdd(guiMain_g.elements, reinterpret_cast<uintptr_t>(&written_f));
     for (utlListT table : {page_f.variables, guiMain_g.globalVariables}) {
         utlListAdd(table, reinterpret_cast<uintptr_t>(variableMake_f(1, 1, "name", "ABC")));
         utlListAdd(table, reinterpret_cast<uintptr_t>(variableMake_f(2, GUI_VARIABLE_LIST, "colours", "r=red,g=green")));
