@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +17,31 @@
 #include "test_netns.h"
 
 inline constexpr char BENCH_AB_PATH[] = "/usr/bin/ab";
+
+// The options of a bench built on ab runs: --runs N, --requests N and
+// --concurrency C, with the bench's own default and largest request count.
+struct benchAbOptionsT {
+    int runs = 3;
+    uint32_t requests = 0;
+    uint32_t concurrency = 4;
+};
+
+// Reads the options over their defaults; false for anything else.
+inline bool BenchAbOptionsParse(int argc, char **argv, uint32_t maxRequests, benchAbOptionsT *options)
+{
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const long value = std::atol(argv[i + 1]);
+        if (std::strcmp(argv[i], "--runs") == 0 && value >= 1 && value <= 15)
+            options->runs = static_cast<int>(value);
+        else if (std::strcmp(argv[i], "--requests") == 0 && value >= 10 && value <= static_cast<long>(maxRequests))
+            options->requests = static_cast<uint32_t>(value);
+        else if (std::strcmp(argv[i], "--concurrency") == 0 && value >= 1 && value <= 64)
+            options->concurrency = static_cast<uint32_t>(value);
+        else
+            return false;
+    }
+    return argc % 2 == 1;
+}
 
 struct benchAbResultT {
     double perSecond = 0;

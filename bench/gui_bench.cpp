@@ -59,28 +59,6 @@ constexpr auto COMMAND_LIMIT = 20s;
 constexpr auto READY_LIMIT = 30s;
 constexpr auto AB_LIMIT = 300s;
 
-struct optionsT {
-    int runs = 3;
-    uint32_t requests = 500;
-    uint32_t concurrency = 4;
-};
-
-bool optionsParse(int argc, char **argv, optionsT *options)
-{
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const long value = std::atol(argv[i + 1]);
-        if (std::strcmp(argv[i], "--runs") == 0 && value >= 1 && value <= 15)
-            options->runs = static_cast<int>(value);
-        else if (std::strcmp(argv[i], "--requests") == 0 && value >= 10 && value <= 100000)
-            options->requests = static_cast<uint32_t>(value);
-        else if (std::strcmp(argv[i], "--concurrency") == 0 && value >= 1 && value <= 64)
-            options->concurrency = static_cast<uint32_t>(value);
-        else
-            return false;
-    }
-    return argc % 2 == 1;
-}
-
 // The namespaces and the unit; the destructor ends the unit before the
 // namespaces go.
 struct rigT {
@@ -272,8 +250,8 @@ std::string statistic(const std::string &shown, const std::string &name)
 
 int main(int argc, char **argv)
 {
-    optionsT options;
-    if (!optionsParse(argc, argv, &options)) {
+    benchAbOptionsT options{3, 500, 4};
+    if (!BenchAbOptionsParse(argc, argv, 100000, &options)) {
         std::fprintf(stderr, "usage: gui_bench [--runs N] [--requests N] [--concurrency C]\n");
         return 2;
     }

@@ -62,28 +62,6 @@ std::atomic<bool> stop_f{false};
 
 void stopOnSignal(int) { stop_f = true; }
 
-struct optionsT {
-    int runs = 3;
-    uint32_t requests = 2000;
-    uint32_t concurrency = 4;
-};
-
-bool optionsParse(int argc, char **argv, optionsT *options)
-{
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const long value = std::atol(argv[i + 1]);
-        if (std::strcmp(argv[i], "--runs") == 0 && value >= 1 && value <= 15)
-            options->runs = static_cast<int>(value);
-        else if (std::strcmp(argv[i], "--requests") == 0 && value >= 10 && value <= 1000000)
-            options->requests = static_cast<uint32_t>(value);
-        else if (std::strcmp(argv[i], "--concurrency") == 0 && value >= 1 && value <= 64)
-            options->concurrency = static_cast<uint32_t>(value);
-        else
-            return false;
-    }
-    return argc % 2 == 1;
-}
-
 // The namespaces, the unit and httpd; the destructor ends the processes
 // before the namespaces go.
 struct rigT {
@@ -247,7 +225,7 @@ bool serverReady(const rigT &rig, const char *server, std::string *why)
 
 // `ab -k` of the file on `server`; whether every request got its 200 and
 // the file's length, the report otherwise.
-bool abRun(const rigT &rig, const optionsT &options, const char *server, benchAbResultT *result, std::string *why)
+bool abRun(const rigT &rig, const benchAbOptionsT &options, const char *server, benchAbResultT *result, std::string *why)
 {
     return BenchAbRun(rig.client.get(), std::string("http://") + server + FILE_PATH, options.requests,
                       options.concurrency, std::string(USER) + ":" + PASSWORD, FILE_BYTES, rig.work + "/ab.csv",
@@ -258,8 +236,8 @@ bool abRun(const rigT &rig, const optionsT &options, const char *server, benchAb
 
 int main(int argc, char **argv)
 {
-    optionsT options;
-    if (!optionsParse(argc, argv, &options)) {
+    benchAbOptionsT options{3, 2000, 4};
+    if (!BenchAbOptionsParse(argc, argv, 1000000, &options)) {
         std::fprintf(stderr, "usage: http_bench [--runs N] [--requests N] [--concurrency C]\n");
         return 2;
     }
