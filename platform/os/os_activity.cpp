@@ -476,7 +476,7 @@ osErrorT OsActivityPost(osActivityRecordT &activity, std::shared_ptr<osRecordT> 
         return Success;
     }
     const bool kept = activity.watch.Valid() && SameRecord(activity.watchKept, target);
-    const bool rests = clock != nullptr || target->kind == osKindT::IoDevice;
+    const bool rests = (WatchEvents(*target) & EPOLLONESHOT) != 0;
     // The clock or device this activity waited on last: its registration
     // has rested since its last report and is armed again.
     if (kept && rests && Rearm(set, activity, *target)) {

@@ -71,8 +71,7 @@ struct guiBrowsedT {
 
 // Starts the browser in the namespace (none: the test's own) with its
 // profile in a new folder under `scratch`.
-inline ::testing::AssertionResult GuiBrowserStart(guiBrowserT *browser, const std::string &scratch,
-                                                  const TestNetns *netns)
+inline void GuiBrowserStart(guiBrowserT *browser, const std::string &scratch, const TestNetns *netns)
 {
     browser->netns = netns;
     browser->profile = scratch + "/browser-profile";
@@ -90,7 +89,6 @@ inline ::testing::AssertionResult GuiBrowserStart(guiBrowserT *browser, const st
             " '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1' about:blank >" + browser->profile +
             "/browser.log 2>&1"};
     browser->process = std::make_unique<TestProcess>(argv, netns);
-    return ::testing::AssertionSuccess();
 }
 
 // Ends the browser (its whole process group) and removes its profile.

@@ -9,25 +9,12 @@
 #include <vector>
 
 #include "guicode.h"
+#include "guirezlayout.h"
 
-// Field widths of the resource file's records, each with its NUL.
-inline constexpr uint32_t REZ_HEADER_SIZE = 116;
-inline constexpr uint32_t REZ_PAGE_RECORD_SIZE = 78;
-inline constexpr uint32_t REZ_ACTION_RECORD_SIZE = 32;
-inline constexpr uint32_t REZ_VARIABLE_RECORD_SIZE = 146;
-inline constexpr uint32_t REZ_ELEMENT_RECORD_SIZE = 13;
-inline constexpr uint32_t REZ_FILE_RECORD_SIZE = 24;
+// The header's model fields (with their NUL) and the GUI types and
+// languages the tool takes.
 inline constexpr uint32_t REZ_MODEL_NAME_SIZE = 32;
 inline constexpr uint32_t REZ_MODEL_CODE_SIZE = 4;
-inline constexpr uint32_t REZ_SETTINGS_NAME_SIZE = 15;
-inline constexpr uint32_t REZ_PAGE_NAME_SIZE = 50;
-inline constexpr uint32_t REZ_ACTION_NAME_SIZE = 22;
-inline constexpr uint32_t REZ_VARIABLE_NAME_SIZE = 22;
-inline constexpr uint32_t REZ_ERROR_TEXT_SIZE = 50;
-inline constexpr uint32_t REZ_VALUE_FIELD_SIZE = 26;  // dependency and initial value
-inline constexpr uint32_t REZ_FILE_NAME_SIZE = 16;
-inline constexpr uint32_t REZ_SETTINGS_FILE_MAX = 2068;  // the unit reads shorter ones only
-inline constexpr uint32_t REZ_SETTING_TEXT_MAX = 32;     // names and values are shorter
 inline constexpr uint32_t REZ_GUI_TYPES = 8;
 inline constexpr uint32_t REZ_LANGUAGES = 14;
 
@@ -39,7 +26,7 @@ struct rezVariableT {
     std::string initial;
     uint32_t minimum = 0;
     uint32_t maximum = 0;
-    uint16_t maxLength = REZ_VALUE_FIELD_SIZE;
+    uint16_t maxLength = GUI_VARIABLE_VALUE_WIDTH;
     std::string insertReference;  // the server insert bound to the variable, as written
     uint16_t insertModule = 0;    // 0 for none
     uint16_t insertField = 0;

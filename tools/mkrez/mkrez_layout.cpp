@@ -10,24 +10,6 @@
 
 namespace {
 
-// Header fields.
-constexpr uint32_t AT_BUILDER = 0x00;
-constexpr uint32_t AT_DAY = 0x03;
-constexpr uint32_t AT_MONTH = 0x04;
-constexpr uint32_t AT_YEAR = 0x05;
-constexpr uint32_t AT_SIZE = 0x07;
-constexpr uint32_t AT_RELEASE = 0x0B;
-constexpr uint32_t AT_TYPE = 0x0D;
-constexpr uint32_t AT_MODEL_NAME = 0x0E;
-constexpr uint32_t AT_MODEL_CODE = 0x2E;
-constexpr uint32_t AT_LANGUAGE = 0x32;
-constexpr uint32_t AT_FORMAT = 0x44;
-constexpr uint32_t AT_SETTINGS = 0x45;
-constexpr uint32_t AT_PAGES = 0x54;
-constexpr uint32_t AT_ELEMENTS = 0x5C;
-constexpr uint32_t AT_FILES = 0x64;
-constexpr uint32_t AT_GLOBALS = 0x6C;
-constexpr uint32_t CHECKSUM_SIZE = 4;
 constexpr char FILLER_NAME[] = "fill%05u.bin";
 // Bytes that make the size leave its rest: not zero, so that the padding
 // of the checksum's last word is seen.
@@ -63,12 +45,12 @@ size_t Record(std::vector<uint8_t> *bytes, size_t size)
 
 void VariableRecord(std::vector<uint8_t> *bytes, const rezVariableT &variable)
 {
-    const size_t at = Record(bytes, REZ_VARIABLE_RECORD_SIZE);
+    const size_t at = Record(bytes, GUI_REZ_VARIABLE_SIZE);
     uint8_t *record = bytes->data() + at;
-    Text(bytes, at + 0x00, variable.name, REZ_VARIABLE_NAME_SIZE - 1);
-    Text(bytes, at + 0x16, variable.error, REZ_ERROR_TEXT_SIZE - 1);
-    Text(bytes, at + 0x48, variable.dependencyValue, REZ_VALUE_FIELD_SIZE - 1);
-    Text(bytes, at + 0x62, variable.initial, REZ_VALUE_FIELD_SIZE - 1);
+    Text(bytes, at + 0x00, variable.name, GUI_VARIABLE_NAME_WIDTH - 1);
+    Text(bytes, at + 0x16, variable.error, GUI_VARIABLE_ERROR_WIDTH - 1);
+    Text(bytes, at + 0x48, variable.dependencyValue, GUI_VARIABLE_VALUE_WIDTH - 1);
+    Text(bytes, at + 0x62, variable.initial, GUI_VARIABLE_VALUE_WIDTH - 1);
     UtlWirePutU32(record + 0x7C, variable.minimum);
     UtlWirePutU32(record + 0x80, variable.maximum);
     UtlWirePutU16(record + 0x84, variable.maxLength);
@@ -89,8 +71,8 @@ void PageTable(std::vector<uint8_t> *bytes, const std::vector<const rezPageT *> 
 {
     for (size_t p = 0; p < pages.size(); p++) {
         const rezPageT &page = *pages[p];
-        const size_t at = Record(bytes, REZ_PAGE_RECORD_SIZE);
-        Text(bytes, at, page.name, REZ_PAGE_NAME_SIZE - 1);
+        const size_t at = Record(bytes, GUI_REZ_PAGE_SIZE);
+        Text(bytes, at, page.name, GUI_PAGE_NAME_WIDTH - 1);
         uint8_t *record = bytes->data() + at;
         UtlWirePutU16(record + 0x32, page.number);
         UtlWirePutU32(record + 0x34, places.pageBlocks[p]);
@@ -102,8 +84,8 @@ void PageTable(std::vector<uint8_t> *bytes, const std::vector<const rezPageT *> 
         record[0x4C] = page.type;
         record[0x4D] = page.privilege;
         for (size_t a = 0; a < page.actions.size(); a++) {
-            const size_t action = Record(bytes, REZ_ACTION_RECORD_SIZE);
-            Text(bytes, action, page.actions[a].name, REZ_ACTION_NAME_SIZE - 1);
+            const size_t action = Record(bytes, GUI_REZ_ACTION_SIZE);
+            Text(bytes, action, page.actions[a].name, GUI_ACTION_NAME_WIDTH - 1);
             UtlWirePutU32(bytes->data() + action + 0x16, places.actionBlocks[p][a]);
             UtlWirePutU32(bytes->data() + action + 0x1A, static_cast<uint32_t>(page.actions[a].block.size()));
         }
@@ -116,7 +98,7 @@ void ElementTable(std::vector<uint8_t> *bytes, const rezSourceT &source, const p
 {
     for (size_t e = 0; e < source.elements.size(); e++) {
         const rezElementT &element = source.elements[e];
-        const size_t at = Record(bytes, REZ_ELEMENT_RECORD_SIZE);
+        const size_t at = Record(bytes, GUI_REZ_ELEMENT_SIZE);
         uint8_t *record = bytes->data() + at;
         UtlWirePutU16(record + 0x00, element.number);
         UtlWirePutU32(record + 0x02, places.templates[e]);
@@ -129,8 +111,8 @@ void ElementTable(std::vector<uint8_t> *bytes, const rezSourceT &source, const p
 void FileTable(std::vector<uint8_t> *bytes, const std::vector<rezFileT> &files, const placesT &places)
 {
     for (size_t f = 0; f < files.size(); f++) {
-        const size_t at = Record(bytes, REZ_FILE_RECORD_SIZE);
-        Text(bytes, at, files[f].name, REZ_FILE_NAME_SIZE - 1);
+        const size_t at = Record(bytes, GUI_REZ_FILE_SIZE);
+        Text(bytes, at, files[f].name, GUI_FILE_NAME_WIDTH - 1);
         UtlWirePutU32(bytes->data() + at + 0x10, places.contents[f]);
         UtlWirePutU32(bytes->data() + at + 0x14, static_cast<uint32_t>(files[f].contents.size()));
     }
@@ -142,7 +124,7 @@ void FillerAdd(const rezRequestT &request, std::vector<rezFileT> *files)
 {
     for (uint32_t n = 1; n <= request.fillerFiles; n++) {
         rezFileT file;
-        char name[REZ_FILE_NAME_SIZE];
+        char name[GUI_FILE_NAME_WIDTH];
         snprintf(name, sizeof name, FILLER_NAME, n);
         file.name = name;
         file.contents.resize(request.fillerSize);
@@ -155,17 +137,17 @@ void FillerAdd(const rezRequestT &request, std::vector<rezFileT> *files)
 void HeaderWrite(std::vector<uint8_t> *bytes, const rezRequestT &request, const rezSourceT &source)
 {
     uint8_t *header = bytes->data();
-    Text(bytes, AT_BUILDER, request.builderVersion, 3);
-    header[AT_DAY] = static_cast<uint8_t>(request.day);
-    header[AT_MONTH] = static_cast<uint8_t>(request.month);
-    UtlWirePutU16(header + AT_YEAR, static_cast<uint16_t>(request.year));
-    Text(bytes, AT_RELEASE, request.release, 2);
-    header[AT_TYPE] = request.guiType;
-    Text(bytes, AT_MODEL_NAME, request.modelName, REZ_MODEL_NAME_SIZE - 1);
-    Text(bytes, AT_MODEL_CODE, request.modelCode, REZ_MODEL_CODE_SIZE);
-    header[AT_LANGUAGE] = request.language;
-    header[AT_FORMAT] = request.format;
-    Text(bytes, AT_SETTINGS, source.settingsName, REZ_SETTINGS_NAME_SIZE - 1);
+    Text(bytes, GUI_REZ_H_BUILDER, request.builderVersion, 3);
+    header[GUI_REZ_H_DAY] = static_cast<uint8_t>(request.day);
+    header[GUI_REZ_H_MONTH] = static_cast<uint8_t>(request.month);
+    UtlWirePutU16(header + GUI_REZ_H_YEAR, static_cast<uint16_t>(request.year));
+    Text(bytes, GUI_REZ_H_RELEASE, request.release, 2);
+    header[GUI_REZ_H_TYPE] = request.guiType;
+    Text(bytes, GUI_REZ_H_MODEL_NAME, request.modelName, REZ_MODEL_NAME_SIZE - 1);
+    Text(bytes, GUI_REZ_H_MODEL_CODE, request.modelCode, REZ_MODEL_CODE_SIZE);
+    header[GUI_REZ_H_LANGUAGE] = request.language;
+    header[GUI_REZ_H_FORMAT] = request.format;
+    Text(bytes, GUI_REZ_H_SETTINGS_NAME, source.settingsName, GUI_SETTINGS_NAME_WIDTH - 1);
 }
 
 }  // namespace
@@ -184,7 +166,7 @@ uint32_t MkrezChecksum(const uint8_t *data, size_t size)
 std::vector<uint8_t> MkrezLayout(const rezRequestT &request, const rezSourceT &source,
                                  const std::vector<uint8_t> &stored)
 {
-    std::vector<uint8_t> bytes(REZ_HEADER_SIZE, 0);
+    std::vector<uint8_t> bytes(GUI_REZ_HEADER_SIZE, 0);
     HeaderWrite(&bytes, request, source);
     Append(&bytes, stored);
     std::vector<const rezPageT *> pages;
@@ -209,23 +191,23 @@ std::vector<uint8_t> MkrezLayout(const rezRequestT &request, const rezSourceT &s
         UtlWirePutU32(bytes.data() + field, static_cast<uint32_t>(bytes.size()));
         UtlWirePutU32(bytes.data() + field + 4, static_cast<uint32_t>(count));
     };
-    tableAt(AT_PAGES, pages.size());
+    tableAt(GUI_REZ_H_PAGES, pages.size());
     PageTable(&bytes, pages, places);
-    tableAt(AT_ELEMENTS, source.elements.size());
+    tableAt(GUI_REZ_H_ELEMENTS, source.elements.size());
     ElementTable(&bytes, source, places);
-    tableAt(AT_FILES, files.size());
+    tableAt(GUI_REZ_H_FILES, files.size());
     FileTable(&bytes, files, places);
-    tableAt(AT_GLOBALS, source.globals.size());
+    tableAt(GUI_REZ_H_GLOBALS, source.globals.size());
     for (const rezVariableT &variable : source.globals)
         VariableRecord(&bytes, variable);
     // Zero bytes round the size to whole words; the size rest asks for
     // 1 to 3 bytes more instead.
     const uint8_t filler = request.sizeRest == 0 ? 0 : SIZE_FILLER;
-    while ((bytes.size() + CHECKSUM_SIZE) % 4 != request.sizeRest)
+    while ((bytes.size() + GUI_REZ_CHECKSUM_SIZE) % 4 != request.sizeRest)
         bytes.push_back(filler);
-    UtlWirePutU32(bytes.data() + AT_SIZE, static_cast<uint32_t>(bytes.size() + CHECKSUM_SIZE));
+    UtlWirePutU32(bytes.data() + GUI_REZ_H_FILE_SIZE, static_cast<uint32_t>(bytes.size() + GUI_REZ_CHECKSUM_SIZE));
     const uint32_t checksum = MkrezChecksum(bytes.data(), bytes.size());
-    bytes.resize(bytes.size() + CHECKSUM_SIZE);
-    UtlWirePutU32(bytes.data() + bytes.size() - CHECKSUM_SIZE, request.badChecksum ? ~checksum : checksum);
+    bytes.resize(bytes.size() + GUI_REZ_CHECKSUM_SIZE);
+    UtlWirePutU32(bytes.data() + bytes.size() - GUI_REZ_CHECKSUM_SIZE, request.badChecksum ? ~checksum : checksum);
     return bytes;
 }

@@ -81,13 +81,13 @@ bool VariableAttribute(const readerT &reader, const std::string &key, const std:
     }
     if (key == "init")
         // The field holds the value and its NUL.
-        return Text(reader, key, value, REZ_VALUE_FIELD_SIZE, &variable->initial);
+        return Text(reader, key, value, GUI_VARIABLE_VALUE_WIDTH, &variable->initial);
     if (key == "error")
-        return Text(reader, key, value, REZ_ERROR_TEXT_SIZE, &variable->error);
+        return Text(reader, key, value, GUI_VARIABLE_ERROR_WIDTH, &variable->error);
     if (key == "depvalue")
-        return Text(reader, key, value, REZ_VALUE_FIELD_SIZE, &variable->dependencyValue);
+        return Text(reader, key, value, GUI_VARIABLE_VALUE_WIDTH, &variable->dependencyValue);
     if (key == "depends")
-        return Text(reader, key, value, REZ_VARIABLE_NAME_SIZE, &variable->dependsOn);
+        return Text(reader, key, value, GUI_VARIABLE_NAME_WIDTH, &variable->dependsOn);
     if (key == "insert")
         // Resolved as a reference when the page is compiled.
         return Text(reader, key, value, 64, &variable->insertReference);
@@ -119,7 +119,7 @@ bool VariableRead(const readerT &reader, const std::vector<std::string> &words, 
 {
     if (words.size() < 2)
         return MkrezFail(reader.where(), "a variable needs a name");
-    if (!Text(reader, "a variable's name", words[1], REZ_VARIABLE_NAME_SIZE, &variable->name))
+    if (!Text(reader, "a variable's name", words[1], GUI_VARIABLE_NAME_WIDTH, &variable->name))
         return false;
     for (size_t i = 2; i < words.size(); i++) {
         std::string key, value;
@@ -153,7 +153,7 @@ bool PageBegin(readerT *reader, const std::vector<std::string> &words)
 {
     rezPageT page;
     page.where = reader->where();
-    if (words.size() < 2 || !Text(*reader, "a page's name", words[1], REZ_PAGE_NAME_SIZE, &page.name))
+    if (words.size() < 2 || !Text(*reader, "a page's name", words[1], GUI_PAGE_NAME_WIDTH, &page.name))
         return words.size() < 2 ? MkrezFail(reader->where(), "a page needs a name") : false;
     for (size_t i = 2; i < words.size(); i++) {
         std::string key, value;
@@ -194,7 +194,7 @@ bool FileRead(const readerT &reader, const std::vector<std::string> &words)
     rezFileT file;
     if (words.size() != 3)
         return MkrezFail(reader.where(), "file NAME PATH");
-    if (!Text(reader, "an embedded file's name", words[1], REZ_FILE_NAME_SIZE, &file.name))
+    if (!Text(reader, "an embedded file's name", words[1], GUI_FILE_NAME_WIDTH, &file.name))
         return false;
     std::string path = words[2];
     if (!path.empty() && path[0] == '"' && !MkrezUnquote(words[2], &path))
@@ -226,7 +226,7 @@ bool TopLine(readerT *reader, const std::vector<std::string> &words)
     if (verb == "settings") {
         if (words.size() != 2 || !source->settingsName.empty())
             return MkrezFail(reader->where(), words.size() != 2 ? "settings NAME" : "a second settings file");
-        if (!Text(*reader, "the settings file's name", words[1], REZ_SETTINGS_NAME_SIZE, &source->settingsName))
+        if (!Text(*reader, "the settings file's name", words[1], GUI_SETTINGS_NAME_WIDTH, &source->settingsName))
             return false;
         reader->block = blockT::Settings;
         return true;
@@ -270,7 +270,7 @@ bool PageLine(readerT *reader, const std::string &line, const std::vector<std::s
     }
     if (words[0] == "action") {
         rezActionT action;
-        if (words.size() != 2 || !Text(*reader, "an action's name", words[1], REZ_ACTION_NAME_SIZE, &action.name))
+        if (words.size() != 2 || !Text(*reader, "an action's name", words[1], GUI_ACTION_NAME_WIDTH, &action.name))
             return words.size() != 2 ? MkrezFail(reader->where(), "action NAME") : false;
         page.actions.push_back(action);
         reader->block = blockT::Action;
@@ -297,8 +297,8 @@ bool ActionLine(readerT *reader, const std::string &line, const std::vector<std:
 bool SettingsLine(readerT *reader, const std::string &line)
 {
     if (line == "end") {
-        if (reader->settings.size() >= REZ_SETTINGS_FILE_MAX)
-            return MkrezFail(reader->where(), "the settings file is " + std::to_string(REZ_SETTINGS_FILE_MAX) +
+        if (reader->settings.size() >= GUI_SETTINGS_FILE_MAX)
+            return MkrezFail(reader->where(), "the settings file is " + std::to_string(GUI_SETTINGS_FILE_MAX) +
                                                   " bytes or longer");
         rezFileT file{reader->source->settingsName,
                       std::vector<uint8_t>(reader->settings.begin(), reader->settings.end())};
@@ -308,9 +308,9 @@ bool SettingsLine(readerT *reader, const std::string &line)
     }
     const size_t equals = line.find('=');
     if (equals == std::string::npos || line.find('=', equals + 1) != std::string::npos ||
-        equals >= REZ_SETTING_TEXT_MAX || line.size() - equals - 1 >= REZ_SETTING_TEXT_MAX)
+        equals >= GUI_SETTING_TEXT_MAX || line.size() - equals - 1 >= GUI_SETTING_TEXT_MAX)
         return MkrezFail(reader->where(), "a setting is NAME=VALUE, each shorter than " +
-                                              std::to_string(REZ_SETTING_TEXT_MAX) + " characters");
+                                              std::to_string(GUI_SETTING_TEXT_MAX) + " characters");
     reader->settings += line + "\r\n";
     return true;
 }

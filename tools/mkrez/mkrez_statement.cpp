@@ -215,7 +215,7 @@ bool Set(const statementT &s)
 // offset from the start of the file.
 uint32_t StoredAdd(const statementT &s, const std::string &value)
 {
-    const auto offset = static_cast<uint32_t>(REZ_HEADER_SIZE + s.stored->size());
+    const auto offset = static_cast<uint32_t>(GUI_REZ_HEADER_SIZE + s.stored->size());
     s.stored->push_back(GUI_STORED_VALUE_FLAG);
     Put16(s.stored, static_cast<uint32_t>(value.size()));
     s.stored->insert(s.stored->end(), value.begin(), value.end());

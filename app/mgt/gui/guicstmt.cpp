@@ -64,26 +64,19 @@ void statementsRun_f(guiPageRunT *run)
         // Object list creation reports low memory in the status block.
         if (run->errorKind == GUI_PAGE_DONE && guiStatus_g.pageError != 0)
             run->errorKind = guiStatus_g.pageErrorKind;
-        if (run->errorKind == GUI_PAGE_DONE && monoAppBufferFreeCountGet() <= monoAppBufferLevel2Get())
+        if (run->errorKind == GUI_PAGE_DONE && guiPoolRoomFor(0) == 0)
             run->errorKind = GUI_PAGE_ERROR_LOW_MEMORY;
     }
 }
 
 // The page's statement block read from the resource file into a message;
 // nullptr when it cannot be read.
-constexpr uint32_t BLOCK_PIECE = 512;
 utlDtmsgT *blockRead_f(const guiPageT *page)
 {
     utlDtmsgT *block = utlDtmsgCreate();
-    uint8_t piece[BLOCK_PIECE];
-    for (uint32_t done = 0; block != nullptr && done < page->blockLength;) {
-        const uint32_t count = page->blockLength - done < BLOCK_PIECE ? page->blockLength - done : BLOCK_PIECE;
-        if (guiResourceBytesRead(page->blockOffset + done, count, piece) == 0) {
-            utlDtmsgFree(block);
-            return nullptr;
-        }
-        utlDtmsgBytesPut(block, piece, count);
-        done += count;
+    if (block != nullptr && guiResourceMessageRead(page->blockOffset, page->blockLength, block) == 0) {
+        utlDtmsgFree(block);
+        return nullptr;
     }
     return block;
 }
@@ -124,14 +117,6 @@ uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output)
     statementsRun_f(&run);
     runRelease_f(&run);
     return run.errorKind;
-}
-
-uint32_t guiPoolRoomFor(uint32_t bytes)
-{
-    const uint32_t buffers = (bytes + UTL_DTMSG_BLOCK_DATA - 1) / UTL_DTMSG_BLOCK_DATA;
-    return monoAppBufferPool_g.totalCount == 0 || monoAppBufferFreeCountGet() > monoAppBufferLevel2Get() + buffers
-               ? 1
-               : 0;
 }
 
 uint32_t guiProcessRequest(guiPageT *page, utlDtmsgT **body)

@@ -3,6 +3,7 @@
 // statement operands.
 #include "guidebug.h"
 #include "guistmtint.h"
+#include "utl_wire.h"
 #include "utldtmsg.h"
 
 namespace {
@@ -52,7 +53,7 @@ uint32_t guiCodeShort(utlDtmsgReaderT *reader, uint16_t *value)
     uint8_t bytes[2];
     if (guiCodeBytes(reader, bytes, sizeof bytes) == 0)
         return 0;
-    *value = static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+    *value = UtlWireGetU16(bytes);
     return 1;
 }
 
@@ -61,8 +62,7 @@ uint32_t guiCodeLong(utlDtmsgReaderT *reader, uint32_t *value)
     uint8_t bytes[4];
     if (guiCodeBytes(reader, bytes, sizeof bytes) == 0)
         return 0;
-    *value = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-             static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+    *value = UtlWireGetU32(bytes);
     return 1;
 }
 
@@ -71,8 +71,8 @@ uint32_t guiCodeInsert(utlDtmsgReaderT *reader, guiInsertSpecT *insert)
     uint8_t bytes[GUI_INSERT_SIZE];
     if (guiCodeBytes(reader, bytes, sizeof bytes) == 0)
         return 0;
-    insert->module = static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
-    insert->field = static_cast<uint16_t>(bytes[2] << 8 | bytes[3]);
+    insert->module = UtlWireGetU16(bytes);
+    insert->field = UtlWireGetU16(bytes + 2);
     insert->objectType = bytes[4];
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "guistmtint.h"
 #include "mono.h"
 #include "sys.h"
+#include "utl_wire.h"
 #include "utldtmsg.h"
 #include "utlprint.h"
 
@@ -21,7 +22,6 @@ namespace {
 // in the record, or a value stored in the file held in a pool buffer (up to
 // STORED_IN_BUFFER_MAX) or, longer, in a data message.
 constexpr uint32_t STORED_IN_BUFFER_MAX = 1900;
-constexpr uint32_t STORED_PIECE = 512;
 struct attributeValueT {
     uint8_t position;
     bool insert;
@@ -41,20 +41,11 @@ void valueRelease_f(attributeValueT *value)
     value->message = nullptr;
 }
 
-// A long stored value into a data message, piece by piece: 1, or 0 when a
-// piece cannot be read.
+// A long stored value into a data message: 1, or 0 when it cannot be read.
 uint32_t storedMessageRead_f(uint32_t offset, uint32_t length, attributeValueT *value)
 {
     value->message = utlDtmsgCreate();
-    uint8_t piece[STORED_PIECE];
-    for (uint32_t done = 0; value->message != nullptr && done < length;) {
-        const uint32_t count = length - done < STORED_PIECE ? length - done : STORED_PIECE;
-        if (guiResourceBytesRead(offset + done, count, piece) == 0)
-            return 0;
-        utlDtmsgBytesPut(value->message, piece, count);
-        done += count;
-    }
-    return 1;
+    return value->message == nullptr || guiResourceMessageRead(offset, length, value->message) != 0 ? 1 : 0;
 }
 
 // A value stored in the resource file: a flag byte (0), a 16-bit length
@@ -69,7 +60,7 @@ void storedValueRead_f(uint32_t offset, attributeValueT *value)
     }
     if (head[0] != GUI_STORED_VALUE_FLAG)
         return;
-    const uint32_t length = static_cast<uint32_t>(head[1] << 8 | head[2]);
+    const uint32_t length = UtlWireGetU16(head + 1);
     // Too few buffers to hold it above the level-2 reserve: the attribute
     // stays empty and the page stops on low memory.
     if (guiPoolRoomFor(length) == 0) {

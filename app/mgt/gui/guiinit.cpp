@@ -55,7 +55,6 @@ void guiModuleInit()
     guiWorkFlags_g = clearTemporary != 0 ? GUI_WORK_INSTALL_CLEAR : 0;
     guiMain_g.commandPending = 0;
     guiRequestState_g = 0;
-    guiStatisticsClear();
     guiWorkFlags_g = guiWorkFlags_g | GUI_WORK_LOAD;
     shellDebugModuleRegister(GUI_MODULE_ID, nullptr, debugShow_f, DISABLE_TEXT);
 }

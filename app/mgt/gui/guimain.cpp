@@ -5,6 +5,7 @@
 #include "gui.h"
 #include "guimain.h"
 #include "guirezint.h"
+#include "mono.h"
 #include "shim_board_info.h"
 #include "sys_product.h"
 #include "utldtmsg.h"
@@ -77,6 +78,14 @@ const guiModelT *guiModelFind(uint32_t productCode)
 }
 
 void guiStatisticsClear() { guiStatus_g.statistics = {}; }
+
+uint32_t guiPoolRoomFor(uint32_t bytes)
+{
+    const uint32_t buffers = (bytes + UTL_DTMSG_BLOCK_DATA - 1) / UTL_DTMSG_BLOCK_DATA;
+    return monoAppBufferPool_g.totalCount == 0 || monoAppBufferFreeCountGet() > monoAppBufferLevel2Get() + buffers
+               ? 1
+               : 0;
+}
 
 void guiMainRecordInit()
 {

@@ -107,7 +107,6 @@ struct guiMainT {
     uint32_t forceLocalData;
     uint32_t noticeWord;  // the option word read back from config.gui
     uint32_t responseReceived;
-    uint32_t configWritten;
     guiPageT *pageBeforeLogin;
     utlListT loggedInClients;  // client IPv4 addresses, front first
     guiPageT *commandResultPage;
@@ -145,6 +144,10 @@ extern guiMainT guiMain_g;
 
 // Sets every statistics counter to 0.
 void guiStatisticsClear();
+// 1 when the pool can give bytes' worth of message blocks and keep more
+// than its level-2 reserve (always, in a process without a pool): what a
+// page, a field or an embedded file may take.
+uint32_t guiPoolRoomFor(uint32_t bytes);
 // Sets the status block and the main record to their initial values,
 // chooses the model identity from the board's product code and creates the
 // records' lists, timers and template cache; a second call frees what the

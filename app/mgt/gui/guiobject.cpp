@@ -8,6 +8,7 @@
 
 #include "guidebug.h"
 #include "guiobject_int.h"
+#include "guimain.h"
 #include "mono.h"
 #include "utldtmsg.h"
 #include "utlsprint.h"
@@ -22,10 +23,7 @@ void spoil_f(uint32_t bits) { context_f.state |= GUI_CREATE_ERROR | bits; }
 
 // The pool is down to its level-2 reserve, which a page must not eat into.
 // A process without a pool (a component test) has nothing to exhaust.
-bool poolShort_f()
-{
-    return monoAppBufferPool_g.totalCount != 0 && monoAppBufferFreeCountGet() <= monoAppBufferLevel2Get();
-}
+bool poolShort_f() { return guiPoolRoomFor(0) == 0; }
 
 void dropBuilding_f()
 {
@@ -112,8 +110,7 @@ bool store_f(guiFieldT *field, uint32_t type, const void *value, uint32_t length
             return true;
         }
         // The copy takes a buffer per block: it must leave the level-2 reserve.
-        const uint32_t blocks = (utlDtmsgLengthGet(message) + UTL_DTMSG_BLOCK_DATA - 1) / UTL_DTMSG_BLOCK_DATA;
-        if (monoAppBufferPool_g.totalCount != 0 && monoAppBufferFreeCountGet() <= monoAppBufferLevel2Get() + blocks)
+        if (guiPoolRoomFor(utlDtmsgLengthGet(message)) == 0)
             return false;
         utlDtmsgT *copy = utlDtmsgCreate();
         if (copy == nullptr)

@@ -216,8 +216,6 @@ void guiGetObjectListFree(guiObjectListT *list);
 void guiGetObjectListsFreeAll();
 // The context back to idle: no creation, counters 0, the loops reset.
 void guiGetContextReset();
-// Every object list freed, then the context reset.
-void guiGetObjectsClear();
 // The page is finished: its object lists and the URI's selection list are
 // freed and the context reset.
 void guiGetPageEnd(const char *uri);

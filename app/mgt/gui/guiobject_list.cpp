@@ -143,12 +143,6 @@ void guiGetContextReset()
     guiGetLoopReset();
 }
 
-void guiGetObjectsClear()
-{
-    guiGetObjectListsFreeAll();
-    guiGetContextReset();
-}
-
 void guiGetPageEnd(const char *uri)
 {
     guiGetObjectListsFreeAll();

@@ -44,10 +44,10 @@ uint32_t guiResourceFileReload(uint32_t check)
     if (!guiIsEnabled())
         return GUI_RESOURCE_DISABLED;
     guiLoggedInClientsClear();
-    guiResourceUnload();
-    // The load reads "config.gui" itself and writes it again when it
-    // consumes an option word, so neither is done a second time here (a
-    // second read would list every logged-in client twice).
+    // The load unloads what was loaded, reads "config.gui" itself and
+    // writes it again when it consumes an option word, so none of that is
+    // done a second time here (a second read would list every logged-in
+    // client twice).
     const uint32_t status = guiResourceFileLoad(check);
     guiMain_g.forceLocalData = 0;
     guiStatisticsClear();

@@ -27,15 +27,10 @@ constexpr uint8_t PAGE_TYPE_PART_f = 6;
 
 uint32_t guiLoggedInClientHas(uint32_t clientAddress)
 {
-    if (guiMain_g.loggedInClients == nullptr)
-        return 0;
-    utlListIterT iterator{};
-    utlListIterInit(&iterator, guiMain_g.loggedInClients);
-    while (utlListIterValid(&iterator)) {
-        if (utlListIterNext(&iterator) == clientAddress)
-            return 1;
-    }
-    return 0;
+    return guiMain_g.loggedInClients != nullptr && clientAddress != 0 &&
+                   utlListFindMatch(guiMain_g.loggedInClients, clientAddress) != 0
+               ? 1
+               : 0;
 }
 
 uint32_t guiIsLoginRequest(const httpRequestT *request, const guiPageT *page)

@@ -70,17 +70,6 @@ void uriRequestProcess_f(const httpRequestT *request, const guiPageT *page)
     guiGetMakeSelectionList(&descriptor, uri);
 }
 
-bool wizardPageKnown_f(const guiPageT *page)
-{
-    utlListIterT iterator{};
-    utlListIterInit(&iterator, guiMain_g.wizardPages);
-    while (utlListIterValid(&iterator)) {
-        if (reinterpret_cast<const guiPageT *>(utlListIterNext(&iterator)) == page)
-            return true;
-    }
-    return false;
-}
-
 // Whether the page's server inserts use the objects already fetched: a
 // choice a statement left for this page, a wizard page seen before in the
 // same wizard, a page of a wizard that adds, or while forced.
@@ -95,7 +84,7 @@ void localDataChoose_f(const guiPageT *page)
         return;
     }
     if (page->mode == MODE_WIZ_SET_f) {
-        if (wizardPageKnown_f(page)) {
+        if (utlListFindMatch(guiMain_g.wizardPages, reinterpret_cast<uintptr_t>(page)) != 0) {
             guiMain_g.useLocalData = 1;
             return;
         }

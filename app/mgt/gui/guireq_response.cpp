@@ -17,7 +17,6 @@ namespace {
 
 constexpr char TEXT_HTML_f[] = "text/html";
 constexpr uint32_t MESSAGE_LOW_MEMORY_f = 0x11B;
-constexpr uint32_t KIB_f = 1024;
 
 constexpr char ERROR_HEAD_f[] =
     "<html>\r\n<head>\r\n<title>\r\nInternal Error</title>\r\n<meta http-equiv=\"Cache-Control\" "
@@ -159,17 +158,13 @@ httpResponseT *guiBuildPageResponse(httpRequestT *request, utlDtmsgT *body)
 
 httpResponseT *guiServeEmbeddedFile(httpRequestT *request, const guiEmbeddedFileT *file)
 {
-    fileDescT *handle = nullptr;
-    if (guiResourceFileOpen(&handle) == 0)
-        return readError_f(request);
-    const uint32_t free = monoAppBufferFreeCountGet();
-    if (free <= monoAppBufferLevel1Get() || free <= monoAppBufferLevel2Get() + file->length / KIB_f) {
+    if (monoAppBufferFreeCountGet() <= monoAppBufferLevel1Get() || guiPoolRoomFor(file->length) == 0) {
         ++guiStatus_g.statistics.errorEvents;
         return guiBuildErrorPage(request, GUI_ERROR_LOW_MEMORY);
     }
+    // The loaded file stays open; the file's bytes are read from it.
     utlDtmsgT *body = utlDtmsgCreate();
-    if (utlDtmsgFileRead(body, handle, file->offset, file->length) == nullptr ||
-        utlDtmsgLengthGet(body) != file->length) {
+    if (body == nullptr || guiResourceMessageRead(file->offset, file->length, body) == 0) {
         utlDtmsgFree(body);
         return readError_f(request);
     }

@@ -8,6 +8,7 @@
 #include "guirezint.h"
 #include "shim_file.h"
 #include "utl_wire.h"
+#include "utldtmsg.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ bool guiRezRecordRead(guiRezReaderT *reader, void *buffer, uint32_t length)
 
 uint32_t guiRezU32(const uint8_t *at) { return UtlWireGetU32(at); }
 
-uint16_t guiRezU16(const uint8_t *at) { return static_cast<uint16_t>(at[0] << 8 | at[1]); }
+uint16_t guiRezU16(const uint8_t *at) { return UtlWireGetU16(at); }
 
 void guiRezText(char *to, const uint8_t *from, uint32_t width)
 {
@@ -113,4 +114,13 @@ uint32_t guiResourceBytesRead(uint32_t offset, uint32_t length, void *buffer)
 {
     guiRezReaderT reader = {handle_f, guiRezOpenDataEnd(), offset};
     return handle_f != nullptr && guiRezRecordRead(&reader, buffer, length) ? 1 : 0;
+}
+
+uint32_t guiResourceMessageRead(uint32_t offset, uint32_t length, utlDtmsgT *message)
+{
+    if (handle_f == nullptr || message == nullptr || !guiRezRangeValid(guiRezOpenDataEnd(), offset, length))
+        return 0;
+    const uint32_t before = utlDtmsgLengthGet(message);
+    utlDtmsgFileRead(message, handle_f, offset, length);
+    return utlDtmsgLengthGet(message) - before == length ? 1 : 0;
 }

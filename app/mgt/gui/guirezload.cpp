@@ -114,7 +114,6 @@ uint32_t guiResourceFileLoad(uint32_t check)
     const uint32_t message = guiConfigFileRead(&written, &guiMain_g.noticeWord);
     if (message != 0)
         utlMsgPrint(guiStatus_g.debugHandle, utlMsgCodeMake(UTL_MSG_SEVERITY_WARNING, GUI_MODULE_ID, message));
-    guiMain_g.configWritten = written;
     if (guiMain_g.noticeWord != 0)
         guiConfigFileWrite(0, 0);
     return loadEnd_f(GUI_RESOURCE_OK);

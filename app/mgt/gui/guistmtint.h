@@ -38,9 +38,6 @@ struct guiInsertSourceT {
     uint32_t left;
     uint32_t shortBlock;  // 1 when the block ended inside the inserts
 };
-// 1 when the pool can give bytes' worth of message blocks and keep more
-// than its level-2 reserve (always, in a process without a pool).
-uint32_t guiPoolRoomFor(uint32_t bytes);
 // Reads the insert count: 1, or 0 when the block ends first or cannot hold
 // that many inserts.
 uint32_t guiInsertSourceOpen(guiInsertSourceT *source, utlDtmsgReaderT *reader);

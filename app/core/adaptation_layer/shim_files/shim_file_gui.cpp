@@ -16,8 +16,6 @@ constexpr uint32_t FIELD_SIZE = 102;
 constexpr uint32_t FIELD_CHANGED = 103;
 constexpr char FLASH_PATTERN[] = "flash:*.*";
 constexpr uint32_t TEXT_SIZE = 32;
-// guiEndObject's bit for a list that takes no more objects.
-constexpr uint32_t GUI_END_STOP = 0x2;
 
 // One file's object; false when the list takes no more.
 bool fileObject_f(const fileDirEntryT *entry)
@@ -30,7 +28,7 @@ bool fileObject_f(const fileDirEntryT *entry)
     guiAddText(FIELD_NAME, entry->name);
     guiAddNumber(FIELD_SIZE, static_cast<uint32_t>(entry->size));
     guiAddText(FIELD_CHANGED, text);
-    return (guiEndObject() & GUI_END_STOP) == 0;
+    return (guiEndObject() & GUI_END_ERROR) == 0;
 }
 
 }  // namespace
