@@ -6,18 +6,21 @@
 
 #include <cstdint>
 
+#include "httpclnt.h"
 #include "loader.h"
 #include "loader_msg.h"
 #include "loader_transfer.h"
+#include "shim_file.h"
 #include "shim_nvs.h"
 #include "utlqueue.h"
 #include "utltimer.h"
 
-struct fileDescT;
 struct fileLoaderFileT;
-struct httpClientSessionT;
-
-inline constexpr uint32_t LOADER_MODULE_ID = 48;
+struct ipDnsRequestT;
+struct ipDnsResultT;
+struct switchPktT;
+struct tftpEventT;
+struct tftpStartParamsT;
 
 // Transfer methods (loaderMethodT).
 inline constexpr uint32_t LOADER_METHOD_TFTP = 1;
@@ -45,6 +48,10 @@ inline constexpr uint32_t LOADER_LDAP_DELTACRL = 4;
 inline constexpr uint32_t LOADER_LDAP_XCERTPAIR = 5;
 
 inline constexpr uint32_t LOADER_ASYN_NONE = 128;
+// Prompt modes of an asyn port's terminal session: none while the loader
+// holds the port, the saved one back afterwards.
+inline constexpr uint32_t LOADER_TTY_PROMPT_NONE = 1;
+inline constexpr uint32_t LOADER_TTY_PROMPT_RESTORE = 100;
 inline constexpr uint32_t LOADER_KEY_ID_NONE = 0xFFFFFFFF;
 inline constexpr uint32_t LOADER_PROXY_PORT_DEFAULT = 80;
 inline constexpr uint32_t LOADER_HTTP_PORT = 80;
@@ -232,6 +239,9 @@ struct loaderStateT {
     uint32_t lastBlockLength;  // of the last upload block sent
     utlTimerT delayTimer;      // tick queue 1, loaderDelayExpired
     loaderTransferT scp;       // the record SSH's SCP client works on
+    // The destination path of the transfer ("%s:%s"), kept for the
+    // messages that name it after the start has returned.
+    char path[FILE_NAME_MAX + 1];
 };
 extern loaderStateT loader_g;
 
@@ -285,11 +295,39 @@ loaderChunkT *loaderChunkFirst();
 // Frees every queued chunk; the count becomes 0.
 void loaderQueueEmpty();
 
+// ------------------------------------------------------ the transports
+
+// The transports' entry points the engine calls: the clients of this
+// image; a test puts stand-ins in their place.
+struct loaderTransportsT {
+    int32_t (*tftpStart)(const tftpStartParamsT *params);
+    int32_t (*tftpReceiveContinue)(uint32_t index);
+    int32_t (*tftpSendData)(uint32_t index);
+    void (*tftpAbort)(uint32_t index);
+    uint32_t (*httpGet)(const char *path, const uint32_t *serverAddress, uint32_t port, const char *userName,
+                        const char *password, httpClientCallbackT callback, uint32_t useSsl,
+                        httpClientSessionT **session);
+    uint32_t (*httpClose)(httpClientSessionT *session);
+    uint32_t (*dnsResolve)(const ipDnsRequestT *request);
+    uint32_t (*scpStart)(loaderTransferT *transfer);
+    void (*scpAbort)(loaderTransferT *transfer);
+    uint32_t (*zmStop)(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3);
+};
+extern loaderTransportsT loaderTransports_g;
+extern const loaderTransportsT loaderTransportsReal_g;
+
+// Looks the current load's server name up (IP_DNS_TYPE_A or _AAAA) with
+// the callback: 1 accepted, 0 refused.
+uint32_t loaderNameResolve(void (*callback)(const ipDnsResultT *result), uint16_t queryType);
+// Drops a device prefix from the last path component of a remote name
+// ("dir/flash:a.cfg" becomes "dir/a.cfg").
+void loaderRemoteNameStrip(char *name);
+// Fills the SCP record from the current load (upload 0 or 1).
+void loaderScpFill(uint32_t upload);
+
 // ------------------------------------- callbacks given to the transports
 
-struct tftpEventT;
-struct ipDnsResultT;
-struct switchPktT;
+void loaderHttpCallback(httpClientSessionT *session, uint32_t reason, uintptr_t data);
 void loaderTftpCallback(uint32_t index, const tftpEventT *event);
 void loaderDnsLoadCallback(const ipDnsResultT *result);
 void loaderDnsUploadCallback(const ipDnsResultT *result);
