@@ -8,8 +8,6 @@ void loaderService()
     loaderWork_g = 0;
 }
 
-void tftpSecondTick() {}
-
 uint32_t loaderLoadInProgressGet()
 {
     return LOADER_STATE_IDLE;
