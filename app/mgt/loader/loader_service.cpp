@@ -8,7 +8,7 @@ void loaderService()
     loaderWork_g = 0;
 }
 
-uint32_t loaderLoadInProgressGet()
+uint32_t loaderIsBusy()
 {
-    return LOADER_STATE_IDLE;
+    return 0;
 }
