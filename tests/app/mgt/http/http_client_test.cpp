@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd_driver.h"
 #include "http_unit.h"
 #include "httpclntint.h"
 #include "httpsrvrint.h"
@@ -189,8 +190,13 @@ TEST_F(httpClientTest, AHeaderInThreePiecesCountsThreeRepliesAndTheBodyFollowsIt
     Answer("late");
     ServerClose();
     EXPECT_EQ(calls_f.size(), after);
-    EXPECT_EQ(httpClientCounters_g.sessionsClosed, 1u);
     EXPECT_EQ(httpClientClose(session), HTTP_CLIENT_NO_SESSION) << "the record went back";
+    // SHOW HTTP CLIENT prints the client's own counters.
+    cmdDriverLineT how;
+    const std::string shown = cmdDriverRun("show http client", how).text(how.handle);
+    for (const char *row : {"  Sessions opened ............ 1\r\n", "  Sessions closed ............ 1\r\n",
+                            "  Transmitted requests ....... 1\r\n", "  Received replies ........... 3\r\n"})
+        EXPECT_NE(shown.find(row), std::string::npos) << row << shown;
 }
 
 TEST_F(httpClientTest, StatusAnswersAreReportedWithTheirPhraseAndBadOnesFail)
@@ -366,6 +372,7 @@ TEST_F(httpClientTest, AClosedOrSilentConnectionEndsTheRequestOnce)
     Run();
     Seconds(2);
     EXPECT_EQ(reasons_f(), std::vector<uint32_t>{HTTP_CLIENT_REASON_CLOSED});
+    EXPECT_EQ(httpClientCounters_g.sessionsClosed, 2u) << "released when TCP gave the connection up";
 
     // A server that accepts and says nothing: the response timer's 30 s.
     calls_f.clear();
@@ -381,6 +388,7 @@ TEST_F(httpClientTest, AClosedOrSilentConnectionEndsTheRequestOnce)
     Seconds(1);
     ServerClose();
     EXPECT_EQ(calls_f.size(), 1u);
+    EXPECT_EQ(httpClientCounters_g.sessionsClosed, 3u);
 }
 
 TEST_F(httpClientTest, ACloseInsideTheCallbackIsHandledAfterTheCurrentEvent)
