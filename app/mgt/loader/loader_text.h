@@ -122,16 +122,22 @@ struct loaderTextT {
     uint32_t padPosition;        // the position before padding
     uint8_t dataSeen;            // the image holds data already
     loaderSRecordT record;       // the last S-record
+    uint8_t codeEnded;           // ENDCODE seen
+    uint8_t lastTaken;           // the data's last chunk has been used up
     // Destination.
     uint32_t destination;        // LOADER_DEVICE_*
     char fileName[FILE_NAME_MAX + 1];
-    const loaderDestOpsT *ops;   // nullptr until created
+    const loaderDestOpsT *ops;   // by the destination; a caller's own for tests
+    void *destContext;           // the caller's own destination's state
+    uint8_t created;             // the destination exists
     uint32_t position;           // where the next destination write lands
     nvsBlockT nvsBlock;
     fileLoaderFileT *flashFile;
     uint32_t flashWriteLength;
-    void *destContext;           // a destination of the caller's (tests, fuzzing)
-    uint32_t work;               // work bits raised by the last step
+    uint32_t flashMessage;       // the message of a failed flash create
+    // The outcome of the last step.
+    uint32_t work;               // work bits it raised
+    uintptr_t messageArgs[3];    // the arguments of the message that ends the load
 };
 extern loaderTextT loaderText_g;
 
