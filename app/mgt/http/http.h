@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "httpclnt.h"
 #include "utldtmsg.h"
 #include "utllist.h"
 #include "utltimer.h"
@@ -58,9 +59,6 @@ inline constexpr uint32_t HTTP_PARAM_NAME_SIZE = 30;     // 29 characters
 
 // ---------------------------------------------------------------- client sessions
 
-struct httpClientSessionT;
-// The HTTP client's user callback: (session, reason, data).
-using httpClientCallbackT = void (*)(httpClientSessionT *session, uint32_t reason, uint32_t data);
 // Called after a chain send that moved bytes: (session, bytes moved).
 using httpClientWindowFnT = void (*)(httpClientSessionT *session, uint32_t bytes);
 

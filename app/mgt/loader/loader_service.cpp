@@ -10,7 +10,7 @@ void loaderService()
 
 void tftpSecondTick() {}
 
-uint32_t loaderLoadInProgressGet()
+uint32_t loaderIsBusy()
 {
-    return LOADER_STATE_IDLE;
+    return 0;
 }
