@@ -8,7 +8,7 @@
 uint32_t loaderDestCreate(loaderTextT *text)
 {
     if (text->ops == nullptr)
-        return LOADER_TEXT_MSG_BAD_DEST;
+        return LOADER_MSG_BAD_DESTINATION;
     const uint32_t message = text->ops->create(text);
     if (message == 0)
         text->created = 1;
@@ -19,7 +19,7 @@ uint32_t loaderDestCreate(loaderTextT *text)
 uint32_t loaderDestSeek(loaderTextT *text, uint32_t position)
 {
     if (text->created == 0)
-        return LOADER_TEXT_MSG_WRITE_FAILED;
+        return LOADER_MSG_WRITE_FAILED;
     const uint32_t message = text->ops->seek(text, position);
     if (message == 0)
         text->position = position;
@@ -29,9 +29,9 @@ uint32_t loaderDestSeek(loaderTextT *text, uint32_t position)
 uint32_t loaderDestWrite(loaderTextT *text, const uint8_t *data, uint32_t length)
 {
     if (text->created == 0)
-        return LOADER_TEXT_MSG_WRITE_FAILED;
+        return LOADER_MSG_WRITE_FAILED;
     if (static_cast<uint64_t>(text->position) + length > text->expectedSize)
-        return LOADER_TEXT_MSG_NO_SPACE;
+        return LOADER_MSG_NO_MEMORY;
     const uint32_t message = text->ops->write(text, data, length);
     if (message == 0)
         text->position += length;
@@ -43,19 +43,19 @@ uint32_t loaderDestBadName(loaderTextT *text)
     text->messageArgs[0] = reinterpret_cast<uintptr_t>(text->fileName);
     text->messageArgs[1] = std::strlen(text->fileName);
     text->messageArgs[2] = LOADER_TEXT_NAME_WIDTH;
-    return LOADER_TEXT_MSG_BAD_NAME;
+    return LOADER_MSG_BAD_NAME;
 }
 
 uint32_t loaderTextFinish(loaderTextT *text)
 {
     if (text->created == 0)
-        return LOADER_TEXT_MSG_WRITE_FAILED;
+        return LOADER_MSG_WRITE_FAILED;
     const uint32_t message = text->ops->finish(text);
     if (message != 0)
         return message;
     // The image is whole: nothing deletes it any more.
     text->created = 0;
-    text->work |= LOADER_TEXT_WORK_COMPLETE;
+    text->work |= LOADER_WORK_COMPLETE;
     return 0;
 }
 
@@ -65,4 +65,9 @@ void loaderTextDelete(loaderTextT *text)
         return;
     text->ops->remove(text);
     text->created = 0;
+}
+
+void loaderDestDelete()
+{
+    loaderTextDelete(&loaderText_g);
 }

@@ -34,7 +34,7 @@ uint32_t create_f(loaderTextT *text)
     if (fileNameDeviceCompose(path, text->fileName, FILE_DEVICE_FLASH) != 0)
         return loaderDestBadName(text);
     if (fileExists(path))
-        return LOADER_TEXT_MSG_EXISTS;
+        return LOADER_MSG_FILE_EXISTS;
     text->flashBusy = 1;
     text->flashMessage = 0;
     const uint32_t status =
@@ -42,7 +42,7 @@ uint32_t create_f(loaderTextT *text)
     if (status != FILE_LOADER_OK && text->flashMessage == 0) {
         // A writer that failed without its callback.
         text->flashBusy = 0;
-        return LOADER_TEXT_MSG_WRITE_FAILED;
+        return LOADER_MSG_WRITE_FAILED;
     }
     return text->flashMessage;
 }
@@ -51,7 +51,7 @@ uint32_t seek_f(loaderTextT *text, uint32_t position)
 {
     return fileLoaderSeek(text->flashFile, static_cast<int32_t>(position), 0) == FILE_LOADER_OK
                ? 0
-               : LOADER_TEXT_MSG_WRITE_FAILED;
+               : LOADER_MSG_WRITE_FAILED;
 }
 
 uint32_t write_f(loaderTextT *text, const uint8_t *data, uint32_t length)
@@ -60,13 +60,13 @@ uint32_t write_f(loaderTextT *text, const uint8_t *data, uint32_t length)
     text->flashWriteLength = length;
     const uint32_t written = fileLoaderWrite(text->flashFile, data, &text->flashWriteLength);
     text->flashBusy = 0;
-    return written == length ? 0 : LOADER_TEXT_MSG_WRITE_FAILED;
+    return written == length ? 0 : LOADER_MSG_WRITE_FAILED;
 }
 
 uint32_t finish_f(loaderTextT *text)
 {
     if (fileLoaderClose(text->flashFile) != FILE_LOADER_OK)
-        return LOADER_TEXT_MSG_WRITE_FAILED;
+        return LOADER_MSG_WRITE_FAILED;
     text->flashFile = nullptr;
     return 0;
 }
@@ -96,9 +96,9 @@ void loaderFlashWriteDone(uint32_t event, void *context, uint32_t status)
     if (status == FILE_LOADER_OK)
         text->flashMessage = 0;
     else if (status == NO_SPACE || status == DEVICE_FULL)
-        text->flashMessage = LOADER_TEXT_MSG_NO_SPACE;
+        text->flashMessage = LOADER_MSG_NO_MEMORY;
     else if (status == EXISTS)
-        text->flashMessage = LOADER_TEXT_MSG_EXISTS;
+        text->flashMessage = LOADER_MSG_FILE_EXISTS;
     else
-        text->flashMessage = LOADER_TEXT_MSG_WRITE_FAILED;
+        text->flashMessage = LOADER_MSG_WRITE_FAILED;
 }

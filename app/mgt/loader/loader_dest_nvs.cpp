@@ -10,18 +10,18 @@ namespace {
 uint32_t create_f(loaderTextT *text)
 {
     if (!nvsIsPresent())
-        return LOADER_TEXT_MSG_NO_DEVICE;
+        return LOADER_MSG_NO_DEVICE;
     // The directory's name field holds the whole name or nothing.
     if (text->fileName[0] == '\0' || std::strlen(text->fileName) > LOADER_NVS_NAME_MAX)
         return loaderDestBadName(text);
     if (loaderNvsDirExists(text->fileName) != 0)
-        return LOADER_TEXT_MSG_EXISTS;
+        return LOADER_MSG_FILE_EXISTS;
     text->nvsBlock = nvsBlockT{};
     text->nvsBlock.blockId = LOADER_NVS_BLOCK_ID;
     text->nvsBlock.creatorCode = LOADER_NVS_CREATOR;
     text->nvsBlock.size = text->expectedSize;
     return nvsBlockCreate(&text->nvsBlock, NVS_CREATE_NEXT) == NVS_OK ? 0
-                                                                       : LOADER_TEXT_MSG_NO_SPACE;
+                                                                       : LOADER_MSG_NO_MEMORY;
 }
 
 uint32_t seek_f(loaderTextT *text, uint32_t position)
@@ -33,14 +33,14 @@ uint32_t seek_f(loaderTextT *text, uint32_t position)
 uint32_t write_f(loaderTextT *text, const uint8_t *data, uint32_t length)
 {
     return nvsBlockWrite(&text->nvsBlock, data, length) == NVS_OK ? 0
-                                                                  : LOADER_TEXT_MSG_WRITE_FAILED;
+                                                                  : LOADER_MSG_WRITE_FAILED;
 }
 
 uint32_t finish_f(loaderTextT *text)
 {
     return loaderNvsDirAdd(text->fileName, text->nvsBlock.index) == NVS_OK
                ? 0
-               : LOADER_TEXT_MSG_WRITE_FAILED;
+               : LOADER_MSG_WRITE_FAILED;
 }
 
 void remove_f(loaderTextT *text)

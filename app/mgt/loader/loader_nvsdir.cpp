@@ -53,8 +53,10 @@ uint32_t match_f(const void *bytes, void *context)
     return nameMatches_f(record, look->name) || (look->byIndex && record.index == look->index);
 }
 
+// The creator code names the block's directory, so it is set first.
 bool open_f(nvsTableT *table)
 {
+    table->block.creatorCode = LOADER_NVS_CREATOR;
     return nvsTableOpen(table, LOADER_NVS_BLOCK_ID, LOADER_NVS_DIR_INDEX,
                         LOADER_NVS_DIR_RECORD_SIZE) == NVS_OK;
 }

@@ -12,7 +12,7 @@ constexpr uint32_t WORD_ALIGN = 4;
 uint32_t advance_f(loaderTextT *text, uint32_t amount)
 {
     if (static_cast<uint64_t>(text->writePosition) + amount > text->expectedSize)
-        return LOADER_TEXT_MSG_NO_SPACE;
+        return LOADER_MSG_NO_MEMORY;
     text->writePosition += amount;
     return 0;
 }
@@ -59,7 +59,7 @@ uint32_t loaderPadPlan(loaderTextT *text)
     if (rest == 0)
         return 0;
     text->padPosition = text->writePosition;
-    text->work |= LOADER_TEXT_WORK_PAD;
+    text->work |= LOADER_WORK_PAD;
     return advance_f(text, WORD_ALIGN - rest);
 }
 
@@ -82,7 +82,7 @@ uint32_t loaderSRecordWrite(loaderTextT *text)
         message = loaderPadPlan(text);
     if (message != 0)
         return message;
-    text->work |= LOADER_TEXT_WORK_SEGMENT;
+    text->work |= LOADER_WORK_SEGMENT;
     text->nextAddress = address;
     text->header.segmentCount++;
     return segmentOpen_f(text);
@@ -114,7 +114,7 @@ uint32_t loaderTextTrailerWrite(loaderTextT *text)
     if (message != 0)
         return message;
     text->writePosition += LOADER_TRAILER_SIZE;
-    text->work |= LOADER_TEXT_WORK_HEADER;
+    text->work |= LOADER_WORK_HEADER;
     return 0;
 }
 
@@ -127,6 +127,6 @@ uint32_t loaderTextHeaderWrite(loaderTextT *text)
         message = loaderDestWrite(text, bytes, sizeof bytes);
     if (message != 0)
         return message;
-    text->work |= LOADER_TEXT_WORK_FINISH;
+    text->work |= LOADER_WORK_FINISH;
     return 0;
 }

@@ -123,7 +123,7 @@ uint32_t loaderHeaderKeyword(loaderTextT *text, uint32_t keyword, cmdContextT *c
     utlTokenT value{};
     if (*seen != 0 || text->inCode != 0 || text->codeEnded != 0 ||
         !valueTake_f(first, context, &value) || !valueStore_f(text, keyword, &value))
-        return LOADER_TEXT_MSG_BAD_HEADER;
+        return LOADER_MSG_HEADER_INVALID;
     *seen = 1;
     return 0;
 }
@@ -131,12 +131,12 @@ uint32_t loaderHeaderKeyword(loaderTextT *text, uint32_t keyword, cmdContextT *c
 uint32_t loaderStartCode(loaderTextT *text)
 {
     if (text->inCode != 0 || text->codeEnded != 0)
-        return LOADER_TEXT_MSG_BAD_CONTENTS;
+        return LOADER_MSG_CONTENTS_INVALID;
     if (text->typeSeen == 0 || text->releaseSeen == 0 || text->modelSeen == 0 ||
         text->sizeSeen == 0 || text->versionSeen == 0)
-        return LOADER_TEXT_MSG_BAD_HEADER;
+        return LOADER_MSG_HEADER_INVALID;
     if (text->header.model != LOADER_MODEL_NUMBER)
-        return LOADER_TEXT_MSG_BAD_MODEL;
+        return LOADER_MSG_WRONG_MODEL;
     text->inCode = 1;
     text->writePosition = LOADER_IMAGE_HEADER_SIZE;
     text->segment = loaderSegmentT{};
@@ -150,7 +150,7 @@ uint32_t loaderStartCode(loaderTextT *text)
 uint32_t loaderEndCode(loaderTextT *text)
 {
     if (text->inCode == 0)
-        return LOADER_TEXT_MSG_BAD_TRAILER;
+        return LOADER_MSG_TRAILER_INVALID;
     text->inCode = 0;
     text->codeEnded = 1;
     if (text->dataSeen != 0) {
@@ -160,10 +160,10 @@ uint32_t loaderEndCode(loaderTextT *text)
             return message;
     }
     if (text->writePosition % WORD_ALIGN == 0) {
-        text->work |= LOADER_TEXT_WORK_TRAILER;
+        text->work |= LOADER_WORK_TRAILER;
         return 0;
     }
     const uint32_t message = loaderPadPlan(text);
-    text->work |= LOADER_TEXT_WORK_TRAILER;
+    text->work |= LOADER_WORK_TRAILER;
     return message;
 }

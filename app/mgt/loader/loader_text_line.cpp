@@ -4,6 +4,7 @@
 
 #include "cmd.h"
 #include "loader_textint.h"
+#include "utlcmd.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr utlKeywordT keywords_f[] = {
 uint32_t loaderLineProcess(loaderTextT *text, const char *line, uint32_t length)
 {
     if (length > LOADER_LINE_SIZE)
-        return LOADER_TEXT_MSG_BAD_CONTENTS;
+        return LOADER_MSG_CONTENTS_INVALID;
     // The tokenizer reads up to the CR: the copy always has one.
     char buffer[LOADER_LINE_SIZE + 2];
     std::memcpy(buffer, line, length);
@@ -37,10 +38,10 @@ uint32_t loaderLineProcess(loaderTextT *text, const char *line, uint32_t length)
     context.line = buffer;
     utlCmdItemT item{};
     if (utlCmdTokenGet(&context, &item) == 0)
-        return item.error == UTL_CMD_ERR_END_OF_LINE ? 0 : LOADER_TEXT_MSG_BAD_CONTENTS;
+        return item.error == UTL_CMD_ERR_END_OF_LINE ? 0 : LOADER_MSG_CONTENTS_INVALID;
     const utlKeywordT *keyword = utlCmdKeywordMatch(&item.par, keywords_f);
     if (keyword == nullptr)
-        return LOADER_TEXT_MSG_BAD_CONTENTS;
+        return LOADER_MSG_CONTENTS_INVALID;
     switch (keyword->value) {
     case KEY_STARTCODE:
         return loaderStartCode(text);
@@ -58,9 +59,9 @@ uint32_t loaderLineProcess(loaderTextT *text, const char *line, uint32_t length)
 uint32_t loaderSRecordLine(loaderTextT *text, const char *line, uint32_t length)
 {
     if (text->inCode == 0)
-        return LOADER_TEXT_MSG_BAD_CONTENTS;
+        return LOADER_MSG_CONTENTS_INVALID;
     if (!loaderSRecordParse(line, length, &text->record))
-        return LOADER_TEXT_MSG_BAD_SRECORD;
+        return LOADER_MSG_SRECORD_FORMAT;
     constexpr uint8_t FIRST_DATA = 1;
     constexpr uint8_t LAST_DATA = 3;
     if (text->record.type < FIRST_DATA || text->record.type > LAST_DATA || text->record.length == 0)

@@ -3,32 +3,10 @@
 
 #include <cstdint>
 
-#include "loader_text.h"
+#include "loaderint.h"
 
-// The loader's messages that end a text-form load.
-inline constexpr uint32_t LOADER_TEXT_MSG_EXISTS = 259;         // "The existing file must be deleted before overwriting"
-inline constexpr uint32_t LOADER_TEXT_MSG_NO_SPACE = 262;       // "Insufficient memory space for file"
-inline constexpr uint32_t LOADER_TEXT_MSG_BAD_DEST = 263;       // "Invalid destination for release or patch file"
-inline constexpr uint32_t LOADER_TEXT_MSG_BAD_HEADER = 264;     // "File header invalid"
-inline constexpr uint32_t LOADER_TEXT_MSG_BAD_TRAILER = 265;    // "File trailer invalid"
-inline constexpr uint32_t LOADER_TEXT_MSG_BAD_CONTENTS = 266;   // "File contents invalid"
-inline constexpr uint32_t LOADER_TEXT_MSG_BAD_MODEL = 267;      // "File not intended for this router model"
-inline constexpr uint32_t LOADER_TEXT_MSG_BAD_SRECORD = 268;    // "Error in S record format"
-inline constexpr uint32_t LOADER_TEXT_MSG_WRITE_FAILED = 271;   // "Write to file failed"
-inline constexpr uint32_t LOADER_TEXT_MSG_BAD_NAME = 280;       // "Invalid file name "%W""
-inline constexpr uint32_t LOADER_TEXT_MSG_NO_DEVICE = 296;      // "The destination device is not present"
-// The width 280 gives the name.
+// The width message 280 gives the name it shows.
 inline constexpr uintptr_t LOADER_TEXT_NAME_WIDTH = 20;
-
-// Work bits the installer raises.
-inline constexpr uint32_t LOADER_TEXT_WORK_LINE = 0x1;
-inline constexpr uint32_t LOADER_TEXT_WORK_ACK = 0x2;
-inline constexpr uint32_t LOADER_TEXT_WORK_SEGMENT = 0x4;
-inline constexpr uint32_t LOADER_TEXT_WORK_TRAILER = 0x8;
-inline constexpr uint32_t LOADER_TEXT_WORK_HEADER = 0x10;
-inline constexpr uint32_t LOADER_TEXT_WORK_FINISH = 0x40;
-inline constexpr uint32_t LOADER_TEXT_WORK_COMPLETE = 0x80;
-inline constexpr uint32_t LOADER_TEXT_WORK_PAD = 0x100;
 
 // Destination operations through text->ops, each 0 or the message that
 // ends the load. A write that would end past the SIZE value writes
