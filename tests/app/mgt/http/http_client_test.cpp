@@ -123,6 +123,11 @@ TEST_F(httpClientTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothAreGiv
     char version[HTTP_VERSION_TEXT_SIZE];
     httpServerVersionGet(version);
     const std::string auth = "Authorization: Basic " + Base64("manager:friend") + "\r\n";
+    // Credentials are cut to 67 characters each; their Base64 stays on one line.
+    const std::string longUser(70, 'u');
+    const std::string longPassword(70, 'p');
+    const std::string longAuth =
+        "Authorization: Basic " + Base64(std::string(67, 'u') + ":" + std::string(67, 'p')) + "\r\n";
     struct caseT {
         const char *user;
         const char *password;
@@ -132,6 +137,7 @@ TEST_F(httpClientTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothAreGiv
         {"manager", "friend", auth},
         {"manager", "", ""},
         {"", "friend", ""},
+        {longUser.c_str(), longPassword.c_str(), longAuth},
     };
     uint32_t started = 0;
     for (const caseT &c : cases) {
