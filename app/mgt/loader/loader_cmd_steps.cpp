@@ -8,6 +8,7 @@
 #include "ipgnam.h"
 #include "ipgroute.h"
 #include "ipv6.h"
+#include "ipv6vlan.h"
 #include "loader_cmd.h"
 #include "shim_asyn.h"
 #include "utlmsg.h"

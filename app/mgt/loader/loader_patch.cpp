@@ -17,9 +17,9 @@ constexpr const char *PATTERNS_f[] = {"*:*.pat", "*:*.paz"};
 constexpr const char *EXTENSIONS_f[] = {".pat", ".paz"};
 constexpr char NVS_DEVICE[] = "NVS";
 constexpr uint32_t RULE = 44;
-constexpr uint32_t NAME_WIDTH = 14;
-constexpr uint32_t DEVICE_WIDTH = 9;
-constexpr int32_t SIZE_WIDTH = -8;
+constexpr uint32_t NAME_FIELD = 14;
+constexpr uint32_t DEVICE_FIELD = 9;
+constexpr int32_t SIZE_FIELD = -8;
 constexpr uint32_t DEVICE_TEXT = 16;
 // DELETE PATCH's longest name: an 8.3 name with "flash:" in front, or an
 // NVS directory name of 15 characters with "nvs:" in front.
@@ -37,13 +37,13 @@ void entry_f(listingT *listing, const char *name, const char *device, bool read,
         utlPrint(listing->handle, "\r\nPatch files\r\nName            Device     Size      Version\r\n%r\r\n", '-',
                  RULE);
     if (!read) {
-        utlPrint(listing->handle, "%w  %w  0         ?.?-?\r\n", name, NAME_WIDTH, device, DEVICE_WIDTH);
+        utlPrint(listing->handle, "%w  %w  0         ?.?-?\r\n", name, NAME_FIELD, device, DEVICE_FIELD);
         return;
     }
     loaderImageHeaderT header{};
     loaderImageHeaderDecode(bytes, &header);
-    utlPrint(listing->handle, "%w  %w  %U  %u.%u.%u-%u\r\n", name, NAME_WIDTH, device, DEVICE_WIDTH, size,
-             SIZE_WIDTH, header.releaseMajor, header.releaseMinor, header.releaseThird, header.version);
+    utlPrint(listing->handle, "%w  %w  %U  %u.%u.%u-%u\r\n", name, NAME_FIELD, device, DEVICE_FIELD, size,
+             SIZE_FIELD, header.releaseMajor, header.releaseMinor, header.releaseThird, header.version);
 }
 
 bool headerRead_f(const char *path, uint8_t *bytes, uint32_t *size)
