@@ -22,6 +22,9 @@ constexpr uint32_t PATH_SHOWN = 260;
 constexpr uint32_t ENCO_PROCESS_SSL = 9;
 constexpr uint32_t FILE_TYPE_CER = 5;
 constexpr uint32_t FILE_TYPE_CRL = 11;
+// Installation records and the boot configuration's pointer: the software
+// manager writes them, never a load.
+constexpr uint32_t FILE_TYPE_INS = 24;
 
 uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
 
@@ -221,7 +224,8 @@ bool destinationCheck_f(const cmdContextT *context, const loaderRequestT *load, 
         (load->destination == LOADER_DEST_NVS && nvsIsPresent() && loaderNvsDirExists(load->destFile) != 0))
         return loaderCmdRefuse(context, LOADER_MSG_FILE_EXISTS) != 0;
     uint32_t error = 0;
-    if (FileIfaceTypeFlag1Get(path, &error) == 0)
+    uint32_t type = 0;
+    if (FileIfaceTypeFlag1Get(path, &error) == 0 || (fileNameTypeGet(path, &type, nullptr) == 0 && type == FILE_TYPE_INS))
         return badName_f(context, path, PATH_SHOWN);
     return true;
 }
