@@ -22,6 +22,7 @@
 #include "ipg.h"
 #include "ipggui.h"
 #include "lacp.h"
+#include "loader.h"
 #include "if_table.h"
 #include "log.h"
 #include "logcmd.h"
@@ -426,7 +427,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  46 */ {},
     /*  47 */ {[] { asynShimInitialise(); }, nullptr, nullptr, nullptr, nullptr,
                asynGuiPageDispatch},
-    /*  48 */ {},
+    /*  48 */ {loaderInit, nullptr, nullptr, loaderPurge, nullptr, loaderGuiPage},
     /*  49 */ {},
     /*  50 */ {ospfInit, nullptr, ospfCfgWrite,
                [] {

@@ -55,8 +55,8 @@ inline constexpr uint32_t HTTP_CLIENT_OK = 0;
 // comes for it.
 inline constexpr uint32_t HTTP_CLIENT_NO_SESSION = 1;
 // The TCP connection could not be opened at once: the callback has already
-// been called with OPEN_FAILED during httpClientGet and the session is
-// gone; *session is none.
+// been called with OPEN_FAILED (or OPEN_CLOSED) during httpClientGet and
+// the session is gone; *session is none.
 inline constexpr uint32_t HTTP_CLIENT_NOT_OPENED = 2;
 
 // Zeroes the client's counters and empties its event queue. The HTTP

@@ -223,7 +223,7 @@ struct httpServerT {
     utlListT eventQueue;   // first in first out of httpEventT
 };
 
-// The HTTP client's counters; zero until the HTTP client fills them.
+// The HTTP client's counters, zeroed by httpClientInit.
 struct httpClientCountersT {
     uint32_t sessionsOpened;
     uint32_t sessionsClosed;
@@ -268,9 +268,9 @@ void httpDebugPrint(uint32_t bits, const char *format, ...);
 
 // The owners of the layer's sessions, registered by the module's start-up:
 // the server's event entry and its hook for a released session (which drops
-// the session's queued events), the HTTP client's event entry (none until an
-// HTTP client exists), the notification client's event entry and the timer
-// queue of its connections. An event for a missing entry is dropped.
+// the session's queued events), the HTTP client's event entry, the
+// notification client's event entry and the timer queue of its
+// connections. An event for a missing entry is dropped.
 struct httpSessionOwnersT {
     void (*serverEvent)(httpServerSessionT *session, uint32_t event);
     void (*serverReleased)(httpServerSessionT *session);

@@ -27,7 +27,7 @@ bool mustBeText_f()
 void ackDue_f()
 {
     ++loader_g.acksDue;
-    loaderWork_g |= LOADER_WORK_ACK;
+    loaderWorkSet(LOADER_WORK_ACK);
 }
 
 // A block of a direct write. Failures are stored for the service, which
@@ -112,7 +112,7 @@ void blockRead_f(const tftpEventT *event)
     *event->writeLength = count;
     loader_g.lastBlockLength = count;
     loader_g.byteCount += count;
-    loaderWork_g |= LOADER_WORK_SEND;
+    loaderWorkSet(LOADER_WORK_SEND);
 }
 
 }  // namespace

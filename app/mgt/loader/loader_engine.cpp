@@ -67,7 +67,6 @@ void loaderInit()
     utlTimerInit(&loader_g.delayTimer, UTL_TIMER_TICK_1S, loaderDelayExpired, 0);
     loader_g.status = LOADER_STATUS_IDLE;
     loader_g.requesterHandle = 0;
-    loader_g.install = {};
     loader_g.scp = {};
     transferClear_f();
     loaderWork_g = 0;

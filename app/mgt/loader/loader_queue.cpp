@@ -49,7 +49,7 @@ uint32_t loaderChunkQueue(const uint8_t *data, uint32_t length, uint32_t last)
         utlQueueAppend(&loader_g.queue, element);
     }
     loader_g.queueCount += count;
-    loaderWork_g |= LOADER_WORK_LINE;
+    loaderWorkSet(LOADER_WORK_LINE);
     return 0;
 }
 
@@ -69,7 +69,7 @@ void loaderChunkFree(loaderChunkT *chunk)
     if (loader_g.acksHeld != 0) {
         --loader_g.acksHeld;
         ++loader_g.acksDue;
-        loaderWork_g |= LOADER_WORK_ACK;
+        loaderWorkSet(LOADER_WORK_ACK);
     }
 }
 

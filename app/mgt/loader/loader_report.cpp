@@ -37,7 +37,7 @@ void asynRelease_f()
             ttyRawInputHandlerSet(tty, nullptr);
             ttyStateSet(tty, TTY_STATE_COMMAND);
             if (method == LOADER_METHOD_NONE)
-                ttyPromptModeSet(tty, LOADER_TTY_PROMPT_RESTORE);
+                ttyPromptModeSet(tty, TTY_PROMPT_RESTORE);
         }
         loader_g.current.asynPort = LOADER_ASYN_NONE;
     }
@@ -45,8 +45,7 @@ void asynRelease_f()
 }
 
 // The open file: one being written is deleted with its data, one being read
-// is closed. Without one, the installer's destination is deleted once it
-// has been created.
+// is closed. Without one, the installer's partly written image goes.
 void fileRelease_f()
 {
     if (loader_g.file != nullptr) {
@@ -56,10 +55,9 @@ void fileRelease_f()
             fileClose(loader_g.file);
         loader_g.file = nullptr;
         loader_g.fileWriting = 0;
-    } else if (loader_g.upload == 0 && loader_g.directWrite == 0 && loader_g.install.inCode != 0) {
+    } else if (loader_g.upload == 0 && loader_g.directWrite == 0) {
         loaderDestDelete();
     }
-    loader_g.install.inCode = 0;
 }
 
 }  // namespace
@@ -126,5 +124,5 @@ void loaderFailStore(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
     stored.a1 = a1;
     stored.a2 = a2;
     stored.a3 = a3;
-    loaderWork_g |= LOADER_WORK_FAIL;
+    loaderWorkSet(LOADER_WORK_FAIL);
 }

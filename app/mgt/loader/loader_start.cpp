@@ -193,8 +193,7 @@ void loaderScpFill(uint32_t upload)
 
 void loaderLoadStart()
 {
-    loader_g.install.inCode = 0;
-    loader_g.install.flashBusy = 0;
+    loaderTextLoadStart(loader_g.current.destination, loader_g.current.destFile);
     loader_g.upload = 0;
     loader_g.directWrite = 0;
     loader_g.last = {};

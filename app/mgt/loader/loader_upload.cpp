@@ -75,8 +75,7 @@ void loaderRemoteNameStrip(char *name)
 
 void loaderUploadStart()
 {
-    loader_g.install.inCode = 0;
-    loader_g.install.flashBusy = 0;
+    loaderTextLoadStart(loader_g.current.destination, loader_g.current.destFile);
     loader_g.upload = 1;
     loader_g.directWrite = 0;
     loader_g.last = {};

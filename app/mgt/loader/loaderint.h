@@ -1,7 +1,6 @@
 // The loader's own state, shared by its files: the request records, the
-// transfer engine's state with the text-form installer's part, the work
-// bits, the data queue and the operations the loader's files call on one
-// another. Other modules include loader.h.
+// transfer engine's state, the work bits, the data queue and the operations
+// the loader's files call on one another. Other modules include loader.h.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +8,13 @@
 #include "httpclnt.h"
 #include "loader.h"
 #include "loader_msg.h"
+#include "loader_text.h"
 #include "loader_transfer.h"
 #include "shim_file.h"
-#include "shim_nvs.h"
+#include "utlmsg.h"
 #include "utlqueue.h"
 #include "utltimer.h"
 
-struct fileLoaderFileT;
 struct ipDnsRequestT;
 struct ipDnsResultT;
 struct switchPktT;
@@ -48,10 +47,6 @@ inline constexpr uint32_t LOADER_LDAP_DELTACRL = 4;
 inline constexpr uint32_t LOADER_LDAP_XCERTPAIR = 5;
 
 inline constexpr uint32_t LOADER_ASYN_NONE = 128;
-// Prompt modes of an asyn port's terminal session: none while the loader
-// holds the port, the saved one back afterwards.
-inline constexpr uint32_t LOADER_TTY_PROMPT_NONE = 1;
-inline constexpr uint32_t LOADER_TTY_PROMPT_RESTORE = 100;
 inline constexpr uint32_t LOADER_KEY_ID_NONE = 0xFFFFFFFF;
 inline constexpr uint32_t LOADER_PROXY_PORT_DEFAULT = 80;
 inline constexpr uint32_t LOADER_HTTP_PORT = 80;
@@ -121,6 +116,16 @@ inline constexpr uint32_t LOADER_WORK_SEND = 0x400;       // TFTP upload: send t
 inline constexpr uint32_t LOADER_WORK_FAIL = 0x800;       // a callback stored a failure
 inline constexpr uint32_t LOADER_WORK_STOP = 0x1000;      // ZMODEM's end delay expired
 
+// Raises and clears bits of the work word.
+inline void loaderWorkSet(uint32_t bits)
+{
+    loaderWork_g = loaderWork_g | bits;
+}
+inline void loaderWorkClear(uint32_t bits)
+{
+    loaderWork_g = loaderWork_g & ~bits;
+}
+
 // A received piece of data: one pool buffer holding the queue links, the
 // pool's chain word (null), the data's place and length, the last flag and
 // the data. The installer takes data from `data` on and moves it forward.
@@ -157,55 +162,6 @@ struct loaderMessageT {
 // load, (0, the HTTP failure code) after a failed one.
 using loaderRequesterCallbackT = void (*)(uint32_t success, uint32_t code);
 
-// The text-form installer's state.
-inline constexpr uint32_t LOADER_LINE_SIZE = 520;         // 519 characters and the CR
-inline constexpr uint32_t LOADER_SRECORD_DATA_MAX = 252;
-inline constexpr uint32_t LOADER_IMAGE_HEADER_SIZE = 24;
-inline constexpr uint32_t LOADER_SEGMENT_HEADER_SIZE = 12;
-// Header-seen flags, by keyword.
-inline constexpr uint32_t LOADER_SEEN_TYPE = 0;
-inline constexpr uint32_t LOADER_SEEN_RELEASE = 1;
-inline constexpr uint32_t LOADER_SEEN_MODEL = 2;
-inline constexpr uint32_t LOADER_SEEN_SIZE = 3;
-inline constexpr uint32_t LOADER_SEEN_VERSION = 4;
-inline constexpr uint32_t LOADER_SEEN_COUNT = 5;
-
-struct loaderImageHeaderT {
-    uint32_t type;
-    uint32_t release1;
-    uint16_t release3;
-    uint16_t release2;
-    uint32_t version;
-    uint32_t model;
-    uint32_t segmentCount;
-};
-
-struct loaderSegmentT {
-    uint32_t index;
-    uint32_t start;
-    uint32_t length;
-};
-
-struct loaderInstallT {
-    char line[LOADER_LINE_SIZE];
-    uint16_t lineLength;
-    uint8_t seen[LOADER_SEEN_COUNT];
-    uint16_t inCode;        // set by STARTCODE
-    uint16_t flashBusy;     // a FLASH create or write is in progress
-    loaderImageHeaderT header;
-    uint32_t trailer;
-    loaderSegmentT segment;
-    uint32_t nextAddress;
-    uint32_t segmentHeaderAt;  // position of the current segment's header
-    uint32_t padFrom;          // position before padding
-    uint32_t recordAddress;    // the last S-record
-    uint32_t recordLength;
-    uint8_t recordData[LOADER_SRECORD_DATA_MAX];
-    nvsBlockT nvsBlock;               // destination NVS
-    fileLoaderFileT *flashFile;       // destination FLASH: the flash writer's file
-    uint32_t flashWriteLength;
-};
-
 // The engine's state, one per unit.
 struct loaderStateT {
     loaderRequestT defaults;
@@ -224,7 +180,6 @@ struct loaderStateT {
     uint32_t fileTypeResult; // fileNameTypeGet's result for the destination path (0 taken)
     uint32_t fileType;
     uint32_t fileText;       // the type's attribute (text flag)
-    loaderInstallT install;
     utlQueueT queue;         // loaderChunkT, oldest first
     uint32_t queueCount;
     fileDescT *file;         // destination (load) or source (upload)
@@ -334,18 +289,3 @@ void loaderDnsUploadCallback(const ipDnsResultT *result);
 // Method NONE: the asyn port's unedited input while typed text is loaded.
 uint32_t loaderAsynTextInput(uint32_t tty, uint32_t reserved, const switchPktT *chain);
 void loaderDelayExpired(uintptr_t argument);
-
-// ------------------------------- the text-form installer's steps (its files)
-
-// Work bit 0x1: builds at most one line from the queue and processes it
-// when complete; clears LOADER_WORK_LINE when the queue runs dry.
-void loaderLineStep();
-void loaderPad();            // 0x100
-void loaderSegmentNext();    // 0x4
-void loaderTrailerWrite();   // 0x8: sets 0x10
-void loaderHeaderWrite();    // 0x10: sets 0x40
-void loaderDestFinish();     // 0x40: sets 0x80
-// Deletes the partly written destination of a failed installer load.
-void loaderDestDelete();
-// The NVS block index recorded for the name in the NVS directory, 0 none.
-uint32_t loaderNvsDirExists(const char *name);

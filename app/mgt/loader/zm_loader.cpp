@@ -65,9 +65,7 @@ void zmLoaderFileDrop(zmSessionT *session)
     }
     if (session->queued != 0) {
         loaderQueueEmpty();
-        if (loader_g.install.inCode != 0)
-            loaderDestDelete();
-        loader_g.install.inCode = 0;
+        loaderDestDelete();
     }
 }
 
