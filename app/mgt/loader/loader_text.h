@@ -19,8 +19,6 @@
 #include "shim_file.h"
 #include "shim_nvs.h"
 
-struct utlQueueT;
-
 // This system's model number and the code its text-form files carry on
 // their MODEL line (the board's model code).
 inline constexpr uint32_t LOADER_MODEL_NUMBER = 9;
@@ -122,16 +120,22 @@ struct loaderTextT {
     uint32_t padPosition;        // the position before padding
     uint8_t dataSeen;            // the image holds data already
     loaderSRecordT record;       // the last S-record
+    uint8_t codeEnded;           // ENDCODE seen
+    uint8_t lastTaken;           // the data's last chunk has been used up
     // Destination.
     uint32_t destination;        // LOADER_DEVICE_*
     char fileName[FILE_NAME_MAX + 1];
-    const loaderDestOpsT *ops;   // nullptr until created
+    const loaderDestOpsT *ops;   // by the destination; a caller's own for tests
+    void *destContext;           // the caller's own destination's state
+    uint8_t created;             // the destination exists
     uint32_t position;           // where the next destination write lands
     nvsBlockT nvsBlock;
     fileLoaderFileT *flashFile;
     uint32_t flashWriteLength;
-    void *destContext;           // a destination of the caller's (tests, fuzzing)
-    uint32_t work;               // work bits raised by the last step
+    uint32_t flashMessage;       // the message of a failed flash create
+    // The outcome of the last step.
+    uint32_t work;               // work bits it raised
+    uintptr_t messageArgs[3];    // the arguments of the message that ends the load
 };
 extern loaderTextT loaderText_g;
 
@@ -156,24 +160,25 @@ void loaderDestFinish();    // 0x40, sets 0x80 when the image is complete
 // Deletes the partly written image of a failed load; nothing when none was
 // created.
 void loaderDestDelete();
-// The flash writer's completion callback (fileLoaderDoneT): clears the
-// flash-busy flag; a failure ends the load (262, 259 or 271).
+// The flash writer's completion callback (fileLoaderDoneT), its context
+// the installer's state: clears the flash-busy flag and keeps the outcome
+// (0, or 262, 259 or 271) for the create, which ends the load on a failure.
 void loaderFlashWriteDone(uint32_t event, void *context, uint32_t status);
 
 // The installer's steps on a state record of the caller's, for the service
 // steps above and for tests: 0, or the loader message that ends the load.
 // Work bits raised go to text->work.
 //
-// Builds one line into text->line from the data chunks of the queue, oldest
-// first: LOADER_LINE_COMPLETE with the chunks it used up unlinked and freed
-// (*freed counts them) and a chunk used in part moved past the line;
+// Builds one line into text->line from the chunks of the loader's data
+// queue, oldest first: LOADER_LINE_COMPLETE with the chunks it used up
+// freed (loaderChunkFree) and a chunk used in part moved past the line;
 // LOADER_LINE_DRY when the queue ran out first (the chunks stay as they
 // were, to build the line again once more data have come);
 // LOADER_LINE_TOO_LONG for a line beyond the buffer.
 inline constexpr uint32_t LOADER_LINE_COMPLETE = 0;
 inline constexpr uint32_t LOADER_LINE_DRY = 1;
 inline constexpr uint32_t LOADER_LINE_TOO_LONG = 2;
-uint32_t loaderLineBuild(loaderTextT *text, utlQueueT *queue, uint32_t *freed);
+uint32_t loaderLineBuild(loaderTextT *text);
 // Processes one complete line of length bytes (its CR included).
 uint32_t loaderLineProcess(loaderTextT *text, const char *line, uint32_t length);
 uint32_t loaderTextPad(loaderTextT *text);

@@ -1,4 +1,4 @@
-// The installer's state record and the calls by which the loader's engine
+// The installer's state record and the call by which the loader's engine
 // starts it for a load.
 #include <cstring>
 
@@ -6,10 +6,27 @@
 
 loaderTextT loaderText_g = {};
 
+namespace {
+
+const loaderDestOpsT *opsOf_f(uint32_t destination)
+{
+    switch (destination) {
+    case LOADER_DEVICE_NVS:
+        return &loaderDestNvsOps_g;
+    case LOADER_DEVICE_FLASH:
+        return &loaderDestFlashOps_g;
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
 void loaderTextLoadStart(uint32_t destination, const char *fileName)
 {
     loaderText_g = loaderTextT{};
     loaderText_g.destination = destination;
+    loaderText_g.ops = opsOf_f(destination);
     if (fileName != nullptr)
         std::strncpy(loaderText_g.fileName, fileName, sizeof loaderText_g.fileName - 1);
 }
