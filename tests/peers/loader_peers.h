@@ -254,13 +254,15 @@ inline std::string LoaderTransferEnd(loaderUnitT &u, size_t mark,
 
 // The value of SHOW LOADER's line `label` ("Status", "Bytes received", ...)
 // in the section that starts with `section` ("Defaults:", "Current Load:",
-// "Last Load:"); "(none)" when the section or the line is not shown.
+// "Last Load:"; "" for the whole text) up to its blank line; "(none)" when
+// the section or the line is not shown. Other displays' rows of the same
+// form ("  Label ..... value") are read so too.
 inline std::string LoaderShown(const std::string &show, const std::string &section, const std::string &label)
 {
     const size_t start = show.find(section);
     if (start == std::string::npos)
         return "(none)";
-    const size_t end = show.find("\r\n\r\n", start);
+    const size_t end = section.empty() ? std::string::npos : show.find("\r\n\r\n", start);
     const size_t line = show.find("\r\n  " + label + " .", start);
     if (line == std::string::npos || (end != std::string::npos && line > end))
         return "(none)";
