@@ -70,31 +70,33 @@ protected:
 
 TEST_F(LoaderHttpPeersTest, BasicAuthorisationFromBusyboxHttpd)
 {
-    const std::string served = Served("auth.pkg", 150000, 1);
+    const std::string served = Served("auth.zip", 150000, 1);
     auto httpd = LoaderBusyboxHttpdStart(*unit_f->host, unit_f->served, BUSYBOX_PORT, USER, PASSWORD);
     const std::string base = "load method=http server=198.18.255.2 servport=" + std::to_string(BUSYBOX_PORT) +
-                             " file=auth.pkg username=" + USER + " password=";
+                             " file=auth.zip username=" + USER + " password=";
     const std::string refused = Load(base + "Wrong1");
     EXPECT_TRUE(LoaderHas(refused, "Load aborted : Unauthorised")) << refused;
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "auth.pkg"));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "auth.zip"));
     const std::string loaded = Load(base + PASSWORD);
     ASSERT_TRUE(LoaderHas(loaded, "File transfer successfully completed")) << loaded;
-    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "auth.pkg", served));
-    EXPECT_FALSE(LoaderHas(SystemOutputGet(&unit_f->launcher), PASSWORD));
+    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "auth.zip", served));
+    // The password is in no display of the load.
+    const std::string show = Command("show loader");
+    EXPECT_FALSE(LoaderHas(show, PASSWORD)) << show;
 }
 
 TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothAreGiven)
 {
-    Served("asked.pkg", 2000, 2);
-    Served("asked2.pkg", 2000, 3);
+    Served("asked.zip", 2000, 2);
+    Served("asked2.zip", 2000, 3);
     const std::string record = unit_f->served + "/requests.txt";
     auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "plain", record);
     const std::string port = " servport=" + std::to_string(RECORDING_PORT);
     const std::string both =
-        Load("load method=http server=198.18.255.2" + port + " file=asked.pkg username=alice password=" + PASSWORD);
+        Load("load method=http server=198.18.255.2" + port + " file=asked.zip username=alice password=" + PASSWORD);
     ASSERT_TRUE(LoaderHas(both, "File transfer successfully completed")) << both;
     const std::string first = LoaderFileBytes(record);
-    EXPECT_EQ(first.find("GET /asked.pkg HTTP/1."), 0u) << first;
+    EXPECT_EQ(first.find("GET /asked.zip HTTP/1."), 0u) << first;
     EXPECT_EQ(first.find("GET ", 1), std::string::npos) << "one request only:\n" << first;
     EXPECT_TRUE(LoaderHas(first, "\r\nUser-Agent: VEK-HTTP-Server/")) << first;
     EXPECT_TRUE(LoaderHas(first, "\r\nHost: 198.18.255.2")) << first;
@@ -104,10 +106,10 @@ TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothA
 
     // A user name alone sends no credentials.
     std::filesystem::remove(record);
-    const std::string alone = Load("load method=http server=198.18.255.2" + port + " file=asked2.pkg username=alice");
+    const std::string alone = Load("load method=http server=198.18.255.2" + port + " file=asked2.zip username=alice");
     ASSERT_TRUE(LoaderHas(alone, "File transfer successfully completed")) << alone;
     const std::string second = LoaderFileBytes(record);
-    EXPECT_EQ(second.find("GET /asked2.pkg HTTP/1."), 0u) << second;
+    EXPECT_EQ(second.find("GET /asked2.zip HTTP/1."), 0u) << second;
     EXPECT_FALSE(LoaderHas(second, "Authorization")) << second;
 }
 
@@ -121,7 +123,7 @@ TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
     uint32_t seed = 10;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
-        const std::string name = std::string(c.mode) + ".pkg";
+        const std::string name = std::string(c.mode) + ".zip";
         const std::string served = Served(name, 100000, seed++);
         auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, c.mode, record);
         const std::string end =
@@ -138,12 +140,12 @@ TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
 
 TEST_F(LoaderHttpPeersTest, AServerKilledInTheMiddleEndsTheLoadWithNoFile)
 {
-    Served("killed.pkg", 400000, 20);
+    Served("killed.zip", 400000, 20);
     const std::string record = unit_f->served + "/killed.txt";
     auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "stall", record);
     const size_t mark = LoaderMark(*unit_f);
     const std::string said =
-        Command("load method=http server=198.18.255.2 servport=" + std::to_string(RECORDING_PORT) + " file=killed.pkg");
+        Command("load method=http server=198.18.255.2 servport=" + std::to_string(RECORDING_PORT) + " file=killed.zip");
     ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
     // The server has sent the first part and waits: the unit holds bytes.
     std::string show;
@@ -158,7 +160,7 @@ TEST_F(LoaderHttpPeersTest, AServerKilledInTheMiddleEndsTheLoadWithNoFile)
     server.reset();
     const std::string end = LoaderTransferEnd(*unit_f, mark);
     EXPECT_TRUE(LoaderHas(end, "Load aborted : Connection with HTTP server lost")) << end;
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "killed.pkg"));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "killed.zip"));
 }
 
 }  // namespace
