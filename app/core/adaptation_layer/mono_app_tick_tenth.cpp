@@ -1,10 +1,10 @@
 // The 100 ms step: run by the main loop for every 100 ms the tick counted,
 // it drives the 1 s, 10 s and 60 s steps of the modules.
 #include "if_table.h"
-#include "loader.h"
 #include "log.h"
 #include "mono_app_int.h"
 #include "sys.h"
+#include "tftp.h"
 #include "tm.h"
 #include "tty.h"
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "httpclnt.h"
 #include "utldtmsg.h"
 #include "utllist.h"
 #include "utltimer.h"
@@ -58,11 +59,19 @@ inline constexpr uint32_t HTTP_PARAM_NAME_SIZE = 30;     // 29 characters
 
 // ---------------------------------------------------------------- client sessions
 
-struct httpClientSessionT;
-// The HTTP client's user callback: (session, reason, data).
-using httpClientCallbackT = void (*)(httpClientSessionT *session, uint32_t reason, uint32_t data);
 // Called after a chain send that moved bytes: (session, bytes moved).
 using httpClientWindowFnT = void (*)(httpClientSessionT *session, uint32_t bytes);
+
+// How the HTTP client (kind 1) reads the body of a 200 response: its
+// framing, the length and what came so far, and the chunk decoder's place.
+struct httpClientBodyT {
+    uint32_t framing;          // HTTP_CLIENT_FRAMING_* of httpclntint.h
+    uint32_t contentLength;    // the Content-Length value, for that framing only
+    uint32_t contentReceived;  // body bytes delivered
+    uint32_t chunkPhase;       // chunked: where in the framing the next byte is
+    uint32_t chunkLeft;        // chunked: the size being read, then its data bytes left
+    uint32_t chunkDigits;      // chunked: hexadecimal digits of the size so far
+};
 
 // A connection the unit opens as a client (kinds 1 HTTP client, 3 proxy
 // client, 5 notification client). One unit of the client session free list.
@@ -87,6 +96,7 @@ struct httpClientSessionT {
     uintptr_t ownerWord[2];      // the owner's, 0 at creation
     utlTimerT timer;             // no-data timer
     httpClientWindowFnT windowCallback;
+    httpClientBodyT body;        // the HTTP client's
 };
 
 // ---------------------------------------------------------------- requests and responses

@@ -90,13 +90,25 @@ inline constexpr const char *HTTP_SRV_STATE_NAMES[HTTP_SRV_ST_COUNT] = {
     "PROC_CLOSE_REQ ", "PROC_KEEPUP_REQ", "CLOSING        ",
 };
 
-// Events of an HTTP client session (kind 1) the session layer raises.
+// Events of an HTTP client session (kind 1): the session layer raises
+// 0 to 4 and 13, httpClientGet 6, httpClientClose 7, the client itself 10
+// to 12 and 14; nothing raises 5, 8 and 9.
 inline constexpr uint32_t HTTP_CLT_EV_TCP_BUFFER_RX = 0;
 inline constexpr uint32_t HTTP_CLT_EV_TCP_ESTABLISH = 1;
 inline constexpr uint32_t HTTP_CLT_EV_TCP_FAIL = 2;
 inline constexpr uint32_t HTTP_CLT_EV_TCP_CLOSE = 3;
 inline constexpr uint32_t HTTP_CLT_EV_TCP_MSG_SENT = 4;
+inline constexpr uint32_t HTTP_CLT_EV_DOMAIN_URL_REQUEST = 5;
+inline constexpr uint32_t HTTP_CLT_EV_IP_URL_REQUEST = 6;
+inline constexpr uint32_t HTTP_CLT_EV_CLOSE_REQUEST = 7;
+inline constexpr uint32_t HTTP_CLT_EV_DNS_LOOKUP_OK = 8;
+inline constexpr uint32_t HTTP_CLT_EV_DNS_LOOKUP_FAIL = 9;
+inline constexpr uint32_t HTTP_CLT_EV_HEADER_RX = 10;
+inline constexpr uint32_t HTTP_CLT_EV_STATUS_RX = 11;
+inline constexpr uint32_t HTTP_CLT_EV_CONTENT_RX = 12;
 inline constexpr uint32_t HTTP_CLT_EV_RESP_TIMEOUT = 13;
+inline constexpr uint32_t HTTP_CLT_EV_RESP_BAD = 14;
+inline constexpr uint32_t HTTP_CLT_EV_COUNT = 15;
 
 // Events of a notification client session (kind 5) the session layer raises.
 inline constexpr uint32_t HTTP_NTF_EV_TCP_ESTABLISHED = 0;
@@ -211,7 +223,7 @@ struct httpServerT {
     utlListT eventQueue;   // first in first out of httpEventT
 };
 
-// The HTTP client's counters; zero until the HTTP client fills them.
+// The HTTP client's counters, zeroed by httpClientInit.
 struct httpClientCountersT {
     uint32_t sessionsOpened;
     uint32_t sessionsClosed;
@@ -251,16 +263,14 @@ extern utlFreeListT httpEventFreeList_g;  // server and notification events
 uint32_t httpDebugOn(uint32_t bits);
 // Prints to the debug handle while any of the bits is set.
 void httpDebugPrint(uint32_t bits, const char *format, ...);
-// The HTTP client's start: zeroes its counters.
-void httpClientInit();
 
 // ---------------------------------------------------------------- http-core: httpsess*.cpp
 
 // The owners of the layer's sessions, registered by the module's start-up:
 // the server's event entry and its hook for a released session (which drops
-// the session's queued events), the HTTP client's event entry (none until an
-// HTTP client exists), the notification client's event entry and the timer
-// queue of its connections. An event for a missing entry is dropped.
+// the session's queued events), the HTTP client's event entry, the
+// notification client's event entry and the timer queue of its
+// connections. An event for a missing entry is dropped.
 struct httpSessionOwnersT {
     void (*serverEvent)(httpServerSessionT *session, uint32_t event);
     void (*serverReleased)(httpServerSessionT *session);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const httpSessionOwnersT OWNERS_f{httpServerEventPost, httpServerEventsRemove, nullptr,
+const httpSessionOwnersT OWNERS_f{httpServerEventPost, httpServerEventsRemove, httpClientEventPost,
                                   httpNotifyClientHandleEvent, &httpNotifyTimerQueue_g};
 
 // Records that requests from the wire fill come from bounded lists, so that

@@ -25,5 +25,3 @@ void httpDebugPrint(uint32_t bits, const char *format, ...)
     utlPrintV(httpDebug_g.handle, format, arguments);
     va_end(arguments);
 }
-
-void httpClientInit() { httpClientCounters_g = httpClientCountersT{}; }

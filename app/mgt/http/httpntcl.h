@@ -72,7 +72,7 @@ uint32_t httpNotifyClientSessionStop(httpNotifySessionT *session);
 // Asks the exchange to close (event 5).
 void httpNotifyClientAbortUrlRequest(httpClientSessionT *client);
 // The user callback the session layer keeps for these clients.
-void httpNotifyClientCallback(httpClientSessionT *client, uint32_t reason, uint32_t data);
+void httpNotifyClientCallback(httpClientSessionT *client, uint32_t reason, uintptr_t data);
 // The NOTIFY message for a subscriber and body, or none.
 utlDtmsgT *httpNotifyClientHeaderGenerate(const httpNotifySubscriberT *subscriber, const utlDtmsgT *body);
 // Sessions not yet stopped (for displays and tests).

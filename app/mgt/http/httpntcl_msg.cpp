@@ -121,7 +121,7 @@ void httpNotifyClientDetach(httpClientSessionT *client)
         httpNotifyClientAbortUrlRequest(client);
 }
 
-void httpNotifyClientCallback(httpClientSessionT *, uint32_t, uint32_t)
+void httpNotifyClientCallback(httpClientSessionT *, uint32_t, uintptr_t)
 {
     httpNotifyTrace(FILE_NAME, __LINE__, "httpNotifyClientCallback");
 }

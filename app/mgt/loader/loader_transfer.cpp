@@ -1,24 +1,29 @@
-// The end of a loader's file transfer: the message recorded in the
-// transfer's record and shown on its output handle.
+// The end of a loader's file transfer by SCP: the message recorded in the
+// transfer's record, and for the engine's own transfer the end of its load.
 #include "loader_transfer.h"
 
-#include "utlprint.h"
-#include "utlsprint.h"
+#include "loaderint.h"
+#include "utlmsg.h"
 
 namespace {
 
-const char *messageFormat_f(uint32_t number)
+// SCP's end of the engine's transfer: a start that SSH refused leaves the
+// status as it was; a running one ends Complete or Aborted.
+void engineEnd_f(uint32_t number, const char *text)
 {
-    switch (number) {
-    case LOADER_MSG_TRANSFER_DONE:
-        return "File transfer successfully completed";
-    case LOADER_MSG_NOT_STARTED:
-        return "Load not started : %s";
-    case LOADER_MSG_ABORTED:
-        return "Load aborted : %s";
-    default:
-        return "%s";
+    const auto argument = reinterpret_cast<uintptr_t>(text != nullptr ? text : "");
+    loader_g.scp.sshSession = 0;
+    if (loader_g.status != LOADER_STATUS_LOADING || loader_g.current.method != LOADER_METHOD_SCP) {
+        loaderReport(UTL_MSG_SEVERITY_ERROR, number, argument);
+        return;
     }
+    if (number == LOADER_MSG_TRANSFER_OK) {
+        loader_g.byteCount = loader_g.scp.bytesDone;
+        loader_g.status = LOADER_STATUS_COMPLETE;
+        loaderReport(UTL_MSG_SEVERITY_INFO, number);
+        return;
+    }
+    loaderLoadFail(number, argument);
 }
 
 }  // namespace
@@ -26,9 +31,12 @@ const char *messageFormat_f(uint32_t number)
 void loaderTransferReport(loaderTransferT *transfer, uint32_t number, const char *text)
 {
     transfer->reportNumber = number;
-    utlSnprint(transfer->reportText, sizeof transfer->reportText, messageFormat_f(number),
-               text != nullptr ? text : "");
-    utlPrint(transfer->outputHandle, "\r\n%s\r\n", transfer->reportText);
+    const auto argument = reinterpret_cast<uintptr_t>(text != nullptr ? text : "");
+    loaderMsgText(transfer->reportText, sizeof transfer->reportText, number, argument);
+    if (transfer == &loader_g.scp)
+        engineEnd_f(number, text);
+    else
+        loaderMsgPrint(transfer->outputHandle, loaderMsgSeverity(number), number, argument);
 }
 
 void loaderTransferReset(loaderTransferT *transfer, uint32_t number, const char *text)

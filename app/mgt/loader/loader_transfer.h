@@ -6,11 +6,7 @@
 #include <cstdint>
 
 #include "file_interface.h"
-
-// The loader's messages of a transfer's end.
-inline constexpr uint32_t LOADER_MSG_TRANSFER_DONE = 270;  // "File transfer successfully completed"
-inline constexpr uint32_t LOADER_MSG_NOT_STARTED = 297;    // "Load not started : %s"
-inline constexpr uint32_t LOADER_MSG_ABORTED = 298;        // "Load aborted : %s"
+#include "loader_msg.h"
 
 // Load statuses of a transfer.
 inline constexpr uint16_t LOADER_STATUS_IN_PROGRESS = 2;
@@ -50,7 +46,8 @@ struct loaderTransferT {
 };
 
 // Records the end of the transfer with the loader's message (its "%s"
-// filled with text) and shows it on the transfer's output handle.
+// filled with text) and shows it on the transfer's output handle; the
+// engine's own transfer ends the engine's load with it.
 void loaderTransferReport(loaderTransferT *transfer, uint32_t number, const char *text);
 // The transfer ends before it ran: status failed, no session, and the
 // report as loaderTransferReport makes it.

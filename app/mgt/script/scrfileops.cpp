@@ -18,8 +18,7 @@ int32_t open_f(const char *name, uint32_t flags, fileDescT **file)
 // WAITLOAD holds while a load waits or runs.
 bool loadInProgress_f()
 {
-    const uint32_t state = loaderLoadInProgressGet();
-    return state == LOADER_STATE_WAITING || state == LOADER_STATE_LOADING;
+    return loaderIsBusy() != 0;
 }
 
 // The flash file system of this unit never reports itself busy.

@@ -36,3 +36,6 @@ void sshServerDisable(uint32_t handle);
 
 // Starts the loader's SCP transfer: 1 when an SSH client session was opened.
 uint32_t sshScpStart(loaderTransferT *transfer);
+// Gives up the loader's SCP transfer: its session is closed and the
+// transfer's end is not reported (the loader reports the abort itself).
+void sshScpAbort(loaderTransferT *transfer);

@@ -93,6 +93,16 @@ uint32_t sshScpStart(loaderTransferT *loader)
     return 1;
 }
 
+void sshScpAbort(loaderTransferT *loader)
+{
+    sshSessionT *session = loader->sshSession != 0 ? sshSessionGet(loader->sshSession) : nullptr;
+    loader->sshSession = 0;
+    if (session == nullptr || session->scp == nullptr || session->scp->loader != loader)
+        return;
+    session->scp->loader = nullptr;
+    sshScpClose(session, SCP_ERR_CLIENT, "transfer aborted by the loader");
+}
+
 uint32_t sshScpClientRun(sshSessionT *session)
 {
     scpInfoT *scp = session->scp;

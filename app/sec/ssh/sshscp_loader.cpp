@@ -50,7 +50,7 @@ void sshScpLoaderEnd(scpInfoT *scp, uint32_t statusBefore, const char *reason)
     if (loader == nullptr)
         return;
     if (scp->loadStatus == SCP_LOAD_COMPLETED) {
-        loaderTransferReport(loader, LOADER_MSG_TRANSFER_DONE, nullptr);
+        loaderTransferReport(loader, LOADER_MSG_TRANSFER_OK, nullptr);
     } else {
         const char *text = reason != nullptr && reason[0] != '\0' ? reason : reasonFallback_f(scp);
         loaderTransferReport(loader, statusBefore < SCP_LOAD_IN_PROGRESS ? LOADER_MSG_NOT_STARTED : LOADER_MSG_ABORTED,

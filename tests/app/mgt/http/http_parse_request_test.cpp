@@ -73,6 +73,9 @@ TEST_F(httpParseRequestTest, ARequestIsCompleteWhenItsHeaderBlockAndContentLengt
         {post + "abc", 0},
         {post + "abcde", 1},
         {post + "abcdeGET", 1},
+        // Field names in any letter case.
+        {"POST /x HTTP/1.1\r\nCONTENT-LENGTH: 5\r\n\r\nabc", 0},
+        {"POST /x HTTP/1.1\r\ncontent-length: 5\r\n\r\nabcde", 1},
         // The next request's Content-Length is not this one's.
         {"GET / HTTP/1.1\r\n\r\nPOST / HTTP/1.1\r\nContent-Length: 50\r\n\r\n", 1},
         // Bodies that cannot be framed: complete at once, to be refused.
@@ -94,6 +97,7 @@ TEST_F(httpParseRequestTest, ContentLengthTakesNineDigitsAndAnythingElseIsBad)
         {"Content-Length: 0\r\n", 0},
         {"Content-Length: 20\r\n", 20},
         {"content-length:7 \r\n", 7},
+        {"CONTENT-LENGTH: 8\r\n", 8},
         {"Content-Length: 999999999\r\n", 999999999},
         {"Content-Length: 1234567890\r\n", HTTP_CONTENT_LENGTH_BAD},
         {"Content-Length: 0000000005\r\n", HTTP_CONTENT_LENGTH_BAD},

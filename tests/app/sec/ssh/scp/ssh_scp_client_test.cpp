@@ -174,7 +174,7 @@ TEST_F(scpClientTest, TheLoaderFetchesAFileFromAServer)
     ASSERT_EQ(sshScpStart(&loader), 1u);
     EXPECT_NE(loader.sshSession, 0u);
     Finish(loader);
-    EXPECT_EQ(loader.reportNumber, LOADER_MSG_TRANSFER_DONE) << loader.reportText;
+    EXPECT_EQ(loader.reportNumber, LOADER_MSG_TRANSFER_OK) << loader.reportText;
     EXPECT_EQ(loader.loadStatus, LOADER_STATUS_COMPLETED);
     EXPECT_EQ(loader.totalSize, bytes.size());
     EXPECT_EQ(loader.bytesDone, bytes.size());
@@ -188,7 +188,7 @@ TEST_F(scpClientTest, TheLoaderSendsAFileAndHearsTheServersRefusal)
     loaderTransferT loader = Transfer(1, "mine.cfg", "theirs.cfg");
     ASSERT_EQ(sshScpStart(&loader), 1u);
     Finish(loader);
-    EXPECT_EQ(loader.reportNumber, LOADER_MSG_TRANSFER_DONE) << loader.reportText;
+    EXPECT_EQ(loader.reportNumber, LOADER_MSG_TRANSFER_OK) << loader.reportText;
     EXPECT_EQ(Content("flash:theirs.cfg"), "sent by the loader");
 
     // The server refuses a name that leaves its flash root.

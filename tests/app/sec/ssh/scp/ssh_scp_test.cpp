@@ -449,7 +449,7 @@ TEST_F(scpTest, TheLoaderFollowsAClientDownloadToItsEnd)
     EXPECT_EQ(loader.bytesDone, 5u);
     Piece(std::string(1, '\0'));
     EXPECT_EQ(loader.loadStatus, LOADER_STATUS_COMPLETED);
-    EXPECT_EQ(loader.reportNumber, LOADER_MSG_TRANSFER_DONE);
+    EXPECT_EQ(loader.reportNumber, LOADER_MSG_TRANSFER_OK);
     EXPECT_EQ(loader.sshSession, 0u);
     EXPECT_EQ(Content("flash:got.cfg"), "12345");
 
