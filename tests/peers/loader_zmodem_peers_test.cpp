@@ -4,8 +4,10 @@
 // stored as sent (read back with UPLOAD into rz), a file already on the
 // unit skipped and left as it was while the next one is taken, a sender
 // killed in the middle of a file (its partial file removed), boot.cfg sent
-// to rz; after each transfer the port is a terminal again. One unit for the
-// file (loader_peers.h), as root with lrzsz installed; skipped otherwise.
+// to rz; typed text (method NONE) up to Control-Z stored as typed, a byte
+// that is no text refused; after each transfer the port is a terminal
+// again. One unit for the file (loader_peers.h), as root with lrzsz
+// installed; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -217,6 +219,35 @@ TEST_F(LoaderZmodemPeersTest, BootCfgIsReceivedByRzAsStored)
     EXPECT_EQ(stored, LOADER_BOOT_CONFIG);
     EXPECT_EQ(Upload("boot.cfg", Directory("cfg")), stored);
     EXPECT_TRUE(LoaderPortLoginAnswers(&port_, PORT_LIMIT));
+}
+
+// Method NONE: the text typed on the port up to Control-Z becomes the
+// file; a byte that is no text ends the load with no file left.
+TEST_F(LoaderZmodemPeersTest, TypedTextUpToControlZBecomesTheFile)
+{
+    const std::string text = "# typed on port 1\r\nset system name=typed\r\n\r\n";
+    size_t from = ConsoleAt();
+    std::string shown = Command("load method=none asyn=1 destination=flash file=typed.cfg");
+    EXPECT_TRUE(Has(shown, "Load initiated")) << shown;
+    ASSERT_TRUE(SystemPortWrite(&port_, text));
+    ASSERT_TRUE(SystemPortWrite(&port_, "\x1a"));
+    EXPECT_TRUE(LoaderConsoleWait(&unit_f->launcher, TRANSFER_OK, from, COMMAND_LIMIT)) << ConsoleFrom(from);
+    std::string stored;
+    EXPECT_TRUE(LoaderVolumeFile(*unit_f, "flash", "typed.cfg", &stored));
+    EXPECT_EQ(stored, text);
+    EXPECT_TRUE(LoaderPortLoginAnswers(&port_, PORT_LIMIT));
+
+    from = ConsoleAt();
+    shown = Command("load method=none asyn=1 destination=flash file=binary.cfg");
+    EXPECT_TRUE(Has(shown, "Load initiated")) << shown;
+    ASSERT_TRUE(SystemPortWrite(&port_, "set system name=typed\r\n\x01\x02\x03\r\n"));
+    EXPECT_TRUE(LoaderConsoleWait(&unit_f->launcher, "File contents invalid", from, COMMAND_LIMIT))
+        << ConsoleFrom(from);
+    EXPECT_FALSE(Has(ConsoleFrom(from), TRANSFER_OK)) << ConsoleFrom(from);
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "binary.cfg"));
+    EXPECT_TRUE(TestWaitUntil([&] { return static_cast<bool>(LoaderPortLoginAnswers(&port_, 2s)); }, PORT_LIMIT,
+                              200ms))
+        << port_.text;
 }
 
 }  // namespace
