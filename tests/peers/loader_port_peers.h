@@ -18,6 +18,7 @@
 
 #include "loader_servers.h"
 #include "system_port.h"
+#include "system_session.h"
 #include "system_unit.h"
 #include "test_netns.h"
 #include "test_unit.h"
@@ -75,6 +76,36 @@ inline bool LoaderConsoleWait(systemProcessT *console, const std::string &text, 
 {
     return TestWaitUntil([&] { return SystemOutputGet(console).find(text, from) != std::string::npos; }, limit,
                          std::chrono::milliseconds(100));
+}
+
+inline constexpr char LOADER_ZMODEM_BANNER[] = "\r\n\r\nRouter ready to begin ZMODEM file transfers ... \r\n";
+
+// LOAD by ZMODEM into flash typed at the console, the ready banner awaited
+// on port 1.
+inline ::testing::AssertionResult LoaderZmodemLoadStart(systemProcessT *console, systemPortT *port,
+                                                        std::chrono::milliseconds limit)
+{
+    SystemPortRead(port);
+    const size_t from = port->text.size();
+    const std::string shown = SystemCommand(console, "load method=zmodem asyn=1 destination=flash", limit);
+    if (!SystemPortWait(port, LOADER_ZMODEM_BANNER, from, limit))
+        return ::testing::AssertionFailure() << "no ZMODEM banner on port 1 after:\n"
+                                             << shown << "\nport 1:\n"
+                                             << port->text.substr(from);
+    return ::testing::AssertionSuccess();
+}
+
+// sz sends the files of `dir` in one batch over port 1; its exit status
+// (-1 when it did not end within the limit) and its words.
+inline int LoaderZmodemSend(const std::string &board, const std::string &dir, const std::vector<std::string> &names,
+                            std::chrono::milliseconds limit, std::string *words)
+{
+    std::vector<std::string> program = {"sz", "-b"};
+    program.insert(program.end(), names.begin(), names.end());
+    auto sender = LoaderPortProgram(board, dir, program);
+    int status = -1;
+    sender->Wait(limit, &status, words);
+    return status;
 }
 
 // Port 1's terminal session answers a carriage return with its login

@@ -30,7 +30,6 @@ constexpr auto TRANSFER_LIMIT = 90s;
 // A receiver whose sender went silent counts its data retries on the
 // ZMODEM time-out before it gives up: generous, a loaded machine included.
 constexpr auto SILENT_SENDER_LIMIT = 300s;
-constexpr char BANNER[] = "\r\n\r\nRouter ready to begin ZMODEM file transfers ... \r\n";
 constexpr char SESSION_OVER[] = "ZMODEM, session over";
 constexpr char SENDER_GONE[] = "ZMODEM, the sending host has closed the connection\r\nor is not responding";
 constexpr char TRANSFER_OK[] = "File transfer successfully completed";
@@ -86,25 +85,11 @@ protected:
         return dir;
     }
 
-    // LOAD by ZMODEM into flash from the console, the banner awaited on
-    // the port.
-    void LoadStart()
-    {
-        SystemPortRead(&port_);
-        const size_t from = port_.text.size();
-        const std::string shown = Command("load method=zmodem asyn=1 destination=flash");
-        ASSERT_TRUE(SystemPortWait(&port_, BANNER, from, PORT_LIMIT)) << shown << "\nport 1:\n" << port_.text.substr(from);
-    }
+    void LoadStart() { ASSERT_TRUE(LoaderZmodemLoadStart(&unit_f->launcher, &port_, PORT_LIMIT)); }
 
-    // sz sends the files of `dir` in one batch; its exit status.
     static int Send(const std::string &dir, const std::vector<std::string> &names, std::string *words)
     {
-        std::vector<std::string> program = {"sz", "-b"};
-        program.insert(program.end(), names.begin(), names.end());
-        auto sender = LoaderPortProgram(unit_f->board, dir, program);
-        int status = -1;
-        sender->Wait(TRANSFER_LIMIT, &status, words);
-        return status;
+        return LoaderZmodemSend(unit_f->board, dir, names, TRANSFER_LIMIT, words);
     }
 
     // UPLOAD of the unit's file by ZMODEM, received by rz into a new
