@@ -37,6 +37,7 @@ void transferClear_f()
     loader_g.httpFailure = 0;
     loader_g.ldapSession = 0;
     loader_g.ldapResult = 0;
+    loader_g.dnsLookup = 0;
     loader_g.tftpSession = -1;
     loader_g.acksDue = 0;
     loader_g.acksHeld = 0;

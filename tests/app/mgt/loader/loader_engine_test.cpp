@@ -329,16 +329,39 @@ TEST_F(LoaderEngineTest, TftpStartRefusedAndNamesNeedingANameServer)
     EXPECT_EQ(seen_f.dnsTypes[0], IP_DNS_TYPE_A);
     EXPECT_TRUE(seen_f.tftpStarts.empty());
     ipDnsResultT result{};
+    result.handle = loader_g.dnsLookup;
     result.status = IP_DNS_STATUS_IPV4_FAILED;
     loaderDnsLoadCallback(&result);
     ASSERT_EQ(seen_f.dnsTypes.size(), 2u);
     EXPECT_EQ(seen_f.dnsTypes[1], IP_DNS_TYPE_AAAA) << "no IPv4 address: the IPv6 one is asked for";
+    result.handle = loader_g.dnsLookup;
     result.status = IP_DNS_STATUS_IPV4_OK;
     result.ipv4 = SERVER;
     loaderDnsLoadCallback(&result);
     ASSERT_EQ(seen_f.tftpStarts.size(), 1u);
     EXPECT_EQ(seen_f.tftpStarts[0].serverAddress, SERVER);
     EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    loaderLoadFail(0);
+
+    // The answer to the look-up of a load that was reset meanwhile must not
+    // start the next load against the old server.
+    Load(LOADER_METHOD_TFTP, "f.pkg", "f.pkg", 0);
+    UtlStringCopyBounded(loader_g.current.serverName, "old.example", LOADER_HOST_MAX);
+    loaderLoadStart();
+    ipDnsResultT stale{};
+    stale.handle = loader_g.dnsLookup;
+    stale.status = IP_DNS_STATUS_IPV4_OK;
+    stale.ipv4 = 0xC6120066;
+    loaderLoadAbort(LOADER_MSG_RESET);
+    Load(LOADER_METHOD_TFTP, "f.pkg", "f.pkg", 0);
+    UtlStringCopyBounded(loader_g.current.serverName, "new.example", LOADER_HOST_MAX);
+    loaderLoadStart();
+    loaderDnsLoadCallback(&stale);
+    EXPECT_EQ(seen_f.tftpStarts.size(), 1u) << "the stale answer starts nothing";
+    result.handle = loader_g.dnsLookup;
+    loaderDnsLoadCallback(&result);
+    ASSERT_EQ(seen_f.tftpStarts.size(), 2u);
+    EXPECT_EQ(seen_f.tftpStarts[1].serverAddress, SERVER);
 }
 
 TEST_F(LoaderEngineTest, HttpLoadWritesTheBodyAndEndsWithItsMessage)
