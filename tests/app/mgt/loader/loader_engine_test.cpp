@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_test_unit.h"
+#include "guiobject.h"
 #include "ip.h"
 #include "ip_capture.h"
 #include "ipg.h"
@@ -700,6 +701,42 @@ TEST_F(LoaderEngineTest, ScpLoadEndsAsSshReportsItAndAbortClosesTheSession)
     loaderLoadStart();
     EXPECT_EQ(loader_g.status, LOADER_STATUS_IDLE);
     EXPECT_STREQ(loader_g.last.text, "Load not started : Connection refused");
+}
+
+// The GUI's objects of module 48: the defaults (1) and the current load
+// with its progress (2).
+TEST_F(LoaderEngineTest, GuiObjectsShowTheDefaultsAndTheLoadsProgress)
+{
+    guiGetInitialise();
+    loader_g.defaults.delay = 12;
+    Load(LOADER_METHOD_HTTP, "g.pkg", "g.pkg");
+    loaderLoadStart();
+    Http(HTTP_CLIENT_REASON_HEADER_OK, 8);
+    Http(HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(Body("abc")));
+    ASSERT_EQ(guiGetCreateObjectList(LOADER_MODULE_ID, 2, nullptr), 1u);
+    const guiObjectListT *list = guiObjectListFind(LOADER_MODULE_ID, 2);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->objects, nullptr);
+    auto field = [&](uint16_t id) {
+        const guiFieldT *found = guiObjectFieldFind(list->objects, id);
+        return std::string(found != nullptr ? found->text : "(none)");
+    };
+    EXPECT_EQ(field(1), "4") << "method HTTP";
+    EXPECT_EQ(field(2), "g.pkg");
+    EXPECT_EQ(field(5), "198.18.0.2");
+    EXPECT_EQ(field(16), "198");
+    EXPECT_EQ(field(19), "2");
+    EXPECT_EQ(field(12), "2") << "Loading";
+    EXPECT_EQ(field(14), "3");
+    EXPECT_EQ(field(15), "8");
+    EXPECT_EQ(field(30), "37") << "3 of 8 bytes";
+    ASSERT_EQ(guiGetCreateObjectList(LOADER_MODULE_ID, 1, nullptr), 1u);
+    const guiObjectListT *defaults = guiObjectListFind(LOADER_MODULE_ID, 1);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_STREQ(guiObjectFieldFind(defaults->objects, 11)->text, "12");
+    EXPECT_EQ(guiObjectFieldFind(defaults->objects, 12), nullptr) << "no status in the defaults";
+    EXPECT_EQ(loaderGuiPage(3), 0u);
+    guiGetInitialise();
 }
 
 }  // namespace
