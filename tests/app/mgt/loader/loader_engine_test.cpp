@@ -383,6 +383,16 @@ TEST_F(LoaderEngineTest, HttpLoadWritesTheBodyAndEndsWithItsMessage)
     EXPECT_EQ(Content("flash:q201.pkg"), "0123456789");
     EXPECT_STREQ(loader_g.last.text, "File transfer successfully completed");
     EXPECT_EQ(seen_f.httpCloses, 0u) << "a session that gave its final callback is not closed again";
+
+    // An empty file is a file: it stays on the volume after its close.
+    Load(LOADER_METHOD_HTTP, "empty.cfg", "empty.cfg");
+    loaderLoadStart();
+    Http(HTTP_CLIENT_REASON_HEADER_OK, 0);
+    Http(HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(Body("")));
+    Http(HTTP_CLIENT_REASON_DONE);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+    EXPECT_TRUE(fileExists("flash:empty.cfg"));
+    fileDelete("flash:empty.cfg");
 }
 
 TEST_F(LoaderEngineTest, HttpFailuresEndAbortedWithNoFile)
