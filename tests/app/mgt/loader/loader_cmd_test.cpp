@@ -17,6 +17,7 @@
 #include "loader_text.h"
 #include "tftp.h"
 #include "shim_file.h"
+#include "shim_nvs.h"
 
 namespace {
 
@@ -165,6 +166,11 @@ TEST_F(loaderCmdTest, ShowLoaderRowsOfTheInitialDefaultsAndOfEverySetting)
           Row("LDAP Attribute", "CRL = certificateRevocationList"), Row("File", "ca.crl")})
         EXPECT_TRUE(Has(shown, row)) << row << shown;
     EXPECT_FALSE(Has(shown, SECRET));
+    // Nor does the command log keep it.
+    cmdDriverLineT how;
+    const cmdDriverResultT set = cmdDriverRun(std::string("set loader password=") + SECRET + "2", how);
+    for (const logRecordedT &record : set.logs)
+        EXPECT_FALSE(Has(record.text, SECRET)) << record.text;
 }
 
 TEST_F(loaderCmdTest, ServerTextsAddressesNamesAndTheDefaultKeyword)
@@ -416,6 +422,29 @@ TEST_F(loaderCmdTest, ShowPatchListsHeadersAndDeletePatchRemovesThem)
     EXPECT_TRUE(Has(Command("delete patch=flash:p1.pat"), OK));
     EXPECT_FALSE(fileExists("flash:p1.pat"));
     EXPECT_TRUE(Has(Command("delete patch=flash:p1.pat"), "Patch flash:p1.pat not found"));
+}
+
+TEST_F(loaderCmdTest, PatchesInTheNvsDirectoryAreListedAndDeletedWithTheirBlock)
+{
+    if (!nvsIsPresent())
+        GTEST_SKIP() << "the board model has no NVS";
+    fileDeleteMatching("flash:*.paz");
+    nvsBlockT block{};
+    block.blockId = LOADER_NVS_BLOCK_ID;
+    block.index = 5;
+    block.creatorCode = LOADER_NVS_CREATOR;
+    block.size = LOADER_IMAGE_HEADER_SIZE;
+    const std::string header = PatchHeader();
+    ASSERT_EQ(nvsBlockCreate(&block, 1), 0u);
+    ASSERT_EQ(nvsBlockWrite(&block, header.data(), static_cast<uint32_t>(header.size())), 0u);
+    ASSERT_EQ(loaderNvsDirAdd("np.pat", 5), 0u);
+
+    const std::string shown = Command("show patch");
+    EXPECT_TRUE(std::regex_search(shown, std::regex("np\\.pat {8}  NVS {6}  24 {6}  7\\.8\\.9-3\r\n"))) << shown;
+    EXPECT_TRUE(Has(Command("delete patch=nvs:np.pat"), OK));
+    EXPECT_EQ(loaderNvsDirExists("np.pat"), 0u);
+    EXPECT_NE(nvsBlockOpen(&block), 0u);
+    EXPECT_TRUE(Has(Command("show patch"), "No patches found"));
 }
 
 }  // namespace
