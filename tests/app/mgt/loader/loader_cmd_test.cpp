@@ -13,6 +13,7 @@
 #include "cmd_driver.h"
 #include "file_test_unit.h"
 #include "ip.h"
+#include "ipgip.h"
 #include "loader_cmd.h"
 #include "loader_text.h"
 #include "tftp.h"
@@ -29,6 +30,8 @@ bool Has(const std::string &text, const std::string &part) { return text.find(pa
 
 // What the engine asked of the stand-in transports.
 struct seenT {
+    std::vector<std::string> tftpNames;
+    std::vector<uint32_t> tftpWrites;
     std::vector<std::string> httpPaths;
     std::vector<uint32_t> httpAddresses;
     std::vector<uint32_t> httpPorts;
@@ -36,9 +39,11 @@ struct seenT {
 };
 seenT seen_f;
 
-int32_t tftpStart_f(const tftpStartParamsT *)
+int32_t tftpStart_f(const tftpStartParamsT *params)
 {
     ++seen_f.tftpStarts;
+    seen_f.tftpNames.emplace_back(params->fileName);
+    seen_f.tftpWrites.push_back(params->direction);
     return 0;
 }
 int32_t tftpIndex_f(uint32_t) { return TFTP_RESULT_OK; }
@@ -390,6 +395,69 @@ TEST_F(loaderCmdTest, UploadRefusalsAndTheNamesItStartsWith)
     ASSERT_TRUE(Has(Command("set loader method=https"), OK));
     EXPECT_TRUE(Has(Command("upload file=flash:boot.cfg" + server), "The specified method is not support for file uploads"));
     EXPECT_EQ(seen_f.tftpStarts, 0u);
+}
+
+// A local interface on 198.18.0.0/24 gives the TFTP servers a route.
+class loaderCmdRoutedTest : public loaderCmdTest {
+protected:
+    void SetUp() override
+    {
+        loaderCmdTest::SetUp();
+        ipgipInit();
+        ipIntConfigT config = ipIntConfigDefault(IP_IF_ID_LOCAL, 1);
+        config.address = 0xC6120001;
+        config.mask = 0xFFFFFF00;
+        ASSERT_EQ(ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &interface_), IP_ADD_STARTED);
+    }
+    void TearDown() override
+    {
+        loaderCmdTest::TearDown();
+        if (interface_ != nullptr)
+            ipLogIntFree(interface_);
+    }
+    ipLogIntT *interface_ = nullptr;
+};
+
+TEST_F(loaderCmdRoutedTest, TftpLoadAndUploadStartWithTheirNamesAndDestination)
+{
+    struct caseT {
+        std::string line;
+        std::string answer;
+        std::string sent;        // the name the TFTP client asks for or writes
+        const char *destFile;    // the current load's destination (load) or local name (upload)
+        uint32_t destination;
+    };
+    Make("flash:boot.cfg", "set system name=x\r\n");
+    const caseT cases[] = {
+        {"load file=dir/a.cfg server=198.18.0.2", "Load initiated", "dir/a.cfg", "a.cfg", LOADER_DEST_FLASH},
+        {"load file=nvs:n.cfg server=198.18.0.2", "Load initiated", "nvs:n.cfg", "n.cfg", LOADER_DEST_NVS},
+        // A DESTINATION after FILE chooses the device; before it, FILE's device stays in the name.
+        {"load file=flash:f.cfg destination=nvs server=198.18.0.2", "Load initiated", "flash:f.cfg", "f.cfg",
+         LOADER_DEST_NVS},
+        {"load destination=nvs file=flash:f.cfg server=198.18.0.2", "", "", "", 0},
+        {"upload method=tftp file=flash:boot.cfg server=198.18.0.2", "Upload initiated", "boot.cfg",
+         "flash:boot.cfg", LOADER_DEST_FLASH},
+        {"upload method=tftp file=flash:boot.cfg destfile=up/new.cfg server=198.18.0.2", "Upload initiated",
+         "up/new.cfg", "flash:boot.cfg", LOADER_DEST_FLASH},
+    };
+    for (const caseT &c : cases) {
+        seen_f = seenT{};
+        const std::string answer = Command(c.line);
+        if (c.destination == 0) {
+            EXPECT_TRUE(Has(answer, "Invalid file name \"flash:f.cfg\"")) << c.line << answer;
+            continue;
+        }
+        EXPECT_TRUE(Has(answer, c.answer)) << c.line << "\n" << answer;
+        ASSERT_EQ(seen_f.tftpNames.size(), 1u) << c.line;
+        EXPECT_EQ(seen_f.tftpNames[0], c.sent) << c.line;
+        EXPECT_EQ(seen_f.tftpWrites[0], c.answer == "Upload initiated" ? TFTP_DIRECTION_WRITE : TFTP_DIRECTION_READ);
+        EXPECT_STREQ(loader_g.current.destFile, c.destFile) << c.line;
+        EXPECT_EQ(loader_g.current.destination, c.destination) << c.line;
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING) << c.line;
+        End();
+    }
+    EXPECT_TRUE(Has(Command("load file=a.cfg server=tftp.example"), "IP name server not set"));
+    EXPECT_FALSE(fileExists("flash:a.cfg"));
 }
 
 // A patch image's header: type 2, release 7.8.9, version 3.
