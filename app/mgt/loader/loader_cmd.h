@@ -132,6 +132,8 @@ bool loaderLocalNameSafe(const char *name);
 // Steps LOAD and UPLOAD share. Each refusal prints its message; the
 // functions that refuse return false (or 0) then.
 //
+// The text, cut to fit a field of `size` bytes with its NUL.
+void loaderCmdCopy(char *to, const char *from, uint32_t size);
 // Prints the loader's message as an Error on the command's handle; 0.
 int32_t loaderCmdRefuse(const cmdContextT *context, uint32_t number, uintptr_t a1 = 0, uintptr_t a2 = 0,
                         uintptr_t a3 = 0);

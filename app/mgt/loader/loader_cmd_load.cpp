@@ -28,11 +28,6 @@ constexpr uint32_t FILE_TYPE_INS = 24;
 
 uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
 
-void copy_f(char *to, const char *from, uint32_t size)
-{
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
-}
 
 bool given_f(const loaderCmdParamsT *params, uint32_t id) { return params->present[id] != 0; }
 
@@ -47,7 +42,7 @@ bool destFileSet_f(const cmdContextT *context, loaderRequestT *load, const char 
 {
     if (std::strlen(name) > LOADER_DEST_FILE_MAX || !loaderLocalNameSafe(name))
         return badName_f(context, name, NAME_SHOWN);
-    copy_f(load->destFile, name, sizeof load->destFile);
+    loaderCmdCopy(load->destFile, name, sizeof load->destFile);
     return true;
 }
 
@@ -61,7 +56,7 @@ bool hostTake_f(const cmdContextT *context, const char *text, uint32_t *ipv4, ch
         return true;
     if (ipgDnsServerGet() == 0)
         return loaderCmdRefuse(context, LOADER_MSG_NO_NAME_SERVER) != 0;
-    copy_f(name, text, nameSize);
+    loaderCmdCopy(name, text, nameSize);
     return true;
 }
 
@@ -89,9 +84,9 @@ bool requestPathSet_f(const cmdContextT *context, loaderRequestT *load, const ch
 void credentials_f(const loaderCmdParamsT *params, loaderRequestT *load)
 {
     const loaderRequestT &defaults = loader_g.defaults;
-    copy_f(load->userName, given_f(params, LOADER_PARAM_USERNAME) ? params->userName : defaults.userName,
+    loaderCmdCopy(load->userName, given_f(params, LOADER_PARAM_USERNAME) ? params->userName : defaults.userName,
            sizeof load->userName);
-    copy_f(load->password, given_f(params, LOADER_PARAM_PASSWORD) ? params->password : defaults.password,
+    loaderCmdCopy(load->password, given_f(params, LOADER_PARAM_PASSWORD) ? params->password : defaults.password,
            sizeof load->password);
 }
 
@@ -115,7 +110,7 @@ bool httpSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loade
                 return false;
         } else {
             load->serverIpv4 = defaults.proxyIpv4;
-            copy_f(load->serverName, defaults.proxyIpv4 != 0 ? "" : defaults.proxyName, sizeof load->serverName);
+            loaderCmdCopy(load->serverName, defaults.proxyIpv4 != 0 ? "" : defaults.proxyName, sizeof load->serverName);
         }
         load->port = given_f(params, LOADER_PARAM_PROXYPORT) ? params->proxyPort : defaults.port;
         char dotted[16];
@@ -139,7 +134,7 @@ bool httpSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loade
             return false;
     } else {
         load->serverIpv4 = defaults.serverIpv4;
-        copy_f(load->serverName, defaults.serverName, sizeof load->serverName);
+        loaderCmdCopy(load->serverName, defaults.serverName, sizeof load->serverName);
     }
     if (given_f(params, LOADER_PARAM_SERVPORT) && params->serverPort != 0)
         load->port = params->serverPort;
@@ -162,7 +157,7 @@ bool ldapSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loade
             return false;
     } else if (defaults.serverIpv4 != 0 || defaults.serverName[0] != '\0') {
         load->serverIpv4 = defaults.serverIpv4;
-        copy_f(load->serverName, defaults.serverName, sizeof load->serverName);
+        loaderCmdCopy(load->serverName, defaults.serverName, sizeof load->serverName);
     } else {
         return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("SERVER")) != 0;
     }
@@ -174,12 +169,12 @@ bool ldapSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loade
     const char *base = given_f(params, LOADER_PARAM_BASEOBJECT) ? params->baseObject : defaults.baseObject;
     if (base[0] == '\0')
         return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("BASEOBJECT")) != 0;
-    copy_f(load->baseObject, base, sizeof load->baseObject);
+    loaderCmdCopy(load->baseObject, base, sizeof load->baseObject);
     if (given_f(params, LOADER_PARAM_DESTFILE)) {
         if (!destFileSet_f(context, load, params->destName))
             return false;
     } else if (defaults.destFile[0] != '\0') {
-        copy_f(load->destFile, defaults.destFile, sizeof load->destFile);
+        loaderCmdCopy(load->destFile, defaults.destFile, sizeof load->destFile);
     } else {
         return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("DESTFILE")) != 0;
     }
@@ -329,12 +324,12 @@ int32_t loaderCmdLoad(cmdContextT *context, void *)
             return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("FILE"), text_f("METHOD=LDAP"));
         if (!destFileSet_f(context, &load, params->destName))
             return 0;
-        copy_f(load.file, params->source, sizeof load.file);
+        loaderCmdCopy(load.file, params->source, sizeof load.file);
     } else if (load.method != LOADER_METHOD_LDAP) {
         if (defaults.destFile[0] == '\0')
             return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("FILE"));
-        copy_f(load.destFile, defaults.destFile, sizeof load.destFile);
-        copy_f(load.file, defaults.file, sizeof load.file);
+        loaderCmdCopy(load.destFile, defaults.destFile, sizeof load.destFile);
+        loaderCmdCopy(load.file, defaults.file, sizeof load.file);
     }
     if (!methodSet_f(context, params, &load))
         return 0;

@@ -303,8 +303,9 @@ TEST_F(loaderCmdTest, LoadByHttpStartsWithItsPathPortAndProxyUrl)
         loaderPurge();
         loader_g.status = LOADER_STATUS_IDLE;
         seen_f = seenT{};
-        if (!c.defaults.empty())
+        if (!c.defaults.empty()) {
             ASSERT_TRUE(Has(Command(c.defaults), OK)) << c.defaults;
+        }
         EXPECT_TRUE(Has(Command(c.line), "Load initiated")) << c.line;
         ASSERT_EQ(seen_f.httpPaths.size(), 1u) << c.line;
         EXPECT_EQ(seen_f.httpPaths[0], c.path) << c.line;
