@@ -131,6 +131,39 @@ std::string Row(const std::string &label, const std::string &value)
     return row + " " + value + "\r\n";
 }
 
+TEST_F(loaderCmdTest, MessagesFormatTheirStoredArgumentsByTheirConversions)
+{
+    const std::string name(30, 'n');
+    struct caseT {
+        uint32_t number;
+        uintptr_t a1, a2, a3;
+        std::string text;
+    };
+    const caseT cases[] = {
+        {LOADER_MSG_TFTP_ERROR, 1, reinterpret_cast<uintptr_t>("File not found"), 0,
+         "File transfer failed with TFTP error 1, File not found"},
+        {LOADER_MSG_BAD_NAME, reinterpret_cast<uintptr_t>(name.c_str()), name.size(), 20,
+         "Invalid file name \"" + std::string(20, 'n') + "...\""},
+        {LOADER_MSG_TFTP_BEGUN, 0xC6120002, 0, 0, "File load from TFTP server 198.18.0.2 has begun"},
+        {LOADER_MSG_NOT_VALID_WITH, reinterpret_cast<uintptr_t>("FILE"), reinterpret_cast<uintptr_t>("METHOD=LDAP"), 0,
+         "Parameter FILE not valid with METHOD=LDAP"},
+        {LOADER_MSG_ZM_SENDER_GONE, 0, 0, 0,
+         "ZMODEM, the sending host has closed the connection\r\nor is not responding"},
+        {LOADER_COMMON_TOO_LONG, reinterpret_cast<uintptr_t>("SERVER"), 40, 0,
+         "Parameter SERVER, string too long; maximum length is 40"},
+    };
+    for (const caseT &c : cases) {
+        char text[LOADER_MSG_TEXT_SIZE];
+        EXPECT_EQ(loaderMsgText(text, sizeof text, c.number, c.a1, c.a2, c.a3), c.text.size()) << c.number;
+        EXPECT_EQ(text, c.text) << c.number;
+    }
+    loaderMsgPrint(CONSOLE, loaderMsgSeverity(LOADER_MSG_TRANSFER_OK), LOADER_MSG_TRANSFER_OK);
+    loaderMsgPrint(CONSOLE, loaderMsgSeverity(LOADER_MSG_LONG_DELAY), LOADER_MSG_LONG_DELAY);
+    const std::string printed = cmdDriverCollect().text(CONSOLE);
+    EXPECT_TRUE(Has(printed, "Info (1048270): File transfer successfully completed.")) << printed;
+    EXPECT_TRUE(Has(printed, "Warning (2048277): Delay until load start is longer than two minutes.")) << printed;
+}
+
 TEST_F(loaderCmdTest, SetLoaderNeedsASettingAndAsynAloneIsOne)
 {
     EXPECT_TRUE(Has(Command("set loader"), "At least one of SERVER, FILE, DELAY and DESTINATION required"));
