@@ -11,18 +11,12 @@
 
 namespace {
 
-constexpr uint32_t NAME_SHOWN = 20;
 constexpr char NVS_PREFIX[] = "nvs:";
 
 uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
 
 bool given_f(const loaderCmdParamsT *params, uint32_t id) { return params->present[id] != 0; }
 
-
-bool badName_f(const cmdContextT *context, const char *name)
-{
-    return loaderCmdRefuse(context, LOADER_MSG_BAD_NAME, text_f(name), std::strlen(name), NAME_SHOWN) != 0;
-}
 
 const char *lastComponent_f(const char *name)
 {
@@ -102,13 +96,13 @@ int32_t loaderCmdUpload(cmdContextT *context, void *)
         destName = defaults.destFile;
     }
     if (fileNameCheck(load.file) != 0)
-        return badName_f(context, load.file);
+        return loaderCmdBadName(context, load.file);
     if (loaderUploadNamesResolve(&load, destName) == 0)
-        return badName_f(context, load.destFile);
+        return loaderCmdBadName(context, load.destFile);
     if (!localNameSafe_f(load.destFile))
-        return badName_f(context, load.destFile);
+        return loaderCmdBadName(context, load.destFile);
     if (!remoteNameSafe_f(load.file))
-        return badName_f(context, load.file);
+        return loaderCmdBadName(context, load.file);
     char local[FILE_NAME_MAX + 1];
     const bool nvs = std::strchr(load.destFile, ':') == nullptr && load.destination == LOADER_DEST_NVS;
     std::strcpy(local, nvs ? NVS_PREFIX : "");
