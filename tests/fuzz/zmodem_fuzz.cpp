@@ -160,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fixtureMake_f();
         made = true;
     }
+    serve_f();
     const uint32_t freeBefore = monoAppBufferFreeCountGet();
     frames_f(data, size);
     receiver_f(data, size);
