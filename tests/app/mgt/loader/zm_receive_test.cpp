@@ -145,3 +145,17 @@ TEST_F(zmReceiveTest, StopCancelsAtOnceAndGivesThePortBackTwoSecondsLater)
     EXPECT_NE(WireTake(), "");
     EXPECT_EQ(Reports(), "");
 }
+
+TEST_F(zmReceiveTest, SessionEndsAfterOneWaitWhenTheOoIsLost)
+{
+    // lrzsz's sz flushes its line as it exits, which often drops its "OO".
+    Input(HexHeader(ZM_ZFIN, 0, false));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZFIN, 0, false));
+    Ticks(99);
+    EXPECT_NE(zmSessionFindByTty(tty_), nullptr);
+    Ticks(1);
+    EXPECT_EQ(WireTake(), "");
+    EXPECT_NE(Reports().find("ZMODEM, session over"), std::string::npos);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+    ExpectPortBack();
+}
