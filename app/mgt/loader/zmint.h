@@ -296,8 +296,6 @@ uint32_t zmLineSpeedGet(uint32_t port);
 
 // ---------------------------------------------------------------- procedures
 
-void zmReceiverBegin(zmSessionT *session);
-void zmSenderBegin(zmSessionT *session);
 // The receiver's check of a file-information subpacket and its answer:
 // 0 the file was taken (opened or queued), 1 refused, 2 the transfer was
 // aborted (the session is gone).
