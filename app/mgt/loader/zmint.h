@@ -159,6 +159,7 @@ struct zmSessionT {
     uint8_t phase;
     uint8_t ending;          // set once the session's end has begun
     uint8_t stopping;        // zmStop's first call is done
+    uint8_t stopDue;         // the stop's end delay has run out
 
     // Frame fields: receiving.
     uint8_t mode;
@@ -295,8 +296,6 @@ uint32_t zmLineSpeedGet(uint32_t port);
 
 // ---------------------------------------------------------------- procedures
 
-void zmReceiverBegin(zmSessionT *session);
-void zmSenderBegin(zmSessionT *session);
 // The receiver's check of a file-information subpacket and its answer:
 // 0 the file was taken (opened or queued), 1 refused, 2 the transfer was
 // aborted (the session is gone).
