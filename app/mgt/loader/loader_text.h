@@ -122,6 +122,7 @@ struct loaderTextT {
     loaderSRecordT record;       // the last S-record
     uint8_t codeEnded;           // ENDCODE seen
     uint8_t lastTaken;           // the data's last chunk has been used up
+    uint8_t dataEnded;           // the end of the data has been dealt with
     // Destination.
     uint32_t destination;        // LOADER_DEVICE_*
     char fileName[FILE_NAME_MAX + 1];
@@ -181,6 +182,9 @@ inline constexpr uint32_t LOADER_LINE_TOO_LONG = 2;
 uint32_t loaderLineBuild(loaderTextT *text);
 // Processes one complete line of length bytes (its CR included).
 uint32_t loaderLineProcess(loaderTextT *text, const char *line, uint32_t length);
+// The end of the data: the trailer step (0x8) after ENDCODE, else 265
+// (264 when a header line is missing). Once only.
+uint32_t loaderTextDataEnd(loaderTextT *text);
 uint32_t loaderTextPad(loaderTextT *text);
 uint32_t loaderTextSegmentNext(loaderTextT *text);
 uint32_t loaderTextTrailerWrite(loaderTextT *text);

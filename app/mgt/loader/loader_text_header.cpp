@@ -15,7 +15,6 @@ constexpr uint32_t KEY_MODEL = 3;
 constexpr uint32_t KEY_SIZE = 4;
 constexpr uint32_t KEY_VERSION = 8;
 constexpr uint32_t HALF_MAX = 0xFFFF;
-constexpr uint32_t WORD_ALIGN = 4;
 
 constexpr utlKeywordT types_f[] = {
     {"\007RELEASE", EXACT, 0, LOADER_TYPE_RELEASE}, {"\005PATCH", EXACT, 0, LOADER_TYPE_PATCH},
@@ -137,6 +136,9 @@ uint32_t loaderStartCode(loaderTextT *text)
         return LOADER_MSG_HEADER_INVALID;
     if (text->header.model != LOADER_MODEL_NUMBER)
         return LOADER_MSG_WRONG_MODEL;
+    // Too small for the header and the trailer: no image can fit.
+    if (text->expectedSize < LOADER_IMAGE_HEADER_SIZE + LOADER_TRAILER_SIZE)
+        return LOADER_MSG_NO_MEMORY;
     text->inCode = 1;
     text->writePosition = LOADER_IMAGE_HEADER_SIZE;
     text->segment = loaderSegmentT{};
@@ -159,11 +161,21 @@ uint32_t loaderEndCode(loaderTextT *text)
         if (message != 0)
             return message;
     }
-    if (text->writePosition % WORD_ALIGN == 0) {
+    // The trailer waits for the end of the data (loaderTextDataEnd), so
+    // that every line after ENDCODE is checked before the image is whole.
+    return loaderPadPlan(text);
+}
+
+uint32_t loaderTextDataEnd(loaderTextT *text)
+{
+    if (text->dataEnded != 0)
+        return 0;
+    text->dataEnded = 1;
+    if (text->codeEnded != 0) {
         text->work |= LOADER_WORK_TRAILER;
         return 0;
     }
-    const uint32_t message = loaderPadPlan(text);
-    text->work |= LOADER_WORK_TRAILER;
-    return message;
+    const bool header = text->typeSeen != 0 && text->releaseSeen != 0 && text->modelSeen != 0 &&
+                        text->sizeSeen != 0 && text->versionSeen != 0;
+    return header ? LOADER_MSG_TRAILER_INVALID : LOADER_MSG_HEADER_INVALID;
 }
