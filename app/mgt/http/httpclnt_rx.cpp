@@ -26,12 +26,6 @@ constexpr uint32_t STATUS_MIN = 200;
 constexpr uint32_t STATUS_MAX = 599;
 constexpr char HEADER_TOO_LONG[] = "httpClientHandleHeaderBufferRx - HTTP response header exceeds safe size";
 
-void callback_f(httpClientSessionT *client, uint32_t reason, uintptr_t data)
-{
-    if (client->callback != nullptr)
-        client->callback(client, reason, data);
-}
-
 bool isBlank_f(char c) { return c == ' ' || c == '\t'; }
 
 // Copies every buffer of the chain to the header message, then frees it.
@@ -159,7 +153,7 @@ void statusTake_f(httpClientSessionT *client, uint32_t status)
         return;
     }
     httpClientEventPost(client, HTTP_CLT_EV_STATUS_RX);
-    callback_f(client, status, reinterpret_cast<uintptr_t>(httpStatusText(status)));
+    httpClientReport(client, status, reinterpret_cast<uintptr_t>(httpStatusText(status)));
     utlDtmsgClear(client->responseMessage);
 }
 
@@ -183,10 +177,10 @@ void okTake_f(httpClientSessionT *client, const utlDtmsgReaderT *end, uint32_t h
     if (chain == nullptr)
         chain = reinterpret_cast<switchPktT *>(utlDtmsgBlockDetach(message));
     complete = complete || (body->framing == HTTP_CLIENT_FRAMING_LENGTH && body->contentLength == 0);
-    callback_f(client, HTTP_CLIENT_REASON_HEADER_OK, body->contentLength);
+    httpClientReport(client, HTTP_CLIENT_REASON_HEADER_OK, body->contentLength);
     httpClientEventPost(client, HTTP_CLT_EV_HEADER_RX);
     if (chain != nullptr)
-        callback_f(client, HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(chain));
+        httpClientReport(client, HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(chain));
     if (complete)
         httpClientEventPost(client, HTTP_CLT_EV_CONTENT_RX);
 }
@@ -232,7 +226,7 @@ void httpClientHandleContentBufferRx(httpClientSessionT *client, switchPktT *cha
         chain = nullptr;
     }
     if (chain != nullptr)
-        callback_f(client, HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(chain));
+        httpClientReport(client, HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(chain));
     if (complete)
         httpClientEventPost(client, HTTP_CLT_EV_CONTENT_RX);
 }
