@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "file_test_unit.h"
+#include "ip.h"
 #include "ip_capture.h"
+#include "ipg.h"
 #include "ipgnam.h"
 #include "loader_text_fixture.h"
 #include "loaderint.h"
@@ -139,9 +141,13 @@ protected:
         seen_f = transportsSeenT{};
         requesterCalls_f.clear();
         loaderTransports_g = STAND_INS_f;
+        ipGlobal_g.enabled = 1;
+        ipgDnsInit();
     }
     void TearDown() override
     {
+        ipgDnsPurge();
+        ipGlobal_g.enabled = 0;
         if (loader_g.status == LOADER_STATUS_LOADING)
             loaderLoadFail(0);
         loaderTransports_g = loaderTransportsReal_g;
