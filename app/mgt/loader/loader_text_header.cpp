@@ -9,11 +9,6 @@ namespace {
 
 using namespace utlCmdRow;
 
-constexpr uint32_t KEY_TYPE = 1;
-constexpr uint32_t KEY_RELEASE = 2;
-constexpr uint32_t KEY_MODEL = 3;
-constexpr uint32_t KEY_SIZE = 4;
-constexpr uint32_t KEY_VERSION = 8;
 constexpr uint32_t HALF_MAX = 0xFFFF;
 
 constexpr utlKeywordT types_f[] = {
@@ -38,13 +33,13 @@ constexpr utlKeywordT models_f[] = {
 uint8_t *seenFlag_f(loaderTextT *text, uint32_t keyword)
 {
     switch (keyword) {
-    case KEY_TYPE:
+    case LOADER_KEY_TYPE:
         return &text->typeSeen;
-    case KEY_RELEASE:
+    case LOADER_KEY_RELEASE:
         return &text->releaseSeen;
-    case KEY_MODEL:
+    case LOADER_KEY_MODEL:
         return &text->modelSeen;
-    case KEY_SIZE:
+    case LOADER_KEY_SIZE:
         return &text->sizeSeen;
     default:
         return &text->versionSeen;
@@ -91,22 +86,22 @@ bool valueStore_f(loaderTextT *text, uint32_t keyword, const utlTokenT *value)
 {
     const utlKeywordT *match = nullptr;
     switch (keyword) {
-    case KEY_TYPE:
+    case LOADER_KEY_TYPE:
         match = utlCmdKeywordMatch(value, types_f);
         if (match == nullptr)
             return false;
         text->header.type = match->value;
         text->trailer = match->value;
         return true;
-    case KEY_RELEASE:
+    case LOADER_KEY_RELEASE:
         return releaseTake_f(text, value);
-    case KEY_MODEL:
+    case LOADER_KEY_MODEL:
         match = utlCmdKeywordMatch(value, models_f);
         if (match == nullptr)
             return false;
         text->header.model = match->value;
         return true;
-    case KEY_SIZE:
+    case LOADER_KEY_SIZE:
         return utlCmdNumberGet(value, &text->expectedSize) != 0;
     default:
         return utlCmdNumberGet(value, &text->header.version) != 0;
