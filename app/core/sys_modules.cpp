@@ -23,6 +23,7 @@
 #include "ipggui.h"
 #include "lacp.h"
 #include "loader.h"
+#include "loader_cmd.h"
 #include "if_table.h"
 #include "log.h"
 #include "logcmd.h"
@@ -427,7 +428,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  46 */ {},
     /*  47 */ {[] { asynShimInitialise(); }, nullptr, nullptr, nullptr, nullptr,
                asynGuiPageDispatch},
-    /*  48 */ {loaderInit, nullptr, nullptr, loaderPurge, nullptr, loaderGuiPage},
+    /*  48 */ {loaderInit, nullptr, loaderConfigWrite, loaderPurge, nullptr, loaderGuiPage},
     /*  49 */ {},
     /*  50 */ {ospfInit, nullptr, ospfCfgWrite,
                [] {

@@ -19,6 +19,7 @@
 #include "httpmain_cmd.h"
 #include "ipgcmd.h"
 #include "ipgigmpsnoopcmd.h"
+#include "loader_cmd.h"
 #include "logcmd.h"
 #include "portcmd.h"
 #include "qoscmd.h"
@@ -126,9 +127,6 @@ constexpr uint8_t TACP_f = TACP_MODULE_ID;
 constexpr uint8_t SKEY_f = SKEY_MODULE_ID;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
-
-// Verbs without second-level entries in this image yet.
-const utlCmdEntryT emptyTable_f[] = {END_f};
 
 const utlCmdEntryT activateTable_f[] = {
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
@@ -249,6 +247,8 @@ const utlCmdEntryT deleteTable_f[] = {
      bgpDeleteTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Remove an OSPF area, interface, range, host, key, neighbour or other OSPF setting", ospfDeleteTable_g},
+    {"\003PATCH", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, LOADER_f, "Delete a software patch from the file system",
+     loaderCmdDeletePatch},
     {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f,
      "Delete interface from PIM list or deconfigure RP or BRS candidate", pim4CmdDeleteTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Delete a PING poll instance",
@@ -642,6 +642,8 @@ const utlCmdEntryT resetTable_f[] = {
      bgpResetTable_g},
     {"\004OSPF", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, OSPF_f,
      "Restart OSPF or an OSPF interface, or clear the OSPF counters", ospfResetTable_g},
+    {"\003LOADER", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER, LOADER_f, "Abort the current file transfer being undertaken",
+     loaderCmdReset},
     {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f, "Restore a PIM Interface to its stored configuration",
      pim4CmdResetTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Reset the state and counters of a PING poll instance",
@@ -706,6 +708,8 @@ const utlCmdEntryT setTable_f[] = {
      "Change an IP address, route, filter, IGMP, MVR or other IP setting", ipgSetTable_g},
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LACP_f,
      "Modify LACP port parameters, or set LACP priority", lacpCmdSetTable_g},
+    {"\003LOADER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOADER_f, "Enter defaults for the load command to use",
+     &loaderCmdSetRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Modify an output definition, filter, reception entry or UTC offset", &logCmdSetRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f,
@@ -864,6 +868,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display IP address, route, filter, IGMP or other IP settings", ipgShowTable_g},
     {"\004LACP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, LACP_f,
      "Display LACP status, ports, counters or current trunks", lacpCmdShowTable_g},
+    {"\003LOADER", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, LOADER_f,
+     "Display the default values and the progress of the current load", &loaderCmdShowRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Display log messages, counters, output, queues, receive or status", &logShowRecord_g},
     {"\004MAIL", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, MAIL_f,
@@ -880,6 +886,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display OSPF settings, state, link-state database and timers", ospfShowTable_g},
     {"\003NVS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, FILE_f,
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
+    {"\003PATCH", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER_END, LOADER_f,
+     "Display patch files stored in NVS and FLASH, if any", loaderCmdShowPatch},
     {"\003PIM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PIM_f, "Display PIM status, settings and counters",
      pim4CmdShowTable_g},
     {"\004PING", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PING_f,
@@ -943,12 +951,6 @@ const utlCmdEntryT showTable_f[] = {
     END_f,
 };
 
-// LOAD takes its parameters directly after the verb; the loader's record is
-// not in this image yet.
-const utlCmdEntryT loadTable_f[] = {
-    {"", CATCH_ALL_f, 0x02, UTL_CMD_KIND_RECORD, 0, "", nullptr},
-    END_f,
-};
 
 }  // namespace
 
@@ -984,7 +986,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
     {"\001HELP", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER, SYSTEM_f, "Display online help for the command line interface",
      helpCmd},
     {"\003LOAD", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, LOADER_f,
-     "Transfer a file from a remote server to FLASH or NVS memory", loadTable_f},
+     "Transfer a file from a remote server to FLASH or NVS memory", loaderCmdLoadTable_g},
     {"\005LOGIN", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER, USER_f,
      "Log on to the CLI and be authenticated as an authorised user", userLoginCommand},
     {"\002LOGOFF", EXACT_f, 0x50, UTL_CMD_KIND_HANDLER_END, USER_f,
@@ -1022,7 +1024,7 @@ const utlCmdEntryT utlCmdVerbTable_g[UTL_CMD_VERB_COUNT + 1] = {
      &telnetTelnetRecord_g},
     {"\003TRACE", EXACT_f, 0x60, UTL_CMD_KIND_RECORD, PING_f,
      "Use trace route to see what path packets take to a destination", &pingCmdTraceRecord_g},
-    {"\003UPLOAD", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, 0, "Transfer a file from FLASH or NVS memory to a remote server",
-     emptyTable_f},
+    {"\003UPLOAD", EXACT_f, 0x62, UTL_CMD_KIND_TABLE, LOADER_f,
+     "Transfer a file from FLASH or NVS memory to a remote server", loaderCmdUploadTable_g},
     END_f,
 };

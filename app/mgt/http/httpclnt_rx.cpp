@@ -157,12 +157,13 @@ void statusTake_f(httpClientSessionT *client, uint32_t status)
     utlDtmsgClear(client->responseMessage);
 }
 
-// A 200 header of headerBytes bytes at the front of the header message.
-void okTake_f(httpClientSessionT *client, const utlDtmsgReaderT *end, uint32_t headerBytes)
+// A 200 header of headerBytes bytes at the front of the header message,
+// its body's framing read (framed false: unusable).
+void okTake_f(httpClientSessionT *client, bool framed, uint32_t headerBytes)
 {
     utlDtmsgT *message = client->responseMessage;
     httpClientBodyT *body = &client->body;
-    if (!framingRead_f(message, end, body)) {
+    if (!framed) {
         utlDtmsgClear(message);
         httpClientEventPost(client, HTTP_CLT_EV_RESP_BAD);
         return;
@@ -204,11 +205,16 @@ void httpClientHandleHeaderBufferRx(httpClientSessionT *client, switchPktT *chai
     }
     httpClientResponseDump(message, end);
     const uint32_t status = httpStatusCodeRead(message, end);
-    if (status == STATUS_OK)
-        okTake_f(client, end, utlDtmsgLengthGet(message) - end->place.messageLeft);
-    else
+    if (status != STATUS_OK) {
+        utlDtmsgReaderFree(end);
         statusTake_f(client, status);
+        return;
+    }
+    const uint32_t headerBytes = utlDtmsgLengthGet(message) - end->place.messageLeft;
+    const bool framed = framingRead_f(message, end, &client->body);
+    // The reader goes before the header's blocks do.
     utlDtmsgReaderFree(end);
+    okTake_f(client, framed, headerBytes);
 }
 
 void httpClientHandleContentBufferRx(httpClientSessionT *client, switchPktT *chain)

@@ -35,6 +35,7 @@ extern uint32_t ipv6DebugHandle_g;
 // so the answer is always 0.
 uint32_t ipv6IfIndexToInterface(uint32_t interfaceId);
 inline constexpr uint32_t IPV6_MSG_BAD_ADDRESS = 257;
+inline constexpr uint32_t IPV6_MSG_NOT_ENABLED = 263;
 inline constexpr uint32_t IPV6_MSG_RESOLVED = 280;
 inline constexpr uint32_t IPV6_MSG_RESOLVE_FAILED = 288;
 // The texts of those messages (the module has no start-up of its own in

@@ -15,6 +15,7 @@ namespace {
 constexpr std::array<const char *, IPV6_MSG_RESOLVE_FAILED - UTL_MSG_MODULE_BASE + 1> texts_f = [] {
     std::array<const char *, IPV6_MSG_RESOLVE_FAILED - UTL_MSG_MODULE_BASE + 1> table{};
     table[IPV6_MSG_BAD_ADDRESS - UTL_MSG_MODULE_BASE] = "Invalid IP address %s";
+    table[IPV6_MSG_NOT_ENABLED - UTL_MSG_MODULE_BASE] = "The IPv6 module is not enabled";
     table[IPV6_MSG_RESOLVED - UTL_MSG_MODULE_BASE] = "host address resolved to %s";
     table[IPV6_MSG_RESOLVE_FAILED - UTL_MSG_MODULE_BASE] = "Unable to resolve host name to IPv6 address";
     return table;

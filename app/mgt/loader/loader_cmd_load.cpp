@@ -1,0 +1,375 @@
+// LOAD: the checks of the command's parameters against the defaults, the
+// current load they make, and its start (at once, after the delay, or by
+// ZMODEM or typed text on an asyn port). The load is built in a record of
+// its own and becomes the current load only once every check has passed.
+#include <cstring>
+
+#include "enco.h"
+#include "file_interface.h"
+#include "ipgnam.h"
+#include "loader_cmd.h"
+#include "loader_text.h"
+#include "shim_file.h"
+#include "shim_nvs.h"
+#include "user.h"
+#include "utlsprint.h"
+#include "zm.h"
+
+namespace {
+
+constexpr uint32_t NAME_SHOWN = 20;
+constexpr uint32_t PATH_SHOWN = 260;
+constexpr uint32_t ENCO_PROCESS_SSL = 9;
+constexpr uint32_t FILE_TYPE_CER = 5;
+constexpr uint32_t FILE_TYPE_CRL = 11;
+// Installation records and the boot configuration's pointer: the software
+// manager writes them, never a load.
+constexpr uint32_t FILE_TYPE_INS = 24;
+
+uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
+
+void copy_f(char *to, const char *from, uint32_t size)
+{
+    std::strncpy(to, from, size - 1);
+    to[size - 1] = '\0';
+}
+
+bool given_f(const loaderCmdParamsT *params, uint32_t id) { return params->present[id] != 0; }
+
+bool badName_f(const cmdContextT *context, const char *name, uint32_t shown)
+{
+    return loaderCmdRefuse(context, LOADER_MSG_BAD_NAME, text_f(name), std::strlen(name), shown) != 0;
+}
+
+// The destination file from a name the line gave: it must fit the field
+// and stay in the destination's volume.
+bool destFileSet_f(const cmdContextT *context, loaderRequestT *load, const char *name)
+{
+    if (std::strlen(name) > LOADER_DEST_FILE_MAX || !loaderLocalNameSafe(name))
+        return badName_f(context, name, NAME_SHOWN);
+    copy_f(load->destFile, name, sizeof load->destFile);
+    return true;
+}
+
+// A host for HTTP and LDAP: a dotted IPv4 address, else a name that needs
+// a name server (301).
+bool hostTake_f(const cmdContextT *context, const char *text, uint32_t *ipv4, char *name, uint32_t nameSize)
+{
+    *ipv4 = 0;
+    name[0] = '\0';
+    if (loaderHostTextParse(text, false, ipv4, nullptr) == LOADER_HOST_IPV4)
+        return true;
+    if (ipgDnsServerGet() == 0)
+        return loaderCmdRefuse(context, LOADER_MSG_NO_NAME_SERVER) != 0;
+    copy_f(name, text, nameSize);
+    return true;
+}
+
+bool slashFirst_f(const char *file) { return file[0] == '/' || file[0] == '\\'; }
+
+// The request path or absolute URL into the load; a path that does not
+// fit its field is refused as an invalid name.
+bool requestPathSet_f(const cmdContextT *context, loaderRequestT *load, const char *host, uint32_t port)
+{
+    const char *separator = slashFirst_f(load->file) ? "" : "/";
+    char path[LOADER_PATH_SIZE + 1];
+    uint32_t length = 0;
+    if (host == nullptr)
+        length = utlSnprint(path, sizeof path, "%s%s", separator, load->file);
+    else if (port != 0)
+        length = utlSnprint(path, sizeof path, "http://%s:%u%s%s", host, port, separator, load->file);
+    else
+        length = utlSnprint(path, sizeof path, "http://%s%s%s", host, separator, load->file);
+    if (length >= LOADER_PATH_SIZE)
+        return badName_f(context, load->file, NAME_SHOWN);
+    std::memcpy(load->requestPath, path, length + 1);
+    return true;
+}
+
+void credentials_f(const loaderCmdParamsT *params, loaderRequestT *load)
+{
+    const loaderRequestT &defaults = loader_g.defaults;
+    copy_f(load->userName, given_f(params, LOADER_PARAM_USERNAME) ? params->userName : defaults.userName,
+           sizeof load->userName);
+    copy_f(load->password, given_f(params, LOADER_PARAM_PASSWORD) ? params->password : defaults.password,
+           sizeof load->password);
+}
+
+// HTTP and HTTPS: the server or the proxy, the TCP port and the request path.
+bool httpSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *load)
+{
+    const loaderRequestT &defaults = loader_g.defaults;
+    if (load->method == LOADER_METHOD_HTTPS && encoProcessAvailable(ENCO_PROCESS_SSL) == 0)
+        return loaderCmdRefuse(context, LOADER_MSG_NO_ENCO) != 0;
+    if (given_f(params, LOADER_PARAM_DESTFILE) && !destFileSet_f(context, load, params->destName))
+        return false;
+    const bool proxyGiven = given_f(params, LOADER_PARAM_HTTPPROXY);
+    const bool proxy = proxyGiven || defaults.proxyIpv4 != 0 || defaults.proxyName[0] != '\0';
+    const bool serverGiven = given_f(params, LOADER_PARAM_SERVER);
+    if (!serverGiven && defaults.serverIpv4 == 0 && defaults.serverName[0] == '\0')
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("SERVER")) != 0;
+    credentials_f(params, load);
+    if (proxy) {
+        if (proxyGiven) {
+            if (!hostTake_f(context, params->proxy, &load->serverIpv4, load->serverName, sizeof load->serverName))
+                return false;
+        } else {
+            load->serverIpv4 = defaults.proxyIpv4;
+            copy_f(load->serverName, defaults.proxyIpv4 != 0 ? "" : defaults.proxyName, sizeof load->serverName);
+        }
+        load->port = given_f(params, LOADER_PARAM_PROXYPORT) ? params->proxyPort : defaults.port;
+        char dotted[16];
+        const char *host = params->server;
+        if (!serverGiven) {
+            host = defaults.serverName;
+            if (host[0] == '\0') {
+                utlSnprint(dotted, sizeof dotted, "%I", defaults.serverIpv4, 0);
+                host = dotted;
+            }
+        }
+        uint32_t port = 0;
+        if (given_f(params, LOADER_PARAM_SERVPORT))
+            port = params->serverPort != 0 ? params->serverPort : LOADER_HTTP_PORT;
+        else if (defaults.serverPort != 0)
+            port = defaults.serverPort;
+        return requestPathSet_f(context, load, host, port);
+    }
+    if (serverGiven) {
+        if (!hostTake_f(context, params->server, &load->serverIpv4, load->serverName, sizeof load->serverName))
+            return false;
+    } else {
+        load->serverIpv4 = defaults.serverIpv4;
+        copy_f(load->serverName, defaults.serverName, sizeof load->serverName);
+    }
+    if (given_f(params, LOADER_PARAM_SERVPORT) && params->serverPort != 0)
+        load->port = params->serverPort;
+    else if (defaults.serverPort != 0)
+        load->port = defaults.serverPort;
+    else
+        load->port = load->method == LOADER_METHOD_HTTPS ? LOADER_HTTPS_PORT : LOADER_HTTP_PORT;
+    return requestPathSet_f(context, load, nullptr, 0);
+}
+
+bool ldapSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *load)
+{
+    const loaderRequestT &defaults = loader_g.defaults;
+    if (given_f(params, LOADER_PARAM_HTTPPROXY))
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("HTTPPROXY"), text_f("METHOD=LDAP")) != 0;
+    if (given_f(params, LOADER_PARAM_PROXYPORT))
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("PROXYPORT"), text_f("METHOD=LDAP")) != 0;
+    if (given_f(params, LOADER_PARAM_SERVER)) {
+        if (!hostTake_f(context, params->server, &load->serverIpv4, load->serverName, sizeof load->serverName))
+            return false;
+    } else if (defaults.serverIpv4 != 0 || defaults.serverName[0] != '\0') {
+        load->serverIpv4 = defaults.serverIpv4;
+        copy_f(load->serverName, defaults.serverName, sizeof load->serverName);
+    } else {
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("SERVER")) != 0;
+    }
+    if (given_f(params, LOADER_PARAM_SERVPORT))
+        load->serverPort = params->serverPort;
+    else
+        load->serverPort = defaults.serverPort != 0 ? defaults.serverPort : LOADER_LDAP_PORT;
+    credentials_f(params, load);
+    const char *base = given_f(params, LOADER_PARAM_BASEOBJECT) ? params->baseObject : defaults.baseObject;
+    if (base[0] == '\0')
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("BASEOBJECT")) != 0;
+    copy_f(load->baseObject, base, sizeof load->baseObject);
+    if (given_f(params, LOADER_PARAM_DESTFILE)) {
+        if (!destFileSet_f(context, load, params->destName))
+            return false;
+    } else if (defaults.destFile[0] != '\0') {
+        copy_f(load->destFile, defaults.destFile, sizeof load->destFile);
+    } else {
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("DESTFILE")) != 0;
+    }
+    load->ldapAttribute = given_f(params, LOADER_PARAM_ATTRIBUTE) ? params->ldapAttribute : defaults.ldapAttribute;
+    return true;
+}
+
+// Step 10: the method's own fields.
+bool methodSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *load)
+{
+    switch (load->method) {
+    case LOADER_METHOD_TFTP:
+    case LOADER_METHOD_SCP:
+        if (given_f(params, LOADER_PARAM_HTTPPROXY))
+            return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("HTTPPROXY"),
+                                   text_f(load->method == LOADER_METHOD_TFTP ? "METHOD=TFTP" : "METHOD=SCP")) != 0;
+        if (!loaderCmdServerTake(context, params, load))
+            return false;
+        return load->method != LOADER_METHOD_SCP || loaderCmdScpCredentials(context, params, load);
+    case LOADER_METHOD_HTTP:
+    case LOADER_METHOD_HTTPS:
+        return httpSet_f(context, params, load);
+    case LOADER_METHOD_LDAP:
+        return ldapSet_f(context, params, load);
+    case LOADER_METHOD_NONE:
+        if (given_f(params, LOADER_PARAM_SERVER))
+            return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("SERVER"), text_f("METHOD")) != 0;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// Step 12: the destination path must be a new file of a type the loader
+// may write.
+bool destinationCheck_f(const cmdContextT *context, const loaderRequestT *load, char *path)
+{
+    loaderDestPathGet(path, load);
+    if (!loaderLocalNameSafe(load->destFile) || fileNameCheck(path) != 0)
+        return badName_f(context, load->destFile, NAME_SHOWN);
+    if (fileExists(path) ||
+        (load->destination == LOADER_DEST_NVS && nvsIsPresent() && loaderNvsDirExists(load->destFile) != 0))
+        return loaderCmdRefuse(context, LOADER_MSG_FILE_EXISTS) != 0;
+    uint32_t error = 0;
+    uint32_t type = 0;
+    if (FileIfaceTypeFlag1Get(path, &error) == 0 || (fileNameTypeGet(path, &type, nullptr) == 0 && type == FILE_TYPE_INS))
+        return badName_f(context, path, PATH_SHOWN);
+    return true;
+}
+
+// ZMODEM takes the asyn port and the receiver reports from then on.
+int32_t zmodemStart_f(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *load)
+{
+    uint32_t port = 0;
+    uint32_t tty = 0;
+    if (!loaderCmdAsynGet(context, params, &port, &tty))
+        return 0;
+    load->destFile[0] = '\0';
+    if (given_f(params, LOADER_PARAM_DESTFILE) && !destFileSet_f(context, load, params->destName))
+        return 0;
+    load->asynPort = port;
+    loader_g.current = *load;
+    loader_g.upload = 0;
+    loaderTextLoadStart(load->destination, load->destFile);
+    loaderCmdAsynTake(tty, zmInputHandler);
+    const loaderStatusT before = loader_g.status;
+    loader_g.status = LOADER_STATUS_LOADING;
+    if (zmReceiveStart(context->handle, port, loaderDestName(load->destination)) != 0) {
+        loader_g.status = before;
+        loaderCmdAsynGive(tty);
+        return 0;
+    }
+    loader_g.asynTransfer = 1;
+    return 1;
+}
+
+// Steps 16 and 17: wait for the delay, or take the file type and start.
+int32_t start_f(const cmdContextT *context, const char *path)
+{
+    loaderStateT &state = loader_g;
+    const loaderRequestT &load = state.current;
+    if (load.delay != 0) {
+        utlTimerTimeoutSet(&state.delayTimer, load.delay);
+        utlTimerStart(&state.delayTimer);
+        state.status = LOADER_STATUS_WAITING;
+        if (load.delay > LOADER_DELAY_WARN)
+            loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_WARNING, LOADER_MSG_LONG_DELAY);
+        loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_INFO, LOADER_MSG_INITIATED_DELAY);
+        return 1;
+    }
+    uint32_t type = 0;
+    uint32_t text = 0;
+    state.fileTypeResult = fileNameTypeGet(path, &type, &text);
+    if (state.fileTypeResult != 0)
+        return badName_f(context, load.destFile, NAME_SHOWN);
+    state.fileType = type;
+    state.fileText = text;
+    if (load.method == LOADER_METHOD_LDAP) {
+        const uint32_t attribute = load.ldapAttribute;
+        const bool cert = attribute == LOADER_LDAP_CERT || attribute == LOADER_LDAP_CACERT;
+        const bool crl = attribute == LOADER_LDAP_CRL || attribute == LOADER_LDAP_AUTHRL ||
+                         attribute == LOADER_LDAP_DELTACRL;
+        if ((type == FILE_TYPE_CER && !cert) || (type == FILE_TYPE_CRL && !crl))
+            return loaderCmdRefuse(context, LOADER_MSG_ATTRIBUTE_TYPE) != 0;
+    }
+    loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_INFO, LOADER_MSG_INITIATED);
+    loaderLoadStart();
+    return 1;
+}
+
+}  // namespace
+
+int32_t loaderCmdLoad(cmdContextT *context, void *)
+{
+    const loaderCmdParamsT *params = loaderCmdParams(context);
+    const loaderRequestT &defaults = loader_g.defaults;
+    if (!loaderCmdIdleCheck(context) || userSecurityOfficerCheck(context) == 0)
+        return 0;
+    loaderRequestT load;
+    loaderRequestInit(&load);
+
+    load.destination = given_f(params, LOADER_PARAM_DESTINATION) ? params->destination
+                       : params->fileDevice != 0                 ? params->fileDevice
+                                                                 : defaults.destination;
+    if (load.destination == 0)
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("DESTINATION"));
+    if (load.destination == LOADER_DEST_FLASH && !fileFlashPresent())
+        return loaderCmdRefuse(context, LOADER_MSG_NO_DEVICE);
+
+    load.method = given_f(params, LOADER_PARAM_METHOD) ? params->method : defaults.method;
+    if (load.method == LOADER_METHOD_CFLASH)
+        return loaderCmdRefuse(context, LOADER_MSG_METHOD_UNSUPPORTED);
+    const bool asyn = load.method == LOADER_METHOD_ZMODEM || load.method == LOADER_METHOD_NONE;
+    if (asyn && defaults.asynPort == LOADER_ASYN_NONE && !given_f(params, LOADER_PARAM_ASYN)) {
+        loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_MISSING, text_f("ASYN"));
+        return 0;
+    }
+    if (given_f(params, LOADER_PARAM_PROXYPORT) && !given_f(params, LOADER_PARAM_HTTPPROXY) &&
+        defaults.proxyIpv4 == 0 && defaults.proxyName[0] == '\0')
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("PROXYPORT"), text_f("HTTPPROXY not set"));
+    loader_g.requesterHandle = context->handle;
+    if (load.method == LOADER_METHOD_ZMODEM)
+        return zmodemStart_f(context, params, &load);
+
+    if (given_f(params, LOADER_PARAM_FILE)) {
+        if (load.method == LOADER_METHOD_LDAP)
+            return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("FILE"), text_f("METHOD=LDAP"));
+        if (!destFileSet_f(context, &load, params->destName))
+            return 0;
+        copy_f(load.file, params->source, sizeof load.file);
+    } else if (load.method != LOADER_METHOD_LDAP) {
+        if (defaults.destFile[0] == '\0')
+            return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("FILE"));
+        copy_f(load.destFile, defaults.destFile, sizeof load.destFile);
+        copy_f(load.file, defaults.file, sizeof load.file);
+    }
+    if (!methodSet_f(context, params, &load))
+        return 0;
+    load.delay = given_f(params, LOADER_PARAM_DELAY) ? params->delay : defaults.delay;
+
+    char path[FILE_NAME_MAX + 1];
+    if (!destinationCheck_f(context, &load, path))
+        return 0;
+    uint32_t tty = 0;
+    if (load.method == LOADER_METHOD_NONE) {
+        uint32_t error = 0;
+        if (FileIfaceTypeFlag2Get(path, &error) == 0)
+            return badName_f(context, load.file[0] != '\0' ? load.file : load.destFile, NAME_SHOWN);
+        if (!loaderCmdAsynGet(context, params, &load.asynPort, &tty))
+            return 0;
+    }
+    if ((load.method == LOADER_METHOD_TFTP || load.method == LOADER_METHOD_SCP) && !loaderCmdRouteCheck(context, &load))
+        return 0;
+
+    loader_g.current = load;
+    loader_g.upload = 0;
+    loader_g.byteCount = 0;
+    loaderTextLoadStart(load.destination, load.destFile);
+    if (tty != 0)
+        loaderCmdAsynTake(tty, loaderAsynTextInput);
+    return start_f(context, path);
+}
+
+int32_t loaderCmdLoadParams(cmdContextT *context, const utlCmdRecordT *)
+{
+    return userSecurityCmdPasswordPrompt(context, nullptr, loaderCmdLoad);
+}
+
+int32_t loaderCmdLoadDefault(cmdContextT *context, const utlCmdEntryT *, utlCmdItemT *)
+{
+    loaderCmdBegin(context, loaderCmdLoadRecord());
+    return userSecurityCmdPasswordPrompt(context, nullptr, loaderCmdLoad);
+}

@@ -1,0 +1,144 @@
+// Loads that fail on a booted unit, each leaving no destination file and
+// the loader Idle for the next load: refusals of the command itself (an
+// existing destination, no server anywhere, an installation file or a name
+// that leaves the volume as the destination), transfers the server ends
+// (a file tftpd-hpa lacks, an HTTP 404), a configuration file holding a
+// byte outside the text classes, and a second LOAD and RESET LOADER while
+// a load runs. After them a load of the same server works. One unit; as
+// root, skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+
+#include "loader_peers.h"
+
+namespace {
+
+loaderUnitT *unit_f = nullptr;
+
+class LoaderFailuresPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new loaderUnitT;
+        LoaderUnitStart(*unit_f, "lf");
+    }
+    static void TearDownTestSuite()
+    {
+        LoaderUnitEnd(*unit_f);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        ASSERT_EQ(unit_f->why, "");
+    }
+    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+};
+
+TEST_F(LoaderFailuresPeersTest, RefusedLoadsStartNothing)
+{
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    LoaderFilePut(unit_f->served + "/boot.cfg", "set system name=other\r\n");
+    LoaderFilePut(unit_f->served + "/evil.ins", "x");
+    struct {
+        const char *line;
+        const char *said;
+        const char *left;  // a file that must not appear
+    } const cases[] = {
+        {"load method=tftp server=198.18.255.2 file=boot.cfg", "The existing file must be deleted before overwriting",
+         ""},
+        {"load method=tftp file=fresh.cfg", "Parameter SERVER not specified in default config or command",
+         "fresh.cfg"},
+        {"load method=tftp server=198.18.255.2 file=evil.ins", "Invalid file name", "evil.ins"},
+        {"load method=tftp server=198.18.255.2 file=sub/..", "Invalid file name", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t mark = LoaderMark(*unit_f);
+        const std::string said = Command(c.line);
+        EXPECT_FALSE(LoaderHas(said, "Load initiated")) << said;
+        EXPECT_TRUE(LoaderHas(said, c.said)) << said;
+        EXPECT_TRUE(LoaderIdleWithout(*unit_f, c.left));
+        EXPECT_FALSE(LoaderHas(LoaderSince(*unit_f, mark), "File transfer successfully completed"));
+    }
+    // The installation file's name is shown in the refusal.
+    EXPECT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=evil.ins"), "evil.ins"));
+    // The flash's boot configuration was not touched.
+    std::string bytes;
+    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "boot.cfg", &bytes));
+    EXPECT_EQ(bytes, LOADER_BOOT_CONFIG);
+}
+
+TEST_F(LoaderFailuresPeersTest, TransfersTheServerEndsLeaveNothing)
+{
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    auto http = LoaderPythonHttpStart(*unit_f->host, unit_f->served);
+    std::string binary = "set system name=unit\r\n";
+    binary += '\x01';
+    binary += "\r\n";
+    LoaderFilePut(unit_f->served + "/binary.cfg", binary);
+    struct {
+        const char *line;
+        const char *said;
+        const char *name;
+    } const cases[] = {
+        {"load method=tftp server=198.18.255.2 file=absent.pkg", "File transfer failed with TFTP error 1, File not found",
+         "absent.pkg"},
+        {"load method=http server=198.18.255.2 file=absent.pkg", "Load aborted : Not Found", "absent.pkg"},
+        {"load method=tftp server=198.18.255.2 file=binary.cfg", "File contents invalid", "binary.cfg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t mark = LoaderMark(*unit_f);
+        const std::string said = Command(c.line);
+        ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
+        const std::string end = LoaderTransferEnd(*unit_f, mark);
+        EXPECT_TRUE(LoaderHas(end, c.said)) << end;
+        EXPECT_FALSE(LoaderHas(end, "File transfer successfully completed")) << end;
+        EXPECT_TRUE(LoaderIdleWithout(*unit_f, c.name));
+    }
+    // The same server then loads a file it has.
+    const std::string good = "set system name=loaded\r\n";
+    LoaderFilePut(unit_f->served + "/good.cfg", good);
+    const size_t mark = LoaderMark(*unit_f);
+    ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=good.cfg"), "Load initiated"));
+    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+    std::string bytes;
+    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "good.cfg", &bytes));
+    EXPECT_EQ(bytes, good);
+}
+
+TEST_F(LoaderFailuresPeersTest, ASecondLoadAndResetWhileALoadRuns)
+{
+    std::string big(256 << 10, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    LoaderFilePut(unit_f->served + "/big.pkg", big);
+    // The server is stopped before the request reaches it, so the load stays
+    // Loading (for the client's first time-out, ten seconds) whatever the
+    // machine's speed.
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    tftpd->Signal(SIGSTOP);
+    const size_t mark = LoaderMark(*unit_f);
+    ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=big.pkg"), "Load initiated"));
+    const std::string second = Command("load method=tftp server=198.18.255.2 file=other.pkg");
+    EXPECT_TRUE(LoaderHas(second, "Load already in progress")) << second;
+    const std::string running = Command("show loader");
+    EXPECT_EQ(LoaderShown(running, "Current Load:", "Status"), "Loading") << running;
+    const std::string reset = Command("reset loader");
+    EXPECT_TRUE(LoaderHas(LoaderSince(*unit_f, mark), "Loader module reset, active transfers aborted"))
+        << LoaderSince(*unit_f, mark);
+    const std::string again = Command("reset loader");
+    EXPECT_TRUE(LoaderHas(again, "No load in progress, nothing to reset")) << again;
+    tftpd->Signal(SIGCONT);
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "big.pkg"));
+    EXPECT_FALSE(LoaderHas(LoaderSince(*unit_f, mark), "File transfer successfully completed"));
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// HTTP loads of a booted unit against real servers in its eth0's host
+// namespace: busybox httpd with Basic authorisation (the right password
+// loads, a wrong one ends with the server's 401), the request the unit
+// sends as a recording server reads it (one GET, User-Agent, Host, the
+// Authorization line only with both USERNAME and PASSWORD, Connection:
+// close), bodies without Content-Length, chunked or with header names in
+// another letter case loaded whole, and a body that ends short or a server
+// killed in the middle ending the load with the connection lost and no
+// file. One unit; as root, skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "loader_peers.h"
+#include "test_unit.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t BUSYBOX_PORT = 8080;
+constexpr uint32_t RECORDING_PORT = 8081;
+constexpr char USER[] = "alice";
+constexpr char PASSWORD[] = "Load4me";
+
+loaderUnitT *unit_f = nullptr;
+
+class LoaderHttpPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new loaderUnitT;
+        LoaderUnitStart(*unit_f, "lh");
+    }
+    static void TearDownTestSuite()
+    {
+        LoaderUnitEnd(*unit_f);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        ASSERT_EQ(unit_f->why, "");
+    }
+    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+    // A file of binary bytes in the servers' directory; its path.
+    static std::string Served(const std::string &name, size_t size, uint32_t seed)
+    {
+        std::string bytes(size, '\0');
+        std::mt19937 random(seed);
+        for (char &byte : bytes)
+            byte = static_cast<char>(random());
+        const std::string path = unit_f->served + "/" + name;
+        LoaderFilePut(path, bytes);
+        return path;
+    }
+    // Starts the load and waits for its end; what the console showed.
+    static std::string Load(const std::string &line)
+    {
+        const size_t mark = LoaderMark(*unit_f);
+        const std::string said = Command(line);
+        if (!LoaderHas(said, "Load initiated"))
+            return said;
+        return LoaderTransferEnd(*unit_f, mark);
+    }
+};
+
+TEST_F(LoaderHttpPeersTest, BasicAuthorisationFromBusyboxHttpd)
+{
+    const std::string served = Served("auth.zip", 150000, 1);
+    auto httpd = LoaderBusyboxHttpdStart(*unit_f->host, unit_f->served, BUSYBOX_PORT, USER, PASSWORD);
+    const std::string base = "load method=http server=198.18.255.2 servport=" + std::to_string(BUSYBOX_PORT) +
+                             " file=auth.zip username=" + USER + " password=";
+    const std::string refused = Load(base + "Wrong1");
+    EXPECT_TRUE(LoaderHas(refused, "Load aborted : Unauthorised")) << refused;
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "auth.zip"));
+    const std::string loaded = Load(base + PASSWORD);
+    ASSERT_TRUE(LoaderHas(loaded, "File transfer successfully completed")) << loaded;
+    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "auth.zip", served));
+    // The password is in no display of the load.
+    const std::string show = Command("show loader");
+    EXPECT_FALSE(LoaderHas(show, PASSWORD)) << show;
+}
+
+TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothAreGiven)
+{
+    Served("asked.zip", 2000, 2);
+    Served("asked2.zip", 2000, 3);
+    const std::string record = unit_f->served + "/requests.txt";
+    auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "plain", record);
+    const std::string port = " servport=" + std::to_string(RECORDING_PORT);
+    const std::string both =
+        Load("load method=http server=198.18.255.2" + port + " file=asked.zip username=alice password=" + PASSWORD);
+    ASSERT_TRUE(LoaderHas(both, "File transfer successfully completed")) << both;
+    const std::string first = LoaderFileBytes(record);
+    EXPECT_EQ(first.find("GET /asked.zip HTTP/1."), 0u) << first;
+    EXPECT_EQ(first.find("GET ", 1), std::string::npos) << "one request only:\n" << first;
+    EXPECT_TRUE(LoaderHas(first, "\r\nUser-Agent: VEK-HTTP-Server/")) << first;
+    EXPECT_TRUE(LoaderHas(first, "\r\nHost: 198.18.255.2")) << first;
+    // "alice:Load4me" in Base64.
+    EXPECT_TRUE(LoaderHas(first, "\r\nAuthorization: Basic YWxpY2U6TG9hZDRtZQ==\r\n")) << first;
+    EXPECT_TRUE(LoaderHas(first, "\r\nConnection: close\r\n")) << first;
+
+    // A user name alone sends no credentials.
+    std::filesystem::remove(record);
+    const std::string alone = Load("load method=http server=198.18.255.2" + port + " file=asked2.zip username=alice");
+    ASSERT_TRUE(LoaderHas(alone, "File transfer successfully completed")) << alone;
+    const std::string second = LoaderFileBytes(record);
+    EXPECT_EQ(second.find("GET /asked2.zip HTTP/1."), 0u) << second;
+    EXPECT_FALSE(LoaderHas(second, "Authorization")) << second;
+}
+
+TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
+{
+    const std::string record = unit_f->served + "/framed.txt";
+    struct {
+        const char *mode;
+        bool whole;  // the load completes with the served bytes
+    } const cases[] = {{"nolength", true}, {"chunked", true}, {"lower", true}, {"upper", true}, {"short", false}};
+    uint32_t seed = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string name = std::string(c.mode) + ".zip";
+        const std::string served = Served(name, 100000, seed++);
+        auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, c.mode, record);
+        const std::string end =
+            Load("load method=http server=198.18.255.2 servport=" + std::to_string(RECORDING_PORT) + " file=" + name);
+        if (c.whole) {
+            EXPECT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+            EXPECT_TRUE(LoaderFlashEquals(*unit_f, name, served));
+        } else {
+            EXPECT_TRUE(LoaderHas(end, "Load aborted : Connection with HTTP server lost")) << end;
+            EXPECT_TRUE(LoaderIdleWithout(*unit_f, name));
+        }
+    }
+}
+
+TEST_F(LoaderHttpPeersTest, AServerKilledInTheMiddleEndsTheLoadWithNoFile)
+{
+    Served("killed.zip", 400000, 20);
+    const std::string record = unit_f->served + "/killed.txt";
+    auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "stall", record);
+    const size_t mark = LoaderMark(*unit_f);
+    const std::string said =
+        Command("load method=http server=198.18.255.2 servport=" + std::to_string(RECORDING_PORT) + " file=killed.zip");
+    ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
+    // The server has sent the first part and waits: the unit holds bytes.
+    std::string show;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] {
+            show = Command("show loader");
+            return LoaderBytesShown(show) > 0;
+        },
+        20s, 200ms))
+        << show;
+    EXPECT_EQ(LoaderShown(show, "Current Load:", "Status"), "Loading") << show;
+    server.reset();
+    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    EXPECT_TRUE(LoaderHas(end, "Load aborted : Connection with HTTP server lost")) << end;
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "killed.zip"));
+}
+
+}  // namespace

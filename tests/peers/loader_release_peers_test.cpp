@@ -1,0 +1,158 @@
+// A second release package (2.0.1-A7) loaded into a booted unit's flash,
+// installed and booted: by TFTP from tftpd-hpa, with SHOW LOADER following
+// the load (Loading and the bytes received while it runs, Load Complete
+// after it, then Last Load with the last message), and by HTTP from
+// python3's http.server, with SHOW HTTP CLIENT counting the session. Each
+// loaded file equals the served one byte for byte, and SET INSTALL with a
+// reboot starts the new release. The unit boots in package mode; as root,
+// skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "loader_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char NEW_RELEASE[] = "2.0.1-A7";
+
+loaderUnitT *unit_f = nullptr;
+std::string package_f;  // the second release package on the host
+std::string setUp_f;
+
+class LoaderReleasePeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new loaderUnitT;
+        const ::testing::AssertionResult made = LoaderSecondRelease(&package_f);
+        if (!made) {
+            setUp_f = made.message();
+            return;
+        }
+        LoaderUnitStart(*unit_f, "lr", true);
+    }
+    static void TearDownTestSuite()
+    {
+        LoaderUnitEnd(*unit_f);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        ASSERT_EQ(setUp_f, "");
+        ASSERT_EQ(unit_f->why, "");
+    }
+    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+
+    // Installs the flash's package as the preferred base package, reboots
+    // and checks that the unit runs the new release.
+    static void InstallAndBoot(const std::string &name)
+    {
+        const std::string set = Command("set install=preferred basepackage=flash:" + name);
+        ASSERT_TRUE(LoaderHas(set, "Operation successful")) << set;
+        size_t from = 0;
+        ASSERT_TRUE(LoaderUnitReboot(*unit_f, &from));
+        const std::string boot = LoaderSince(*unit_f, from);
+        EXPECT_TRUE(LoaderHas(boot, std::string("v") + NEW_RELEASE)) << boot;
+        const std::string system = Command("show system");
+        EXPECT_TRUE(LoaderHas(system, NEW_RELEASE)) << system;
+        const std::string install = Command("show install");
+        EXPECT_TRUE(LoaderHas(LoaderLower(install), "flash:/" + name)) << install;
+    }
+};
+
+// The server was stopped (SIGSTOP) before the load began: while it is held
+// the transfer cannot end, so SHOW LOADER sees it running; it is let go in
+// short steps until the count shown lies between 0 and the whole file (the
+// count in *shown), well within the client's ten-second time-out.
+::testing::AssertionResult ShownWhileLoading(TestProcess &server, uint64_t size, uint64_t *shown)
+{
+    *shown = 0;
+    std::string show;
+    auto run = 20ms;
+    for (int step = 0; step < 40; ++step) {
+        show = LoaderCommand(*unit_f, "show loader");
+        const std::string status = LoaderShown(show, "Current Load:", "Status");
+        if (status != "Loading") {
+            server.Signal(SIGCONT);
+            return ::testing::AssertionFailure() << "the load ended before it was seen running:\n" << show;
+        }
+        *shown = LoaderBytesShown(show);
+        if (*shown > 0 && *shown < size)
+            break;
+        server.Signal(SIGCONT);
+        std::this_thread::sleep_for(run);
+        server.Signal(SIGSTOP);
+        run = std::min<std::chrono::milliseconds>(run * 2, 500ms);
+    }
+    server.Signal(SIGCONT);
+    if (*shown == 0 || *shown >= size)
+        return ::testing::AssertionFailure() << "no count of bytes received while loading:\n" << show;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(LoaderReleasePeersTest, ATftpLoadedReleaseIsShownEqualsTheServedFileAndBoots)
+{
+    const std::string served = LoaderServe(*unit_f, package_f, "q201.pkg");
+    const uint64_t size = LoaderFileBytes(served).size();
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    tftpd->Signal(SIGSTOP);
+    const size_t mark = LoaderMark(*unit_f);
+    const std::string load = Command("load method=tftp server=198.18.255.2 file=q201.pkg destination=flash");
+    ASSERT_TRUE(LoaderHas(load, "Load initiated")) << load;
+    uint64_t shown = 0;
+    EXPECT_TRUE(ShownWhileLoading(*tftpd, size, &shown));
+    tftpd->Signal(SIGCONT);
+    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+    EXPECT_FALSE(LoaderHas(end, "has begun")) << end;
+
+    const std::string after = Command("show loader");
+    EXPECT_TRUE(LoaderHas(after, "Current Load:")) << after;
+    EXPECT_EQ(LoaderShown(after, "Current Load:", "Status"), "Load Complete") << after;
+    EXPECT_EQ(LoaderShown(after, "Current Load:", "Method"), "TFTP") << after;
+    EXPECT_EQ(LoaderShown(after, "Current Load:", "Server"), "198.18.255.2") << after;
+    const std::string next = Command("show loader");
+    EXPECT_EQ(LoaderShown(next, "Last Load:", "Status"), "Idle") << next;
+    EXPECT_EQ(LoaderShown(next, "Last Load:", "Last Message"), "File transfer successfully completed") << next;
+
+    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "q201.pkg", served));
+    tftpd.reset();
+    InstallAndBoot("q201.pkg");
+}
+
+TEST_F(LoaderReleasePeersTest, AnHttpLoadedReleaseEqualsTheServedFileIsCountedAndBoots)
+{
+    const std::string served = LoaderServe(*unit_f, package_f, "q201h.pkg");
+    auto http = LoaderPythonHttpStart(*unit_f->host, unit_f->served);
+    const std::string before = Command("show http client");
+    const size_t mark = LoaderMark(*unit_f);
+    const std::string load = Command("load method=http server=198.18.255.2 file=q201h.pkg destination=flash");
+    ASSERT_TRUE(LoaderHas(load, "Load initiated")) << load;
+    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "q201h.pkg", served));
+
+    // The client's counters each grew by the one request.
+    const std::string counted = Command("show http client");
+    for (const char *label : {"Sessions opened", "Transmitted requests", "Received replies"}) {
+        SCOPED_TRACE(label);
+        const std::string was = LoaderShown(before, "", label);
+        const std::string now = LoaderShown(counted, "", label);
+        ASSERT_NE(now, "(none)") << counted;
+        EXPECT_EQ(std::stoul(now), (was == "(none)" ? 0 : std::stoul(was)) + 1) << before << counted;
+    }
+    http.reset();
+    InstallAndBoot("q201h.pkg");
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The loader's checks that wait out its timers on a booted unit: a TFTP
+// load from an address where no server answers ends after the client's
+// time-out with "No response was received from the TFTP server" and no
+// file; a load with a delay above two minutes is warned about, shows its
+// countdown, refuses a second LOAD and RESET LOADER while it waits, and
+// then loads the file from tftpd-hpa. One unit; as root, skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "loader_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+loaderUnitT *unit_f = nullptr;
+
+class LoaderSlowPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new loaderUnitT;
+        LoaderUnitStart(*unit_f, "ls");
+    }
+    static void TearDownTestSuite()
+    {
+        LoaderUnitEnd(*unit_f);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        ASSERT_EQ(unit_f->why, "");
+    }
+    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+};
+
+TEST_F(LoaderSlowPeersTest, NoServerAnsweringEndsAfterTheTimeOut)
+{
+    // Nothing listens on the host's port 69.
+    const auto start = std::chrono::steady_clock::now();
+    const size_t mark = LoaderMark(*unit_f);
+    const std::string said = Command("load method=tftp server=198.18.255.2 file=nobody.pkg");
+    ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
+    const std::string end = LoaderTransferEnd(*unit_f, mark, 60s);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(LoaderHas(end, "No response was received from the TFTP server")) << end;
+    // The client's time-out is ten seconds (at least nine of them pass).
+    EXPECT_GE(waited, 8s);
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "nobody.pkg"));
+}
+
+TEST_F(LoaderSlowPeersTest, ALongDelayIsWarnedCountedDownAndThenLoads)
+{
+    const std::string text = "set system name=delayed\r\n";
+    LoaderFilePut(unit_f->served + "/delayed.cfg", text);
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    const size_t mark = LoaderMark(*unit_f);
+    const std::string said = Command("load method=tftp server=198.18.255.2 file=delayed.cfg delay=121");
+    const size_t warned = said.find("Delay until load start is longer than two minutes");
+    const size_t initiated = said.find("Load initiated, with delay");
+    EXPECT_NE(warned, std::string::npos) << said;
+    ASSERT_NE(initiated, std::string::npos) << said;
+    EXPECT_LT(warned, initiated) << said;
+
+    const std::string show = Command("show loader");
+    const std::string status = LoaderShown(show, "Current Load:", "Status");
+    ASSERT_EQ(status.rfind("Waiting another ", 0), 0u) << show;
+    const unsigned left = std::stoul(status.substr(16));
+    EXPECT_LE(left, 121u) << show;
+    EXPECT_GE(left, 60u) << show;
+    EXPECT_TRUE(LoaderHas(status, " seconds")) << show;
+    EXPECT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=other.cfg"), "Load already in progress"));
+    // Only a load that is Loading is reset.
+    EXPECT_TRUE(LoaderHas(Command("reset loader"), "No load in progress, nothing to reset"));
+
+    const std::string end = LoaderTransferEnd(*unit_f, mark, 200s);
+    ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+    std::string bytes;
+    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "delayed.cfg", &bytes));
+    EXPECT_EQ(bytes, text);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Uploads by TFTP from a booted unit to tftpd-hpa (allowed to create files)
+// in its eth0's host namespace: the flash's 1024-byte boot configuration
+// arrives byte for byte in two full blocks and one empty block (counted on
+// the wire), under its own name or the DESTFILE name; a file the unit lacks
+// and a missing server are refused before anything is sent. One unit; as
+// root, skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "loader_peers.h"
+
+namespace {
+
+loaderUnitT *unit_f = nullptr;
+
+// The boot configuration padded with comment lines to two whole blocks.
+std::string bootConfig_f()
+{
+    constexpr size_t SIZE = 1024;
+    std::string text = LOADER_BOOT_CONFIG;
+    while (text.size() + 40 <= SIZE)
+        text += "# padding the file to two TFTP blocks\r\n";
+    text += "#" + std::string(SIZE - text.size() - 3, '-') + "\r\n";
+    return text;
+}
+
+size_t count_f(const std::string &text, const std::regex &pattern)
+{
+    return static_cast<size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern),
+                                             std::sregex_iterator()));
+}
+
+class LoaderUploadPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new loaderUnitT;
+        LoaderUnitStart(*unit_f, "lu", false, bootConfig_f());
+    }
+    static void TearDownTestSuite()
+    {
+        LoaderUnitEnd(*unit_f);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        ASSERT_EQ(unit_f->why, "");
+    }
+    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+};
+
+TEST_F(LoaderUploadPeersTest, TheBootConfigurationArrivesInTwoFullBlocksAndAnEmptyOne)
+{
+    ASSERT_EQ(bootConfig_f().size(), 1024u);
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
+    auto capture = LoaderCapture(*unit_f, "udp and src host 198.18.255.1");
+    const size_t mark = LoaderMark(*unit_f);
+    const std::string said = Command("upload method=tftp server=198.18.255.2 file=flash:boot.cfg");
+    ASSERT_TRUE(LoaderHas(said, "Upload initiated")) << said;
+    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    const std::string wire = LoaderCaptureEnd(capture);
+    ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+    EXPECT_EQ(LoaderFileBytes(unit_f->served + "/boot.cfg"), bootConfig_f());
+    // DATA is 4 bytes of header and the block: 516 for a full block, 4 for
+    // the empty one that ends a file of whole blocks.
+    EXPECT_EQ(count_f(wire, std::regex("UDP, length 516\\b")), 2u) << wire;
+    EXPECT_EQ(count_f(wire, std::regex("UDP, length 4\\b")), 1u) << wire;
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, ""));
+}
+
+TEST_F(LoaderUploadPeersTest, DestfileNamesTheRemoteFile)
+{
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
+    const size_t mark = LoaderMark(*unit_f);
+    const std::string said = Command("upload method=tftp server=198.18.255.2 file=flash:boot.cfg destfile=copy.cfg");
+    ASSERT_TRUE(LoaderHas(said, "Upload initiated")) << said;
+    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+    EXPECT_EQ(LoaderFileBytes(unit_f->served + "/copy.cfg"), bootConfig_f());
+}
+
+TEST_F(LoaderUploadPeersTest, UploadsThatCannotStartSendNothing)
+{
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
+    struct {
+        const char *line;
+        const char *said;
+    } const cases[] = {
+        {"upload method=tftp server=198.18.255.2 file=flash:absent.cfg", "The specified file was not found on the system"},
+        {"upload method=tftp file=flash:boot.cfg", "Parameter SERVER not specified in default config or command"},
+        {"upload method=http server=198.18.255.2 file=flash:boot.cfg", "not support for file uploads"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string said = Command(c.line);
+        EXPECT_TRUE(LoaderHas(said, c.said)) << said;
+        EXPECT_FALSE(LoaderHas(said, "Upload initiated")) << said;
+    }
+    EXPECT_FALSE(std::filesystem::exists(unit_f->served + "/absent.cfg"));
+}
+
+}  // namespace
