@@ -2,6 +2,7 @@
 // request records' initial values, and the small facts the other steps ask.
 #include <cstring>
 
+#include "loader_mib.h"
 #include "loaderint.h"
 #include "shim_file.h"
 #include "tftp.h"
@@ -57,6 +58,7 @@ void loaderRequestInit(loaderRequestT *request)
 
 void loaderInit()
 {
+    loaderMibInit();
     loaderRequestInit(&loader_g.defaults);
     loader_g.current.method = 0;
     loader_g.current.destination = 0;

@@ -42,6 +42,7 @@ struct transportsSeenT {
     std::vector<uint16_t> dnsTypes;
     uint32_t dnsResult = 1;
     uint32_t scpStarts = 0;
+    bool scpRefuse = false;
     uint32_t scpAborts = 0;
     uint32_t zmStops = 0;
 };
@@ -88,9 +89,16 @@ uint32_t dnsResolve_f(const ipDnsRequestT *request)
     seen_f.dnsTypes.push_back(request->queryType);
     return seen_f.dnsResult;
 }
-uint32_t scpStart_f(loaderTransferT *)
+// SSH's start of an SCP transfer: a session, or the refusal reported on
+// the record as SSH reports it.
+uint32_t scpStart_f(loaderTransferT *transfer)
 {
     ++seen_f.scpStarts;
+    if (seen_f.scpRefuse) {
+        loaderTransferReset(transfer, LOADER_MSG_NOT_STARTED, "Connection refused");
+        return 0;
+    }
+    transfer->sshSession = 7;
     return 1;
 }
 void scpAbort_f(loaderTransferT *)
@@ -625,6 +633,50 @@ TEST_F(LoaderEngineTest, TftpThroughTheInstallerQueuesAtMost32BlocksAndPacesTheS
     EXPECT_STREQ(loader_g.last.text, "File transfer successfully completed");
     EXPECT_EQ(Content("flash:p.pat"), loadertext::ImageOf(header, records));
     fileDelete("flash:p.pat");
+}
+
+// SCP runs on the SSH module's record, filled from the current load; its
+// end (reported on that record) ends the engine's load.
+TEST_F(LoaderEngineTest, ScpLoadEndsAsSshReportsItAndAbortClosesTheSession)
+{
+    Load(LOADER_METHOD_SCP, "/srv/s.cfg", "s.cfg");
+    UtlStringCopyBounded(loader_g.current.userName, "operator", LOADER_USER_MAX);
+    UtlStringCopyBounded(loader_g.current.password, "secret", LOADER_USER_MAX);
+    loaderLoadStart();
+    ASSERT_EQ(seen_f.scpStarts, 1u);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    const loaderTransferT &scp = loader_g.scp;
+    EXPECT_EQ(scp.upload, 0u);
+    EXPECT_EQ(scp.ipv4Address, SERVER);
+    EXPECT_STREQ(scp.remoteName, "/srv/s.cfg");
+    EXPECT_STREQ(scp.localName, "Flash:s.cfg");
+    EXPECT_STREQ(scp.userName, "operator");
+    EXPECT_EQ(scp.keyNumber, LOADER_KEY_NONE);
+    EXPECT_EQ(scp.outputHandle, HANDLE);
+    loaderTransferReport(&loader_g.scp, LOADER_MSG_TRANSFER_OK, nullptr);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+    EXPECT_STREQ(loader_g.last.text, "File transfer successfully completed");
+
+    Load(LOADER_METHOD_SCP, "/srv/s.cfg", "s.cfg");
+    loaderLoadStart();
+    loaderTransferReport(&loader_g.scp, LOADER_MSG_ABORTED, "scp: /srv/s.cfg: No such file");
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_STREQ(loader_g.last.text, "Load aborted : scp: /srv/s.cfg: No such file");
+
+    Load(LOADER_METHOD_SCP, "/srv/s.cfg", "s.cfg");
+    loaderLoadStart();
+    loaderLoadAbort(LOADER_MSG_RESET);
+    EXPECT_EQ(seen_f.scpAborts, 1u);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_STREQ(loader_g.last.text, "Loader module reset, active transfers aborted");
+
+    // A start SSH refuses leaves the status as it was, with SSH's reason.
+    loader_g.status = LOADER_STATUS_IDLE;
+    seen_f.scpRefuse = true;
+    Load(LOADER_METHOD_SCP, "/srv/s.cfg", "s.cfg");
+    loaderLoadStart();
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_IDLE);
+    EXPECT_STREQ(loader_g.last.text, "Load not started : Connection refused");
 }
 
 }  // namespace
