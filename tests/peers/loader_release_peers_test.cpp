@@ -65,8 +65,14 @@ protected:
         EXPECT_TRUE(LoaderHas(boot, std::string("v") + NEW_RELEASE)) << boot;
         const std::string system = Command("show system");
         EXPECT_TRUE(LoaderHas(system, NEW_RELEASE)) << system;
+        // The install the unit runs names the loaded package.
         const std::string install = Command("show install");
-        EXPECT_TRUE(LoaderHas(LoaderLower(install), "flash:/" + name)) << install;
+        const size_t current = install.find("Current install");
+        ASSERT_NE(current, std::string::npos) << install;
+        const size_t row = install.find("\r\nPreferred ", current);
+        ASSERT_NE(row, std::string::npos) << install;
+        EXPECT_TRUE(LoaderHas(LoaderLower(install.substr(row, install.find("\r\n", row + 2) - row)), name))
+            << install;
     }
 };
 

@@ -89,16 +89,24 @@ TEST_F(LoaderUploadPeersTest, UploadsThatCannotStartSendNothing)
 {
     auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
     struct {
+        const char *defaults;  // SET LOADER before the upload, taken back after it
         const char *line;
         const char *said;
     } const cases[] = {
-        {"upload method=tftp server=198.18.255.2 file=flash:absent.cfg", "The specified file was not found on the system"},
-        {"upload method=tftp file=flash:boot.cfg", "Parameter SERVER not specified in default config or command"},
-        {"upload method=http server=198.18.255.2 file=flash:boot.cfg", "not support for file uploads"},
+        {"", "upload method=tftp server=198.18.255.2 file=flash:absent.cfg",
+         "The specified file was not found on the system"},
+        {"", "upload method=tftp file=flash:boot.cfg", "Parameter SERVER not specified in default config or command"},
+        // UPLOAD takes no HTTP keyword; a default method of HTTP is refused.
+        {"method=http", "upload server=198.18.255.2 file=flash:boot.cfg",
+         "The specified method is not support for file uploads"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
+        if (*c.defaults != '\0')
+            ASSERT_TRUE(LoaderHas(Command(std::string("set loader ") + c.defaults), "Operation successful"));
         const std::string said = Command(c.line);
+        if (*c.defaults != '\0')
+            ASSERT_TRUE(LoaderHas(Command("set loader method=default"), "Operation successful"));
         EXPECT_TRUE(LoaderHas(said, c.said)) << said;
         EXPECT_FALSE(LoaderHas(said, "Upload initiated")) << said;
     }
