@@ -3,12 +3,14 @@
 // loads, a wrong one ends with the server's 401), the request the unit
 // sends as a recording server reads it (one GET, User-Agent, Host, the
 // Authorization line only with both USERNAME and PASSWORD, Connection:
-// close), bodies without Content-Length, chunked or with header names in
-// another letter case loaded whole, and a body that ends short or a server
-// killed in the middle ending the load with the connection lost and no
-// file. One unit; as root, skipped otherwise.
+// close; through a proxy the whole URL), bodies without Content-Length,
+// chunked or with header names in another letter case loaded whole, and a
+// body that ends short or a server killed in the middle ending the load
+// with the connection lost and no file. One unit; as root, skipped
+// otherwise.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -85,7 +87,7 @@ TEST_F(LoaderHttpPeersTest, BasicAuthorisationFromBusyboxHttpd)
     EXPECT_FALSE(LoaderHas(show, PASSWORD)) << show;
 }
 
-TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothAreGiven)
+TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesCredentialsOnlyWhenBothAreGivenAndAProxyTheWholeUrl)
 {
     Served("asked.zip", 2000, 2);
     Served("asked2.zip", 2000, 3);
@@ -111,6 +113,18 @@ TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothA
     const std::string second = LoaderFileBytes(record);
     EXPECT_EQ(second.find("GET /asked2.zip HTTP/1."), 0u) << second;
     EXPECT_FALSE(LoaderHas(second, "Authorization")) << second;
+
+    // Through a proxy (the recording server) to the default server known
+    // by its address only, the request line holds the absolute URL with
+    // that address in dotted form.
+    std::filesystem::remove(record);
+    ASSERT_TRUE(LoaderHas(Command("set loader server=198.18.255.2"), "Operation successful"));
+    const std::string proxied =
+        Load("load method=http httpproxy=198.18.255.2 proxyport=" + std::to_string(RECORDING_PORT) + " file=asked.zip destfile=proxied.zip");
+    ASSERT_TRUE(LoaderHas(Command("set loader server=default"), "Operation successful"));
+    EXPECT_TRUE(LoaderHas(proxied, "File transfer successfully completed")) << proxied;
+    const std::string third = LoaderFileBytes(record);
+    EXPECT_EQ(third.find("GET http://198.18.255.2/asked.zip HTTP/1."), 0u) << third;
 }
 
 TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
