@@ -117,12 +117,6 @@ bool isClient_f(const httpClientSessionT *client)
     return client != nullptr && client->tag == HTTP_CLIENT_TAG && client->kind == HTTP_KIND_CLIENT;
 }
 
-void callback_f(httpClientSessionT *client, uint32_t reason, uintptr_t data)
-{
-    if (client->callback != nullptr)
-        client->callback(client, reason, data);
-}
-
 uint32_t sessionMatch_f(uintptr_t key, uintptr_t item)
 {
     return reinterpret_cast<const httpEventT *>(item)->session == reinterpret_cast<void *>(key) ? 1 : 0;
@@ -162,7 +156,7 @@ void requestSend_f(httpClientSessionT *client)
     if (request == nullptr) {
         // No buffer for the request: the request fails as a lost connection would.
         client->ownerState = HTTP_CLT_ST_AWAIT_TCP_CLOSE;
-        callback_f(client, HTTP_CLIENT_REASON_FAILED, 0);
+        httpClientReport(client, HTTP_CLIENT_REASON_FAILED, 0);
         httpClientSessionClose(client);
         return;
     }
@@ -202,21 +196,21 @@ bool transitionRun_f(httpClientSessionT *client, const transitionT &transition)
         utlTimerStop(&client->timer);
         return true;
     case DONE:
-        callback_f(client, HTTP_CLIENT_REASON_DONE, 0);
+        httpClientReport(client, HTTP_CLIENT_REASON_DONE, 0);
         utlTimerStop(&client->timer);
         return true;
     case CONTENT_CLOSE:
-        callback_f(client, client->body.framing == HTTP_CLIENT_FRAMING_CLOSE ? HTTP_CLIENT_REASON_DONE
+        httpClientReport(client, client->body.framing == HTTP_CLIENT_FRAMING_CLOSE ? HTTP_CLIENT_REASON_DONE
                                                                              : HTTP_CLIENT_REASON_FAILED,
                    0);
         release_f(client);
         return false;
     case REASON_RELEASE:
-        callback_f(client, transition.reason, 0);
+        httpClientReport(client, transition.reason, 0);
         release_f(client);
         return false;
     case REASON_STOP:
-        callback_f(client, transition.reason, 0);
+        httpClientReport(client, transition.reason, 0);
         httpClientSessionClose(client);
         return true;
     case RELEASE:
@@ -289,6 +283,12 @@ postT post_f(httpClientSessionT *client, uint32_t event)
 }
 
 }  // namespace
+
+void httpClientReport(httpClientSessionT *client, uint32_t reason, uintptr_t data)
+{
+    if (client->callback != nullptr)
+        client->callback(client, reason, data);
+}
 
 const char *httpClientEventName(uint32_t event)
 {

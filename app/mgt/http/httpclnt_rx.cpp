@@ -26,12 +26,6 @@ constexpr uint32_t STATUS_MIN = 200;
 constexpr uint32_t STATUS_MAX = 599;
 constexpr char HEADER_TOO_LONG[] = "httpClientHandleHeaderBufferRx - HTTP response header exceeds safe size";
 
-void callback_f(httpClientSessionT *client, uint32_t reason, uintptr_t data)
-{
-    if (client->callback != nullptr)
-        client->callback(client, reason, data);
-}
-
 bool isBlank_f(char c) { return c == ' ' || c == '\t'; }
 
 // Copies every buffer of the chain to the header message, then frees it.
@@ -159,16 +153,17 @@ void statusTake_f(httpClientSessionT *client, uint32_t status)
         return;
     }
     httpClientEventPost(client, HTTP_CLT_EV_STATUS_RX);
-    callback_f(client, status, reinterpret_cast<uintptr_t>(httpStatusText(status)));
+    httpClientReport(client, status, reinterpret_cast<uintptr_t>(httpStatusText(status)));
     utlDtmsgClear(client->responseMessage);
 }
 
-// A 200 header of headerBytes bytes at the front of the header message.
-void okTake_f(httpClientSessionT *client, const utlDtmsgReaderT *end, uint32_t headerBytes)
+// A 200 header of headerBytes bytes at the front of the header message,
+// its body's framing read (framed false: unusable).
+void okTake_f(httpClientSessionT *client, bool framed, uint32_t headerBytes)
 {
     utlDtmsgT *message = client->responseMessage;
     httpClientBodyT *body = &client->body;
-    if (!framingRead_f(message, end, body)) {
+    if (!framed) {
         utlDtmsgClear(message);
         httpClientEventPost(client, HTTP_CLT_EV_RESP_BAD);
         return;
@@ -183,10 +178,10 @@ void okTake_f(httpClientSessionT *client, const utlDtmsgReaderT *end, uint32_t h
     if (chain == nullptr)
         chain = reinterpret_cast<switchPktT *>(utlDtmsgBlockDetach(message));
     complete = complete || (body->framing == HTTP_CLIENT_FRAMING_LENGTH && body->contentLength == 0);
-    callback_f(client, HTTP_CLIENT_REASON_HEADER_OK, body->contentLength);
+    httpClientReport(client, HTTP_CLIENT_REASON_HEADER_OK, body->contentLength);
     httpClientEventPost(client, HTTP_CLT_EV_HEADER_RX);
     if (chain != nullptr)
-        callback_f(client, HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(chain));
+        httpClientReport(client, HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(chain));
     if (complete)
         httpClientEventPost(client, HTTP_CLT_EV_CONTENT_RX);
 }
@@ -210,11 +205,16 @@ void httpClientHandleHeaderBufferRx(httpClientSessionT *client, switchPktT *chai
     }
     httpClientResponseDump(message, end);
     const uint32_t status = httpStatusCodeRead(message, end);
-    if (status == STATUS_OK)
-        okTake_f(client, end, utlDtmsgLengthGet(message) - end->place.messageLeft);
-    else
+    if (status != STATUS_OK) {
+        utlDtmsgReaderFree(end);
         statusTake_f(client, status);
+        return;
+    }
+    const uint32_t headerBytes = utlDtmsgLengthGet(message) - end->place.messageLeft;
+    const bool framed = framingRead_f(message, end, &client->body);
+    // The reader goes before the header's blocks do.
     utlDtmsgReaderFree(end);
+    okTake_f(client, framed, headerBytes);
 }
 
 void httpClientHandleContentBufferRx(httpClientSessionT *client, switchPktT *chain)
@@ -232,7 +232,7 @@ void httpClientHandleContentBufferRx(httpClientSessionT *client, switchPktT *cha
         chain = nullptr;
     }
     if (chain != nullptr)
-        callback_f(client, HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(chain));
+        httpClientReport(client, HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(chain));
     if (complete)
         httpClientEventPost(client, HTTP_CLT_EV_CONTENT_RX);
 }

@@ -47,6 +47,8 @@ inline constexpr uint32_t HTTP_CHUNK_BAD = 1;
 
 // ---------------------------------------------------------------- httpclnt.cpp
 
+// Calls the user's callback, when the session has one.
+void httpClientReport(httpClientSessionT *client, uint32_t reason, uintptr_t data);
 // The event's and the state's names in the STATE trace.
 const char *httpClientEventName(uint32_t event);
 const char *httpClientStateName(uint32_t state);

@@ -76,7 +76,7 @@ void loaderInit()
 
 void loaderPurge()
 {
-    if (loader_g.status == LOADER_STATUS_LOADING)
+    if (loaderIsBusy() != 0)
         loaderLoadAbort(LOADER_MSG_RESET);
     loaderRequestInit(&loader_g.defaults);
     loaderQueueEmpty();

@@ -219,7 +219,7 @@ void subpacketEvent_f(zmSessionT *session, uint8_t end)
 
 void dataEvent_f(zmSessionT *session, int32_t event)
 {
-    if ((event & ZM_EVENT_END) != 0) {
+    if (event >= 0 && (event & ZM_EVENT_END) != 0) {
         subpacketEvent_f(session, static_cast<uint8_t>(event));
         return;
     }

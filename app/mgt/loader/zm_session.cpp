@@ -92,6 +92,7 @@ zmSessionT *zmSessionTake(utlPrintHandleT handle, uint32_t port, uint32_t tty)
     session->port = port;
     session->tty = tty;
     session->garbageBase = zmLineSpeedGet(port) + ZM_RECEIVE_WINDOW;
+    session->garbage = session->garbageBase;
     session->reload = ZM_RELOAD_NORMAL;
     session->answerType = ZM_ZRINIT;
     zmTimerInit(session);

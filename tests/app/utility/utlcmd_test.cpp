@@ -193,9 +193,9 @@ TEST_F(UtlCmdWalk, UnknownVerbsAndMissingParameters)
         EXPECT_NE(result.text().find("(3035256)"), std::string::npos) << result.text();
         EXPECT_NE(result.text().find(line), std::string::npos);
     }
-    const cmdDriverResultT load = cmdDriverRun("LOAD");
-    EXPECT_EQ(load.walkResult, UTL_CMD_WALK_REPORTED);
-    EXPECT_NE(load.text().find("(3048007)"), std::string::npos) << load.text();
+    const cmdDriverResultT system = cmdDriverRun("SET SYSTEM");
+    EXPECT_EQ(system.walkResult, UTL_CMD_WALK_REPORTED);
+    EXPECT_NE(system.text().find("(3034007)"), std::string::npos) << system.text();
 }
 
 // A command the image does not have yet answers with a numbered error

@@ -1,15 +1,18 @@
 // The HTTP client against a server the test plays: a TCP listener of the
 // test on the router's own address accepts the client's connection, reads
 // its request and answers in pieces of the test's choosing, so that each
-// piece arrives as one receive event. The callback's reasons and the body
-// bytes it is handed are recorded; timers run on the fixture's virtual
-// seconds.
+// piece arrives as one receive event. Then against a python3 server in a
+// namespace, reached through a TUN device, for the bodies a real server
+// frames. The callback's reasons and the body bytes it is handed are
+// recorded; timers run on the fixture's virtual seconds.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "cmd_driver.h"
+#include "http_tun.h"
 #include "http_unit.h"
 #include "httpclntint.h"
 #include "httpsrvrint.h"
@@ -123,6 +126,11 @@ TEST_F(httpClientTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothAreGiv
     char version[HTTP_VERSION_TEXT_SIZE];
     httpServerVersionGet(version);
     const std::string auth = "Authorization: Basic " + Base64("manager:friend") + "\r\n";
+    // Credentials are cut to 67 characters each; their Base64 stays on one line.
+    const std::string longUser(70, 'u');
+    const std::string longPassword(70, 'p');
+    const std::string longAuth =
+        "Authorization: Basic " + Base64(std::string(67, 'u') + ":" + std::string(67, 'p')) + "\r\n";
     struct caseT {
         const char *user;
         const char *password;
@@ -132,6 +140,7 @@ TEST_F(httpClientTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothAreGiv
         {"manager", "friend", auth},
         {"manager", "", ""},
         {"", "friend", ""},
+        {longUser.c_str(), longPassword.c_str(), longAuth},
     };
     uint32_t started = 0;
     for (const caseT &c : cases) {
@@ -452,6 +461,155 @@ TEST_F(httpClientTest, TheStateTraceNamesEachStepAndAnIllegalEventChangesNothing
         << trace;
     utlPrintCaptureSet(false);
     EXPECT_EQ(reasons_f(), std::vector<uint32_t>{HTTP_CLIENT_REASON_FAILED});
+}
+
+// A python3 server in the namespace that prints each request's header
+// block and answers by path: the whole body with its Content-Length, the
+// body up to its close with no length, the body in chunks of many sizes
+// (each written on its own, with extensions and a trailer), half of a
+// declared length and then the close, 404, and 401 unless the request
+// carries the Basic credentials "manager:friend".
+constexpr char SERVER[] = R"(
+import base64, http.server, sys
+N = 100000
+DATA = bytes((i * 7 + i // 251) & 255 for i in range(N))
+GOOD = 'Basic ' + base64.b64encode(b'manager:friend').decode()
+class H(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+    def do_GET(self):
+        sys.stdout.write('REQUEST ' + self.requestline + '\r\n' + str(self.headers) + '--end--\n')
+        sys.stdout.flush()
+        self.close_connection = True
+        if self.path == '/plain':
+            self.send_response(200)
+            self.send_header('Content-Length', str(N))
+            self.end_headers()
+            self.wfile.write(DATA)
+        elif self.path == '/noclen':
+            self.send_response(200)
+            self.end_headers()
+            for at in range(0, N, 7000):
+                self.wfile.write(DATA[at:at + 7000])
+                self.wfile.flush()
+        elif self.path == '/chunked':
+            self.send_response(200)
+            self.send_header('Transfer-Encoding', 'chunked')
+            self.end_headers()
+            at = 0
+            for size in [1, 1000, 4096, 17, 30000, 2, 1460, 1461]:
+                self.wfile.write(b'%x;n=%d\r\n' % (size, size) + DATA[at:at + size] + b'\r\n')
+                self.wfile.flush()
+                at += size
+            rest = N - at
+            self.wfile.write(b'%X\r\n' % rest + DATA[at:] + b'\r\n0\r\nX-Trailer: t\r\n\r\n')
+        elif self.path == '/short':
+            self.send_response(200)
+            self.send_header('Content-Length', str(N))
+            self.end_headers()
+            self.wfile.write(DATA[:N // 2])
+        elif self.path == '/auth' and self.headers.get('Authorization') == GOOD:
+            self.send_response(200)
+            self.send_header('Content-Length', '2')
+            self.end_headers()
+            self.wfile.write(b'ok')
+        elif self.path == '/auth':
+            self.send_response(401)
+            self.send_header('Content-Length', '0')
+            self.end_headers()
+        else:
+            self.send_error(404)
+    def log_message(self, *a):
+        pass
+server = http.server.HTTPServer(('198.18.1.10', 8080), H)
+print('ready', flush=True)
+server.serve_forever()
+)";
+
+// The body the server sends.
+std::string serverData_f(size_t size)
+{
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    return data;
+}
+
+class httpClientServerTest : public httpTunTest {
+protected:
+    void SetUp() override
+    {
+        httpTunTest::SetUp();
+        static bool module = false;
+        if (!module) {
+            httpModuleInit();
+            module = true;
+        }
+        httpClientInit();
+        calls_f.clear();
+        closeOnReason_f = 0;
+    }
+};
+
+TEST_F(httpClientServerTest, APython3ServerIsFetchedWhateverFramesItsBody)
+{
+    using namespace std::chrono_literals;
+    const std::string missing = TunMissing();
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    TestNetns netns("hclt");
+    ASSERT_TRUE(netns.Made());
+    ASSERT_TRUE(TunOpen(netns));
+    TestProcess server({"python3", "-c", SERVER}, &netns);
+    ASSERT_TRUE(server.WaitForOutput("ready", 20s));
+
+    const std::string data = serverData_f(100000);
+    struct caseT {
+        const char *path;
+        const char *user;
+        const char *password;
+        uint32_t last;  // the final reason
+        std::string body;
+    };
+    const caseT cases[] = {
+        {"/plain", "", "", HTTP_CLIENT_REASON_DONE, data},
+        {"/noclen", "", "", HTTP_CLIENT_REASON_DONE, data},
+        {"/chunked", "", "", HTTP_CLIENT_REASON_DONE, data},
+        {"/short", "", "", HTTP_CLIENT_REASON_FAILED, data.substr(0, 50000)},
+        {"/missing", "", "", 404, ""},
+        {"/auth", "manager", "wrong", 401, ""},
+        {"/auth", "manager", "friend", HTTP_CLIENT_REASON_DONE, "ok"},
+    };
+    const uint32_t address = TCP_TEST_PEER;
+    for (const caseT &c : cases) {
+        calls_f.clear();
+        httpClientSessionT *session = nullptr;
+        ASSERT_EQ(httpClientGet(c.path, &address, 8080, c.user, c.password, callback_f, 0, &session),
+                  HTTP_CLIENT_OK);
+        // Over once the last reason came and the connection has gone.
+        EXPECT_TRUE(PumpUntil([&] {
+            return httpClientCounters_g.sessionsClosed == httpClientCounters_g.sessionsOpened && !calls_f.empty();
+        })) << c.path;
+        ASSERT_FALSE(calls_f.empty()) << c.path;
+        EXPECT_EQ(calls_f.back().reason, c.last) << c.path;
+        const std::string body = body_f();
+        EXPECT_EQ(body.size(), c.body.size()) << c.path;
+        EXPECT_TRUE(body == c.body) << c.path;
+    }
+    std::string output;
+    int status = 0;
+    server.Signal(SIGTERM);
+    server.Wait(5s, &status, &output);
+    char version[HTTP_VERSION_TEXT_SIZE];
+    httpServerVersionGet(version);
+    const std::string common = std::string("User-Agent: VEK-HTTP-Server/") + version +
+                               "\nHost: 198.18.1.10\n";
+    EXPECT_NE(output.find("REQUEST GET /plain HTTP/1.1\r\n" + common + "Connection: close\n\n--end--"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("REQUEST GET /auth HTTP/1.1\r\n" + common + "Authorization: Basic " +
+                          httpUnitTest::Base64("manager:friend") + "\nConnection: close\n"),
+              std::string::npos)
+        << output;
 }
 
 }  // namespace

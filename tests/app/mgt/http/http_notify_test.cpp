@@ -7,26 +7,17 @@
 // a silent subscriber's 30 s cost nothing.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/if_tun.h>
-#include <net/if.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "http_tun.h"
 #include "httpint.h"
 #include "httpntcl.h"
-#include "ipgoutput.h"
 #include "mono.h"
-#include "tcp_peer.h"
 #include "utltimerint.h"
-#include "test_netns.h"
 
 namespace {
 
@@ -59,23 +50,11 @@ void Done(uint32_t argument)
     doneArgument_f = argument;
 }
 
-// The datagrams TCP sends go to the TUN device (when one is open).
-int tun_f = -1;
-void TunSink(switchPktT *packet)
-{
-    std::vector<uint8_t> datagram;
-    for (switchPktT *piece = packet; piece != nullptr; piece = piece->nextBuffer)
-        datagram.insert(datagram.end(), piece->data, piece->data + piece->length);
-    monoAppBufferChainFree(packet);
-    if (tun_f >= 0 && write(tun_f, datagram.data(), datagram.size()) < 0)
-        ADD_FAILURE() << "TUN write: " << std::strerror(errno);
-}
-
-class httpNotifyTest : public tcpTest {
+class httpNotifyTest : public httpTunTest {
 protected:
     void SetUp() override
     {
-        tcpTest::SetUp();
+        httpTunTest::SetUp();
         static bool module = false;
         if (!module) {
             httpModuleInit();
@@ -88,10 +67,7 @@ protected:
     void TearDown() override
     {
         httpNotifyClientInit();
-        if (tun_f >= 0)
-            close(tun_f);
-        tun_f = -1;
-        tcpTest::TearDown();
+        httpTunTest::TearDown();
     }
 
     // Virtual seconds of the notification timer queue.
@@ -102,33 +78,6 @@ protected:
             while (utlTimerProcess() != 0) {
             }
         }
-    }
-
-    // Moves datagrams between the TUN device and TCP, with a TCP tick per
-    // 20 ms, until done() holds (true) or the limit passes (false).
-    template <typename F>
-    bool PumpUntil(F done, std::chrono::milliseconds limit = 10s)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        auto tick = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            pollfd descriptor{tun_f, POLLIN, 0};
-            if (poll(&descriptor, 1, 5) > 0) {
-                uint8_t buffer[2048];
-                const ssize_t n = read(tun_f, buffer, sizeof buffer);
-                if (n > 0) {
-                    tcpInputEnqueue(tcpTestPacket(std::vector<uint8_t>(buffer, buffer + n)));
-                    settle();
-                }
-            }
-            if (std::chrono::steady_clock::now() - tick >= 20ms) {
-                tick = std::chrono::steady_clock::now();
-                ticks(1);
-            }
-        }
-        return true;
     }
 };
 
@@ -310,26 +259,12 @@ time.sleep(60)
 
 TEST_F(httpNotifyTest, EachSubscriberGetsOneNotifyAndASilentOneEndsByTimeOut)
 {
-    const std::string missing = TestNetnsMissing();
+    const std::string missing = TunMissing();
     if (!missing.empty())
         GTEST_SKIP() << missing;
-    if (access("/dev/net/tun", R_OK | W_OK) != 0)
-        GTEST_SKIP() << "no /dev/net/tun";
     TestNetns netns("ntcl");
     ASSERT_TRUE(netns.Made());
-    const std::string device = "qtn" + std::to_string(getpid() % 100000);
-    {
-        TestNetnsEnter inside(netns);
-        ASSERT_TRUE(inside.Entered());
-        tun_f = open("/dev/net/tun", O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(tun_f, 0) << std::strerror(errno);
-        ifreq request{};
-        request.ifr_flags = IFF_TUN | IFF_NO_PI;
-        std::strncpy(request.ifr_name, device.c_str(), IFNAMSIZ - 1);
-        ASSERT_EQ(ioctl(tun_f, TUNSETIFF, &request), 0) << std::strerror(errno);
-    }
-    ASSERT_TRUE(netns.AddressAdd(device, "198.18.1.10/24"));
-    ipOutputSinkSet(TunSink);
+    ASSERT_TRUE(TunOpen(netns));
 
     TestProcess first({"python3", "-c", LISTENER, "8001"}, &netns);
     TestProcess second({"python3", "-c", LISTENER, "8002"}, &netns);

@@ -4,12 +4,15 @@
 // the purge, and what is left on the volume after each end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "file_test_unit.h"
+#include "ip_capture.h"
 #include "ipgnam.h"
+#include "loader_text_fixture.h"
 #include "loaderint.h"
 #include "mono.h"
 #include "tftp.h"
@@ -535,6 +538,87 @@ TEST_F(LoaderEngineTest, GuiHttpEntryCallsItsCallbackOnce)
 
     EXPECT_EQ(loaderHttpLoadStart("198.18.0.2", "/rel/a*b.pkg", 0, "", 0, requester_f), 0u)
         << "a name the file shim refuses";
+}
+
+// A TFTP load through the installer, with the real client on the test
+// process's UDP: while the installer is held up (the flash busy) at most
+// 32 blocks wait in the queue, the acknowledgement of the 32nd is held
+// back, and each chunk the installer frees releases one acknowledgement,
+// until the transfer completes and the image is whole.
+TEST_F(LoaderEngineTest, TftpThroughTheInstallerQueuesAtMost32BlocksAndPacesTheServer)
+{
+    constexpr uint32_t UNIT = 0xC6120001;
+    constexpr uint16_t SERVER_TID = 3011;
+    loaderTransports_g = loaderTransportsReal_g;
+    std::vector<loadertext::recordT> records;
+    for (uint32_t at = 0; at < 600; ++at)
+        records.push_back({0x1000 + 16 * at, std::string(16, static_cast<char>(at))});
+    loadertext::headerT header;
+    header.size = static_cast<uint32_t>(loadertext::ImageOf(header, records).size());
+    const std::string text = loadertext::TextFile(header, records);
+    const size_t blocks = text.size() / 512 + 1;  // the last one short (or empty)
+    ASSERT_GT(blocks, 40u);
+
+    Load(LOADER_METHOD_TFTP, "p.pat", "p.pat");
+    ipUdpSentTake();
+    loaderLoadStart();
+    ASSERT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    std::vector<ipUdpSentT> sent = ipUdpSentTake();
+    ASSERT_EQ(sent.size(), 1u) << "the read request";
+    const uint16_t localPort = sent[0].sourcePort;
+    EXPECT_EQ(std::string(sent[0].packet.begin() + IP_UDP_DATA_OFFSET + 2, sent[0].packet.end()),
+              std::string("p.pat\0netascii\0", 15));
+
+    // The ACK the client sent since the last look, or -1.
+    auto ackSent = [&]() {
+        int32_t block = -1;
+        for (const ipUdpSentT &each : ipUdpSentTake()) {
+            const uint8_t *payload = each.packet.data() + IP_UDP_DATA_OFFSET;
+            if (each.packet.size() >= IP_UDP_DATA_OFFSET + 4u && payload[1] == 4)
+                block = payload[2] << 8 | payload[3];
+        }
+        return block;
+    };
+    auto deliver = [&](size_t block) {
+        std::vector<uint8_t> packet{0, 3, static_cast<uint8_t>((block + 1) >> 8), static_cast<uint8_t>(block + 1)};
+        const size_t from = block * 512;
+        const size_t length = std::min<size_t>(512, text.size() - std::min(from, text.size()));
+        packet.insert(packet.end(), text.begin() + from, text.begin() + from + length);
+        ipUdpTestDeliver(packet, SERVER, SERVER_TID, UNIT, localPort);
+    };
+
+    loaderText_g.flashBusy = 1;
+    size_t next = 0;
+    for (; next < 40; ++next) {
+        deliver(next);
+        for (int pass = 0; pass < 4; ++pass)
+            loaderService();
+        if (ackSent() != static_cast<int32_t>(next + 1))
+            break;
+    }
+    EXPECT_EQ(next, LOADER_QUEUE_BLOCKS_MAX - 1) << "blocks 1 to 31 acknowledged at once, the 32nd held";
+    EXPECT_EQ(loader_g.queueCount, LOADER_QUEUE_BLOCKS_MAX);
+    EXPECT_EQ(loader_g.acksHeld, 1u);
+    ++next;
+
+    // The installer runs again: every acknowledgement comes once a chunk is
+    // freed, and the queue never grows past its bound.
+    loaderText_g.flashBusy = 0;
+    uint32_t queuedMost = 0;
+    for (int pass = 0; pass < 200000 && loader_g.status == LOADER_STATUS_LOADING; ++pass) {
+        loaderService();
+        queuedMost = std::max(queuedMost, loader_g.queueCount);
+        if (next < blocks && ackSent() == static_cast<int32_t>(next)) {
+            deliver(next);
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, blocks) << "every block was asked for";
+    EXPECT_LE(queuedMost, LOADER_QUEUE_BLOCKS_MAX);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE) << loader_g.last.text;
+    EXPECT_STREQ(loader_g.last.text, "File transfer successfully completed");
+    EXPECT_EQ(Content("flash:p.pat"), loadertext::ImageOf(header, records));
+    fileDelete("flash:p.pat");
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// LOAD and UPLOAD by SCP against an SSH protocol 1.5 server on the host
+// (ssh1_server.py, whose "scp -t" and "scp -f" are the host's scp in its
+// directory) from a booted unit: the first contact saves the server's host
+// key and is refused, the key imported for the server's address lets the
+// next load in; the loaded file equals the served one, boot.cfg uploaded
+// under another name equals the unit's, and a wrong password ends the load
+// with no file left. One unit for the file (loader_peers.h), as root with
+// python3-cryptography and scp; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "loader_peers.h"
+#include "loader_port_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char USER[] = "lduser";
+constexpr char PASSWORD[] = "ldpass1";
+constexpr char TRANSFER_OK[] = "File transfer successfully completed";
+
+loaderUnitT *unit_f = nullptr;
+std::unique_ptr<TestProcess> server_f;
+std::string dir_f;      // the server's directory
+std::string setUp_f;    // what went wrong setting the suite up
+
+class LoaderScpPeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new loaderUnitT;
+        LoaderUnitStart(*unit_f, "lsc");
+        if (!unit_f->booted || !unit_f->why.empty())
+            return;
+        dir_f = unit_f->served + "/scp";
+        std::filesystem::create_directories(dir_f);
+        server_f = std::make_unique<TestProcess>(
+            std::vector<std::string>{"/usr/bin/python3", SSH1_SERVER, "--address", LOADER_SERVER_ADDRESS, "--port",
+                                     "22", "--user", std::string(USER) + ":" + PASSWORD, "--dir", dir_f,
+                                     "--host-key", unit_f->served + "/host.key", "--seconds", "400"},
+            unit_f->host.get());
+        if (!server_f->WaitForOutput("ready", 60s)) {
+            setUp_f = "ssh1_server.py did not start";
+            return;
+        }
+        // The first contact saves the unknown host key to flash:ssh.key and
+        // is refused; imported for the server's address, the key lets the
+        // loads in.
+        LoaderFilePut(dir_f + "/first.cfg", "first\r\n");
+        const std::string first = Load("first.cfg", USER, PASSWORD);
+        if (!server_f->WaitForOutput("disconnect host key not recognised", 30s)) {
+            setUp_f = "the first contact was not refused for its host key:\n" + first;
+            return;
+        }
+        const std::string imported = LoaderCommand(
+            *unit_f, std::string("create enco key=5 type=rsa file=ssh.key format=ssh description=") +
+                         LOADER_SERVER_ADDRESS);
+        if (LoaderHas(imported, "Error"))
+            setUp_f = "the host key was not imported:\n" + imported;
+    }
+
+    static void TearDownTestSuite()
+    {
+        server_f.reset();
+        LoaderUnitEnd(*unit_f);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        if (!std::filesystem::exists("/usr/bin/scp"))
+            GTEST_SKIP() << "scp is not installed";
+        ASSERT_TRUE(unit_f->booted && unit_f->why.empty()) << unit_f->why;
+        ASSERT_EQ(setUp_f, "");
+    }
+
+    // LOAD by SCP of the server's file into flash; what the console showed
+    // until the transfer ended.
+    static std::string Load(const std::string &name, const std::string &user, const std::string &password)
+    {
+        const size_t mark = LoaderMark(*unit_f);
+        LoaderCommand(*unit_f, "load method=scp server=" + std::string(LOADER_SERVER_ADDRESS) + " file=" + name +
+                                   " username=" + user + " password=" + password + " destination=flash");
+        return LoaderTransferEnd(*unit_f, mark);
+    }
+};
+
+TEST_F(LoaderScpPeersTest, ALoadedFileEqualsTheServedOne)
+{
+    const std::string bytes = LoaderBinaryBytes(50000, 21);
+    ASSERT_TRUE(LoaderFilePut(dir_f + "/scp1.zip", bytes));
+    const std::string shown = Load("scp1.zip", USER, PASSWORD);
+    ASSERT_TRUE(LoaderHas(shown, TRANSFER_OK)) << shown;
+    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "scp1.zip", dir_f + "/scp1.zip"));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, ""));
+}
+
+TEST_F(LoaderScpPeersTest, AnUploadedFileEqualsTheUnitsOne)
+{
+    const size_t mark = LoaderMark(*unit_f);
+    const std::string shown =
+        LoaderCommand(*unit_f, "upload method=scp server=" + std::string(LOADER_SERVER_ADDRESS) +
+                                   " file=flash:boot.cfg destfile=up.cfg username=" + USER + " password=" + PASSWORD);
+    EXPECT_TRUE(LoaderHas(shown, "Upload initiated")) << shown;
+    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    ASSERT_TRUE(LoaderHas(end, TRANSFER_OK)) << end;
+    EXPECT_EQ(LoaderFileBytes(dir_f + "/up.cfg"), LOADER_BOOT_CONFIG);
+}
+
+TEST_F(LoaderScpPeersTest, AWrongPasswordEndsTheLoadWithNoFile)
+{
+    ASSERT_TRUE(LoaderFilePut(dir_f + "/refused.cfg", "never\r\n"));
+    const std::string shown = Load("refused.cfg", USER, "wrong1");
+    EXPECT_FALSE(LoaderHas(shown, TRANSFER_OK)) << shown;
+    EXPECT_TRUE(server_f->WaitForOutput(std::string("refused ") + USER, 10s));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "refused.cfg"));
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// A release package sent by lrzsz's sz over serial port 1 of a booted unit
+// that boots from its flash's installation: LOAD by ZMODEM stores the
+// package as sent, SET INSTALL names it and the reboot runs its release
+// (2.0.1-A7 in the boot banner, SHOW SYSTEM and SHOW INSTALL). One unit for
+// the file (loader_peers.h, package mode), as root with lrzsz installed;
+// skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "loader_peers.h"
+#include "loader_port_peers.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char NEW_RELEASE[] = "2.0.1-A7";
+constexpr auto PORT_LIMIT = 15s;
+// A whole release package through the emulated serial port.
+constexpr auto PACKAGE_LIMIT = 300s;
+
+loaderUnitT *unit_f = nullptr;
+
+class LoaderZmodemReleasePeersTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        unit_f = new loaderUnitT;
+        LoaderUnitStart(*unit_f, "lzr", true);
+    }
+
+    static void TearDownTestSuite()
+    {
+        LoaderUnitEnd(*unit_f);
+        delete unit_f;
+        unit_f = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!unit_f->missing.empty())
+            GTEST_SKIP() << unit_f->missing;
+        if (!std::filesystem::exists("/usr/bin/sz"))
+            GTEST_SKIP() << "lrzsz (sz) is not installed";
+        ASSERT_TRUE(unit_f->booted && unit_f->why.empty()) << unit_f->why;
+    }
+
+    static std::string Command(const std::string &line)
+    {
+        return SystemCheckedCommand(&unit_f->launcher, line, loaderUnitT::COMMAND_LIMIT);
+    }
+};
+
+TEST_F(LoaderZmodemReleasePeersTest, AReleaseSentBySzIsStoredInstalledAndBooted)
+{
+    std::string package;
+    ASSERT_TRUE(LoaderSecondRelease(&package));
+    const std::string dir = unit_f->served + "/zmodem";
+    std::filesystem::create_directories(dir);
+    const std::string source = LoaderServe(*unit_f, package, "zmodem/q201z.pkg");
+
+    systemPortT port;
+    ASSERT_TRUE(SystemPortOpen(&port, unit_f->board));
+    const size_t mark = LoaderMark(*unit_f);
+    ASSERT_TRUE(LoaderZmodemLoadStart(&unit_f->launcher, &port, PORT_LIMIT));
+    std::string words;
+    EXPECT_EQ(LoaderZmodemSend(unit_f->board, dir, {"q201z.pkg"}, PACKAGE_LIMIT, &words), 0) << words;
+    ASSERT_TRUE(LoaderAwait(*unit_f, mark, "ZMODEM, session over", loaderUnitT::COMMAND_LIMIT));
+    EXPECT_TRUE(LoaderLineHolds(LoaderSince(*unit_f, mark), "q201z.pkg", ", transferred successfully"))
+        << LoaderSince(*unit_f, mark);
+    ASSERT_TRUE(LoaderFlashEquals(*unit_f, "q201z.pkg", source));
+
+    const std::string set = Command("set install=preferred basepackage=flash:q201z.pkg");
+    ASSERT_TRUE(LoaderHas(set, "Operation successful")) << set;
+    size_t from = 0;
+    ASSERT_TRUE(LoaderUnitReboot(*unit_f, &from));
+    const std::string boot = LoaderSince(*unit_f, from);
+    EXPECT_TRUE(LoaderHas(boot, std::string("v") + NEW_RELEASE)) << boot;
+    const std::string system = Command("show system");
+    EXPECT_TRUE(LoaderHas(system, NEW_RELEASE)) << system;
+    const std::string install = Command("show install");
+    EXPECT_TRUE(LoaderHas(LoaderLower(install), "flash:/q201z.pkg")) << install;
+}
+
+}  // namespace
