@@ -177,7 +177,8 @@ void userStep_f(uint32_t action, readerT &in)
         if (session != nullptr && session->state == TFTP_STATE_WRITE_HELD && watch_f.writeLength != WRITE_DONE)
             session->writeLength = watch_f.writeLength;
         // A length above a block ends the session through a failure record.
-        check(tftpSendData(0) == (watch_f.running ? TFTP_RESULT_OK : TFTP_RESULT_NO_SESSION));
+        const bool running = watch_f.running;
+        check(tftpSendData(0) == (running ? TFTP_RESULT_OK : TFTP_RESULT_NO_SESSION));
         break;
     }
     case 2:

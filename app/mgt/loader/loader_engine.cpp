@@ -2,6 +2,7 @@
 // request records' initial values, and the small facts the other steps ask.
 #include <cstring>
 
+#include "loader_mib.h"
 #include "loaderint.h"
 #include "shim_file.h"
 #include "tftp.h"
@@ -36,6 +37,7 @@ void transferClear_f()
     loader_g.httpFailure = 0;
     loader_g.ldapSession = 0;
     loader_g.ldapResult = 0;
+    loader_g.dnsLookup = 0;
     loader_g.tftpSession = -1;
     loader_g.acksDue = 0;
     loader_g.acksHeld = 0;
@@ -57,6 +59,7 @@ void loaderRequestInit(loaderRequestT *request)
 
 void loaderInit()
 {
+    loaderMibInit();
     loaderRequestInit(&loader_g.defaults);
     loader_g.current.method = 0;
     loader_g.current.destination = 0;

@@ -1,6 +1,7 @@
 // The ends of a transfer: the report of a message to whoever asked, the end
 // as Aborted that releases everything the transfer holds, and the abort
 // that stops the transport first.
+#include "ipgnam.h"
 #include "loaderint.h"
 #include "tty.h"
 #include "utlmsg.h"
@@ -97,6 +98,10 @@ void loaderLoadFail(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
         loaderTransports_g.httpClose(session);
     }
     loader_g.ldapSession = 0;
+    if (loader_g.dnsLookup != 0) {
+        ipDnsCancel(LOADER_MODULE_ID, loader_g.dnsLookup);
+        loader_g.dnsLookup = 0;
+    }
     asynRelease_f();
     if (number != 0)
         loaderReport(UTL_MSG_SEVERITY_ERROR, number, a1, a2, a3);

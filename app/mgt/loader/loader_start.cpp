@@ -58,8 +58,14 @@ bool destinationOpen_f(uint32_t flags)
 
 uint32_t loaderNameResolve(void (*callback)(const ipDnsResultT *result), uint16_t queryType)
 {
+    // Each look-up has its own handle, so that the answer to one that an
+    // ended transfer left behind never starts the next.
+    static uint32_t lookups = 0;
+    if (++lookups == 0)
+        lookups = 1;
+    loader_g.dnsLookup = lookups;
     ipDnsRequestT request{};
-    request.handle = loader_g.requesterHandle;
+    request.handle = lookups;
     request.module = LOADER_MODULE_ID;
     request.callback = callback;
     request.kind = IP_DNS_KIND_NAME;
@@ -226,6 +232,9 @@ void loaderDnsLoadCallback(const ipDnsResultT *result)
 {
     const uint32_t method = loader_g.current.method;
     const bool tftp = method == LOADER_METHOD_TFTP;
+    if (result->handle != loader_g.dnsLookup)
+        return;
+    loader_g.dnsLookup = 0;
     if (loader_g.status != LOADER_STATUS_LOADING || loader_g.upload != 0 ||
         !(tftp || method == LOADER_METHOD_HTTP || method == LOADER_METHOD_HTTPS || method == LOADER_METHOD_LDAP))
         return;

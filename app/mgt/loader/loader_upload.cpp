@@ -97,6 +97,9 @@ void loaderUploadStart()
 
 void loaderDnsUploadCallback(const ipDnsResultT *result)
 {
+    if (result->handle != loader_g.dnsLookup)
+        return;
+    loader_g.dnsLookup = 0;
     if (loader_g.status != LOADER_STATUS_LOADING || loader_g.upload == 0 ||
         loader_g.current.method != LOADER_METHOD_TFTP)
         return;

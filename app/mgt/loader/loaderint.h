@@ -188,6 +188,7 @@ struct loaderStateT {
     uint32_t httpFailure;
     uint32_t ldapSession;
     uint32_t ldapResult;
+    uint32_t dnsLookup;      // the handle of the name look-up in progress, 0 none
     int32_t tftpSession;     // -1 none
     uint32_t acksDue;
     uint32_t acksHeld;

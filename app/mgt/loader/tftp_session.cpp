@@ -47,7 +47,10 @@ bool paramsValid_f(const tftpStartParamsT *params)
     if (params->mode != TFTP_MODE_OCTET && params->mode != TFTP_MODE_NETASCII)
         return false;
     const size_t length = strnlen(params->fileName, TFTP_FILE_NAME_MAX + 1);
-    return length >= 1 && length <= TFTP_FILE_NAME_MAX;
+    if (length < 1 || length > TFTP_FILE_NAME_MAX)
+        return false;
+    // A transfer talks to one host: never to a broadcast or group address.
+    return params->ipv6 != 0 || ipAddressIsUnicastPeer(params->serverAddress) != 0;
 }
 
 int32_t freeSlot_f()
@@ -74,7 +77,6 @@ void tftpSessionRelease(tftpSessionT *session)
         tftpSessions_g[session->index] = nullptr;
     if (session->writeData != nullptr)
         monoAppBufferFree(session->writeData);
-    session->~tftpSessionT();
     monoAppBufferFree(session);
 }
 

@@ -50,6 +50,7 @@ void endDelayExpired_f(uintptr_t argument)
     auto *session = reinterpret_cast<zmSessionT *>(argument);
     if (!zmSessionAlive(session))
         return;
+    session->stopDue = 1;
     loaderWork_g = loaderWork_g | LOADER_WORK_STOP;
 }
 
@@ -161,7 +162,9 @@ uint32_t zmStop(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
     zmSessionT *session = sessionOfLoaderPort_f();
     if (session == nullptr)
         return 0;
-    if ((loaderWork_g & LOADER_WORK_STOP) != 0) {
+    // The service takes the work bit before it calls: the session knows
+    // its delay has run out.
+    if (session->stopDue != 0 || (loaderWork_g & LOADER_WORK_STOP) != 0) {
         stopSecond_f(session);
         return 0;
     }

@@ -159,6 +159,7 @@ struct zmSessionT {
     uint8_t phase;
     uint8_t ending;          // set once the session's end has begun
     uint8_t stopping;        // zmStop's first call is done
+    uint8_t stopDue;         // the stop's end delay has run out
 
     // Frame fields: receiving.
     uint8_t mode;

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "file_test_unit.h"
+#include "ip.h"
 #include "ip_capture.h"
+#include "ipg.h"
 #include "ipgnam.h"
 #include "loader_text_fixture.h"
 #include "loaderint.h"
@@ -40,6 +42,7 @@ struct transportsSeenT {
     std::vector<uint16_t> dnsTypes;
     uint32_t dnsResult = 1;
     uint32_t scpStarts = 0;
+    bool scpRefuse = false;
     uint32_t scpAborts = 0;
     uint32_t zmStops = 0;
 };
@@ -86,9 +89,16 @@ uint32_t dnsResolve_f(const ipDnsRequestT *request)
     seen_f.dnsTypes.push_back(request->queryType);
     return seen_f.dnsResult;
 }
-uint32_t scpStart_f(loaderTransferT *)
+// SSH's start of an SCP transfer: a session, or the refusal reported on
+// the record as SSH reports it.
+uint32_t scpStart_f(loaderTransferT *transfer)
 {
     ++seen_f.scpStarts;
+    if (seen_f.scpRefuse) {
+        loaderTransferReset(transfer, LOADER_MSG_NOT_STARTED, "Connection refused");
+        return 0;
+    }
+    transfer->sshSession = 7;
     return 1;
 }
 void scpAbort_f(loaderTransferT *)
@@ -139,9 +149,13 @@ protected:
         seen_f = transportsSeenT{};
         requesterCalls_f.clear();
         loaderTransports_g = STAND_INS_f;
+        ipGlobal_g.enabled = 1;
+        ipgDnsInit();
     }
     void TearDown() override
     {
+        ipgDnsPurge();
+        ipGlobal_g.enabled = 0;
         if (loader_g.status == LOADER_STATUS_LOADING)
             loaderLoadFail(0);
         loaderTransports_g = loaderTransportsReal_g;
@@ -315,16 +329,39 @@ TEST_F(LoaderEngineTest, TftpStartRefusedAndNamesNeedingANameServer)
     EXPECT_EQ(seen_f.dnsTypes[0], IP_DNS_TYPE_A);
     EXPECT_TRUE(seen_f.tftpStarts.empty());
     ipDnsResultT result{};
+    result.handle = loader_g.dnsLookup;
     result.status = IP_DNS_STATUS_IPV4_FAILED;
     loaderDnsLoadCallback(&result);
     ASSERT_EQ(seen_f.dnsTypes.size(), 2u);
     EXPECT_EQ(seen_f.dnsTypes[1], IP_DNS_TYPE_AAAA) << "no IPv4 address: the IPv6 one is asked for";
+    result.handle = loader_g.dnsLookup;
     result.status = IP_DNS_STATUS_IPV4_OK;
     result.ipv4 = SERVER;
     loaderDnsLoadCallback(&result);
     ASSERT_EQ(seen_f.tftpStarts.size(), 1u);
     EXPECT_EQ(seen_f.tftpStarts[0].serverAddress, SERVER);
     EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    loaderLoadFail(0);
+
+    // The answer to the look-up of a load that was reset meanwhile must not
+    // start the next load against the old server.
+    Load(LOADER_METHOD_TFTP, "f.pkg", "f.pkg", 0);
+    UtlStringCopyBounded(loader_g.current.serverName, "old.example", LOADER_HOST_MAX);
+    loaderLoadStart();
+    ipDnsResultT stale{};
+    stale.handle = loader_g.dnsLookup;
+    stale.status = IP_DNS_STATUS_IPV4_OK;
+    stale.ipv4 = 0xC6120066;
+    loaderLoadAbort(LOADER_MSG_RESET);
+    Load(LOADER_METHOD_TFTP, "f.pkg", "f.pkg", 0);
+    UtlStringCopyBounded(loader_g.current.serverName, "new.example", LOADER_HOST_MAX);
+    loaderLoadStart();
+    loaderDnsLoadCallback(&stale);
+    EXPECT_EQ(seen_f.tftpStarts.size(), 1u) << "the stale answer starts nothing";
+    result.handle = loader_g.dnsLookup;
+    loaderDnsLoadCallback(&result);
+    ASSERT_EQ(seen_f.tftpStarts.size(), 2u);
+    EXPECT_EQ(seen_f.tftpStarts[1].serverAddress, SERVER);
 }
 
 TEST_F(LoaderEngineTest, HttpLoadWritesTheBodyAndEndsWithItsMessage)
@@ -619,6 +656,50 @@ TEST_F(LoaderEngineTest, TftpThroughTheInstallerQueuesAtMost32BlocksAndPacesTheS
     EXPECT_STREQ(loader_g.last.text, "File transfer successfully completed");
     EXPECT_EQ(Content("flash:p.pat"), loadertext::ImageOf(header, records));
     fileDelete("flash:p.pat");
+}
+
+// SCP runs on the SSH module's record, filled from the current load; its
+// end (reported on that record) ends the engine's load.
+TEST_F(LoaderEngineTest, ScpLoadEndsAsSshReportsItAndAbortClosesTheSession)
+{
+    Load(LOADER_METHOD_SCP, "/srv/s.cfg", "s.cfg");
+    UtlStringCopyBounded(loader_g.current.userName, "operator", LOADER_USER_MAX);
+    UtlStringCopyBounded(loader_g.current.password, "secret", LOADER_USER_MAX);
+    loaderLoadStart();
+    ASSERT_EQ(seen_f.scpStarts, 1u);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    const loaderTransferT &scp = loader_g.scp;
+    EXPECT_EQ(scp.upload, 0u);
+    EXPECT_EQ(scp.ipv4Address, SERVER);
+    EXPECT_STREQ(scp.remoteName, "/srv/s.cfg");
+    EXPECT_STREQ(scp.localName, "Flash:s.cfg");
+    EXPECT_STREQ(scp.userName, "operator");
+    EXPECT_EQ(scp.keyNumber, LOADER_KEY_NONE);
+    EXPECT_EQ(scp.outputHandle, HANDLE);
+    loaderTransferReport(&loader_g.scp, LOADER_MSG_TRANSFER_OK, nullptr);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+    EXPECT_STREQ(loader_g.last.text, "File transfer successfully completed");
+
+    Load(LOADER_METHOD_SCP, "/srv/s.cfg", "s.cfg");
+    loaderLoadStart();
+    loaderTransferReport(&loader_g.scp, LOADER_MSG_ABORTED, "scp: /srv/s.cfg: No such file");
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_STREQ(loader_g.last.text, "Load aborted : scp: /srv/s.cfg: No such file");
+
+    Load(LOADER_METHOD_SCP, "/srv/s.cfg", "s.cfg");
+    loaderLoadStart();
+    loaderLoadAbort(LOADER_MSG_RESET);
+    EXPECT_EQ(seen_f.scpAborts, 1u);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_STREQ(loader_g.last.text, "Loader module reset, active transfers aborted");
+
+    // A start SSH refuses leaves the status as it was, with SSH's reason.
+    loader_g.status = LOADER_STATUS_IDLE;
+    seen_f.scpRefuse = true;
+    Load(LOADER_METHOD_SCP, "/srv/s.cfg", "s.cfg");
+    loaderLoadStart();
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_IDLE);
+    EXPECT_STREQ(loader_g.last.text, "Load not started : Connection refused");
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ TEST_F(TftpClientTest, RefusedStartsSendNothing)
         uint32_t mode;
         const char *name;
         uint8_t ipv6;
+        uint32_t server = SERVER;
     } cases[] = {
         {"direction 2", 2, TFTP_MODE_OCTET, "f", 0},
         {"mode 2", TFTP_DIRECTION_READ, 2, "f", 0},
@@ -189,10 +190,13 @@ TEST_F(TftpClientTest, RefusedStartsSendNothing)
         {"no name", TFTP_DIRECTION_READ, TFTP_MODE_OCTET, nullptr, 0},
         {"257 characters", TFTP_DIRECTION_READ, TFTP_MODE_OCTET, tooLong.c_str(), 0},
         {"IPv6 server", TFTP_DIRECTION_READ, TFTP_MODE_OCTET, "f", 1},
+        {"no server", TFTP_DIRECTION_READ, TFTP_MODE_OCTET, "f", 0, 0},
+        {"a group", TFTP_DIRECTION_WRITE, TFTP_MODE_OCTET, "f", 0, 0xE0000001},
+        {"the broadcast", TFTP_DIRECTION_READ, TFTP_MODE_OCTET, "f", 0, 0xFFFFFFFF},
     };
     for (const caseT &each : cases) {
         tftpStartParamsT params{};
-        params.serverAddress = SERVER;
+        params.serverAddress = each.server;
         params.ipv6 = each.ipv6;
         params.direction = each.direction;
         params.mode = each.mode;

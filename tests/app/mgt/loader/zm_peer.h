@@ -108,6 +108,7 @@ protected:
                 char bytes[1024];
                 const ssize_t got = read(fromPeer_, bytes, sizeof bytes);
                 if (got > 0) {
+                    Capture(bytes, static_cast<size_t>(got));
                     Input(std::string(bytes, static_cast<size_t>(got)));
                 } else if (got == 0) {
                     close(fromPeer_);
@@ -125,6 +126,19 @@ protected:
         }
         Flush();
         return true;
+    }
+
+    // With ZM_PEER_CAPTURE set, what the peer sent is appended to that
+    // file (the zmodem fuzz target's seeds are such captures).
+    static void Capture(const char *bytes, size_t length)
+    {
+        const char *path = std::getenv("ZM_PEER_CAPTURE");
+        if (path == nullptr)
+            return;
+        if (FILE *file = std::fopen(path, "ab")) {
+            std::fwrite(bytes, 1, length, file);
+            std::fclose(file);
+        }
     }
 
     // What the port sent goes to the peer as far as its pipe takes it; once

@@ -1,0 +1,147 @@
+// The receive procedure against a scripted sender: the files it refuses
+// (names, types, lengths, an existing file), the batch going on after a
+// refusal, a cancel mid-file, and the loader's two-call stop.
+#include "zm_unit.h"
+
+using namespace zmtest;
+
+namespace {
+
+constexpr uint32_t ZCBIN_FLAGS = 0x01000000;  // ZF0 = ZCBIN
+constexpr uint32_t RINIT_FLAGS = 0x23000000;  // ZF0 as ZRINIT sends it
+
+std::string Info(const std::string &name, const std::string &rest)
+{
+    return name + std::string(1, '\0') + rest;
+}
+
+}  // namespace
+
+class zmReceiveTest : public zmUnitTest {
+protected:
+    void SetUp() override
+    {
+        zmUnitTest::SetUp();
+        PortTake();
+        ASSERT_EQ(zmReceiveStart(REPORT_TTY, PORT, "Flash"), 0u);
+        const std::string start = WireTake();
+        EXPECT_EQ(start, std::string(ZM_READY_BANNER) + HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    }
+
+    // A ZFILE with its information; what the receiver answered.
+    std::string Offer(const std::string &info, uint32_t flags = ZCBIN_FLAGS)
+    {
+        Input(BinHeader(ZM_ZFILE, flags) + Subpacket(info, 'k'));
+        return WireTake();
+    }
+
+    // The data of an accepted file and its ZEOF.
+    std::string Send(const std::string &data)
+    {
+        Input(BinHeader(ZM_ZDATA, 0) + Subpacket(data, 'h') + HexHeader(ZM_ZEOF, data.size()));
+        return WireTake();
+    }
+};
+
+TEST_F(zmReceiveTest, RefusedFilesAreSkippedAndTheBatchGoesOn)
+{
+    const std::string name33(29, 'n');
+    const struct {
+        const char *why;
+        std::string info;
+        uint32_t flags;
+        std::string reported;
+    } cases[] = {
+        {"33 characters", Info(name33 + ".bin", "10"), ZCBIN_FLAGS, name33 + ".bin"},
+        {"no NUL in the subpacket", std::string(1024, 'a'), ZCBIN_FLAGS, std::string(39, 'a')},
+        {"parent", Info("..", "10"), ZCBIN_FLAGS, ".."},
+        {"dots", Info("a..b.bin", "10"), ZCBIN_FLAGS, "a..b.bin"},
+        {"device", Info("nvs:x.bin", "10"), ZCBIN_FLAGS, "nvs:x.bin"},
+        {"slash", Info("d/x.bin", "10"), ZCBIN_FLAGS, "d/x.bin"},
+        {"backslash", Info("d\\x.bin", "10"), ZCBIN_FLAGS, "d\\x.bin"},
+        {"length 0", Info("zero.bin", "0 0 0 0 1 0"), ZCBIN_FLAGS, "zero.bin"},
+        {"no length", Info("none.bin", ""), ZCBIN_FLAGS, "none.bin"},
+        {"unknown type", Info("x.qqq", "10"), ZCBIN_FLAGS, "x.qqq"},
+        {"type ins", Info("x.ins", "10"), ZCBIN_FLAGS, "x.ins"},
+        {"append to a text file", Info("app.bin", "10"), 0x00030000, "app.bin"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Offer(c.info, c.flags), HexHeader(ZM_ZSKIP, RINIT_FLAGS)) << c.why;
+        const std::string reports = Reports();
+        EXPECT_NE(reports.find("File skipped flash:" + c.reported + "."), std::string::npos) << c.why << reports;
+        EXPECT_EQ(reports.find("File skipped flash:" + c.reported + "a"), std::string::npos) << c.why;
+    }
+    // The cycle after a ZSKIP answers ZRINIT again; a 32-character name is taken.
+    Input(HexHeader(ZM_ZRQINIT, 0));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    const std::string name32 = std::string(28, 'g') + ".bin";
+    EXPECT_EQ(Offer(Info(name32, "5 0 0 0 1 5")), HexHeader(ZM_ZRPOS, 0));
+    EXPECT_EQ(Send("hello"), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    EXPECT_EQ(Content("flash:" + name32), "hello");
+    EXPECT_NE(Reports().find("File flash:" + name32 + ", transferred successfully"), std::string::npos);
+    Input(HexHeader(ZM_ZFIN, 0, false));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZFIN, 0, false));
+    Input("OO");
+    EXPECT_NE(Reports().find("ZMODEM, session over"), std::string::npos);
+    ExpectPortBack();
+    // Nothing of the refused files was created.
+    EXPECT_FALSE(fileExists("flash:zero.bin"));
+    EXPECT_FALSE(fileExists("flash:app.bin"));
+}
+
+TEST_F(zmReceiveTest, TenCansMidFileFailAndRemoveThePartialFile)
+{
+    EXPECT_EQ(Offer(Info("part.bin", "5000 0 0 0 1 5000")), HexHeader(ZM_ZRPOS, 0));
+    Input(BinHeader(ZM_ZDATA, 0) + Subpacket(Pattern(1000), 'i'));
+    EXPECT_TRUE(fileExists("flash:part.bin"));
+    Input(std::string(10, '\x18'));
+    EXPECT_EQ(WireTake(), ZM_CANCEL_TEXT);
+    EXPECT_NE(Reports().find("ZMODEM, the sending host has closed the connection\r\nor is not responding"),
+              std::string::npos);
+    EXPECT_FALSE(fileExists("flash:part.bin"));
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    ExpectPortBack();
+}
+
+TEST_F(zmReceiveTest, BrokenSubpacketIsAskedForAgainFromItsPosition)
+{
+    EXPECT_EQ(Offer(Info("again.bin", "2000 0 0 0 1 2000")), HexHeader(ZM_ZRPOS, 0));
+    const std::string first = Pattern(1000, 5);
+    const std::string second = Pattern(1000, 6);
+    std::string broken = Subpacket(second, 'i');
+    broken[10] = static_cast<char>(broken[10] ^ 0x20);
+    Input(BinHeader(ZM_ZDATA, 0) + Subpacket(first, 'i') + broken + "x");
+    // The character after the broken subpacket brings ZRPOS with the
+    // position of the good data.
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRPOS, 1000));
+    Input(BinHeader(ZM_ZDATA, 1000) + Subpacket(second, 'h') + HexHeader(ZM_ZEOF, 2000));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    EXPECT_EQ(Content("flash:again.bin"), first + second);
+}
+
+TEST_F(zmReceiveTest, StopCancelsAtOnceAndGivesThePortBackTwoSecondsLater)
+{
+    EXPECT_EQ(Offer(Info("stop.bin", "5000 0 0 0 1 5000")), HexHeader(ZM_ZRPOS, 0));
+    Input(BinHeader(ZM_ZDATA, 0) + Subpacket(Pattern(1000), 'i'));
+    loaderLoadAbort(LOADER_MSG_RESET);
+    EXPECT_EQ(WireTake(), ZM_CANCEL_TEXT);
+    EXPECT_NE(Reports().find("Loader module reset, active transfers aborted"), std::string::npos);
+    EXPECT_FALSE(fileExists("flash:stop.bin"));
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    // The port stays with the transfer during the end delay: what the
+    // sender still sends is dropped, and a second stop does nothing.
+    EXPECT_EQ(ttyStateGet(tty_), TTY_STATE_HANDLER);
+    Input("more data\r");
+    loaderLoadAbort(LOADER_MSG_RESET);
+    EXPECT_EQ(WireTake(), "");
+    Ticks(19);
+    loaderService();
+    EXPECT_NE(zmSessionFindByTty(tty_), nullptr);
+    Ticks(11);
+    loaderService();
+    ExpectPortBack();
+    EXPECT_EQ(loaderWork_g, 0u);
+    // The terminal's prompt is printed, and the port answers as a terminal.
+    EXPECT_NE(WireTake(), "");
+    EXPECT_EQ(Reports(), "");
+}
