@@ -6,8 +6,8 @@
 // close; through a proxy the whole URL), bodies without Content-Length,
 // chunked or with header names in another letter case loaded whole, and a
 // body that ends short or a server killed in the middle ending the load
-// with the connection lost and no file. One unit; as root, skipped
-// otherwise.
+// with the connection lost, and RESET LOADER in the middle, each with no
+// file; every session closed again. One unit; as root, skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -152,29 +152,43 @@ TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
     }
 }
 
-TEST_F(LoaderHttpPeersTest, AServerKilledInTheMiddleEndsTheLoadWithNoFile)
+TEST_F(LoaderHttpPeersTest, AServerKilledOrAResetInTheMiddleEndsTheLoadWithNoFile)
 {
     Served("killed.zip", 400000, 20);
     const std::string record = unit_f->served + "/killed.txt";
-    auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "stall", record);
-    const size_t mark = LoaderMark(*unit_f);
-    const std::string said =
-        Command("load method=http server=198.18.255.2 servport=" + std::to_string(RECORDING_PORT) + " file=killed.zip");
-    ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
-    // The server has sent the first part and waits: the unit holds bytes.
-    std::string show;
-    EXPECT_TRUE(TestWaitUntil(
-        [&] {
-            show = Command("show loader");
-            return LoaderBytesShown(show) > 0;
-        },
-        20s, 200ms))
-        << show;
-    EXPECT_EQ(LoaderShown(show, "Current Load:", "Status"), "Loading") << show;
-    server.reset();
-    const std::string end = LoaderTransferEnd(*unit_f, mark);
-    EXPECT_TRUE(LoaderHas(end, "Load aborted : Connection with HTTP server lost")) << end;
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "killed.zip"));
+    struct {
+        bool reset;  // RESET LOADER, else the server killed
+        const char *said;
+    } const cases[] = {{false, "Load aborted : Connection with HTTP server lost"},
+                       {true, "Loader module reset, active transfers aborted"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reset ? "reset" : "killed");
+        auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "stall", record);
+        const size_t mark = LoaderMark(*unit_f);
+        const std::string said = Command("load method=http server=198.18.255.2 servport=" +
+                                         std::to_string(RECORDING_PORT) + " file=killed.zip");
+        ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
+        // The server has sent the first part and waits: the unit holds bytes.
+        std::string show;
+        EXPECT_TRUE(TestWaitUntil(
+            [&] {
+                show = Command("show loader");
+                return LoaderBytesShown(show) > 0;
+            },
+            20s, 200ms))
+            << show;
+        EXPECT_EQ(LoaderShown(show, "Current Load:", "Status"), "Loading") << show;
+        if (c.reset)
+            Command("reset loader");
+        else
+            server.reset();
+        const std::string end = LoaderTransferEnd(*unit_f, mark);
+        EXPECT_TRUE(LoaderHas(end, c.said)) << end;
+        EXPECT_TRUE(LoaderIdleWithout(*unit_f, "killed.zip"));
+    }
+    // Every session the loads of this suite opened is closed again.
+    const std::string counted = Command("show http client");
+    EXPECT_EQ(LoaderShown(counted, "", "Sessions opened"), LoaderShown(counted, "", "Sessions closed")) << counted;
 }
 
 }  // namespace
