@@ -117,22 +117,24 @@ TEST_F(LoaderFailuresPeersTest, TransfersTheServerEndsLeaveNothing)
 
 TEST_F(LoaderFailuresPeersTest, ASecondLoadAndResetWhileALoadRuns)
 {
-    std::string big(256 << 10, '\0');
+    std::string big(1 << 20, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 2654435761u) >> 13);
     LoaderFilePut(unit_f->served + "/big.pkg", big);
-    // The server is stopped before the request reaches it, so the load stays
-    // Loading (for the client's first time-out, ten seconds) whatever the
-    // machine's speed.
+    // The server, stopped before the request reaches it, is let go until
+    // data flow and then held: the load stays Loading (the client repeats
+    // its acknowledgement for some 40 seconds) whatever the machine's speed.
     auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
     tftpd->Signal(SIGSTOP);
     const size_t mark = LoaderMark(*unit_f);
     ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=big.pkg"), "Load initiated"));
+    uint64_t shown = 0;
+    ASSERT_TRUE(LoaderShownWhileLoading(*unit_f, *tftpd, big.size(), &shown));
     const std::string second = Command("load method=tftp server=198.18.255.2 file=other.pkg");
     EXPECT_TRUE(LoaderHas(second, "Load already in progress")) << second;
     const std::string running = Command("show loader");
     EXPECT_EQ(LoaderShown(running, "Current Load:", "Status"), "Loading") << running;
-    const std::string reset = Command("reset loader");
+    Command("reset loader");
     EXPECT_TRUE(LoaderHas(LoaderSince(*unit_f, mark), "Loader module reset, active transfers aborted"))
         << LoaderSince(*unit_f, mark);
     const std::string again = Command("reset loader");
