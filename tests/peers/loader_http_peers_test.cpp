@@ -3,11 +3,12 @@
 // loads, a wrong one ends with the server's 401), the request the unit
 // sends as a recording server reads it (one GET, User-Agent, Host, the
 // Authorization line only with both USERNAME and PASSWORD, Connection:
-// close; through a proxy the whole URL), bodies without Content-Length,
-// chunked or with header names in another letter case loaded whole, and a
-// body that ends short or a server killed in the middle ending the load
-// with the connection lost, and RESET LOADER in the middle, each with no
-// file; every session closed again. One unit; as root, skipped otherwise.
+// close; through a proxy the whole URL; its dump masks the credentials),
+// bodies without Content-Length, chunked or with header names in another
+// letter case loaded whole, and a body that ends short or a server killed
+// in the middle ending the load with the connection lost, and RESET LOADER
+// in the middle, each with no file; every session closed again. One unit;
+// as root, skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,9 +95,15 @@ TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesCredentialsOnlyWhenBothAreG
     const std::string record = unit_f->served + "/requests.txt";
     auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "plain", record);
     const std::string port = " servport=" + std::to_string(RECORDING_PORT);
+    // The request's dump shows the Authorization line with its value masked.
+    ASSERT_TRUE(LoaderHas(Command("enable http debug=msg"), "Operation successful"));
     const std::string both =
         Load("load method=http server=198.18.255.2" + port + " file=asked.zip username=alice password=" + PASSWORD);
+    ASSERT_TRUE(LoaderHas(Command("disable http debug=msg"), "Operation successful"));
     ASSERT_TRUE(LoaderHas(both, "File transfer successfully completed")) << both;
+    EXPECT_TRUE(LoaderHas(both, "\r\nGET /asked.zip HTTP/1.")) << both;
+    EXPECT_TRUE(LoaderHas(both, "\r\nAuthorization: Basic ")) << both;
+    EXPECT_FALSE(LoaderHas(both, "YWxpY2U6TG9hZDRtZQ")) << both;
     const std::string first = LoaderFileBytes(record);
     EXPECT_EQ(first.find("GET /asked.zip HTTP/1."), 0u) << first;
     EXPECT_EQ(first.find("GET ", 1), std::string::npos) << "one request only:\n" << first;
