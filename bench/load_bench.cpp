@@ -38,30 +38,39 @@ constexpr char SERVED_NAME[] = "bench.pkg";
 constexpr char DONE[] = "File transfer successfully completed";
 constexpr auto TRANSFER_LIMIT = 300s;
 
-// Seconds of one unit load of the served file into flash:NAME; 0 when it
-// failed (the console's words in *why).
+// Seconds of one unit load of the served file into flash:NAME, from the
+// command typed to the completion on the console (looked for every 2 ms);
+// 0 when it failed (the console's words in *why).
 double unitLoad(loaderUnitT &u, const std::string &method, const std::string &name, std::string *why)
 {
     const size_t done = SystemOutputCount(&u.launcher, DONE);
     const size_t mark = LoaderMark(u);
+    const std::string line = "load method=" + method + " server=" + LOADER_SERVER_ADDRESS + " file=" + SERVED_NAME +
+                             " destfile=" + name + " destination=flash";
     const auto start = benchClockT::now();
-    const std::string said = LoaderCommand(u, "load method=" + method + " server=" + LOADER_SERVER_ADDRESS +
-                                                  " file=" + SERVED_NAME + " destfile=" + name + " destination=flash");
-    if (!LoaderHas(said, "Load initiated")) {
-        *why = said;
+    if (!SystemInputWrite(&u.launcher, line + "\r")) {
+        *why = "the command was not written";
         return 0;
     }
-    if (!SystemOutputWait(&u.launcher, DONE, TRANSFER_LIMIT, done + 1)) {
+    const auto deadline = start + TRANSFER_LIMIT;
+    while (SystemOutputCount(&u.launcher, DONE) <= done) {
+        const std::string shown = LoaderSince(u, mark);
+        for (const std::string &text : LoaderEndTexts())
+            if (text != DONE && LoaderHas(shown, text)) {
+                *why = shown;
+                return 0;
+            }
+        if (benchClockT::now() > deadline) {
+            *why = shown;
+            return 0;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    const double seconds = std::chrono::duration<double>(benchClockT::now() - start).count();
+    if (!LoaderHas(LoaderSince(u, mark), "Load initiated")) {
         *why = LoaderSince(u, mark);
         return 0;
     }
-    const double seconds = std::chrono::duration<double>(benchClockT::now() - start).count();
-    const std::string end = LoaderSince(u, mark);
-    for (const std::string &text : LoaderEndTexts())
-        if (text != DONE && LoaderHas(end, text)) {
-            *why = end;
-            return 0;
-        }
     return seconds;
 }
 

@@ -8,6 +8,7 @@
 // must go back to the pool. Each line is also parsed as an S-record from an
 // exact-size copy, so that a read past the line shows (AddressSanitizer).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,10 +21,12 @@ namespace {
 
 constexpr uint32_t STEPS_MAX = 200000;
 
-void check(bool condition)
+void check(bool condition, int line = __builtin_LINE())
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "srec_fuzz.cpp:%d: check failed\n", line);
         std::abort();
+    }
 }
 
 uint32_t get32(const std::string &image, size_t at)
@@ -85,8 +88,10 @@ bool step_f(loaderTextT *text, uint32_t *work, uint32_t *message)
         const uint32_t built = loaderLineBuild(text);
         if (built == LOADER_LINE_TOO_LONG)
             *message = LOADER_MSG_CONTENTS_INVALID;
-        else if (built == LOADER_LINE_DRY)
+        else if (built == LOADER_LINE_DRY) {
             *work &= ~LOADER_WORK_LINE;
+            *message = text->lastTaken != 0 ? loaderTextDataEnd(text) : 0;
+        }
         else
             *message = loaderLineProcess(text, text->line, text->lineLength);
     } else if ((*work & LOADER_WORK_TRAILER) != 0) {
@@ -99,6 +104,7 @@ bool step_f(loaderTextT *text, uint32_t *work, uint32_t *message)
         *work &= ~LOADER_WORK_FINISH;
         *message = loaderTextFinish(text);
     } else {
+        // Nothing to do, or the image is complete and the load has ended.
         return false;
     }
     *work |= text->work;
@@ -121,10 +127,11 @@ void install_f(const uint8_t *data, size_t size, size_t chunkSize)
         if (loaderChunkQueue(data + at, static_cast<uint32_t>(count), at + count >= size) != 0)
             break;
         work |= LOADER_WORK_LINE;
-        while (message == 0 && steps++ < STEPS_MAX && step_f(&text, &work, &message)) {
+        while (message == 0 && (work & LOADER_WORK_COMPLETE) == 0 && steps++ < STEPS_MAX &&
+               step_f(&text, &work, &message)) {
         }
         at += count;
-    } while (message == 0 && at < size);
+    } while (message == 0 && (work & LOADER_WORK_COMPLETE) == 0 && at < size);
     check(!memory.pastSize);
     if (text.created != 0)
         check(text.writePosition <= text.expectedSize && memory.image.size() <= memory.size);

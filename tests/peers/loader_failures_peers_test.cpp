@@ -4,7 +4,8 @@
 // that leaves the volume as the destination), transfers the server ends
 // (a file tftpd-hpa lacks, an HTTP 404), a configuration file holding a
 // byte outside the text classes, and a second LOAD and RESET LOADER while
-// a load runs. After them a load of the same server works. One unit; as
+// a load runs. After them a load of the same server works. A server by
+// name needs a name server (dnsmasq) that knows the name. One unit; as
 // root, skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -116,22 +117,24 @@ TEST_F(LoaderFailuresPeersTest, TransfersTheServerEndsLeaveNothing)
 
 TEST_F(LoaderFailuresPeersTest, ASecondLoadAndResetWhileALoadRuns)
 {
-    std::string big(256 << 10, '\0');
+    std::string big(1 << 20, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 2654435761u) >> 13);
     LoaderFilePut(unit_f->served + "/big.pkg", big);
-    // The server is stopped before the request reaches it, so the load stays
-    // Loading (for the client's first time-out, ten seconds) whatever the
-    // machine's speed.
+    // The server, stopped before the request reaches it, is let go until
+    // data flow and then held: the load stays Loading (the client repeats
+    // its acknowledgement for some 40 seconds) whatever the machine's speed.
     auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
     tftpd->Signal(SIGSTOP);
     const size_t mark = LoaderMark(*unit_f);
     ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=big.pkg"), "Load initiated"));
+    uint64_t shown = 0;
+    ASSERT_TRUE(LoaderShownWhileLoading(*unit_f, *tftpd, big.size(), &shown));
     const std::string second = Command("load method=tftp server=198.18.255.2 file=other.pkg");
     EXPECT_TRUE(LoaderHas(second, "Load already in progress")) << second;
     const std::string running = Command("show loader");
     EXPECT_EQ(LoaderShown(running, "Current Load:", "Status"), "Loading") << running;
-    const std::string reset = Command("reset loader");
+    Command("reset loader");
     EXPECT_TRUE(LoaderHas(LoaderSince(*unit_f, mark), "Loader module reset, active transfers aborted"))
         << LoaderSince(*unit_f, mark);
     const std::string again = Command("reset loader");
@@ -139,6 +142,49 @@ TEST_F(LoaderFailuresPeersTest, ASecondLoadAndResetWhileALoadRuns)
     tftpd->Signal(SIGCONT);
     EXPECT_TRUE(LoaderIdleWithout(*unit_f, "big.pkg"));
     EXPECT_FALSE(LoaderHas(LoaderSince(*unit_f, mark), "File transfer successfully completed"));
+}
+
+TEST_F(LoaderFailuresPeersTest, AServerByNameNeedsANameServerThatKnowsIt)
+{
+    const std::string text = "set system name=byname\r\n";
+    LoaderFilePut(unit_f->served + "/byname.cfg", text);
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    auto http = LoaderPythonHttpStart(*unit_f->host, unit_f->served);
+    const std::string none = Command("load method=tftp server=tftphost.test file=byname.cfg");
+    EXPECT_TRUE(LoaderHas(none, "IP name server not set")) << none;
+    EXPECT_FALSE(LoaderHas(none, "Load initiated")) << none;
+
+    auto dns = LoaderDnsmasqStart(*unit_f->host, "tftphost.test");
+    ASSERT_TRUE(LoaderHas(Command("add ip dns primary=198.18.255.2"), "Operation successful"));
+    struct {
+        const char *line;
+        const char *said;
+        const char *name;  // the file it makes ("" for none)
+    } const cases[] = {
+        {"load method=tftp server=tftphost.test file=byname.cfg", "File transfer successfully completed", "byname.cfg"},
+        {"load method=http server=tftphost.test file=byname.cfg destfile=byhttp.cfg",
+         "File transfer successfully completed", "byhttp.cfg"},
+        {"load method=tftp server=other.test file=byname.cfg destfile=other1.cfg", "TFTP open failed", ""},
+        {"load method=http server=other.test file=byname.cfg destfile=other2.cfg",
+         "Load not started : Unable to resolve domain name", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t mark = LoaderMark(*unit_f);
+        ASSERT_TRUE(LoaderHas(Command(c.line), "Load initiated"));
+        const std::string end = LoaderTransferEnd(*unit_f, mark);
+        EXPECT_TRUE(LoaderHas(end, c.said)) << end;
+        const std::string show = Command("show loader");
+        EXPECT_TRUE(LoaderHas(LoaderShown(show, "Current Load:", "Server"),
+                              *c.name != '\0' ? "tftphost.test (198.18.255.2)" : "other.test"))
+            << show;
+        if (*c.name != '\0') {
+            std::string bytes;
+            ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", c.name, &bytes));
+            EXPECT_EQ(bytes, text);
+        }
+    }
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "other"));
 }
 
 }  // namespace

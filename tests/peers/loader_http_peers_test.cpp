@@ -3,12 +3,15 @@
 // loads, a wrong one ends with the server's 401), the request the unit
 // sends as a recording server reads it (one GET, User-Agent, Host, the
 // Authorization line only with both USERNAME and PASSWORD, Connection:
-// close), bodies without Content-Length, chunked or with header names in
-// another letter case loaded whole, and a body that ends short or a server
-// killed in the middle ending the load with the connection lost and no
-// file. One unit; as root, skipped otherwise.
+// close; through a proxy the whole URL; its dump masks the credentials),
+// bodies without Content-Length, chunked or with header names in another
+// letter case loaded whole, and a body that ends short or a server killed
+// in the middle ending the load with the connection lost, and RESET LOADER
+// in the middle, each with no file; every session closed again. One unit;
+// as root, skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -85,16 +88,22 @@ TEST_F(LoaderHttpPeersTest, BasicAuthorisationFromBusyboxHttpd)
     EXPECT_FALSE(LoaderHas(show, PASSWORD)) << show;
 }
 
-TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothAreGiven)
+TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesCredentialsOnlyWhenBothAreGivenAndAProxyTheWholeUrl)
 {
     Served("asked.zip", 2000, 2);
     Served("asked2.zip", 2000, 3);
     const std::string record = unit_f->served + "/requests.txt";
     auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "plain", record);
     const std::string port = " servport=" + std::to_string(RECORDING_PORT);
+    // The request's dump shows the Authorization line with its value masked.
+    ASSERT_TRUE(LoaderHas(Command("enable http debug=msg"), "Operation successful"));
     const std::string both =
         Load("load method=http server=198.18.255.2" + port + " file=asked.zip username=alice password=" + PASSWORD);
+    ASSERT_TRUE(LoaderHas(Command("disable http debug=msg"), "Operation successful"));
     ASSERT_TRUE(LoaderHas(both, "File transfer successfully completed")) << both;
+    EXPECT_TRUE(LoaderHas(both, "\r\nGET /asked.zip HTTP/1.")) << both;
+    EXPECT_TRUE(LoaderHas(both, "\r\nAuthorization: Basic ")) << both;
+    EXPECT_FALSE(LoaderHas(both, "YWxpY2U6TG9hZDRtZQ")) << both;
     const std::string first = LoaderFileBytes(record);
     EXPECT_EQ(first.find("GET /asked.zip HTTP/1."), 0u) << first;
     EXPECT_EQ(first.find("GET ", 1), std::string::npos) << "one request only:\n" << first;
@@ -111,6 +120,18 @@ TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesAndCredentialsOnlyWhenBothA
     const std::string second = LoaderFileBytes(record);
     EXPECT_EQ(second.find("GET /asked2.zip HTTP/1."), 0u) << second;
     EXPECT_FALSE(LoaderHas(second, "Authorization")) << second;
+
+    // Through a proxy (the recording server) to the default server known
+    // by its address only, the request line holds the absolute URL with
+    // that address in dotted form.
+    std::filesystem::remove(record);
+    ASSERT_TRUE(LoaderHas(Command("set loader server=198.18.255.2"), "Operation successful"));
+    const std::string proxied =
+        Load("load method=http httpproxy=198.18.255.2 proxyport=" + std::to_string(RECORDING_PORT) + " file=asked.zip destfile=proxied.zip");
+    ASSERT_TRUE(LoaderHas(Command("set loader server=default"), "Operation successful"));
+    EXPECT_TRUE(LoaderHas(proxied, "File transfer successfully completed")) << proxied;
+    const std::string third = LoaderFileBytes(record);
+    EXPECT_EQ(third.find("GET http://198.18.255.2/asked.zip HTTP/1."), 0u) << third;
 }
 
 TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
@@ -138,29 +159,43 @@ TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
     }
 }
 
-TEST_F(LoaderHttpPeersTest, AServerKilledInTheMiddleEndsTheLoadWithNoFile)
+TEST_F(LoaderHttpPeersTest, AServerKilledOrAResetInTheMiddleEndsTheLoadWithNoFile)
 {
     Served("killed.zip", 400000, 20);
     const std::string record = unit_f->served + "/killed.txt";
-    auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "stall", record);
-    const size_t mark = LoaderMark(*unit_f);
-    const std::string said =
-        Command("load method=http server=198.18.255.2 servport=" + std::to_string(RECORDING_PORT) + " file=killed.zip");
-    ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
-    // The server has sent the first part and waits: the unit holds bytes.
-    std::string show;
-    EXPECT_TRUE(TestWaitUntil(
-        [&] {
-            show = Command("show loader");
-            return LoaderBytesShown(show) > 0;
-        },
-        20s, 200ms))
-        << show;
-    EXPECT_EQ(LoaderShown(show, "Current Load:", "Status"), "Loading") << show;
-    server.reset();
-    const std::string end = LoaderTransferEnd(*unit_f, mark);
-    EXPECT_TRUE(LoaderHas(end, "Load aborted : Connection with HTTP server lost")) << end;
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "killed.zip"));
+    struct {
+        bool reset;  // RESET LOADER, else the server killed
+        const char *said;
+    } const cases[] = {{false, "Load aborted : Connection with HTTP server lost"},
+                       {true, "Loader module reset, active transfers aborted"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reset ? "reset" : "killed");
+        auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "stall", record);
+        const size_t mark = LoaderMark(*unit_f);
+        const std::string said = Command("load method=http server=198.18.255.2 servport=" +
+                                         std::to_string(RECORDING_PORT) + " file=killed.zip");
+        ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
+        // The server has sent the first part and waits: the unit holds bytes.
+        std::string show;
+        EXPECT_TRUE(TestWaitUntil(
+            [&] {
+                show = Command("show loader");
+                return LoaderBytesShown(show) > 0;
+            },
+            20s, 200ms))
+            << show;
+        EXPECT_EQ(LoaderShown(show, "Current Load:", "Status"), "Loading") << show;
+        if (c.reset)
+            Command("reset loader");
+        else
+            server.reset();
+        const std::string end = LoaderTransferEnd(*unit_f, mark);
+        EXPECT_TRUE(LoaderHas(end, c.said)) << end;
+        EXPECT_TRUE(LoaderIdleWithout(*unit_f, "killed.zip"));
+    }
+    // Every session the loads of this suite opened is closed again.
+    const std::string counted = Command("show http client");
+    EXPECT_EQ(LoaderShown(counted, "", "Sessions opened"), LoaderShown(counted, "", "Sessions closed")) << counted;
 }
 
 }  // namespace

@@ -281,6 +281,36 @@ inline uint64_t LoaderBytesShown(const std::string &show)
     return value.empty() || !std::isdigit(static_cast<unsigned char>(value[0])) ? 0 : std::stoull(value);
 }
 
+// The server was stopped (SIGSTOP) before the load began: while it is held
+// the transfer cannot end, so SHOW LOADER sees it running; it is let go in
+// short steps until the count shown lies between 0 and the whole file (the
+// count in *shown), well within the client's ten-second time-out. The
+// server is left stopped when the count was seen.
+inline ::testing::AssertionResult LoaderShownWhileLoading(loaderUnitT &u, TestProcess &server, uint64_t size,
+                                                          uint64_t *shown)
+{
+    *shown = 0;
+    std::string show;
+    auto run = std::chrono::milliseconds(20);
+    for (int step = 0; step < 40; ++step) {
+        show = LoaderCommand(u, "show loader");
+        const std::string status = LoaderShown(show, "Current Load:", "Status");
+        if (status != "Loading") {
+            server.Signal(SIGCONT);
+            return ::testing::AssertionFailure() << "the load ended before it was seen running:\n" << show;
+        }
+        *shown = LoaderBytesShown(show);
+        if (*shown > 0 && *shown < size)
+            return ::testing::AssertionSuccess();
+        server.Signal(SIGCONT);
+        std::this_thread::sleep_for(run);
+        server.Signal(SIGSTOP);
+        run = std::min<std::chrono::milliseconds>(run * 2, std::chrono::milliseconds(500));
+    }
+    server.Signal(SIGCONT);
+    return ::testing::AssertionFailure() << "no count of bytes received while loading:\n" << show;
+}
+
 // Whether SHOW FILE lists a file of that name (any case, a temporary form
 // of the name too).
 inline bool LoaderFileListed(loaderUnitT &u, const std::string &name)

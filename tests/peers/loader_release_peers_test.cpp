@@ -65,40 +65,16 @@ protected:
         EXPECT_TRUE(LoaderHas(boot, std::string("v") + NEW_RELEASE)) << boot;
         const std::string system = Command("show system");
         EXPECT_TRUE(LoaderHas(system, NEW_RELEASE)) << system;
+        // The install the unit runs names the loaded package.
         const std::string install = Command("show install");
-        EXPECT_TRUE(LoaderHas(LoaderLower(install), "flash:/" + name)) << install;
+        const size_t current = install.find("Current install");
+        ASSERT_NE(current, std::string::npos) << install;
+        const size_t row = install.find("\r\nPreferred ", current);
+        ASSERT_NE(row, std::string::npos) << install;
+        EXPECT_TRUE(LoaderHas(LoaderLower(install.substr(row, install.find("\r\n", row + 2) - row)), name))
+            << install;
     }
 };
-
-// The server was stopped (SIGSTOP) before the load began: while it is held
-// the transfer cannot end, so SHOW LOADER sees it running; it is let go in
-// short steps until the count shown lies between 0 and the whole file (the
-// count in *shown), well within the client's ten-second time-out.
-::testing::AssertionResult ShownWhileLoading(TestProcess &server, uint64_t size, uint64_t *shown)
-{
-    *shown = 0;
-    std::string show;
-    auto run = 20ms;
-    for (int step = 0; step < 40; ++step) {
-        show = LoaderCommand(*unit_f, "show loader");
-        const std::string status = LoaderShown(show, "Current Load:", "Status");
-        if (status != "Loading") {
-            server.Signal(SIGCONT);
-            return ::testing::AssertionFailure() << "the load ended before it was seen running:\n" << show;
-        }
-        *shown = LoaderBytesShown(show);
-        if (*shown > 0 && *shown < size)
-            break;
-        server.Signal(SIGCONT);
-        std::this_thread::sleep_for(run);
-        server.Signal(SIGSTOP);
-        run = std::min<std::chrono::milliseconds>(run * 2, 500ms);
-    }
-    server.Signal(SIGCONT);
-    if (*shown == 0 || *shown >= size)
-        return ::testing::AssertionFailure() << "no count of bytes received while loading:\n" << show;
-    return ::testing::AssertionSuccess();
-}
 
 TEST_F(LoaderReleasePeersTest, ATftpLoadedReleaseIsShownEqualsTheServedFileAndBoots)
 {
@@ -110,7 +86,7 @@ TEST_F(LoaderReleasePeersTest, ATftpLoadedReleaseIsShownEqualsTheServedFileAndBo
     const std::string load = Command("load method=tftp server=198.18.255.2 file=q201.pkg destination=flash");
     ASSERT_TRUE(LoaderHas(load, "Load initiated")) << load;
     uint64_t shown = 0;
-    EXPECT_TRUE(ShownWhileLoading(*tftpd, size, &shown));
+    EXPECT_TRUE(LoaderShownWhileLoading(*unit_f, *tftpd, size, &shown));
     tftpd->Signal(SIGCONT);
     const std::string end = LoaderTransferEnd(*unit_f, mark);
     ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;

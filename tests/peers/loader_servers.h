@@ -136,3 +136,17 @@ inline std::unique_ptr<TestProcess> LoaderRecordingHttpStart(const TestNetns &ho
     EXPECT_TRUE(server->WaitForOutput("listening", std::chrono::seconds(10))) << "the recording server";
     return server;
 }
+
+// dnsmasq in the foreground answering `name` with the server's address and
+// nothing else (no upstream, no hosts file), on 198.18.255.2:53.
+inline std::unique_ptr<TestProcess> LoaderDnsmasqStart(const TestNetns &host, const std::string &name)
+{
+    auto server = std::make_unique<TestProcess>(
+        std::vector<std::string>{"/usr/sbin/dnsmasq", "--no-daemon", "--conf-file=/dev/null", "--no-resolv",
+                                 "--no-hosts", "--bind-interfaces",
+                                 std::string("--listen-address=") + LOADER_SERVER_ADDRESS, "--port=53",
+                                 "--address=/" + name + "/" + LOADER_SERVER_ADDRESS, "--log-queries"},
+        &host);
+    EXPECT_TRUE(server->WaitForOutput("started, version", std::chrono::seconds(10))) << "dnsmasq";
+    return server;
+}

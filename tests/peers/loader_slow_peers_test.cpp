@@ -1,15 +1,20 @@
 // The loader's checks that wait out its timers on a booted unit: a TFTP
 // load from an address where no server answers ends after the client's
 // time-out with "No response was received from the TFTP server" and no
-// file; a load with a delay above two minutes is warned about, shows its
+// file; a server that falls silent mid-transfer past one time-out is
+// waited for and the file arrives whole; a load with a delay above two minutes is warned about, shows its
 // countdown, refuses a second LOAD and RESET LOADER while it waits, and
 // then loads the file from tftpd-hpa. One unit; as root, skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "loader_peers.h"
+#include "test_unit.h"
 
 namespace {
 
@@ -52,6 +57,33 @@ TEST_F(LoaderSlowPeersTest, NoServerAnsweringEndsAfterTheTimeOut)
     // The client's time-out is ten seconds (at least nine of them pass).
     EXPECT_GE(waited, 8s);
     EXPECT_TRUE(LoaderIdleWithout(*unit_f, "nobody.pkg"));
+}
+
+TEST_F(LoaderSlowPeersTest, AServerSilentPastOneTimeOutIsWaitedForAndTheFileArrivesWhole)
+{
+    std::string bytes(600000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 11);
+    LoaderFilePut(unit_f->served + "/silent.zip", bytes);
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    tftpd->Signal(SIGSTOP);
+    const size_t mark = LoaderMark(*unit_f);
+    ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=silent.zip"), "Load initiated"));
+    uint64_t shown = 0;
+    ASSERT_TRUE(LoaderShownWhileLoading(*unit_f, *tftpd, bytes.size(), &shown));
+    // Held (stopped) past the client's ten-second time-out, so that it
+    // repeats its last acknowledgement, but short of its fourth: on waking,
+    // the server's own repeats and the client's meet, and each block is
+    // taken once.
+    std::this_thread::sleep_for(13s);
+    const std::string held = Command("show loader");
+    tftpd->Signal(SIGCONT);
+    const std::string end = LoaderTransferEnd(*unit_f, mark, 60s);
+    ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+    EXPECT_EQ(LoaderShown(held, "Current Load:", "Status"), "Loading") << held;
+    std::string loaded;
+    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "silent.zip", &loaded));
+    EXPECT_TRUE(loaded == bytes) << loaded.size() << " bytes against " << bytes.size();
 }
 
 TEST_F(LoaderSlowPeersTest, ALongDelayIsWarnedCountedDownAndThenLoads)

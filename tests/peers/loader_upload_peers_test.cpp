@@ -1,9 +1,10 @@
 // Uploads by TFTP from a booted unit to tftpd-hpa (allowed to create files)
 // in its eth0's host namespace: the flash's 1024-byte boot configuration
 // arrives byte for byte in two full blocks and one empty block (counted on
-// the wire), under its own name or the DESTFILE name; a file the unit lacks
-// and a missing server are refused before anything is sent. One unit; as
-// root, skipped otherwise.
+// the wire), under its own name or the DESTFILE name; files of 0, 511, 512
+// and 513 bytes go into flash or NVS and back whole; a file the unit lacks,
+// a missing server and a method UPLOAD cannot use are refused before
+// anything is sent. One unit; as root, skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -85,20 +86,63 @@ TEST_F(LoaderUploadPeersTest, DestfileNamesTheRemoteFile)
     EXPECT_EQ(LoaderFileBytes(unit_f->served + "/copy.cfg"), bootConfig_f());
 }
 
+TEST_F(LoaderUploadPeersTest, FilesAtBlockBoundariesGoBothWaysWhole)
+{
+    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
+    struct {
+        size_t size;
+        const char *destination;
+    } const cases[] = {{0, "flash"}, {511, "flash"}, {512, "nvs"}, {513, "flash"}};
+    for (const auto &c : cases) {
+        const std::string n = std::to_string(c.size);
+        SCOPED_TRACE(n + " bytes into " + c.destination);
+        std::string text;
+        while (text.size() < c.size)
+            text += "# line " + std::to_string(text.size()) + "\r\n";
+        text.resize(c.size);
+        LoaderFilePut(unit_f->served + "/b" + n + ".cfg", text);
+        size_t mark = LoaderMark(*unit_f);
+        ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=b" + n +
+                                      ".cfg destination=" + c.destination),
+                              "Load initiated"));
+        std::string end = LoaderTransferEnd(*unit_f, mark);
+        ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+        std::string bytes;
+        ASSERT_TRUE(LoaderVolumeFile(*unit_f, c.destination, "b" + n + ".cfg", &bytes));
+        EXPECT_EQ(bytes, text);
+
+        mark = LoaderMark(*unit_f);
+        ASSERT_TRUE(LoaderHas(Command("upload method=tftp server=198.18.255.2 file=" + std::string(c.destination) +
+                                      ":b" + n + ".cfg destfile=u" + n + ".cfg"),
+                              "Upload initiated"));
+        end = LoaderTransferEnd(*unit_f, mark);
+        ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
+        EXPECT_EQ(LoaderFileBytes(unit_f->served + "/u" + n + ".cfg"), text);
+    }
+}
+
 TEST_F(LoaderUploadPeersTest, UploadsThatCannotStartSendNothing)
 {
     auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
     struct {
+        const char *defaults;  // SET LOADER before the upload, taken back after it
         const char *line;
         const char *said;
     } const cases[] = {
-        {"upload method=tftp server=198.18.255.2 file=flash:absent.cfg", "The specified file was not found on the system"},
-        {"upload method=tftp file=flash:boot.cfg", "Parameter SERVER not specified in default config or command"},
-        {"upload method=http server=198.18.255.2 file=flash:boot.cfg", "not support for file uploads"},
+        {"", "upload method=tftp server=198.18.255.2 file=flash:absent.cfg",
+         "The specified file was not found on the system"},
+        {"", "upload method=tftp file=flash:boot.cfg", "Parameter SERVER not specified in default config or command"},
+        // UPLOAD takes no HTTP keyword; a default method of HTTP is refused.
+        {"method=http", "upload server=198.18.255.2 file=flash:boot.cfg",
+         "The specified method is not support for file uploads"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
+        if (*c.defaults != '\0')
+            ASSERT_TRUE(LoaderHas(Command(std::string("set loader ") + c.defaults), "Operation successful"));
         const std::string said = Command(c.line);
+        if (*c.defaults != '\0')
+            ASSERT_TRUE(LoaderHas(Command("set loader method=default"), "Operation successful"));
         EXPECT_TRUE(LoaderHas(said, c.said)) << said;
         EXPECT_FALSE(LoaderHas(said, "Upload initiated")) << said;
     }

@@ -132,6 +132,8 @@ bool loaderLocalNameSafe(const char *name);
 // Steps LOAD and UPLOAD share. Each refusal prints its message; the
 // functions that refuse return false (or 0) then.
 //
+// The text, cut to fit a field of `size` bytes with its NUL.
+void loaderCmdCopy(char *to, const char *from, uint32_t size);
 // Prints the loader's message as an Error on the command's handle; 0.
 int32_t loaderCmdRefuse(const cmdContextT *context, uint32_t number, uintptr_t a1 = 0, uintptr_t a2 = 0,
                         uintptr_t a3 = 0);
@@ -150,5 +152,14 @@ void loaderCmdAsynGive(uint32_t tty);
 bool loaderCmdServerTake(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *request);
 // The IP (or IPv6) module must be on and an IPv4 server routed.
 bool loaderCmdRouteCheck(const cmdContextT *context, const loaderRequestT *request);
+// Message 280 with the name (20 characters of it shown).
+bool loaderCmdBadName(const cmdContextT *context, const char *name);
+// The destination file from a name the line gave: it must fit the field
+// and stay in the destination's volume.
+bool loaderCmdDestFileSet(const cmdContextT *context, loaderRequestT *load, const char *name);
+// LOAD's fields of HTTP and HTTPS (server or proxy, port, request path,
+// credentials) and of LDAP (server, port, credentials, object, file).
+bool loaderCmdHttpSet(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *load);
+bool loaderCmdLdapSet(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *load);
 // SCP's user name, password and key id from the line or the defaults.
 bool loaderCmdScpCredentials(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *request);

@@ -4,22 +4,18 @@
 // its own and becomes the current load only once every check has passed.
 #include <cstring>
 
-#include "enco.h"
 #include "file_interface.h"
-#include "ipgnam.h"
 #include "loader_cmd.h"
 #include "loader_text.h"
 #include "shim_file.h"
 #include "shim_nvs.h"
 #include "user.h"
-#include "utlsprint.h"
 #include "zm.h"
 
 namespace {
 
 constexpr uint32_t NAME_SHOWN = 20;
 constexpr uint32_t PATH_SHOWN = 260;
-constexpr uint32_t ENCO_PROCESS_SSL = 9;
 constexpr uint32_t FILE_TYPE_CER = 5;
 constexpr uint32_t FILE_TYPE_CRL = 11;
 // Installation records and the boot configuration's pointer: the software
@@ -28,163 +24,12 @@ constexpr uint32_t FILE_TYPE_INS = 24;
 
 uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
 
-void copy_f(char *to, const char *from, uint32_t size)
-{
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
-}
 
 bool given_f(const loaderCmdParamsT *params, uint32_t id) { return params->present[id] != 0; }
 
 bool badName_f(const cmdContextT *context, const char *name, uint32_t shown)
 {
     return loaderCmdRefuse(context, LOADER_MSG_BAD_NAME, text_f(name), std::strlen(name), shown) != 0;
-}
-
-// The destination file from a name the line gave: it must fit the field
-// and stay in the destination's volume.
-bool destFileSet_f(const cmdContextT *context, loaderRequestT *load, const char *name)
-{
-    if (std::strlen(name) > LOADER_DEST_FILE_MAX || !loaderLocalNameSafe(name))
-        return badName_f(context, name, NAME_SHOWN);
-    copy_f(load->destFile, name, sizeof load->destFile);
-    return true;
-}
-
-// A host for HTTP and LDAP: a dotted IPv4 address, else a name that needs
-// a name server (301).
-bool hostTake_f(const cmdContextT *context, const char *text, uint32_t *ipv4, char *name, uint32_t nameSize)
-{
-    *ipv4 = 0;
-    name[0] = '\0';
-    if (loaderHostTextParse(text, false, ipv4, nullptr) == LOADER_HOST_IPV4)
-        return true;
-    if (ipgDnsServerGet() == 0)
-        return loaderCmdRefuse(context, LOADER_MSG_NO_NAME_SERVER) != 0;
-    copy_f(name, text, nameSize);
-    return true;
-}
-
-bool slashFirst_f(const char *file) { return file[0] == '/' || file[0] == '\\'; }
-
-// The request path or absolute URL into the load; a path that does not
-// fit its field is refused as an invalid name.
-bool requestPathSet_f(const cmdContextT *context, loaderRequestT *load, const char *host, uint32_t port)
-{
-    const char *separator = slashFirst_f(load->file) ? "" : "/";
-    char path[LOADER_PATH_SIZE + 1];
-    uint32_t length = 0;
-    if (host == nullptr)
-        length = utlSnprint(path, sizeof path, "%s%s", separator, load->file);
-    else if (port != 0)
-        length = utlSnprint(path, sizeof path, "http://%s:%u%s%s", host, port, separator, load->file);
-    else
-        length = utlSnprint(path, sizeof path, "http://%s%s%s", host, separator, load->file);
-    if (length >= LOADER_PATH_SIZE)
-        return badName_f(context, load->file, NAME_SHOWN);
-    std::memcpy(load->requestPath, path, length + 1);
-    return true;
-}
-
-void credentials_f(const loaderCmdParamsT *params, loaderRequestT *load)
-{
-    const loaderRequestT &defaults = loader_g.defaults;
-    copy_f(load->userName, given_f(params, LOADER_PARAM_USERNAME) ? params->userName : defaults.userName,
-           sizeof load->userName);
-    copy_f(load->password, given_f(params, LOADER_PARAM_PASSWORD) ? params->password : defaults.password,
-           sizeof load->password);
-}
-
-// HTTP and HTTPS: the server or the proxy, the TCP port and the request path.
-bool httpSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *load)
-{
-    const loaderRequestT &defaults = loader_g.defaults;
-    if (load->method == LOADER_METHOD_HTTPS && encoProcessAvailable(ENCO_PROCESS_SSL) == 0)
-        return loaderCmdRefuse(context, LOADER_MSG_NO_ENCO) != 0;
-    if (given_f(params, LOADER_PARAM_DESTFILE) && !destFileSet_f(context, load, params->destName))
-        return false;
-    const bool proxyGiven = given_f(params, LOADER_PARAM_HTTPPROXY);
-    const bool proxy = proxyGiven || defaults.proxyIpv4 != 0 || defaults.proxyName[0] != '\0';
-    const bool serverGiven = given_f(params, LOADER_PARAM_SERVER);
-    if (!serverGiven && defaults.serverIpv4 == 0 && defaults.serverName[0] == '\0')
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("SERVER")) != 0;
-    credentials_f(params, load);
-    if (proxy) {
-        if (proxyGiven) {
-            if (!hostTake_f(context, params->proxy, &load->serverIpv4, load->serverName, sizeof load->serverName))
-                return false;
-        } else {
-            load->serverIpv4 = defaults.proxyIpv4;
-            copy_f(load->serverName, defaults.proxyIpv4 != 0 ? "" : defaults.proxyName, sizeof load->serverName);
-        }
-        load->port = given_f(params, LOADER_PARAM_PROXYPORT) ? params->proxyPort : defaults.port;
-        char dotted[16];
-        const char *host = params->server;
-        if (!serverGiven) {
-            host = defaults.serverName;
-            if (host[0] == '\0') {
-                utlSnprint(dotted, sizeof dotted, "%I", defaults.serverIpv4, 0);
-                host = dotted;
-            }
-        }
-        uint32_t port = 0;
-        if (given_f(params, LOADER_PARAM_SERVPORT))
-            port = params->serverPort != 0 ? params->serverPort : LOADER_HTTP_PORT;
-        else if (defaults.serverPort != 0)
-            port = defaults.serverPort;
-        return requestPathSet_f(context, load, host, port);
-    }
-    if (serverGiven) {
-        if (!hostTake_f(context, params->server, &load->serverIpv4, load->serverName, sizeof load->serverName))
-            return false;
-    } else {
-        load->serverIpv4 = defaults.serverIpv4;
-        copy_f(load->serverName, defaults.serverName, sizeof load->serverName);
-    }
-    if (given_f(params, LOADER_PARAM_SERVPORT) && params->serverPort != 0)
-        load->port = params->serverPort;
-    else if (defaults.serverPort != 0)
-        load->port = defaults.serverPort;
-    else
-        load->port = load->method == LOADER_METHOD_HTTPS ? LOADER_HTTPS_PORT : LOADER_HTTP_PORT;
-    return requestPathSet_f(context, load, nullptr, 0);
-}
-
-bool ldapSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loaderRequestT *load)
-{
-    const loaderRequestT &defaults = loader_g.defaults;
-    if (given_f(params, LOADER_PARAM_HTTPPROXY))
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("HTTPPROXY"), text_f("METHOD=LDAP")) != 0;
-    if (given_f(params, LOADER_PARAM_PROXYPORT))
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("PROXYPORT"), text_f("METHOD=LDAP")) != 0;
-    if (given_f(params, LOADER_PARAM_SERVER)) {
-        if (!hostTake_f(context, params->server, &load->serverIpv4, load->serverName, sizeof load->serverName))
-            return false;
-    } else if (defaults.serverIpv4 != 0 || defaults.serverName[0] != '\0') {
-        load->serverIpv4 = defaults.serverIpv4;
-        copy_f(load->serverName, defaults.serverName, sizeof load->serverName);
-    } else {
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("SERVER")) != 0;
-    }
-    if (given_f(params, LOADER_PARAM_SERVPORT))
-        load->serverPort = params->serverPort;
-    else
-        load->serverPort = defaults.serverPort != 0 ? defaults.serverPort : LOADER_LDAP_PORT;
-    credentials_f(params, load);
-    const char *base = given_f(params, LOADER_PARAM_BASEOBJECT) ? params->baseObject : defaults.baseObject;
-    if (base[0] == '\0')
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("BASEOBJECT")) != 0;
-    copy_f(load->baseObject, base, sizeof load->baseObject);
-    if (given_f(params, LOADER_PARAM_DESTFILE)) {
-        if (!destFileSet_f(context, load, params->destName))
-            return false;
-    } else if (defaults.destFile[0] != '\0') {
-        copy_f(load->destFile, defaults.destFile, sizeof load->destFile);
-    } else {
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("DESTFILE")) != 0;
-    }
-    load->ldapAttribute = given_f(params, LOADER_PARAM_ATTRIBUTE) ? params->ldapAttribute : defaults.ldapAttribute;
-    return true;
 }
 
 // Step 10: the method's own fields.
@@ -201,9 +46,9 @@ bool methodSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loa
         return load->method != LOADER_METHOD_SCP || loaderCmdScpCredentials(context, params, load);
     case LOADER_METHOD_HTTP:
     case LOADER_METHOD_HTTPS:
-        return httpSet_f(context, params, load);
+        return loaderCmdHttpSet(context, params, load);
     case LOADER_METHOD_LDAP:
-        return ldapSet_f(context, params, load);
+        return loaderCmdLdapSet(context, params, load);
     case LOADER_METHOD_NONE:
         if (given_f(params, LOADER_PARAM_SERVER))
             return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("SERVER"), text_f("METHOD")) != 0;
@@ -238,7 +83,7 @@ int32_t zmodemStart_f(const cmdContextT *context, const loaderCmdParamsT *params
     if (!loaderCmdAsynGet(context, params, &port, &tty))
         return 0;
     load->destFile[0] = '\0';
-    if (given_f(params, LOADER_PARAM_DESTFILE) && !destFileSet_f(context, load, params->destName))
+    if (given_f(params, LOADER_PARAM_DESTFILE) && !loaderCmdDestFileSet(context, load, params->destName))
         return 0;
     load->asynPort = port;
     loader_g.current = *load;
@@ -292,6 +137,16 @@ int32_t start_f(const cmdContextT *context, const char *path)
 
 }  // namespace
 
+bool loaderCmdBadName(const cmdContextT *context, const char *name) { return badName_f(context, name, NAME_SHOWN); }
+
+bool loaderCmdDestFileSet(const cmdContextT *context, loaderRequestT *load, const char *name)
+{
+    if (std::strlen(name) > LOADER_DEST_FILE_MAX || !loaderLocalNameSafe(name))
+        return loaderCmdBadName(context, name);
+    loaderCmdCopy(load->destFile, name, sizeof load->destFile);
+    return true;
+}
+
 int32_t loaderCmdLoad(cmdContextT *context, void *)
 {
     const loaderCmdParamsT *params = loaderCmdParams(context);
@@ -327,14 +182,14 @@ int32_t loaderCmdLoad(cmdContextT *context, void *)
     if (given_f(params, LOADER_PARAM_FILE)) {
         if (load.method == LOADER_METHOD_LDAP)
             return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("FILE"), text_f("METHOD=LDAP"));
-        if (!destFileSet_f(context, &load, params->destName))
+        if (!loaderCmdDestFileSet(context, &load, params->destName))
             return 0;
-        copy_f(load.file, params->source, sizeof load.file);
+        loaderCmdCopy(load.file, params->source, sizeof load.file);
     } else if (load.method != LOADER_METHOD_LDAP) {
         if (defaults.destFile[0] == '\0')
             return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("FILE"));
-        copy_f(load.destFile, defaults.destFile, sizeof load.destFile);
-        copy_f(load.file, defaults.file, sizeof load.file);
+        loaderCmdCopy(load.destFile, defaults.destFile, sizeof load.destFile);
+        loaderCmdCopy(load.file, defaults.file, sizeof load.file);
     }
     if (!methodSet_f(context, params, &load))
         return 0;

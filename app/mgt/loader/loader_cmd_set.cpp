@@ -17,11 +17,6 @@ constexpr uint32_t SETTINGS_f[] = {LOADER_PARAM_FILE,      LOADER_PARAM_DESTINAT
                                    LOADER_PARAM_PASSWORD,  LOADER_PARAM_KEYID,       LOADER_PARAM_BASEOBJECT,
                                    LOADER_PARAM_DESTFILE,  LOADER_PARAM_ATTRIBUTE};
 
-void copy_f(char *to, const char *from, uint32_t size)
-{
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
-}
 
 void serverSet_f(loaderRequestT *defaults, const char *text)
 {
@@ -38,7 +33,7 @@ void serverSet_f(loaderRequestT *defaults, const char *text)
     } else if (kind == LOADER_HOST_IPV4) {
         defaults->serverIpv4 = ipv4;
     } else if (!loaderCmdIsDefault(text)) {
-        copy_f(defaults->serverName, text, sizeof defaults->serverName);
+        loaderCmdCopy(defaults->serverName, text, sizeof defaults->serverName);
     }
 }
 
@@ -51,7 +46,7 @@ void proxySet_f(loaderRequestT *defaults, const char *text)
     if (kind == LOADER_HOST_IPV4)
         defaults->proxyIpv4 = ipv4;
     else if (!loaderCmdIsDefault(text))
-        copy_f(defaults->proxyName, text, sizeof defaults->proxyName);
+        loaderCmdCopy(defaults->proxyName, text, sizeof defaults->proxyName);
 }
 
 // USERNAME, PASSWORD, BASEOBJECT and DESTFILE: DEFAULT clears the setting.
@@ -60,7 +55,7 @@ void textSet_f(char *to, uint32_t size, const char *text)
     if (loaderCmdIsDefault(text))
         to[0] = '\0';
     else
-        copy_f(to, text, size);
+        loaderCmdCopy(to, text, size);
 }
 
 bool nameFits_f(const cmdContextT *context, const char *name)
@@ -96,8 +91,8 @@ int32_t loaderCmdSet(cmdContextT *context, const utlCmdRecordT *)
 
     loaderRequestT &defaults = loader_g.defaults;
     if (given(LOADER_PARAM_FILE)) {
-        copy_f(defaults.destFile, params->destName, sizeof defaults.destFile);
-        copy_f(defaults.file, params->source, sizeof defaults.file);
+        loaderCmdCopy(defaults.destFile, params->destName, sizeof defaults.destFile);
+        loaderCmdCopy(defaults.file, params->source, sizeof defaults.file);
     }
     if (given(LOADER_PARAM_DESTINATION))
         defaults.destination = params->destination;

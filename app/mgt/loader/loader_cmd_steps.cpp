@@ -11,6 +11,7 @@
 #include "ipv6vlan.h"
 #include "loader_cmd.h"
 #include "shim_asyn.h"
+#include "utl_string.h"
 #include "utlmsg.h"
 
 namespace {
@@ -30,6 +31,11 @@ bool ipv6Zero_f(const uint8_t *address)
 }
 
 }  // namespace
+
+void loaderCmdCopy(char *to, const char *from, uint32_t size)
+{
+    UtlStringCopyBounded(to, from, size - 1);
+}
 
 int32_t loaderCmdRefuse(const cmdContextT *context, uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
 {

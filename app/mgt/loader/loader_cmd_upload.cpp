@@ -11,23 +11,12 @@
 
 namespace {
 
-constexpr uint32_t NAME_SHOWN = 20;
 constexpr char NVS_PREFIX[] = "nvs:";
 
 uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
 
 bool given_f(const loaderCmdParamsT *params, uint32_t id) { return params->present[id] != 0; }
 
-void copy_f(char *to, const char *from, uint32_t size)
-{
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
-}
-
-bool badName_f(const cmdContextT *context, const char *name)
-{
-    return loaderCmdRefuse(context, LOADER_MSG_BAD_NAME, text_f(name), std::strlen(name), NAME_SHOWN) != 0;
-}
 
 const char *lastComponent_f(const char *name)
 {
@@ -72,13 +61,13 @@ uint32_t loaderUploadNamesResolve(loaderRequestT *request, const char *destName)
     if (std::strcmp(last, destName) == 0) {
         if (std::strlen(destName) > LOADER_DEST_FILE_MAX)
             return 0;
-        copy_f(request->destFile, destName, sizeof request->destFile);
+        loaderCmdCopy(request->destFile, destName, sizeof request->destFile);
         return 1;
     }
     const size_t head = static_cast<size_t>(last - request->file);
     if (std::strlen(last) > LOADER_DEST_FILE_MAX || head + std::strlen(destName) > LOADER_FILE_MAX)
         return 0;
-    copy_f(request->destFile, last, sizeof request->destFile);
+    loaderCmdCopy(request->destFile, last, sizeof request->destFile);
     std::memmove(request->file + head, destName, std::strlen(destName) + 1);
     return 1;
 }
@@ -99,21 +88,21 @@ int32_t loaderCmdUpload(cmdContextT *context, void *)
 
     const char *destName = params->destName;
     if (given_f(params, LOADER_PARAM_FILE)) {
-        copy_f(load.file, params->source, sizeof load.file);
+        loaderCmdCopy(load.file, params->source, sizeof load.file);
     } else {
         if (defaults.destFile[0] == '\0')
             return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("FILE"));
-        copy_f(load.file, defaults.file[0] != '\0' ? defaults.file : defaults.destFile, sizeof load.file);
+        loaderCmdCopy(load.file, defaults.file[0] != '\0' ? defaults.file : defaults.destFile, sizeof load.file);
         destName = defaults.destFile;
     }
     if (fileNameCheck(load.file) != 0)
-        return badName_f(context, load.file);
+        return loaderCmdBadName(context, load.file);
     if (loaderUploadNamesResolve(&load, destName) == 0)
-        return badName_f(context, load.destFile);
+        return loaderCmdBadName(context, load.destFile);
     if (!localNameSafe_f(load.destFile))
-        return badName_f(context, load.destFile);
+        return loaderCmdBadName(context, load.destFile);
     if (!remoteNameSafe_f(load.file))
-        return badName_f(context, load.file);
+        return loaderCmdBadName(context, load.file);
     char local[FILE_NAME_MAX + 1];
     const bool nvs = std::strchr(load.destFile, ':') == nullptr && load.destination == LOADER_DEST_NVS;
     std::strcpy(local, nvs ? NVS_PREFIX : "");

@@ -76,6 +76,16 @@ void filesList_f(listingT *listing, const char *pattern)
     }
 }
 
+// The NVS block of a release image the directory names.
+nvsBlockT image_f(uint32_t index)
+{
+    nvsBlockT block{};
+    block.blockId = LOADER_NVS_BLOCK_ID;
+    block.creatorCode = LOADER_NVS_CREATOR;
+    block.index = index;
+    return block;
+}
+
 bool endsWith_f(const char *name, const char *extension)
 {
     const size_t length = std::strlen(name);
@@ -94,9 +104,7 @@ void nvsList_f(listingT *listing, const char *extension)
         name[sizeof name - 1] = '\0';
         if (!endsWith_f(name, extension))
             continue;
-        nvsBlockT block{};
-        block.blockId = LOADER_NVS_BLOCK_ID;
-        block.index = index;
+        nvsBlockT block = image_f(index);
         uint8_t bytes[LOADER_IMAGE_HEADER_SIZE] = {};
         const bool read = nvsBlockOpen(&block) == 0 && nvsBlockRead(&block, bytes, sizeof bytes) == 0;
         entry_f(listing, name, NVS_DEVICE, read, block.size, bytes);
@@ -162,9 +170,7 @@ int32_t loaderCmdDeletePatch(cmdContextT *context, const utlCmdEntryT *, utlCmdI
     if (isPatch_f(name) && nvsName != nullptr && nvsIsPresent()) {
         const uint32_t index = loaderNvsDirExists(nvsName);
         if (index != 0) {
-            nvsBlockT block{};
-            block.blockId = LOADER_NVS_BLOCK_ID;
-            block.index = index;
+            const nvsBlockT block = image_f(index);
             nvsBlockDelete(&block);
             loaderNvsDirRemove(nvsName);
             loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_INFO, LOADER_COMMON_SUCCESS);

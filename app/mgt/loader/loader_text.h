@@ -122,6 +122,7 @@ struct loaderTextT {
     loaderSRecordT record;       // the last S-record
     uint8_t codeEnded;           // ENDCODE seen
     uint8_t lastTaken;           // the data's last chunk has been used up
+    uint8_t dataEnded;           // the end of the data has been dealt with
     // Destination.
     uint32_t destination;        // LOADER_DEVICE_*
     char fileName[FILE_NAME_MAX + 1];
@@ -151,6 +152,8 @@ bool loaderTextBusy();
 
 // Service steps, one per work bit; the service clears the bit first. Each
 // sets the bits of the next steps in loaderWork_g, or ends the load.
+// After ENDCODE the trailer step waits for the end of the data (the last
+// chunk used up), so that every line of the file has been checked first.
 void loaderLineStep();      // 0x1: one line built and processed; 0x1 cleared when the queue runs dry
 void loaderPad();           // 0x100
 void loaderSegmentNext();   // 0x4
@@ -174,13 +177,18 @@ void loaderFlashWriteDone(uint32_t event, void *context, uint32_t status);
 // freed (loaderChunkFree) and a chunk used in part moved past the line;
 // LOADER_LINE_DRY when the queue ran out first (the chunks stay as they
 // were, to build the line again once more data have come);
-// LOADER_LINE_TOO_LONG for a line beyond the buffer.
+// LOADER_LINE_TOO_LONG for a line beyond the buffer, or one spanning so
+// many bytes (comments and dropped bytes included) that it could hold the
+// queue full.
 inline constexpr uint32_t LOADER_LINE_COMPLETE = 0;
 inline constexpr uint32_t LOADER_LINE_DRY = 1;
 inline constexpr uint32_t LOADER_LINE_TOO_LONG = 2;
 uint32_t loaderLineBuild(loaderTextT *text);
 // Processes one complete line of length bytes (its CR included).
 uint32_t loaderLineProcess(loaderTextT *text, const char *line, uint32_t length);
+// The end of the data: the trailer step (0x8) after ENDCODE, else 265
+// (264 when a header line is missing). Once only.
+uint32_t loaderTextDataEnd(loaderTextT *text);
 uint32_t loaderTextPad(loaderTextT *text);
 uint32_t loaderTextSegmentNext(loaderTextT *text);
 uint32_t loaderTextTrailerWrite(loaderTextT *text);
@@ -196,8 +204,10 @@ bool loaderSRecordParse(const char *line, uint32_t length, loaderSRecordT *recor
 // The block index recorded for the name (matched without regard to case),
 // 0 when none.
 uint32_t loaderNvsDirExists(const char *name);
-// Records {name, index} unless the name or the index is there already; the
-// directory is created when absent. 0, or an NVS status.
+// Records {name, index}: a record of the same name or block index is
+// stale and rewritten in place, else the first free slot or the end of the
+// table takes it; the directory is created when absent. 0, or an NVS
+// status.
 uint32_t loaderNvsDirAdd(const char *name, uint32_t index);
 // Walks the records in use: set *cursor to 0, then each call gives the next
 // name (LOADER_NVS_DIR_NAME_SIZE bytes) and index: 0, NVS_NOT_FOUND at the

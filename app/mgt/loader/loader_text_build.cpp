@@ -15,6 +15,11 @@ constexpr char CR_f = '\r';
 constexpr char COMMENT_f = '#';
 // Characters before the CR.
 constexpr uint32_t CHARACTERS_MAX = LOADER_LINE_SIZE - 1;
+// Bytes one line may span, dropped ones and its comment included: well
+// below the 32 TFTP blocks the queue holds before acknowledgements are held
+// back, so that a line always ends before the queue is full and the
+// transfer cannot stall on it.
+constexpr uint32_t RAW_MAX = 16 * LOADER_LINE_SIZE;
 
 loaderChunkT *next_f(loaderChunkT *chunk)
 {
@@ -36,12 +41,15 @@ void consume_f(loaderChunkT *chunk, uint32_t used)
 struct scanT {
     uint32_t length;
     bool comment;
+    uint32_t raw;  // bytes scanned for the line
 };
 
 enum class charT { TAKEN, LINE_END, TOO_LONG };
 
 charT take_f(loaderTextT *text, scanT *scan, uint8_t c)
 {
+    if (++scan->raw > RAW_MAX)
+        return charT::TOO_LONG;
     if (c == NUL_f || c == EOF_f)
         return charT::TAKEN;
     if (c == LF_f || c == CR_f) {
@@ -76,7 +84,7 @@ bool worthKeeping_f(const scanT &scan)
 
 uint32_t loaderLineBuild(loaderTextT *text)
 {
-    scanT scan{0, false};
+    scanT scan{0, false, 0};
     loaderChunkT *chunk = loaderChunkFirst();
     while (chunk != nullptr) {
         uint32_t at = 0;
@@ -93,7 +101,7 @@ uint32_t loaderLineBuild(loaderTextT *text)
                 text->lineLength = static_cast<uint16_t>(scan.length);
                 return LOADER_LINE_COMPLETE;
             }
-            scan = scanT{0, false};
+            scan = scanT{0, false, 0};
             chunk = loaderChunkFirst();
             continue;
         }

@@ -9,13 +9,7 @@ namespace {
 
 using namespace utlCmdRow;
 
-constexpr uint32_t KEY_TYPE = 1;
-constexpr uint32_t KEY_RELEASE = 2;
-constexpr uint32_t KEY_MODEL = 3;
-constexpr uint32_t KEY_SIZE = 4;
-constexpr uint32_t KEY_VERSION = 8;
 constexpr uint32_t HALF_MAX = 0xFFFF;
-constexpr uint32_t WORD_ALIGN = 4;
 
 constexpr utlKeywordT types_f[] = {
     {"\007RELEASE", EXACT, 0, LOADER_TYPE_RELEASE}, {"\005PATCH", EXACT, 0, LOADER_TYPE_PATCH},
@@ -39,13 +33,13 @@ constexpr utlKeywordT models_f[] = {
 uint8_t *seenFlag_f(loaderTextT *text, uint32_t keyword)
 {
     switch (keyword) {
-    case KEY_TYPE:
+    case LOADER_KEY_TYPE:
         return &text->typeSeen;
-    case KEY_RELEASE:
+    case LOADER_KEY_RELEASE:
         return &text->releaseSeen;
-    case KEY_MODEL:
+    case LOADER_KEY_MODEL:
         return &text->modelSeen;
-    case KEY_SIZE:
+    case LOADER_KEY_SIZE:
         return &text->sizeSeen;
     default:
         return &text->versionSeen;
@@ -92,22 +86,22 @@ bool valueStore_f(loaderTextT *text, uint32_t keyword, const utlTokenT *value)
 {
     const utlKeywordT *match = nullptr;
     switch (keyword) {
-    case KEY_TYPE:
+    case LOADER_KEY_TYPE:
         match = utlCmdKeywordMatch(value, types_f);
         if (match == nullptr)
             return false;
         text->header.type = match->value;
         text->trailer = match->value;
         return true;
-    case KEY_RELEASE:
+    case LOADER_KEY_RELEASE:
         return releaseTake_f(text, value);
-    case KEY_MODEL:
+    case LOADER_KEY_MODEL:
         match = utlCmdKeywordMatch(value, models_f);
         if (match == nullptr)
             return false;
         text->header.model = match->value;
         return true;
-    case KEY_SIZE:
+    case LOADER_KEY_SIZE:
         return utlCmdNumberGet(value, &text->expectedSize) != 0;
     default:
         return utlCmdNumberGet(value, &text->header.version) != 0;
@@ -137,6 +131,9 @@ uint32_t loaderStartCode(loaderTextT *text)
         return LOADER_MSG_HEADER_INVALID;
     if (text->header.model != LOADER_MODEL_NUMBER)
         return LOADER_MSG_WRONG_MODEL;
+    // Too small for the header and the trailer: no image can fit.
+    if (text->expectedSize < LOADER_IMAGE_HEADER_SIZE + LOADER_TRAILER_SIZE)
+        return LOADER_MSG_NO_MEMORY;
     text->inCode = 1;
     text->writePosition = LOADER_IMAGE_HEADER_SIZE;
     text->segment = loaderSegmentT{};
@@ -159,11 +156,21 @@ uint32_t loaderEndCode(loaderTextT *text)
         if (message != 0)
             return message;
     }
-    if (text->writePosition % WORD_ALIGN == 0) {
+    // The trailer waits for the end of the data (loaderTextDataEnd), so
+    // that every line after ENDCODE is checked before the image is whole.
+    return loaderPadPlan(text);
+}
+
+uint32_t loaderTextDataEnd(loaderTextT *text)
+{
+    if (text->dataEnded != 0)
+        return 0;
+    text->dataEnded = 1;
+    if (text->codeEnded != 0) {
         text->work |= LOADER_WORK_TRAILER;
         return 0;
     }
-    const uint32_t message = loaderPadPlan(text);
-    text->work |= LOADER_WORK_TRAILER;
-    return message;
+    const bool header = text->typeSeen != 0 && text->releaseSeen != 0 && text->modelSeen != 0 &&
+                        text->sizeSeen != 0 && text->versionSeen != 0;
+    return header ? LOADER_MSG_TRAILER_INVALID : LOADER_MSG_HEADER_INVALID;
 }

@@ -11,15 +11,18 @@ namespace {
 using namespace utlCmdRow;
 
 constexpr char CR_f = '\r';
-constexpr uint32_t KEY_STARTCODE = 5;
-constexpr uint32_t KEY_ENDCODE = 6;
-constexpr uint32_t KEY_SRECORD = 7;
 
 // First match wins, so S takes only what no keyword above it names.
 constexpr utlKeywordT keywords_f[] = {
-    {"\004TYPE", EXACT, 0, 1},       {"\007RELEASE", EXACT, 0, 2},   {"\007VERSION", EXACT, 0, 8},
-    {"\005MODEL", EXACT, 0, 3},      {"\004SIZE", EXACT, 0, 4},      {"\011STARTCODE", EXACT, 0, KEY_STARTCODE},
-    {"\007ENDCODE", EXACT, 0, KEY_ENDCODE}, {"\001S", 0, 0, KEY_SRECORD}, {nullptr, 0, 0, 0},
+    {"\004TYPE", EXACT, 0, LOADER_KEY_TYPE},
+    {"\007RELEASE", EXACT, 0, LOADER_KEY_RELEASE},
+    {"\007VERSION", EXACT, 0, LOADER_KEY_VERSION},
+    {"\005MODEL", EXACT, 0, LOADER_KEY_MODEL},
+    {"\004SIZE", EXACT, 0, LOADER_KEY_SIZE},
+    {"\011STARTCODE", EXACT, 0, LOADER_KEY_STARTCODE},
+    {"\007ENDCODE", EXACT, 0, LOADER_KEY_ENDCODE},
+    {"\001S", 0, 0, LOADER_KEY_SRECORD},
+    {nullptr, 0, 0, 0},
 };
 
 }  // namespace
@@ -43,11 +46,11 @@ uint32_t loaderLineProcess(loaderTextT *text, const char *line, uint32_t length)
     if (keyword == nullptr)
         return LOADER_MSG_CONTENTS_INVALID;
     switch (keyword->value) {
-    case KEY_STARTCODE:
+    case LOADER_KEY_STARTCODE:
         return loaderStartCode(text);
-    case KEY_ENDCODE:
+    case LOADER_KEY_ENDCODE:
         return loaderEndCode(text);
-    case KEY_SRECORD: {
+    case LOADER_KEY_SRECORD: {
         const auto start = static_cast<uint32_t>(item.par.strPt - buffer);
         return loaderSRecordLine(text, item.par.strPt, length - start);
     }

@@ -27,16 +27,6 @@ void end_f(uint32_t message)
         loaderLoadAbort(message, text.messageArgs[0], text.messageArgs[1], text.messageArgs[2]);
 }
 
-// The data ended: without ENDCODE the file is cut short.
-uint32_t dataEnded_f(const loaderTextT &text)
-{
-    if (text.codeEnded != 0)
-        return 0;
-    const bool header = text.typeSeen != 0 && text.releaseSeen != 0 && text.modelSeen != 0 &&
-                        text.sizeSeen != 0 && text.versionSeen != 0;
-    return header ? LOADER_MSG_TRAILER_INVALID : LOADER_MSG_HEADER_INVALID;
-}
-
 }  // namespace
 
 void loaderLineStep()
@@ -49,7 +39,7 @@ void loaderLineStep()
         return;
     case LOADER_LINE_DRY:
         loaderWorkClear(LOADER_WORK_LINE);
-        end_f(text.lastTaken != 0 ? dataEnded_f(text) : 0);
+        end_f(text.lastTaken != 0 ? loaderTextDataEnd(&text) : 0);
         return;
     default:
         end_f(loaderLineProcess(&text, text.line, text.lineLength));

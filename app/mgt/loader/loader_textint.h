@@ -5,6 +5,16 @@
 
 #include "loaderint.h"
 
+// The keywords of a line's first token, by their table value.
+inline constexpr uint32_t LOADER_KEY_TYPE = 1;
+inline constexpr uint32_t LOADER_KEY_RELEASE = 2;
+inline constexpr uint32_t LOADER_KEY_MODEL = 3;
+inline constexpr uint32_t LOADER_KEY_SIZE = 4;
+inline constexpr uint32_t LOADER_KEY_STARTCODE = 5;
+inline constexpr uint32_t LOADER_KEY_ENDCODE = 6;
+inline constexpr uint32_t LOADER_KEY_SRECORD = 7;
+inline constexpr uint32_t LOADER_KEY_VERSION = 8;
+
 // The width message 280 gives the name it shows.
 inline constexpr uintptr_t LOADER_TEXT_NAME_WIDTH = 20;
 

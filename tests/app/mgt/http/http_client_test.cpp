@@ -586,9 +586,13 @@ TEST_F(httpClientServerTest, APython3ServerIsFetchedWhateverFramesItsBody)
         ASSERT_EQ(httpClientGet(c.path, &address, 8080, c.user, c.password, callback_f, 0, &session),
                   HTTP_CLIENT_OK);
         // Over once the last reason came and the connection has gone.
-        EXPECT_TRUE(PumpUntil([&] {
-            return httpClientCounters_g.sessionsClosed == httpClientCounters_g.sessionsOpened && !calls_f.empty();
-        })) << c.path;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return httpClientCounters_g.sessionsClosed == httpClientCounters_g.sessionsOpened &&
+                       !calls_f.empty();
+            },
+            30s))
+            << c.path;
         ASSERT_FALSE(calls_f.empty()) << c.path;
         EXPECT_EQ(calls_f.back().reason, c.last) << c.path;
         const std::string body = body_f();

@@ -13,10 +13,12 @@
 #include "cmd_driver.h"
 #include "file_test_unit.h"
 #include "ip.h"
+#include "ipgip.h"
 #include "loader_cmd.h"
 #include "loader_text.h"
 #include "tftp.h"
 #include "shim_file.h"
+#include "shim_nvs.h"
 
 namespace {
 
@@ -28,6 +30,8 @@ bool Has(const std::string &text, const std::string &part) { return text.find(pa
 
 // What the engine asked of the stand-in transports.
 struct seenT {
+    std::vector<std::string> tftpNames;
+    std::vector<uint32_t> tftpWrites;
     std::vector<std::string> httpPaths;
     std::vector<uint32_t> httpAddresses;
     std::vector<uint32_t> httpPorts;
@@ -35,9 +39,11 @@ struct seenT {
 };
 seenT seen_f;
 
-int32_t tftpStart_f(const tftpStartParamsT *)
+int32_t tftpStart_f(const tftpStartParamsT *params)
 {
     ++seen_f.tftpStarts;
+    seen_f.tftpNames.emplace_back(params->fileName);
+    seen_f.tftpWrites.push_back(params->direction);
     return 0;
 }
 int32_t tftpIndex_f(uint32_t) { return TFTP_RESULT_OK; }
@@ -125,6 +131,39 @@ std::string Row(const std::string &label, const std::string &value)
     return row + " " + value + "\r\n";
 }
 
+TEST_F(loaderCmdTest, MessagesFormatTheirStoredArgumentsByTheirConversions)
+{
+    const std::string name(30, 'n');
+    struct caseT {
+        uint32_t number;
+        uintptr_t a1, a2, a3;
+        std::string text;
+    };
+    const caseT cases[] = {
+        {LOADER_MSG_TFTP_ERROR, 1, reinterpret_cast<uintptr_t>("File not found"), 0,
+         "File transfer failed with TFTP error 1, File not found"},
+        {LOADER_MSG_BAD_NAME, reinterpret_cast<uintptr_t>(name.c_str()), name.size(), 20,
+         "Invalid file name \"" + std::string(20, 'n') + "...\""},
+        {LOADER_MSG_TFTP_BEGUN, 0xC6120002, 0, 0, "File load from TFTP server 198.18.0.2 has begun"},
+        {LOADER_MSG_NOT_VALID_WITH, reinterpret_cast<uintptr_t>("FILE"), reinterpret_cast<uintptr_t>("METHOD=LDAP"), 0,
+         "Parameter FILE not valid with METHOD=LDAP"},
+        {LOADER_MSG_ZM_SENDER_GONE, 0, 0, 0,
+         "ZMODEM, the sending host has closed the connection\r\nor is not responding"},
+        {LOADER_COMMON_TOO_LONG, reinterpret_cast<uintptr_t>("SERVER"), 40, 0,
+         "Parameter SERVER, string too long; maximum length is 40"},
+    };
+    for (const caseT &c : cases) {
+        char text[LOADER_MSG_TEXT_SIZE];
+        EXPECT_EQ(loaderMsgText(text, sizeof text, c.number, c.a1, c.a2, c.a3), c.text.size()) << c.number;
+        EXPECT_EQ(text, c.text) << c.number;
+    }
+    loaderMsgPrint(CONSOLE, loaderMsgSeverity(LOADER_MSG_TRANSFER_OK), LOADER_MSG_TRANSFER_OK);
+    loaderMsgPrint(CONSOLE, loaderMsgSeverity(LOADER_MSG_LONG_DELAY), LOADER_MSG_LONG_DELAY);
+    const std::string printed = cmdDriverCollect().text(CONSOLE);
+    EXPECT_TRUE(Has(printed, "Info (1048270): File transfer successfully completed.")) << printed;
+    EXPECT_TRUE(Has(printed, "Warning (2048277): Delay until load start is longer than two minutes.")) << printed;
+}
+
 TEST_F(loaderCmdTest, SetLoaderNeedsASettingAndAsynAloneIsOne)
 {
     EXPECT_TRUE(Has(Command("set loader"), "At least one of SERVER, FILE, DELAY and DESTINATION required"));
@@ -165,6 +204,11 @@ TEST_F(loaderCmdTest, ShowLoaderRowsOfTheInitialDefaultsAndOfEverySetting)
           Row("LDAP Attribute", "CRL = certificateRevocationList"), Row("File", "ca.crl")})
         EXPECT_TRUE(Has(shown, row)) << row << shown;
     EXPECT_FALSE(Has(shown, SECRET));
+    // Nor does the command log keep it.
+    cmdDriverLineT how;
+    const cmdDriverResultT set = cmdDriverRun(std::string("set loader password=") + SECRET + "2", how);
+    for (const logRecordedT &record : set.logs)
+        EXPECT_FALSE(Has(record.text, SECRET)) << record.text;
 }
 
 TEST_F(loaderCmdTest, ServerTextsAddressesNamesAndTheDefaultKeyword)
@@ -292,8 +336,9 @@ TEST_F(loaderCmdTest, LoadByHttpStartsWithItsPathPortAndProxyUrl)
         loaderPurge();
         loader_g.status = LOADER_STATUS_IDLE;
         seen_f = seenT{};
-        if (!c.defaults.empty())
+        if (!c.defaults.empty()) {
             ASSERT_TRUE(Has(Command(c.defaults), OK)) << c.defaults;
+        }
         EXPECT_TRUE(Has(Command(c.line), "Load initiated")) << c.line;
         ASSERT_EQ(seen_f.httpPaths.size(), 1u) << c.line;
         EXPECT_EQ(seen_f.httpPaths[0], c.path) << c.line;
@@ -386,6 +431,69 @@ TEST_F(loaderCmdTest, UploadRefusalsAndTheNamesItStartsWith)
     EXPECT_EQ(seen_f.tftpStarts, 0u);
 }
 
+// A local interface on 198.18.0.0/24 gives the TFTP servers a route.
+class loaderCmdRoutedTest : public loaderCmdTest {
+protected:
+    void SetUp() override
+    {
+        loaderCmdTest::SetUp();
+        ipgipInit();
+        ipIntConfigT config = ipIntConfigDefault(IP_IF_ID_LOCAL, 1);
+        config.address = 0xC6120001;
+        config.mask = 0xFFFFFF00;
+        ASSERT_EQ(ipLogIntAdd(&config, IP_INT_ORIGIN_CONFIG, &interface_), IP_ADD_STARTED);
+    }
+    void TearDown() override
+    {
+        loaderCmdTest::TearDown();
+        if (interface_ != nullptr)
+            ipLogIntFree(interface_);
+    }
+    ipLogIntT *interface_ = nullptr;
+};
+
+TEST_F(loaderCmdRoutedTest, TftpLoadAndUploadStartWithTheirNamesAndDestination)
+{
+    struct caseT {
+        std::string line;
+        std::string answer;
+        std::string sent;        // the name the TFTP client asks for or writes
+        const char *destFile;    // the current load's destination (load) or local name (upload)
+        uint32_t destination;
+    };
+    Make("flash:boot.cfg", "set system name=x\r\n");
+    const caseT cases[] = {
+        {"load file=dir/a.cfg server=198.18.0.2", "Load initiated", "dir/a.cfg", "a.cfg", LOADER_DEST_FLASH},
+        {"load file=nvs:n.cfg server=198.18.0.2", "Load initiated", "nvs:n.cfg", "n.cfg", LOADER_DEST_NVS},
+        // A DESTINATION after FILE chooses the device; before it, FILE's device stays in the name.
+        {"load file=flash:f.cfg destination=nvs server=198.18.0.2", "Load initiated", "flash:f.cfg", "f.cfg",
+         LOADER_DEST_NVS},
+        {"load destination=nvs file=flash:f.cfg server=198.18.0.2", "", "", "", 0},
+        {"upload method=tftp file=flash:boot.cfg server=198.18.0.2", "Upload initiated", "boot.cfg",
+         "flash:boot.cfg", LOADER_DEST_FLASH},
+        {"upload method=tftp file=flash:boot.cfg destfile=up/new.cfg server=198.18.0.2", "Upload initiated",
+         "up/new.cfg", "flash:boot.cfg", LOADER_DEST_FLASH},
+    };
+    for (const caseT &c : cases) {
+        seen_f = seenT{};
+        const std::string answer = Command(c.line);
+        if (c.destination == 0) {
+            EXPECT_TRUE(Has(answer, "Invalid file name \"flash:f.cfg\"")) << c.line << answer;
+            continue;
+        }
+        EXPECT_TRUE(Has(answer, c.answer)) << c.line << "\n" << answer;
+        ASSERT_EQ(seen_f.tftpNames.size(), 1u) << c.line;
+        EXPECT_EQ(seen_f.tftpNames[0], c.sent) << c.line;
+        EXPECT_EQ(seen_f.tftpWrites[0], c.answer == "Upload initiated" ? TFTP_DIRECTION_WRITE : TFTP_DIRECTION_READ);
+        EXPECT_STREQ(loader_g.current.destFile, c.destFile) << c.line;
+        EXPECT_EQ(loader_g.current.destination, c.destination) << c.line;
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING) << c.line;
+        End();
+    }
+    EXPECT_TRUE(Has(Command("load file=a.cfg server=tftp.example"), "IP name server not set"));
+    EXPECT_FALSE(fileExists("flash:a.cfg"));
+}
+
 // A patch image's header: type 2, release 7.8.9, version 3.
 std::string PatchHeader()
 {
@@ -416,6 +524,29 @@ TEST_F(loaderCmdTest, ShowPatchListsHeadersAndDeletePatchRemovesThem)
     EXPECT_TRUE(Has(Command("delete patch=flash:p1.pat"), OK));
     EXPECT_FALSE(fileExists("flash:p1.pat"));
     EXPECT_TRUE(Has(Command("delete patch=flash:p1.pat"), "Patch flash:p1.pat not found"));
+}
+
+TEST_F(loaderCmdTest, PatchesInTheNvsDirectoryAreListedAndDeletedWithTheirBlock)
+{
+    if (!nvsIsPresent())
+        GTEST_SKIP() << "the board model has no NVS";
+    fileDeleteMatching("flash:*.paz");
+    nvsBlockT block{};
+    block.blockId = LOADER_NVS_BLOCK_ID;
+    block.index = 5;
+    block.creatorCode = LOADER_NVS_CREATOR;
+    block.size = LOADER_IMAGE_HEADER_SIZE;
+    const std::string header = PatchHeader();
+    ASSERT_EQ(nvsBlockCreate(&block, 1), 0u);
+    ASSERT_EQ(nvsBlockWrite(&block, header.data(), static_cast<uint32_t>(header.size())), 0u);
+    ASSERT_EQ(loaderNvsDirAdd("np.pat", 5), 0u);
+
+    const std::string shown = Command("show patch");
+    EXPECT_TRUE(std::regex_search(shown, std::regex("np\\.pat {8}  NVS {6}  24 {6}  7\\.8\\.9-3\r\n"))) << shown;
+    EXPECT_TRUE(Has(Command("delete patch=nvs:np.pat"), OK));
+    EXPECT_EQ(loaderNvsDirExists("np.pat"), 0u);
+    EXPECT_NE(nvsBlockOpen(&block), 0u);
+    EXPECT_TRUE(Has(Command("show patch"), "No patches found"));
 }
 
 }  // namespace

@@ -749,4 +749,28 @@ TEST_F(LoaderEngineTest, GuiObjectsShowTheDefaultsAndTheLoadsProgress)
     guiGetInitialise();
 }
 
+// Data queued for the installer faster than it runs (HTTP has no pacing)
+// end the load once the pool is down to the level the unit keeps for its
+// own work, never below it.
+TEST_F(LoaderEngineTest, QueuedDataStopAtThePoolFloorAndEndTheLoad)
+{
+    Load(LOADER_METHOD_HTTP, "big.pat", "big.pat");
+    loaderLoadStart();
+    ASSERT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    ASSERT_EQ(loader_g.directWrite, 0u) << "a patch goes through the installer";
+    Http(HTTP_CLIENT_REASON_HEADER_OK, HTTP_CLIENT_LENGTH_UNKNOWN);
+    const uint32_t floor = monoAppBufferRecordFloorGet();
+    uint32_t lowest = monoAppBufferFreeCountGet();
+    const std::string line = "# " + std::string(1000, 'c') + "\r\n";
+    for (int piece = 0; piece < 200000 && loader_g.status == LOADER_STATUS_LOADING; ++piece) {
+        Http(HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(Body(line)));
+        lowest = std::min(lowest, monoAppBufferFreeCountGet());
+    }
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_STREQ(loader_g.last.text, "Insufficient memory space for file");
+    EXPECT_GE(lowest + 1, floor) << "the queue left the unit its buffers (the body buffer itself aside)";
+    EXPECT_EQ(loader_g.queueCount, 0u);
+    EXPECT_FALSE(fileExists("flash:big.pat"));
+}
+
 }  // namespace

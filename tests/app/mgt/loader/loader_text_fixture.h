@@ -190,7 +190,8 @@ inline std::vector<std::string> LinesOf(const std::string &file)
 // Runs the lines and the steps they raise in the service's order (pad,
 // next segment, line, trailer, header, finish) until the image is complete
 // or a step fails: 0, the failing message, or RUN_INCOMPLETE when the
-// lines ran out first. `steps` bounds the work.
+// steps ran out first. The end of the lines is the end of the data.
+// `steps` bounds the work.
 inline constexpr uint32_t RUN_INCOMPLETE = 1;
 inline uint32_t Run(loaderTextT *text, const std::vector<std::string> &lines,
                     uint32_t steps = 100000)
@@ -209,6 +210,8 @@ inline uint32_t Run(loaderTextT *text, const std::vector<std::string> &lines,
         } else if (next < lines.size()) {
             const std::string &line = lines[next++];
             message = loaderLineProcess(text, line.data(), static_cast<uint32_t>(line.size()));
+        } else if (text->dataEnded == 0) {
+            message = loaderTextDataEnd(text);
         } else if ((work & 0x8) != 0) {
             work &= ~0x8u;
             message = loaderTextTrailerWrite(text);

@@ -175,12 +175,15 @@ TEST(loaderTextImageTest, NothingIsWrittenPastSize)
             EXPECT_TRUE(run.memory.removed) << size;
         }
     }
-    // A destination that cannot take the size fails the create with 262.
-    header.size = 2u << 20;
-    runT run;
-    RunFile(&run, TextFile(header, records));
-    EXPECT_EQ(run.message, 262u);
-    EXPECT_FALSE(run.memory.created);
+    // A size too small for the header and the trailer, and one the
+    // destination cannot take, fail before anything is created.
+    for (const uint32_t size : {0u, 27u, 2u << 20}) {
+        header.size = size;
+        runT run;
+        RunFile(&run, TextFile(header, records));
+        EXPECT_EQ(run.message, 262u) << size;
+        EXPECT_FALSE(run.memory.created) << size;
+    }
 }
 
 TEST(loaderTextImageTest, AFailingWriteAnywhereEndsWith271AndDeletesTheImage)

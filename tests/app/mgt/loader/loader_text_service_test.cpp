@@ -135,6 +135,19 @@ TEST_F(loaderTextServiceTest, LinesUpTo519CharactersAndTheCr)
     }
 }
 
+TEST_F(loaderTextServiceTest, ALineCannotHoldTheQueueFull)
+{
+    // Comments and dropped bytes do not fill the line buffer, but a line
+    // that spans more than the queue holds before acknowledgements are held
+    // back would stall a TFTP transfer: it is refused.
+    const headerT header;
+    std::string file = TextFile(header, RECORDS);
+    file.insert(0, "# " + std::string(LOADER_QUEUE_BLOCKS_MAX * 512, 'c') + "\r\n");
+    Deliver(file, 512);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_EQ(loader_g.last.number, LOADER_MSG_CONTENTS_INVALID);
+}
+
 TEST_F(loaderTextServiceTest, ChunksAreFreedAsTheirLinesAreUsedAndReleaseHeldAcks)
 {
     loader_g.acksHeld = 5;
