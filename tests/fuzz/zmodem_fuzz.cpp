@@ -34,6 +34,7 @@ public:
 };
 
 uint32_t tty_f = 0;
+FixtureT *fixture_f = nullptr;  // the file server's unit, kept for the run
 
 void check(bool condition)
 {
@@ -49,7 +50,8 @@ uint32_t discard_f(uint32_t, switchPktT *chain)
 
 void fixtureMake_f()
 {
-    (new FixtureT)->Start();
+    fixture_f = new FixtureT;
+    fixture_f->Start();
     ttyModuleInit();
     loaderInit();
     ttySessionParamsT params{};
@@ -66,7 +68,7 @@ void fixtureMake_f()
 void serve_f()
 {
     utlPrintFlush();
-    for (int passes = 0; ttyWork_g != 0 && passes < 100; ++passes) {
+    for (int passes = 0; ttyWork_g != 0 && passes < 100000; ++passes) {
         ttyService();
         utlPrintFlush();
     }

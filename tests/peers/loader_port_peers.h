@@ -95,12 +95,13 @@ inline ::testing::AssertionResult LoaderZmodemLoadStart(systemProcessT *console,
     return ::testing::AssertionSuccess();
 }
 
-// sz sends the files of `dir` in one batch over port 1; its exit status
-// (-1 when it did not end within the limit) and its words.
+// sz sends the files of `dir` in one batch over port 1 (its log of the
+// headers it sends and takes in *words); its exit status
+// (-1 when it did not end within the limit).
 inline int LoaderZmodemSend(const std::string &board, const std::string &dir, const std::vector<std::string> &names,
                             std::chrono::milliseconds limit, std::string *words)
 {
-    std::vector<std::string> program = {"sz", "-b"};
+    std::vector<std::string> program = {"sz", "-b", "-vvv"};
     program.insert(program.end(), names.begin(), names.end());
     auto sender = LoaderPortProgram(board, dir, program);
     int status = -1;

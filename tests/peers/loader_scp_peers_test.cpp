@@ -30,6 +30,8 @@ loaderUnitT *unit_f = nullptr;
 std::unique_ptr<TestProcess> server_f;
 std::string dir_f;      // the server's directory
 std::string setUp_f;    // what went wrong setting the suite up
+std::string log_f;      // what the server said
+std::string first_f;    // the console at the first contact
 
 class LoaderScpPeersTest : public ::testing::Test {
 protected:
@@ -41,11 +43,12 @@ protected:
             return;
         dir_f = unit_f->served + "/scp";
         std::filesystem::create_directories(dir_f);
-        server_f = std::make_unique<TestProcess>(
-            std::vector<std::string>{"/usr/bin/python3", SSH1_SERVER, "--address", LOADER_SERVER_ADDRESS, "--port",
-                                     "22", "--user", std::string(USER) + ":" + PASSWORD, "--dir", dir_f,
-                                     "--host-key", unit_f->served + "/host.key", "--seconds", "400"},
-            unit_f->host.get());
+        // Its events go to a log as well, for the failures to show.
+        log_f = unit_f->served + "/server.log";
+        const std::string line = std::string("exec /usr/bin/python3 -u ") + SSH1_SERVER + " --address " +
+                                 LOADER_SERVER_ADDRESS + " --port 22 --user " + USER + ":" + PASSWORD + " --dir " +
+                                 dir_f + " --host-key " + unit_f->served + "/host.key --seconds 400 | tee " + log_f;
+        server_f = std::make_unique<TestProcess>(std::vector<std::string>{"sh", "-c", line}, unit_f->host.get());
         if (!server_f->WaitForOutput("ready", 60s)) {
             setUp_f = "ssh1_server.py did not start";
             return;
@@ -54,7 +57,8 @@ protected:
         // is refused; imported for the server's address, the key lets the
         // loads in.
         LoaderFilePut(dir_f + "/first.cfg", "first\r\n");
-        const std::string first = Load("first.cfg", USER, PASSWORD);
+        first_f = Load("first.cfg", USER, PASSWORD);
+        const std::string &first = first_f;
         if (!server_f->WaitForOutput("disconnect host key not recognised", 30s)) {
             setUp_f = "the first contact was not refused for its host key:\n" + first;
             return;
@@ -82,6 +86,12 @@ protected:
             GTEST_SKIP() << "scp is not installed";
         ASSERT_TRUE(unit_f->booted && unit_f->why.empty()) << unit_f->why;
         ASSERT_EQ(setUp_f, "");
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure())
+            ADD_FAILURE() << "first contact:\n" << first_f << "\nssh1_server.py said:\n" << LoaderFileBytes(log_f);
     }
 
     // LOAD by SCP of the server's file into flash; what the console showed

@@ -113,7 +113,8 @@ TEST_F(LoaderTextPeersTest, APatchLoadsIntoFlashAsItsImage)
 }
 
 // The image goes into an NVS block of the loader (index 1, the first free)
-// and the NVS directory (index 0) maps the name to it.
+// and the NVS directory (index 0) maps the name to it; SHOW PATCH reads
+// its header from the block, DELETE PATCH removes both.
 TEST_F(LoaderTextPeersTest, APatchLoadsIntoNvsAndTheNvsDirectoryRecordsIt)
 {
     const loaderTextFileT file = Patch();
@@ -129,6 +130,13 @@ TEST_F(LoaderTextPeersTest, APatchLoadsIntoNvsAndTheNvsDirectoryRecordsIt)
     ASSERT_LE(at + 20, directory.size());
     EXPECT_EQ(directory.substr(at + 16, 4), std::string("\0\0\0\1", 4)) << "the record names another block";
     EXPECT_TRUE(PatchListed("tp2.pat", file, "nvs"));
+
+    // DELETE PATCH takes the block and its directory record away.
+    const std::string deleted = LoaderCommand(*unit_f, "delete patch=nvs:tp2.pat");
+    EXPECT_TRUE(LoaderHas(deleted, "Operation successful")) << deleted;
+    EXPECT_FALSE(LoaderVolumeFile(*unit_f, "nvs", "blocks/load/1.pkg", &image)) << "the block is left";
+    const std::string listed = LoaderCommand(*unit_f, "show patch");
+    EXPECT_FALSE(LoaderHas(listed, "tp2.pat")) << listed;
 }
 
 TEST_F(LoaderTextPeersTest, CommentsBlankLinesTabsAndLineFeedsLoadLikeThePlainFile)

@@ -276,6 +276,9 @@ class Connection:
         self.process = None
         self.master = None
         self.pty = False
+        # The client's largest packet (CMSG_MAX_PACKET_SIZE); output data go
+        # in pieces that keep each packet within it.
+        self.max_packet = None
 
     def read_exact(self, count):
         data = b""
@@ -423,7 +426,8 @@ class Connection:
                 self.pty = True
                 self.send_packet(SMSG_SUCCESS)
             elif kind == CMSG_MAX_PACKET_SIZE:
-                say("max packet %d" % r.u32())
+                self.max_packet = r.u32()
+                say("max packet %d" % self.max_packet)
                 self.send_packet(SMSG_SUCCESS)
             elif kind == CMSG_WINDOW_SIZE:
                 pass
@@ -456,9 +460,15 @@ class Connection:
         threading.Thread(target=self.finish, args=(threads,), daemon=True).start()
 
     def pump(self, fd, kind):
+        # A packet holds its type, the data's length word, the data and the
+        # CRC, with up to 8 bytes of padding: the data keep the whole within
+        # the client's limit.
+        piece = 4096
+        if self.max_packet is not None:
+            piece = max(1, min(piece, self.max_packet - 1 - 4 - 4 - 8))
         while True:
             try:
-                data = os.read(fd, 4096)
+                data = os.read(fd, piece)
             except OSError:
                 return
             if not data:

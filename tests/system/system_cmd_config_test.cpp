@@ -30,9 +30,9 @@ TEST_F(SystemCmdConfigTest, AcceptedSettingsSurviveTheRebootAndTheOthersAreRefus
     ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
     SystemCheckedCommand(launcher, "set asyn=0 page=off");
 
-    // A command whose module is not in the image.
-    std::string shown = SystemCheckedCommand(launcher, "load file=x.cfg server=198.18.0.1");
-    EXPECT_TRUE(Holds(shown, "Error (3048078): LOADER module unavailable on this product.")) << shown;
+    // The loader's commands are in the image: LOAD without a file answers with its own message.
+    std::string shown = SystemCheckedCommand(launcher, "load");
+    EXPECT_TRUE(Holds(shown, "Error (3048281): Parameter FILE not specified in default config or command.")) << shown;
 
     // Values that the configuration could not restore.
     shown = SystemCheckedCommand(launcher, "set system name=abc\"def");

@@ -27,7 +27,10 @@ uint32_t loaderChunkQueue(const uint8_t *data, uint32_t length, uint32_t last)
     uint32_t count = 0;
     uint32_t left = length;
     do {
-        auto *chunk = static_cast<loaderChunkT *>(monoAppBufferTryGet());
+        // Data from outside may not take the buffers the rest of the unit
+        // works with.
+        auto *chunk =
+            static_cast<loaderChunkT *>(monoAppBufferGetAbove(monoAppBufferRecordFloorGet(), false));
         if (chunk == nullptr) {
             utlQueueFreeAll(&taken);
             return 1;

@@ -61,6 +61,16 @@ void fileRelease_f()
     }
 }
 
+// A TFTP session still running is stopped (the client's own failures have
+// ended theirs before the callback).
+void tftpRelease_f()
+{
+    if (loader_g.tftpSession >= 0) {
+        loaderTransports_g.tftpAbort(static_cast<uint32_t>(loader_g.tftpSession));
+        loader_g.tftpSession = -1;
+    }
+}
+
 }  // namespace
 
 void loaderReport(uint32_t severity, uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
@@ -92,6 +102,7 @@ void loaderLoadFail(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
     fileRelease_f();
     loader_g.byteCount = 0;
     loader_g.upload = 0;
+    tftpRelease_f();
     if (loader_g.httpSession != nullptr) {
         httpClientSessionT *session = loader_g.httpSession;
         loader_g.httpSession = nullptr;
@@ -109,10 +120,7 @@ void loaderLoadFail(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
 
 void loaderLoadAbort(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
 {
-    if (loader_g.tftpSession >= 0) {
-        loaderTransports_g.tftpAbort(static_cast<uint32_t>(loader_g.tftpSession));
-        loader_g.tftpSession = -1;
-    }
+    tftpRelease_f();
     if (loader_g.current.method == LOADER_METHOD_SCP && loader_g.scp.sshSession != 0)
         loaderTransports_g.scpAbort(&loader_g.scp);
     if (loader_g.asynTransfer != 0)

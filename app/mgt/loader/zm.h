@@ -20,13 +20,15 @@ uint32_t zmInit();
 // named by `destinationDisplayName` ("Flash" or "NVS"); reports go to
 // `handle`. The loader has already made zmInputHandler the port's input
 // handler. Returns 0 when the session runs, 1 when it could not start (no
-// pool buffer, no terminal session on the port); the failure is reported.
+// terminal session on the port, no pool buffer): nothing was sent and the
+// caller gives the port back.
 uint32_t zmReceiveStart(utlPrintHandleT handle, uint32_t asynPort, const char *destinationDisplayName);
 
 // Starts sending the local file `localName` on port `asynPort`, offered as
 // `remoteName` (its part after the last ':', in lower case); each name at
 // most ZM_NAME_MAX characters. Returns 0 when the session runs, 1 when it
-// failed at once (292 reported for a missing or unreadable file).
+// could not start (as above), or failed at once with 292 reported for a
+// missing or unreadable file (the port then given back).
 uint32_t zmSendStart(utlPrintHandleT handle, uint32_t asynPort, const char *localName, const char *remoteName);
 
 // The loader's abort of the transfer on its port, in two calls: the first

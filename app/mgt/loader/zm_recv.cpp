@@ -272,6 +272,10 @@ void dataEvent_f(zmSessionT *session, int32_t event)
 
 // ---------------------------------------------------------------- the end
 
+// The wait for the sender's "OO" after our ZFIN. A sender that flushes its
+// line as it exits throws its "OO" away, so silence ends the session as
+// well; what the sender still sends (its ZFIN again, when ours was lost) is
+// answered with ZFIN, at most three times more.
 void endDirect_f(zmSessionT *session, int32_t event)
 {
     if (event == 'O') {
@@ -282,7 +286,7 @@ void endDirect_f(zmSessionT *session, int32_t event)
         zmDirectWait(session, ZM_RELOAD_AFTER_CAN);
         return;
     }
-    if (session->count != 0 || session->retries-- <= 0) {
+    if (event == ZM_EVENT_TIMEOUT || session->count != 0 || session->retries-- <= 0) {
         zmSessionEnd(session, true, LOADER_MSG_ZM_SESSION_OVER);
         return;
     }

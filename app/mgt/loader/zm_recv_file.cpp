@@ -51,6 +51,16 @@ uint32_t lengthGet_f(const zmSessionT *session, uint32_t from)
     return static_cast<uint32_t>(value);
 }
 
+// The file a received file is written to: the loader's destination file
+// when LOAD named one, else the received name on the destination device.
+void destinationGet_f(const zmSessionT *session, char *destination)
+{
+    if (loader_g.current.destFile[0] != '\0')
+        loaderDestPathGet(destination, &loader_g.current);
+    else
+        std::snprintf(destination, FILE_NAME_MAX + 1, "%s", session->path);
+}
+
 bool roomFor_f(const zmSessionT *session, uint32_t length)
 {
     if (std::strncmp(session->device, "nvs", 3) == 0)
@@ -77,10 +87,7 @@ bool acceptable_f(zmSessionT *session, uint32_t *type)
         *type == TYPE_REFUSED_B || *type == TYPE_REFUSED_C)
         return false;
     char destination[FILE_NAME_MAX + 1];
-    if (loader_g.current.destFile[0] != '\0')
-        loaderDestPathGet(destination, &loader_g.current);
-    else
-        std::snprintf(destination, sizeof destination, "%s", session->path);
+    destinationGet_f(session, destination);
     if (fileExists(destination))
         return false;
     const uint32_t fileLength = lengthGet_f(session, static_cast<uint32_t>(length) + 1);
@@ -112,10 +119,7 @@ uint32_t zmReceivedFileOpen(zmSessionT *session)
     }
     std::snprintf(loader_g.current.file, sizeof loader_g.current.file, "%s", session->name);
     char destination[FILE_NAME_MAX + 1];
-    if (loader_g.current.destFile[0] != '\0')
-        loaderDestPathGet(destination, &loader_g.current);
-    else
-        std::snprintf(destination, sizeof destination, "%s", session->path);
+    destinationGet_f(session, destination);
     if (zmLoaderFileCreate(destination) != FILE_OK) {
         loaderLoadAbort(LOADER_MSG_OPEN_FAILED, reinterpret_cast<uintptr_t>(session->path));
         return 2;

@@ -148,7 +148,7 @@ void search_f(zmSessionT *session, uint8_t byte)
     --session->garbage;
     const uint8_t low = byte & 0x7f;
     if (session->echo != 0 && low >= 0x20 && low < 0x7f)
-        zmByteSend(session, low);
+        zmEchoAdd(session, low);
     session->canCount = ZM_CAN_COUNT;
 }
 

@@ -224,7 +224,10 @@ void zeofEvent_f(zmSessionT *session, int32_t event)
         zmHeaderRead(session, 0);
         break;
     case ZM_ZACK:
-        binSend_f(session, ZM_ZEOF, session->position);
+        // Acknowledgements of subpackets before the end still arrive after
+        // ZEOF went out; only one of the end itself asks for ZEOF again.
+        if (zmPositionGet(session->rxHeader) == session->position)
+            binSend_f(session, ZM_ZEOF, session->position);
         zmHeaderRead(session, 0);
         break;
     case ZM_ZRPOS:

@@ -189,10 +189,15 @@ uint32_t zmInputHandler(uint32_t tty, uint32_t reserved, const switchPktT *chain
     for (const switchPktT *buffer = chain; buffer != nullptr; buffer = buffer->nextBuffer) {
         for (uint32_t i = 0; buffer->data != nullptr && i < buffer->length; ++i) {
             zmFrameInput(session, buffer->data[i]);
-            if (!zmSessionAlive(session) || session->cut != 0)
+            if (!zmSessionAlive(session))
                 return 0;
+            if (session->cut != 0) {
+                zmEchoFlush(session);
+                return 0;
+            }
         }
     }
+    zmEchoFlush(session);
     if (session->parse != ZM_PARSE_IDLE)
         zmTimerStart(session);
     return 0;

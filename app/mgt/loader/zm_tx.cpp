@@ -133,6 +133,7 @@ uint32_t zmEscape(zmSessionT *session, const uint8_t *data, uint32_t length, uin
 
 void zmHexHeaderSend(zmSessionT *session, int32_t type, const uint8_t header[4])
 {
+    zmEchoFlush(session);
     uint8_t bytes[5];
     headerBytes_f(bytes, type, header);
     const uint16_t crc = zmCrc16(0, bytes, 5);
@@ -152,6 +153,7 @@ void zmHexHeaderSend(zmSessionT *session, int32_t type, const uint8_t header[4])
 
 void zmBinHeaderSend(zmSessionT *session, int32_t type, const uint8_t header[4])
 {
+    zmEchoFlush(session);
     uint8_t bytes[7];
     headerBytes_f(bytes, type, header);
     const uint16_t crc = zmCrc16(0, bytes, 5);
@@ -167,6 +169,7 @@ void zmBinHeaderSend(zmSessionT *session, int32_t type, const uint8_t header[4])
 
 void zmSubpacketSend(zmSessionT *session, const uint8_t *data, uint32_t length, uint8_t end)
 {
+    zmEchoFlush(session);
     uint16_t crc = zmCrc16(0, data, length);
     crc = zmCrc16(crc, &end, 1);
     const uint8_t crcBytes[2] = {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
@@ -185,6 +188,7 @@ void zmSubpacketSend(zmSessionT *session, const uint8_t *data, uint32_t length, 
 
 void zmTextSend(zmSessionT *session, const char *text, uint32_t length)
 {
+    zmEchoFlush(session);
     outputT out{};
     put_f(&out, reinterpret_cast<const uint8_t *>(text), length);
     send_f(session, &out);
@@ -192,8 +196,26 @@ void zmTextSend(zmSessionT *session, const char *text, uint32_t length)
 
 void zmByteSend(zmSessionT *session, uint8_t byte)
 {
+    zmEchoFlush(session);
     outputT out{};
     put_f(&out, &byte, 1);
+    send_f(session, &out);
+}
+
+void zmEchoAdd(zmSessionT *session, uint8_t byte)
+{
+    session->echoText[session->echoLength++] = byte;
+    if (session->echoLength == ZM_ECHO_MAX)
+        zmEchoFlush(session);
+}
+
+void zmEchoFlush(zmSessionT *session)
+{
+    if (session->echoLength == 0)
+        return;
+    outputT out{};
+    put_f(&out, session->echoText, session->echoLength);
+    session->echoLength = 0;
     send_f(session, &out);
 }
 

@@ -76,6 +76,7 @@ inline constexpr uint32_t ZM_SUBPACKET_MAX = 1024;
 inline constexpr uint32_t ZM_RECEIVE_WINDOW = 1400;
 inline constexpr uint32_t ZM_LINE_SPEED_DEFAULT = 9600;
 inline constexpr uint32_t ZM_CAN_COUNT = 5;
+inline constexpr uint32_t ZM_ECHO_MAX = 64;          // echoed characters sent together
 inline constexpr uint32_t ZM_TIMER_TICKS = 2;         // 200 ms steps on tick queue 0
 inline constexpr uint32_t ZM_RELOAD_NORMAL = 50;      // 10 s
 inline constexpr uint32_t ZM_RELOAD_AFTER_CAN = 1;    // 200 ms
@@ -192,6 +193,8 @@ struct zmSessionT {
 
     // Frame fields: sending.
     uint8_t lastSent;
+    uint8_t echoLength;      // echoed characters not yet sent
+    uint8_t echoText[ZM_ECHO_MAX];
 
     // Time-outs.
     utlTimerT timer;
@@ -244,6 +247,10 @@ void zmBinHeaderSend(zmSessionT *session, int32_t type, const uint8_t header[4])
 void zmSubpacketSend(zmSessionT *session, const uint8_t *data, uint32_t length, uint8_t end);
 void zmTextSend(zmSessionT *session, const char *text, uint32_t length);
 void zmByteSend(zmSessionT *session, uint8_t byte);
+// Echoed characters are collected and sent as one piece when the room is
+// full or the received buffer has been taken.
+void zmEchoAdd(zmSessionT *session, uint8_t byte);
+void zmEchoFlush(zmSessionT *session);
 // The escaped form of the bytes into out (room for twice the length);
 // the count written. Remembers the last character for the CR rule.
 uint32_t zmEscape(zmSessionT *session, const uint8_t *data, uint32_t length, uint8_t *out);
@@ -296,8 +303,6 @@ uint32_t zmLineSpeedGet(uint32_t port);
 
 // ---------------------------------------------------------------- procedures
 
-void zmReceiverBegin(zmSessionT *session);
-void zmSenderBegin(zmSessionT *session);
 // The receiver's check of a file-information subpacket and its answer:
 // 0 the file was taken (opened or queued), 1 refused, 2 the transfer was
 // aborted (the session is gone).

@@ -185,18 +185,30 @@ uint32_t clientAnswer_f(sshSessionT *session, uint32_t type, sshReaderT *, encoP
     return 0;
 }
 
-uint32_t clientOutput_f(sshSessionT *session, uint32_t type, sshReaderT *message, encoPacketT *)
+// The server's output, like the client's input, may run on past the
+// first buffer (a server sends up to its packet size at once): SCP and the
+// terminal take it piece by piece.
+uint32_t clientOutput_f(sshSessionT *session, uint32_t type, sshReaderT *message, encoPacketT *chain)
 {
-    uint8_t *data = nullptr;
     uint32_t length = 0;
-    if (sshReadString(message, &data, &length) == 0) {
+    if (chain == nullptr || sshReadStringChain(message, chain, &length) == 0) {
         sshCount(session, &sshCountersT::rxPktDataOverflow);
         return 0;
     }
-    if (session->serviceMode == SSH_MODE_SCP)
-        sshScpData(session, type, data, length);
-    else
-        sshCliOutput(session, data, length);
+    uint32_t remaining = length;
+    for (const encoPacketT *buffer = chain; buffer != nullptr && remaining != 0; buffer = buffer->next) {
+        const uint32_t piece = buffer->length < remaining ? buffer->length : remaining;
+        remaining -= piece;
+        if (piece == 0)
+            continue;
+        if (session->serviceMode != SSH_MODE_SCP) {
+            sshCliOutput(session, buffer->data, piece);
+            continue;
+        }
+        if (sshScpData(session, type, buffer->data, piece) == 0 || sshSessionValid(session) == 0 ||
+            session->scp == nullptr)
+            break;
+    }
     return 0;
 }
 

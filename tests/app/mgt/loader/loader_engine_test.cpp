@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_test_unit.h"
+#include "guiobject.h"
 #include "ip.h"
 #include "ip_capture.h"
 #include "ipg.h"
@@ -382,6 +383,16 @@ TEST_F(LoaderEngineTest, HttpLoadWritesTheBodyAndEndsWithItsMessage)
     EXPECT_EQ(Content("flash:q201.pkg"), "0123456789");
     EXPECT_STREQ(loader_g.last.text, "File transfer successfully completed");
     EXPECT_EQ(seen_f.httpCloses, 0u) << "a session that gave its final callback is not closed again";
+
+    // An empty file is a file: it stays on the volume after its close.
+    Load(LOADER_METHOD_HTTP, "empty.cfg", "empty.cfg");
+    loaderLoadStart();
+    Http(HTTP_CLIENT_REASON_HEADER_OK, 0);
+    Http(HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(Body("")));
+    Http(HTTP_CLIENT_REASON_DONE);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+    EXPECT_TRUE(fileExists("flash:empty.cfg"));
+    fileDelete("flash:empty.cfg");
 }
 
 TEST_F(LoaderEngineTest, HttpFailuresEndAbortedWithNoFile)
@@ -700,6 +711,66 @@ TEST_F(LoaderEngineTest, ScpLoadEndsAsSshReportsItAndAbortClosesTheSession)
     loaderLoadStart();
     EXPECT_EQ(loader_g.status, LOADER_STATUS_IDLE);
     EXPECT_STREQ(loader_g.last.text, "Load not started : Connection refused");
+}
+
+// The GUI's objects of module 48: the defaults (1) and the current load
+// with its progress (2).
+TEST_F(LoaderEngineTest, GuiObjectsShowTheDefaultsAndTheLoadsProgress)
+{
+    guiGetInitialise();
+    loader_g.defaults.delay = 12;
+    Load(LOADER_METHOD_HTTP, "g.pkg", "g.pkg");
+    loaderLoadStart();
+    Http(HTTP_CLIENT_REASON_HEADER_OK, 8);
+    Http(HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(Body("abc")));
+    ASSERT_EQ(guiGetCreateObjectList(LOADER_MODULE_ID, 2, nullptr), 1u);
+    const guiObjectListT *list = guiObjectListFind(LOADER_MODULE_ID, 2);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->objects, nullptr);
+    auto field = [&](uint16_t id) {
+        const guiFieldT *found = guiObjectFieldFind(list->objects, id);
+        return std::string(found != nullptr ? found->text : "(none)");
+    };
+    EXPECT_EQ(field(1), "4") << "method HTTP";
+    EXPECT_EQ(field(2), "g.pkg");
+    EXPECT_EQ(field(5), "198.18.0.2");
+    EXPECT_EQ(field(16), "198");
+    EXPECT_EQ(field(19), "2");
+    EXPECT_EQ(field(12), "2") << "Loading";
+    EXPECT_EQ(field(14), "3");
+    EXPECT_EQ(field(15), "8");
+    EXPECT_EQ(field(30), "37") << "3 of 8 bytes";
+    ASSERT_EQ(guiGetCreateObjectList(LOADER_MODULE_ID, 1, nullptr), 1u);
+    const guiObjectListT *defaults = guiObjectListFind(LOADER_MODULE_ID, 1);
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_STREQ(guiObjectFieldFind(defaults->objects, 11)->text, "12");
+    EXPECT_EQ(guiObjectFieldFind(defaults->objects, 12), nullptr) << "no status in the defaults";
+    EXPECT_EQ(loaderGuiPage(3), 0u);
+    guiGetInitialise();
+}
+
+// Data queued for the installer faster than it runs (HTTP has no pacing)
+// end the load once the pool is down to the level the unit keeps for its
+// own work, never below it.
+TEST_F(LoaderEngineTest, QueuedDataStopAtThePoolFloorAndEndTheLoad)
+{
+    Load(LOADER_METHOD_HTTP, "big.pat", "big.pat");
+    loaderLoadStart();
+    ASSERT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    ASSERT_EQ(loader_g.directWrite, 0u) << "a patch goes through the installer";
+    Http(HTTP_CLIENT_REASON_HEADER_OK, HTTP_CLIENT_LENGTH_UNKNOWN);
+    const uint32_t floor = monoAppBufferRecordFloorGet();
+    uint32_t lowest = monoAppBufferFreeCountGet();
+    const std::string line = "# " + std::string(1000, 'c') + "\r\n";
+    for (int piece = 0; piece < 200000 && loader_g.status == LOADER_STATUS_LOADING; ++piece) {
+        Http(HTTP_CLIENT_REASON_BODY, reinterpret_cast<uintptr_t>(Body(line)));
+        lowest = std::min(lowest, monoAppBufferFreeCountGet());
+    }
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_STREQ(loader_g.last.text, "Insufficient memory space for file");
+    EXPECT_GE(lowest + 1, floor) << "the queue left the unit its buffers (the body buffer itself aside)";
+    EXPECT_EQ(loader_g.queueCount, 0u);
+    EXPECT_FALSE(fileExists("flash:big.pat"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ip.h"
 #include "ip_capture.h"
 #include "tftp.h"
+#include "tftpint.h"
 
 namespace {
 
@@ -454,6 +455,17 @@ TEST_F(TftpClientTest, BlockNumberBoundEndsAtOnce)
         }
         EXPECT_EQ(tftpSessionCountGet(), 0u);
     }
+}
+
+// The texts the client sends with its own failures: the protocol's for 0
+// to 7, else "Error" and the code in two lower-case hexadecimal digits.
+TEST(TftpErrorTextTest, OwnCodesAboveSevenAreNamedInHex)
+{
+    char buffer[16];
+    EXPECT_STREQ(tftpErrorText(0, buffer), "Not defined");
+    EXPECT_STREQ(tftpErrorText(7, buffer), "No such user");
+    EXPECT_STREQ(tftpErrorText(TFTP_ERROR_LOCAL_REBIND, buffer), "Error 08");
+    EXPECT_STREQ(tftpErrorText(0x1F, buffer), "Error 1f");
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ TEST_F(zmLrzszTest, UploadIsReceivedByRzByteForByte)
     PortTake();
     loader_g.upload = 1;
     ASSERT_EQ(zmSendStart(REPORT_TTY, PORT, "flash:boot.cfg", "flash:Boot.CFG"), 0u);
-    PeerStart({RZ});
+    PeerStart({RZ, "-vv"});
     ASSERT_TRUE(Exchange([this] { return SessionGone(); }, SESSION_SECONDS)) << Reports();
-    EXPECT_EQ(PeerWait(10), 0);
+    EXPECT_EQ(PeerWait(10), 0) << HostFile("peer.log") << Reports();
     EXPECT_EQ(HostFile("boot.cfg"), bytes);
     EXPECT_NE(Reports().find("File transfer successfully completed"), std::string::npos);
     EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);

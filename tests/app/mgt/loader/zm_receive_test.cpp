@@ -1,6 +1,7 @@
 // The receive procedure against a scripted sender: the files it refuses
 // (names, types, lengths, an existing file), the batch going on after a
 // refusal, a cancel mid-file, and the loader's two-call stop.
+#include "shim_nvs.h"
 #include "zm_unit.h"
 
 using namespace zmtest;
@@ -144,4 +145,34 @@ TEST_F(zmReceiveTest, StopCancelsAtOnceAndGivesThePortBackTwoSecondsLater)
     // The terminal's prompt is printed, and the port answers as a terminal.
     EXPECT_NE(WireTake(), "");
     EXPECT_EQ(Reports(), "");
+}
+
+TEST_F(zmReceiveTest, SessionEndsAfterOneWaitWhenTheOoIsLost)
+{
+    // lrzsz's sz flushes its line as it exits, which often drops its "OO".
+    Input(HexHeader(ZM_ZFIN, 0, false));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZFIN, 0, false));
+    Ticks(99);
+    EXPECT_NE(zmSessionFindByTty(tty_), nullptr);
+    Ticks(1);
+    EXPECT_EQ(WireTake(), "");
+    EXPECT_NE(Reports().find("ZMODEM, session over"), std::string::npos);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+    ExpectPortBack();
+}
+
+TEST_F(zmReceiveTest, NvsDestinationTakesTheFileAndTellsItsFreeSpace)
+{
+    Input(HexHeader(ZM_ZFIN, 0, false));
+    Input("OO");
+    ExpectPortBack();
+    PortTake(LOADER_DEST_NVS);
+    ASSERT_EQ(zmReceiveStart(REPORT_TTY, PORT, "NVS"), 0u);
+    WireTake();
+    Input(HexHeader(ZM_ZFREECNT, 0));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZACK, nvsFreeSpaceGet(), false));
+    EXPECT_EQ(Offer(Info("n.bin", "3")), HexHeader(ZM_ZRPOS, 0));
+    EXPECT_EQ(Send("abc"), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    EXPECT_EQ(Content("nvs:n.bin"), "abc");
+    EXPECT_NE(Reports().find("File nvs:n.bin, transferred successfully"), std::string::npos);
 }

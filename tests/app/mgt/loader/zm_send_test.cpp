@@ -48,6 +48,12 @@ TEST_F(zmSendTest, WholeFileEndsWithZeofAndZfin)
     const std::string tail = Subpacket(file_.substr(4096), 'h') + BinHeader(ZM_ZEOF, 5000);
     ASSERT_GE(rest.size(), tail.size());
     EXPECT_EQ(rest.substr(rest.size() - tail.size()), tail);
+    // A late acknowledgement of an earlier subpacket is no answer to ZEOF;
+    // one of the end position asks for ZEOF again.
+    Input(HexHeader(ZM_ZACK, 4096, false));
+    EXPECT_EQ(WireTake(), "");
+    Input(HexHeader(ZM_ZACK, 5000, false));
+    EXPECT_EQ(WireTake(), BinHeader(ZM_ZEOF, 5000));
     Input(HexHeader(ZM_ZRINIT, 0x23000000));
     EXPECT_EQ(WireTake(), HexHeader(ZM_ZFIN, 0, false));
     Input(HexHeader(ZM_ZFIN, 0, false));
