@@ -145,11 +145,15 @@ inline void LoaderUnitStart(loaderUnitT &u, const std::string &tag, bool package
         return;
     std::string pattern = std::filesystem::temp_directory_path().string() + "/" + tag + "-loader-XXXXXX";
     std::string servedPattern = std::filesystem::temp_directory_path().string() + "/" + tag + "-served-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr || mkdtemp(servedPattern.data()) == nullptr) {
+    if (mkdtemp(pattern.data()) == nullptr) {
         u.why = "no board directory";
         return;
     }
     u.board = pattern;
+    if (mkdtemp(servedPattern.data()) == nullptr) {
+        u.why = "no servers' directory";
+        return;
+    }
     u.served = servedPattern;
     std::filesystem::permissions(u.served, std::filesystem::perms::all);
     u.unitNs = std::make_unique<TestNetns>(tag + "u");
