@@ -84,8 +84,11 @@ TEST_F(LoaderZmodemReleasePeersTest, AReleaseSentBySzIsStoredInstalledAndBooted)
     EXPECT_TRUE(LoaderHas(boot, std::string("v") + NEW_RELEASE)) << boot;
     const std::string system = Command("show system");
     EXPECT_TRUE(LoaderHas(system, NEW_RELEASE)) << system;
+    // The running install is the package SET INSTALL named.
     const std::string install = Command("show install");
-    EXPECT_TRUE(LoaderHas(LoaderLower(install), "flash:/q201z.pkg")) << install;
+    const size_t current = install.find("Current install");
+    ASSERT_NE(current, std::string::npos) << install;
+    EXPECT_TRUE(LoaderHas(LoaderLower(install.substr(current)), "flash:q201z.pkg")) << install;
 }
 
 }  // namespace
