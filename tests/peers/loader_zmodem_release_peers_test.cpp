@@ -18,8 +18,9 @@ using namespace std::chrono_literals;
 
 constexpr char NEW_RELEASE[] = "2.0.1-A7";
 constexpr auto PORT_LIMIT = 15s;
-// A whole release package through the emulated serial port.
-constexpr auto PACKAGE_LIMIT = 300s;
+// A whole release package (about 4 MB) through the serial port at its
+// fastest speed, 115200 bit/s: about 430 s.
+constexpr auto PACKAGE_LIMIT = 540s;
 
 loaderUnitT *unit_f = nullptr;
 
@@ -61,6 +62,9 @@ TEST_F(LoaderZmodemReleasePeersTest, AReleaseSentBySzIsStoredInstalledAndBooted)
     std::filesystem::create_directories(dir);
     const std::string source = LoaderServe(*unit_f, package, "zmodem/q201z.pkg");
 
+    // The port's fastest speed: the chip moves the bytes at its rate.
+    const std::string speed = Command("set asyn=1 speed=115200");
+    ASSERT_FALSE(LoaderHas(speed, "Error")) << speed;
     systemPortT port;
     ASSERT_TRUE(SystemPortOpen(&port, unit_f->board));
     const size_t mark = LoaderMark(*unit_f);
@@ -80,8 +84,11 @@ TEST_F(LoaderZmodemReleasePeersTest, AReleaseSentBySzIsStoredInstalledAndBooted)
     EXPECT_TRUE(LoaderHas(boot, std::string("v") + NEW_RELEASE)) << boot;
     const std::string system = Command("show system");
     EXPECT_TRUE(LoaderHas(system, NEW_RELEASE)) << system;
+    // The running install is the package SET INSTALL named.
     const std::string install = Command("show install");
-    EXPECT_TRUE(LoaderHas(LoaderLower(install), "flash:/q201z.pkg")) << install;
+    const size_t current = install.find("Current install");
+    ASSERT_NE(current, std::string::npos) << install;
+    EXPECT_TRUE(LoaderHas(LoaderLower(install.substr(current)), "flash:q201z.pkg")) << install;
 }
 
 }  // namespace
