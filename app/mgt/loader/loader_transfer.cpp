@@ -8,11 +8,16 @@
 namespace {
 
 // SCP's end of the engine's transfer: a start that SSH refused leaves the
-// status as it was; a running one ends Complete or Aborted.
+// status as it was, except a delayed load's, which ends Aborted so that it
+// no longer waits; a running one ends Complete or Aborted.
 void engineEnd_f(uint32_t number, const char *text)
 {
     const auto argument = reinterpret_cast<uintptr_t>(text != nullptr ? text : "");
     loader_g.scp.sshSession = 0;
+    if (loader_g.status == LOADER_STATUS_WAITING && loader_g.current.method == LOADER_METHOD_SCP) {
+        loaderLoadFail(number, argument);
+        return;
+    }
     if (loader_g.status != LOADER_STATUS_LOADING || loader_g.current.method != LOADER_METHOD_SCP) {
         loaderReport(UTL_MSG_SEVERITY_ERROR, number, argument);
         return;

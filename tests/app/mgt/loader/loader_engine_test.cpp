@@ -711,6 +711,16 @@ TEST_F(LoaderEngineTest, ScpLoadEndsAsSshReportsItAndAbortClosesTheSession)
     loaderLoadStart();
     EXPECT_EQ(loader_g.status, LOADER_STATUS_IDLE);
     EXPECT_STREQ(loader_g.last.text, "Load not started : Connection refused");
+
+    // A delayed load SSH refuses when its delay ends no longer waits.
+    Load(LOADER_METHOD_SCP, "/srv/s.cfg", "s.cfg");
+    loader_g.status = LOADER_STATUS_WAITING;
+    loaderDelayExpired(0);
+    Serve();
+    EXPECT_EQ(seen_f.scpStarts, 5u);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_EQ(loaderIsBusy(), 0u);
+    EXPECT_STREQ(loader_g.last.text, "Load not started : Connection refused");
 }
 
 // The GUI's objects of module 48: the defaults (1) and the current load
