@@ -125,9 +125,6 @@ inline constexpr uint32_t LOADER_HOST_NAME = 2;
 // The kind of the text: an IPv6 address (only with ipv6Allowed) into
 // ipv6, a dotted IPv4 address into ipv4, else a host name.
 uint32_t loaderHostTextParse(const char *text, bool ipv6Allowed, uint32_t *ipv4, uint8_t ipv6[16]);
-// True when a name for the unit's file system stays in its volume: not
-// empty, no ':' (no second device), no '/' or '\' and not "." or "..".
-bool loaderLocalNameSafe(const char *name);
 
 // Steps LOAD and UPLOAD share. Each refusal prints its message; the
 // functions that refuse return false (or 0) then.

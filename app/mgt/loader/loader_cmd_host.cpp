@@ -1,6 +1,5 @@
-// The loader commands' readings of names: what a server text names, the
-// DEFAULT keyword of SET LOADER and the check that keeps a local name in
-// its volume.
+// The loader commands' readings of names: what a server text names and the
+// DEFAULT keyword of SET LOADER.
 #include <cstring>
 
 #include "ipv6.h"
@@ -35,11 +34,4 @@ bool loaderCmdIsDefault(const char *text)
             return false;
     }
     return true;
-}
-
-bool loaderLocalNameSafe(const char *name)
-{
-    if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-        return false;
-    return std::strpbrk(name, ":/\\") == nullptr;
 }

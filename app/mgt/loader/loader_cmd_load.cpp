@@ -8,7 +8,6 @@
 #include "loader_cmd.h"
 #include "loader_text.h"
 #include "shim_file.h"
-#include "shim_nvs.h"
 #include "user.h"
 #include "zm.h"
 
@@ -18,9 +17,6 @@ constexpr uint32_t NAME_SHOWN = 20;
 constexpr uint32_t PATH_SHOWN = 260;
 constexpr uint32_t FILE_TYPE_CER = 5;
 constexpr uint32_t FILE_TYPE_CRL = 11;
-// Installation records and the boot configuration's pointer: the software
-// manager writes them, never a load.
-constexpr uint32_t FILE_TYPE_INS = 24;
 
 uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
 
@@ -62,17 +58,16 @@ bool methodSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loa
 // may write.
 bool destinationCheck_f(const cmdContextT *context, const loaderRequestT *load, char *path)
 {
-    loaderDestPathGet(path, load);
-    if (!loaderLocalNameSafe(load->destFile) || fileNameCheck(path) != 0)
-        return badName_f(context, load->destFile, NAME_SHOWN);
-    if (fileExists(path) ||
-        (load->destination == LOADER_DEST_NVS && nvsIsPresent() && loaderNvsDirExists(load->destFile) != 0))
+    switch (loaderDestinationCheck(load, path)) {
+    case LOADER_DEST_OK:
+        return true;
+    case LOADER_DEST_EXISTS:
         return loaderCmdRefuse(context, LOADER_MSG_FILE_EXISTS) != 0;
-    uint32_t error = 0;
-    uint32_t type = 0;
-    if (FileIfaceTypeFlag1Get(path, &error) == 0 || (fileNameTypeGet(path, &type, nullptr) == 0 && type == FILE_TYPE_INS))
+    case LOADER_DEST_BAD_TYPE:
         return badName_f(context, path, PATH_SHOWN);
-    return true;
+    default:
+        return badName_f(context, load->destFile, NAME_SHOWN);
+    }
 }
 
 // ZMODEM takes the asyn port and the receiver reports from then on.
@@ -175,7 +170,7 @@ int32_t loaderCmdLoad(cmdContextT *context, void *)
     if (given_f(params, LOADER_PARAM_PROXYPORT) && !given_f(params, LOADER_PARAM_HTTPPROXY) &&
         defaults.proxyIpv4 == 0 && defaults.proxyName[0] == '\0')
         return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("PROXYPORT"), text_f("HTTPPROXY not set"));
-    loader_g.requesterHandle = context->handle;
+    loaderRequesterSet(context->handle);
     if (load.method == LOADER_METHOD_ZMODEM)
         return zmodemStart_f(context, params, &load);
 

@@ -112,7 +112,7 @@ int32_t loaderCmdUpload(cmdContextT *context, void *)
     if (network && (!loaderCmdServerTake(context, params, &load) || !loaderCmdRouteCheck(context, &load)))
         return 0;
     load.delay = given_f(params, LOADER_PARAM_DELAY) ? params->delay : defaults.delay;
-    loader_g.requesterHandle = context->handle;
+    loaderRequesterSet(context->handle);
     if (!fileExists(local))
         return loaderCmdRefuse(context, LOADER_MSG_NO_SUCH_FILE);
     if (!fileIsUploadable(local))

@@ -86,6 +86,13 @@ void loaderPurge()
     transferClear_f();
 }
 
+void loaderRequesterSet(uint32_t handle)
+{
+    loader_g.requesterHandle = handle;
+    loader_g.requesterCallback = nullptr;
+    loader_g.countingOff = 0;
+}
+
 uint32_t loaderIsBusy()
 {
     return loader_g.status == LOADER_STATUS_WAITING || loader_g.status == LOADER_STATUS_LOADING ? 1 : 0;

@@ -70,7 +70,7 @@ uint32_t loaderHttpLoadStart(const char *server, const char *path, uint32_t coun
     load.method = LOADER_METHOD_HTTP;
     UtlStringCopyBounded(load.file, path, LOADER_FILE_MAX);
     loader_g.current = load;
-    loader_g.requesterHandle = 0;
+    loaderRequesterSet(0);
     loader_g.requesterCallback = callback;
     loader_g.countingOff = countingOff != 0 ? 1 : 0;
     loader_g.byteCount = 0;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "loader_mibint.h"
-#include "shim_file.h"
 
 namespace {
 
@@ -37,7 +36,8 @@ uint32_t check_f(const snmpValueT *value)
 
 // Each field of the load from row 2 when set there and present, else from
 // row 1 under the same rule, else from the defaults; wrongValue when the
-// load would have no server, destination file or destination.
+// load would have no server, destination file or destination, or a
+// destination no load may write.
 uint32_t candidateBuild_f()
 {
     const loaderMibStageT &current = loaderMibStaged_g[LOADER_MIB_ROW_CURRENT - 1];
@@ -78,11 +78,20 @@ uint32_t candidateBuild_f()
 
     if (candidate.serverIpv4 == 0 || candidate.destFile[0] == '\0' || candidate.destination == 0)
         return SNMP_ERR_WRONG_VALUE;
-    return SNMP_ERR_NONE;
+    // A name no load may write is refused; one that exists already is
+    // left to the commit, which then starts nothing.
+    loaderRequestT load;
+    loaderRequestInit(&load);
+    load.destination = candidate.destination;
+    std::memcpy(load.destFile, candidate.destFile, LOADER_DEST_FILE_SIZE);
+    char path[FILE_NAME_MAX + 1];
+    const uint32_t check = loaderDestinationCheck(&load, path);
+    return check == LOADER_DEST_OK || check == LOADER_DEST_EXISTS ? SNMP_ERR_NONE : SNMP_ERR_WRONG_VALUE;
 }
 
 // The candidate becomes the current load, a TFTP load with no output
-// session; a destination that exists already starts nothing.
+// session; a destination that exists already (in NVS also one the NVS
+// directory lists) starts nothing.
 void loadStart_f()
 {
     const loaderMibStageT &candidate = loaderMibCandidate_g;
@@ -94,10 +103,9 @@ void loadStart_f()
     load.method = LOADER_METHOD_TFTP;
     std::memcpy(load.file, candidate.file, LOADER_FILE_SIZE);
     std::memcpy(load.destFile, candidate.destFile, LOADER_DEST_FILE_SIZE);
-    loader_g.requesterHandle = 0;
+    loaderRequesterSet(0);
     char path[FILE_NAME_MAX + 1];
-    loaderDestPathGet(path, &load);
-    if (fileExists(path))
+    if (loaderDestinationCheck(&load, path) != LOADER_DEST_OK)
         return;
     loader_g.upload = 0;
     loader_g.byteCount = 0;

@@ -203,6 +203,9 @@ extern loaderStateT loader_g;
 
 // ------------------------------------------------------------ the engine
 
+// The requester of the load a command or the MIB starts: its output
+// handle, no GUI callback and the byte count on.
+void loaderRequesterSet(uint32_t handle);
 // Starts the current load by its method (the start delay has passed).
 void loaderLoadStart();
 // Starts the current upload (TFTP or SCP).
@@ -230,6 +233,19 @@ uint32_t loaderFileStatusMessage(int32_t status);
 // The destination path "%s:%s" (the destination's display name and the
 // destination file) into text of FILE_NAME_MAX + 1 bytes.
 void loaderDestPathGet(char *text, const loaderRequestT *request);
+// True when a name for the unit's file system stays in its volume: not
+// empty, no ':' (no second device), no '/' or '\' and not "." or "..".
+bool loaderLocalNameSafe(const char *name);
+// The destination path of the load into path (as loaderDestPathGet) and
+// whether a load may write it: LOADER_DEST_BAD_NAME for a destination file
+// that leaves its volume or a path the file shim refuses,
+// LOADER_DEST_EXISTS for a file there already (in NVS also one the NVS
+// directory lists), LOADER_DEST_BAD_TYPE for a type no load writes.
+inline constexpr uint32_t LOADER_DEST_OK = 0;
+inline constexpr uint32_t LOADER_DEST_BAD_NAME = 1;
+inline constexpr uint32_t LOADER_DEST_EXISTS = 2;
+inline constexpr uint32_t LOADER_DEST_BAD_TYPE = 3;
+uint32_t loaderDestinationCheck(const loaderRequestT *load, char *path);
 // The display name of a destination ("NVS", "Flash", "" for others).
 const char *loaderDestName(uint32_t destination);
 // Whether the file type (fileNameTypeGet's) goes through the installer.

@@ -63,6 +63,7 @@ uint32_t dnsResolve_f(const ipDnsRequestT *) { return 1; }
 uint32_t scpStart_f(loaderTransferT *) { return 1; }
 void scpAbort_f(loaderTransferT *) {}
 uint32_t zmStop_f(uint32_t, uintptr_t, uintptr_t, uintptr_t) { return 0; }
+void guiDone_f(uint32_t, uint32_t) {}
 
 const loaderTransportsT STAND_INS_f = {tftpStart_f, tftpIndex_f, tftpIndex_f, tftpAbort_f, httpGet_f,
                                        httpClose_f, dnsResolve_f, scpStart_f, scpAbort_f, zmStop_f};
@@ -475,6 +476,10 @@ TEST_F(loaderCmdRoutedTest, TftpLoadAndUploadStartWithTheirNamesAndDestination)
          "up/new.cfg", "flash:boot.cfg", LOADER_DEST_FLASH},
     };
     for (const caseT &c : cases) {
+        // The GUI's entry ran before: its callback and uncounted bytes
+        // are not the command's.
+        ASSERT_EQ(loaderHttpLoadStart("198.18.0.2", "/gui/g.pkg", 1, "", 0, guiDone_f), 1u);
+        End();
         seen_f = seenT{};
         const std::string answer = Command(c.line);
         if (c.destination == 0) {
@@ -488,6 +493,8 @@ TEST_F(loaderCmdRoutedTest, TftpLoadAndUploadStartWithTheirNamesAndDestination)
         EXPECT_STREQ(loader_g.current.destFile, c.destFile) << c.line;
         EXPECT_EQ(loader_g.current.destination, c.destination) << c.line;
         EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING) << c.line;
+        EXPECT_EQ(loader_g.countingOff, 0u) << c.line;
+        EXPECT_EQ(loader_g.requesterCallback, nullptr) << c.line;
         End();
     }
     EXPECT_TRUE(Has(Command("load file=a.cfg server=tftp.example"), "IP name server not set"));

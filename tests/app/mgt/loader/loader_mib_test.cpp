@@ -13,6 +13,7 @@
 #include "ip_capture.h"
 #include "loader_mib.h"
 #include "loaderint.h"
+#include "shim_nvs.h"
 #include "snmp_mib.h"
 #include "snmp_process.h"
 #include "snmp_stats.h"
@@ -310,6 +311,53 @@ TEST_F(LoaderMibTest, StartLoadsRowTwoOverTheDefaultsByTftp)
               0);
     EXPECT_EQ(loader_g.status, LOADER_STATUS_IDLE);
     EXPECT_TRUE(ipUdpSentTake().empty());
+}
+
+// A start takes the destination checks of LOAD: a name no load may write
+// is refused in the request; one the NVS directory lists starts nothing.
+TEST_F(LoaderMibTest, StartChecksTheDestinationAsLoadDoes)
+{
+    const struct {
+        const char *file;
+        int32_t destination;  // column 3: 2 NVS, 3 FLASH
+    } refused[] = {
+        {"boot.ins", 3},
+        {"cfg/boot.ins", 2},
+        {"nvs:x.cfg", 3},
+    };
+    for (const auto &c : refused) {
+        EXPECT_EQ(Set({Address(Column(LOADER_MIB_COL_SERVER, 2), SERVER), Octets(Column(LOADER_MIB_COL_FILE, 2), c.file),
+                       Integer(Column(LOADER_MIB_COL_DESTINATION, 2), c.destination),
+                       Integer(Action(), LOADER_MIB_ACTION_START)}),
+                  WRONG_VALUE)
+            << c.file;
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_IDLE) << c.file;
+        EXPECT_FALSE(fileExists("flash:boot.ins"));
+        EXPECT_FALSE(fileExists("flash:nvs:x.cfg"));
+    }
+    EXPECT_TRUE(ipUdpSentTake().empty());
+
+    if (nvsIsPresent()) {
+        ASSERT_EQ(loaderNvsDirAdd("listed.cfg", 9), 0u);
+        EXPECT_EQ(Set({Address(Column(LOADER_MIB_COL_SERVER, 2), SERVER),
+                       Octets(Column(LOADER_MIB_COL_FILE, 2), "listed.cfg"),
+                       Integer(Column(LOADER_MIB_COL_DESTINATION, 2), 2), Integer(Action(), LOADER_MIB_ACTION_START)}),
+                  0);
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_IDLE);
+        EXPECT_TRUE(ipUdpSentTake().empty());
+        EXPECT_EQ(loaderNvsDirRemove("listed.cfg"), 0u);
+    }
+
+    // A start after the GUI's entry ran counts its bytes and has no callback.
+    loader_g.countingOff = 1;
+    loader_g.requesterCallback = [](uint32_t, uint32_t) {};
+    ASSERT_EQ(Set({Address(Column(LOADER_MIB_COL_SERVER, 2), SERVER), Octets(Column(LOADER_MIB_COL_FILE, 2), "ok.cfg"),
+                   Integer(Action(), LOADER_MIB_ACTION_START)}),
+              0);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    EXPECT_EQ(loader_g.countingOff, 0u);
+    EXPECT_EQ(loader_g.requesterCallback, nullptr);
+    EXPECT_EQ(OneDatagram(), Request("ok.cfg"));
 }
 
 TEST_F(LoaderMibTest, AbortEndsARunningOrWaitingLoad)
