@@ -66,7 +66,13 @@ void blockWrite_f(const tftpEventT *event)
     loaderQueueEmpty();
     loader_g.status = LOADER_STATUS_COMPLETE;
     loaderReport(UTL_MSG_SEVERITY_INFO, LOADER_MSG_TRANSFER_OK);
-    ackDue_f();
+    // The last ACK goes out now, which ends the client's session: a load
+    // started before the next service pass would otherwise take over
+    // tftpSession and leave this session holding its block for good.
+    const auto session = static_cast<uint32_t>(loader_g.tftpSession);
+    loader_g.tftpSession = -1;
+    loader_g.acksDue = 0;
+    loaderTransports_g.tftpReceiveContinue(session);
 }
 
 // A block for the installer: queued, and acknowledged at once while the

@@ -254,8 +254,10 @@ TEST_F(LoaderEngineTest, TftpLoadWritesEveryBlockAcknowledgesEachAndCompletes)
     TftpData("tail", 1);
     whole += "tail";
     EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+    EXPECT_EQ(seen_f.continues, 4u) << "the last block is acknowledged with it";
+    EXPECT_EQ(loader_g.tftpSession, -1) << "the next load's start finds no session of this one";
     Serve();
-    EXPECT_EQ(seen_f.continues, 4u) << "the last block is acknowledged too";
+    EXPECT_EQ(seen_f.continues, 4u);
     EXPECT_EQ(loader_g.byteCount, whole.size());
     EXPECT_EQ(Content("flash:q201.pkg"), whole);
     EXPECT_EQ(loader_g.last.number, LOADER_MSG_TRANSFER_OK);
