@@ -5,10 +5,12 @@
 // the unit sends is not looked at here, the files and counters are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "cmd_driver.h"
+#include "enco.h"
 #include "file_test_unit.h"
 #include "loader_transfer.h"
 #include "mono_app_main.h"
@@ -48,6 +50,8 @@ protected:
     }
     void TearDown() override
     {
+        if (sshServer_g.sessions[session.number] == &session)
+            sshServer_g.sessions[session.number] = nullptr;
         sshScpCleanup(&session, nullptr);
         userPurge();
         ttyReset();
@@ -466,6 +470,59 @@ TEST_F(scpTest, TheLoaderFollowsAClientDownloadToItsEnd)
     EXPECT_EQ(second.reportNumber, LOADER_MSG_ABORTED);
     EXPECT_STREQ(second.reportText, "Load aborted : scp: /srv/next.cfg: No such file");
     EXPECT_FALSE(fileExists("flash:next.cfg"));
+}
+
+// A server sends up to its packet size in one STDOUT message: one longer
+// than a pool buffer comes through the dispatcher as a chain and reaches
+// the transfer whole.
+TEST_F(scpTest, AServerMessageOverSeveralBuffersReachesTheLoaderWhole)
+{
+    loaderTransferT loader{};
+    std::strcpy(loader.localName, "big.cfg");
+    std::strcpy(loader.remoteName, "/srv/big.cfg");
+    loader.outputHandle = UTL_PRINT_HANDLE_DISCARD;
+    session.serverRole = 0;
+    sshServer_g.sessions[session.number] = &session;
+    scpInfoT *scp = sshScpRecordTake(&session);
+    scp->direction = SCP_DOWNLOAD;
+    scp->loader = &loader;
+    loader.sshSession = session.number;
+    ASSERT_EQ(sshScpClientRun(&session), 1u);
+    std::string body;
+    for (uint32_t at = 0; body.size() < 4079; ++at)
+        body += at % 64 == 63 ? '\n' : static_cast<char>('a' + at % 26);
+    Piece("C0644 4079 big.cfg\n");
+
+    std::string message(4, '\0');
+    message[2] = static_cast<char>(body.size() >> 8);
+    message[3] = static_cast<char>(body.size() & 0xFF);
+    message += body;
+    encoPacketT *chain = nullptr;
+    encoPacketT *last = nullptr;
+    for (size_t at = 0; at < message.size(); at += 1500) {
+        encoPacketT *buffer = sshPacketBufferGet();
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_EQ(sshPutBytes(buffer, reinterpret_cast<const uint8_t *>(message.data()) + at,
+                              static_cast<uint32_t>(std::min<size_t>(1500, message.size() - at))),
+                  1u);
+        (last == nullptr ? chain : last->next) = buffer;
+        last = buffer;
+    }
+    chain->totalLength = static_cast<uint32_t>(message.size());
+    sshReaderT reader;
+    sshReaderInit(&reader, chain->data, chain->length);
+    reader.messageLength = static_cast<uint32_t>(message.size());
+    EXPECT_EQ(sshDispatch(&session, SSH_SMSG_STDOUT_DATA, &reader, chain), 0u);
+    while (chain != nullptr) {
+        encoPacketT *next = chain->next;
+        monoAppBufferFree(chain);
+        chain = next;
+    }
+    EXPECT_EQ(session.counters.rxPktDataOverflow, 0u);
+    EXPECT_EQ(loader.bytesDone, body.size());
+    Piece(std::string(1, '\0'));
+    EXPECT_EQ(loader.reportNumber, LOADER_MSG_TRANSFER_OK) << loader.reportText;
+    EXPECT_EQ(Content("flash:big.cfg"), body);
 }
 
 TEST_F(scpTest, TheLoaderIsToldOfALocalNameThatCannotBeUsed)
