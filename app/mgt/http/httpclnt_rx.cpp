@@ -37,30 +37,72 @@ void headerCollect_f(utlDtmsgT *message, switchPktT *chain)
         monoAppBufferChainFree(chain);
 }
 
-// True when the last transfer coding the header names is chunked (names
-// and codings in any letter case).
-bool chunked_f(utlDtmsgT *message, const utlDtmsgReaderT *end)
+// The value of the field the reader stands after, without its leading
+// blanks, into codings; false when it is longer than CODINGS_MAX. The
+// reader is left at the line's end.
+bool codingsValueRead_f(utlDtmsgReaderT *reader, char *codings)
 {
+    uint32_t count = 0;
+    while (utlDtmsgReaderAtEnd(reader) == 0) {
+        const char c = static_cast<char>(utlDtmsgByteGet(reader));
+        if (c == '\r') {
+            utlDtmsgUnget(reader, 1);
+            break;
+        }
+        if (count == CODINGS_MAX) {
+            codings[count] = '\0';
+            return false;
+        }
+        if (count != 0 || !isBlank_f(c))
+            codings[count++] = c;
+    }
+    codings[count] = '\0';
+    return true;
+}
+
+// Whether the last transfer coding of the header is chunked: the last
+// coding of its last Transfer-Encoding field with a value, as the fields
+// make one list (names and codings in any letter case). False when the
+// value of a field is too long to be judged.
+bool codingsRead_f(utlDtmsgT *message, const utlDtmsgReaderT *end, bool *chunked)
+{
+    *chunked = false;
+    utlDtmsgReaderT *reader = utlDtmsgReaderCreate(message);
+    if (reader == nullptr)
+        return true;
     char codings[CODINGS_MAX + 1];
-    if (httpHeaderValueReadBefore(message, end, TRANSFER_ENCODING, codings, CODINGS_MAX, 0) == 0)
+    char last[CODINGS_MAX + 1] = "";
+    bool whole = true;
+    for (uint32_t fromStart = 1; whole && utlDtmsgStringFind(reader, TRANSFER_ENCODING, fromStart, end, 0) == 1;
+         fromStart = 0) {
+        whole = codingsValueRead_f(reader, codings);
+        if (codings[0] != '\0')
+            std::memcpy(last, codings, sizeof last);
+    }
+    utlDtmsgReaderFree(reader);
+    if (!whole)
         return false;
-    size_t length = std::strlen(codings);
-    while (length > 0 && isBlank_f(codings[length - 1]))
+    size_t length = std::strlen(last);
+    while (length > 0 && isBlank_f(last[length - 1]))
         --length;
     size_t start = length;
-    while (start > 0 && codings[start - 1] != ',' && !isBlank_f(codings[start - 1]))
+    while (start > 0 && last[start - 1] != ',' && !isBlank_f(last[start - 1]))
         --start;
-    return length - start == sizeof CHUNKED - 1 && utlStrNCaseCmp(codings + start, CHUNKED, length - start) == 0;
+    *chunked = length - start == sizeof CHUNKED - 1 && utlStrNCaseCmp(last + start, CHUNKED, length - start) == 0;
+    return true;
 }
 
 // The body's framing from the header: chunked, or Content-Length, or up to
 // the connection's close. False for a Content-Length that is no number of
-// at most nine digits.
+// at most nine digits or for transfer codings too long to be judged.
 bool framingRead_f(utlDtmsgT *message, const utlDtmsgReaderT *end, httpClientBodyT *body)
 {
     *body = httpClientBodyT{};
     body->contentLength = HTTP_CLIENT_LENGTH_UNKNOWN;
-    if (chunked_f(message, end)) {
+    bool chunked = false;
+    if (!codingsRead_f(message, end, &chunked))
+        return false;
+    if (chunked) {
         body->framing = HTTP_CLIENT_FRAMING_CHUNKED;
         return true;
     }

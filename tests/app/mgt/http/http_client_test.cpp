@@ -326,6 +326,18 @@ TEST_F(httpClientTest, BodiesAreFramedByLengthChunksOrTheClose)
          {HTTP_CLIENT_REASON_FAILED},
          HTTP_CLIENT_LENGTH_UNKNOWN,
          "abc"},
+        {"the last of two Transfer-Encoding fields is chunked",
+         {"Transfer-Encoding: identity\r\nTransfer-Encoding:  chunked \r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
+         false,
+         {HTTP_CLIENT_REASON_DONE},
+         HTTP_CLIENT_LENGTH_UNKNOWN,
+         "abc"},
+        {"chunked, then another coding: read until the close",
+         {"Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n\r\n3\r\nabc"},
+         true,
+         {HTTP_CLIENT_REASON_DONE},
+         HTTP_CLIENT_LENGTH_UNKNOWN,
+         "3\r\nabc"},
         {"chunked, a size of nine digits",
          {"Transfer-Encoding: chunked\r\n\r\n", "100000000\r\n"},
          false,
@@ -358,6 +370,17 @@ TEST_F(httpClientTest, BodiesAreFramedByLengthChunksOrTheClose)
             EXPECT_EQ(reasons_f(), reasons) << "nothing after the end: " << c.name;
         }
         EXPECT_EQ(httpClientClose(session), HTTP_CLIENT_NO_SESSION) << c.name;
+    }
+
+    // Codings too long to be read whole cannot be judged: the answer fails.
+    std::string codings;
+    while (codings.size() < 300)
+        codings += "gzip, ";
+    for (const std::string &value : {codings + "chunked", codings}) {
+        calls_f.clear();
+        ASSERT_NE(Start(), nullptr);
+        Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: " + value + "\r\n\r\n3\r\nabc\r\n0\r\n\r\n");
+        EXPECT_EQ(reasons_f(), std::vector<uint32_t>{HTTP_CLIENT_REASON_FAILED});
     }
 }
 
