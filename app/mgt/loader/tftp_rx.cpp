@@ -30,14 +30,32 @@ tftpSessionT *sessionFind_f(const ipUdpDatagramT &datagram)
 }
 
 // A datagram that can be a server's reply: DATA, ACK or ERROR of their
-// least length. Only such a one may fix the transfer id, so stray bytes
-// sent to the port first cannot lock the real reply out.
+// least length.
 bool replyShaped_f(const ipUdpDatagramT &datagram)
 {
     if (datagram.length < TFTP_HEADER_SIZE)
         return false;
     const uint16_t op = get16_f(datagram.data);
     return op == TFTP_OP_DATA || op == TFTP_OP_ACK || (op == TFTP_OP_ERROR && datagram.length >= TFTP_ERROR_MIN);
+}
+
+// The reply that may fix the transfer id: the one the session takes first
+// (DATA 1 for a read, ACK 0 for a write) or an ERROR. Anything else from
+// the server's address, even shaped like a reply, leaves the id open, so
+// it cannot lock the real reply out.
+bool firstReply_f(const tftpSessionT *session, const ipUdpDatagramT &datagram)
+{
+    const uint16_t op = get16_f(datagram.data);
+    const uint32_t block = get16_f(datagram.data + 2);
+    switch (op) {
+    case TFTP_OP_DATA:
+        return session->state == TFTP_STATE_AWAIT_DATA && datagram.length <= DATA_MAX_f &&
+               block == static_cast<uint32_t>(session->block) + 1;
+    case TFTP_OP_ACK:
+        return session->state == TFTP_STATE_AWAIT_WRQ_ACK && block == session->block;
+    default:
+        return true;
+    }
 }
 
 // The server's first reply names its transfer id: the port is bound to it
@@ -139,7 +157,7 @@ uint32_t tftpIpReceive(const uint8_t *ipHeader, uint32_t, uint32_t, void *)
     if (session == nullptr || !replyShaped_f(datagram))
         return 0;
     if (session->remotePortFixed == 0) {
-        if (session->awaitingFirstReply == 0)
+        if (session->awaitingFirstReply == 0 || !firstReply_f(session, datagram))
             return 0;
         if (!transferIdFix_f(session, datagram.sourcePort))
             return 1;

@@ -235,9 +235,13 @@ TEST_F(TftpClientTest, FirstReplyFixesTheServersPort)
 {
     user_f.continueAtOnce = true;
     ASSERT_EQ(Start(TFTP_DIRECTION_READ), 0);
-    // Another address, and bytes too short to be a reply, do not fix it.
+    // Another address, bytes too short to be a reply, and replies the read
+    // does not take do not fix it.
     EXPECT_EQ(Deliver(Data(1, 512), 4000, OTHER), 0u);
     EXPECT_EQ(Deliver(bytesT{0, 3, 0}, 4000), 0u);
+    EXPECT_EQ(Deliver(Ack(0), 4000), 0u);
+    EXPECT_EQ(Deliver(Data(2, 512), 4000), 0u);
+    EXPECT_TRUE(user_f.events.empty());
     EXPECT_EQ(Deliver(Data(1, 512)), 1u);
     EXPECT_EQ(OnePacket(SERVER_TID), Ack(1));
     // Another port of the server is not its transfer id any more.
@@ -342,6 +346,9 @@ TEST_F(TftpClientTest, WriteSendsEachBlockOnItsAckAndEndsWhenDone)
 {
     user_f.blocks = {bytesT(512, 1), bytesT(512, 2), bytesT{}};
     ASSERT_EQ(Start(TFTP_DIRECTION_WRITE), 0);
+    // Neither DATA nor another block's ACK is a write's first reply.
+    EXPECT_EQ(Deliver(Data(1, 512), 4000), 0u);
+    EXPECT_EQ(Deliver(Ack(1), 4000), 0u);
     EXPECT_EQ(Deliver(Ack(0)), 1u);
     EXPECT_EQ(OnePacket(), Data(1, 512, 1));
     // A duplicate ACK does not ask the user again.
