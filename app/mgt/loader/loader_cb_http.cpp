@@ -15,7 +15,9 @@ uintptr_t path_f()
 }
 
 // The final callbacks: the client releases the session after them, so the
-// engine forgets it first and never closes it again.
+// engine forgets it first and never closes it again. The engine's own close
+// (HTTP_CLIENT_REASON_CLOSED) comes after the load has ended, so it is not
+// the load's to hear.
 void failure_f(uint32_t reason, uintptr_t data)
 {
     loader_g.httpSession = nullptr;
@@ -27,9 +29,6 @@ void failure_f(uint32_t reason, uintptr_t data)
         return;
     case HTTP_CLIENT_REASON_FAILED:
         loaderLoadAbort(LOADER_MSG_HTTP_LOST);
-        return;
-    case HTTP_CLIENT_REASON_CLOSED:
-        loaderLoadAbort(LOADER_MSG_RESET);
         return;
     default:
         loaderLoadAbort(LOADER_MSG_ABORTED, data != 0 ? data : reinterpret_cast<uintptr_t>(""));
