@@ -47,10 +47,9 @@ uint32_t loaderHttpLoadStart(const char *server, const char *path, uint32_t coun
     load.destination = loader_g.defaults.destination != 0 ? loader_g.defaults.destination : LOADER_DEST_FLASH;
     UtlStringCopyBounded(load.destFile, name, LOADER_DEST_FILE_MAX);
     char destination[FILE_NAME_MAX + 1];
-    loaderDestPathGet(destination, &load);
     uint32_t type = 0;
     uint32_t text = 0;
-    if (fileNameCheck(destination) != 0 || fileExists(destination) ||
+    if (loaderDestinationCheck(&load, destination) != LOADER_DEST_OK ||
         fileNameTypeGet(destination, &type, &text) != 0)
         return 0;
     load.serverIpv4 = 0;

@@ -586,8 +586,13 @@ TEST_F(LoaderEngineTest, GuiHttpEntryCallsItsCallbackOnce)
     EXPECT_FALSE(fileExists("flash:upd2.pkg"));
     fileDelete("flash:upd.pkg");
 
-    EXPECT_EQ(loaderHttpLoadStart("198.18.0.2", "/rel/a*b.pkg", 0, "", 0, requester_f), 0u)
-        << "a name the file shim refuses";
+    // Names no load may write start nothing, as for LOAD.
+    const loaderStatusT before = loader_g.status;
+    for (const char *path : {"/rel/a*b.pkg", "/rel/nvs:x.cfg", "/rel/boot.ins"}) {
+        EXPECT_EQ(loaderHttpLoadStart("198.18.0.2", path, 0, "", 0, requester_f), 0u) << path;
+        EXPECT_EQ(loader_g.status, before) << path;
+    }
+    EXPECT_FALSE(fileExists("flash:boot.ins"));
 }
 
 // A TFTP load through the installer, with the real client on the test
