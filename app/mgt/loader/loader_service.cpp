@@ -2,6 +2,7 @@
 // the delay timer and the text-form installer, one piece of work a pass.
 #include "loaderint.h"
 #include "tftp.h"
+#include "zmint.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ void acknowledge_f()
 void complete_f(uint32_t report)
 {
     loaderQueueEmpty();
+    // A ZMODEM session may go on with further files: it reports the file
+    // and ends the load when it ends.
+    if (report != 0 && loader_g.current.method == LOADER_METHOD_ZMODEM && loader_g.asynTransfer != 0) {
+        zmLoaderInstalled();
+        return;
+    }
     loader_g.status = LOADER_STATUS_COMPLETE;
     if (report != 0)
         loaderReport(UTL_MSG_SEVERITY_INFO, LOADER_MSG_TRANSFER_OK);

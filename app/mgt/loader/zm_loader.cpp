@@ -4,6 +4,7 @@
 #include "loaderint.h"
 #include "shim_file.h"
 #include "sysmod.h"
+#include "tty.h"
 #include "utlmsg.h"
 #include "zmint.h"
 
@@ -44,16 +45,15 @@ uint32_t zmLoaderStore(zmSessionT *session, const uint8_t *data, uint32_t length
     return 0;
 }
 
-void zmLoaderFileFinish(zmSessionT *session)
+uint32_t zmLoaderFileFinish(zmSessionT *session)
 {
-    if (session->queued != 0) {
-        loaderChunkQueue(nullptr, 0, 1);
-        return;
-    }
+    if (session->queued != 0)
+        return loaderChunkQueue(nullptr, 0, 1) == 0 ? 0 : LOADER_MSG_NO_MEMORY;
     if (loader_g.file != nullptr)
         fileClose(loader_g.file);
     loader_g.file = nullptr;
     loader_g.fileWriting = 0;
+    return 0;
 }
 
 void zmLoaderFileDrop(zmSessionT *session)
@@ -74,6 +74,9 @@ void zmLoaderEnd(bool success)
     loader_g.asynTransfer = 0;
     if (!success) {
         loaderLoadFail(0);
+        // A release-type file's image not yet complete goes too, though a
+        // later file of the batch was written directly.
+        loaderDestDelete();
         return;
     }
     if (loader_g.file != nullptr)
@@ -91,6 +94,15 @@ void zmLoaderEnd(bool success)
         loader_g.status = LOADER_STATUS_COMPLETE;
 }
 
+void zmLoaderInstalled()
+{
+    const uint32_t tty = ttyFindByAsynPort(loader_g.current.asynPort);
+    zmSessionT *session = tty != 0 ? zmSessionFindByTty(tty) : nullptr;
+    if (session != nullptr && zmReportsWanted(session))
+        loaderReport(UTL_MSG_SEVERITY_INFO, LOADER_MSG_FILE_TRANSFERRED,
+                     reinterpret_cast<uintptr_t>(session->releasePath));
+}
+
 void zmLoaderStopClean(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
 {
     // The loader's failure does the first stop's cleaning (delay timer,
@@ -101,6 +113,7 @@ void zmLoaderStopClean(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3
     const uint32_t port = loader_g.current.asynPort;
     loader_g.current.asynPort = LOADER_ASYN_NONE;
     loaderLoadFail(number, a1, a2, a3);
+    loaderDestDelete();
     loader_g.current.asynPort = port;
     loader_g.asynTransfer = 1;
     loader_g.stored.number = number;

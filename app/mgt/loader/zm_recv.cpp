@@ -21,13 +21,13 @@ void hexSend_f(zmSessionT *session, int32_t type, uint32_t position)
     zmHexHeaderSend(session, type, session->txHeader);
 }
 
-void fail_f(zmSessionT *session)
+void fail_f(zmSessionT *session, uint32_t number = LOADER_MSG_ZM_SENDER_GONE)
 {
     if (session->fileOpen != 0 || session->queued != 0)
         zmLoaderFileDrop(session);
     session->fileOpen = 0;
     session->queued = 0;
-    zmSessionEnd(session, false, LOADER_MSG_ZM_SENDER_GONE);
+    zmSessionEnd(session, false, number);
 }
 
 // ---------------------------------------------------------------- ZRINIT cycle
@@ -166,15 +166,23 @@ bool dataRetry_f(zmSessionT *session)
     return true;
 }
 
+// A release-type file is reported transferred once the installer has
+// completed its image (zmLoaderInstalled), not at its ZEOF.
 void fileEnd_f(zmSessionT *session, uint32_t number)
 {
-    if (number == LOADER_MSG_FILE_TRANSFERRED)
-        zmLoaderFileFinish(session);
-    else
+    const bool queued = session->queued != 0;
+    if (number == LOADER_MSG_FILE_TRANSFERRED) {
+        const uint32_t failure = zmLoaderFileFinish(session);
+        if (failure != 0) {
+            fail_f(session, failure);
+            return;
+        }
+    } else {
         zmLoaderFileDrop(session);
+    }
     session->fileOpen = 0;
     session->queued = 0;
-    if (zmReportsWanted(session))
+    if (zmReportsWanted(session) && !(queued && number == LOADER_MSG_FILE_TRANSFERRED))
         loaderReport(UTL_MSG_SEVERITY_INFO, number, reinterpret_cast<uintptr_t>(session->path));
     session->answerType = ZM_ZRINIT;
     rinitCycle_f(session);

@@ -101,20 +101,29 @@ bool acceptable_f(zmSessionT *session, uint32_t *type)
 uint32_t zmReceivedFileOpen(zmSessionT *session)
 {
     uint32_t type = 0;
-    if (!acceptable_f(session, &type)) {
+    // The installer takes one release-type file a load: a further one is
+    // refused, and the lines of the first stay queued for it.
+    if (!acceptable_f(session, &type) || (loaderTypeIsRelease(type) && session->releaseTaken != 0)) {
         if (zmReportsWanted(session))
             loaderReport(UTL_MSG_SEVERITY_INFO, LOADER_MSG_FILE_SKIPPED, reinterpret_cast<uintptr_t>(session->path));
         return 1;
     }
-    loader_g.byteCount = 0;
-    loaderQueueEmpty();
-    loader_g.fileType = type;
-    loader_g.fileTypeResult = 0;
+    if (session->releaseTaken == 0) {
+        loader_g.byteCount = 0;
+        loaderQueueEmpty();
+        loader_g.fileType = type;
+        loader_g.fileTypeResult = 0;
+    }
     if (loaderTypeIsRelease(type)) {
         session->queued = 1;
+        session->releaseTaken = 1;
+        std::snprintf(session->releasePath, sizeof session->releasePath, "%s", session->path);
         loader_g.directWrite = 0;
-        if (loader_g.current.destFile[0] == '\0')
-            std::snprintf(loader_g.current.destFile, sizeof loader_g.current.destFile, "%s", session->name);
+        // The image takes LOAD's destination file name, else the received
+        // name; the load's own name stays as given, for the batch's other
+        // files.
+        const char *imageName = loader_g.current.destFile[0] != '\0' ? loader_g.current.destFile : session->name;
+        loaderTextLoadStart(loader_g.current.destination, imageName);
         return 0;
     }
     std::snprintf(loader_g.current.file, sizeof loader_g.current.file, "%s", session->name);

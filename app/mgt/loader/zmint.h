@@ -214,9 +214,11 @@ struct zmSessionT {
     uint8_t lastEnd;         // sender: the end of the last subpacket sent
     uint8_t fileOpen;        // receiver: a file of this session is being written
     uint8_t queued;          // receiver: the file's data go to the loader's queue
+    uint8_t releaseTaken;    // receiver: a release-type file went to the installer
     char device[ZM_DEVICE_MAX + 1];
     char name[ZM_NAME_MAX + 1];
     char path[ZM_PATH_MAX + 1];
+    char releasePath[ZM_PATH_MAX + 1];  // receiver: that file, reported once installed
     uint32_t position;       // receiver: bytes received; sender: position sent
     uint32_t acked;
     uint32_t lastRpos;
@@ -319,12 +321,17 @@ int32_t zmLoaderFileCreate(const char *path);
 // Stores received data: the open file, or chunks on the loader's queue.
 // 0, or 1 when the write failed.
 uint32_t zmLoaderStore(zmSessionT *session, const uint8_t *data, uint32_t length);
-// The file's end: the end mark for the queue, the file closed.
-void zmLoaderFileFinish(zmSessionT *session);
+// The file's end: the end mark for the queue, the file closed. 0, or 262
+// when the pool has no buffer for the end mark.
+uint32_t zmLoaderFileFinish(zmSessionT *session);
 // A file not received whole: closed and deleted, the queue emptied.
 void zmLoaderFileDrop(zmSessionT *session);
 // The outcome of a session to the loader (after the port went back).
 void zmLoaderEnd(bool success);
+// The installer has completed the session's release-type file while the
+// session still runs: its 290 report. The load stays Loading until the
+// session ends.
+void zmLoaderInstalled();
 // The first stop: the loader's transfer cleaned up and the message reported.
 void zmLoaderStopClean(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3);
 // The second stop: the loader's port and flags released.

@@ -1,6 +1,10 @@
 // The receive procedure against a scripted sender: the files it refuses
 // (names, types, lengths, an existing file), the batch going on after a
-// refusal, a cancel mid-file, and the loader's two-call stop.
+// refusal, a cancel mid-file, and the loader's two-call stop; text-form
+// release files through the installer, alone and in a batch.
+#include <vector>
+
+#include "loader_text_fixture.h"
 #include "shim_nvs.h"
 #include "zm_unit.h"
 
@@ -42,7 +46,40 @@ protected:
         Input(BinHeader(ZM_ZDATA, 0) + Subpacket(data, 'h') + HexHeader(ZM_ZEOF, data.size()));
         return WireTake();
     }
+
+    // Runs the loader's service until it has nothing left to do (bounded).
+    static void Serve()
+    {
+        for (int pass = 0; pass < 100000 && loaderWork_g != 0; ++pass)
+            loaderService();
+    }
+
+    void SessionClose()
+    {
+        Input(HexHeader(ZM_ZFIN, 0, false));
+        EXPECT_EQ(WireTake(), HexHeader(ZM_ZFIN, 0, false));
+        Input("OO");
+        EXPECT_NE(Reports().find("ZMODEM, session over"), std::string::npos);
+        ExpectPortBack();
+    }
 };
+
+namespace {
+
+const loadertext::headerT PATCH_HEADER{};
+const std::vector<loadertext::recordT> PATCH_RECORDS = {{0x400, std::string(40, 'r')}, {0x1000, "xyz"}};
+
+std::string PatchFile()
+{
+    return loadertext::TextFile(PATCH_HEADER, PATCH_RECORDS);
+}
+
+std::string Offered(const std::string &name, size_t length)
+{
+    return Info(name, std::to_string(length) + " 0 0 0 1 " + std::to_string(length));
+}
+
+}  // namespace
 
 TEST_F(zmReceiveTest, RefusedFilesAreSkippedAndTheBatchGoesOn)
 {
@@ -175,4 +212,62 @@ TEST_F(zmReceiveTest, NvsDestinationTakesTheFileAndTellsItsFreeSpace)
     EXPECT_EQ(Send("abc"), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
     EXPECT_EQ(Content("nvs:n.bin"), "abc");
     EXPECT_NE(Reports().find("File nvs:n.bin, transferred successfully"), std::string::npos);
+}
+
+TEST_F(zmReceiveTest, ReleaseFileIsInstalledUnderItsNameAndReportedOnceComplete)
+{
+    const std::string file = PatchFile();
+    EXPECT_EQ(Offer(Offered("zp.pat", file.size())), HexHeader(ZM_ZRPOS, 0));
+    EXPECT_EQ(Send(file), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    // Received is not yet installed: no report until the image is whole.
+    EXPECT_EQ(Reports().find("zp.pat"), std::string::npos);
+    Serve();
+    EXPECT_EQ(Content("flash:zp.pat"), loadertext::ImageOf(PATCH_HEADER, PATCH_RECORDS));
+    EXPECT_NE(Reports().find("File flash:zp.pat, transferred successfully"), std::string::npos);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    SessionClose();
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+}
+
+TEST_F(zmReceiveTest, BatchKeepsTheReleaseLinesQueuedAndRefusesASecondRelease)
+{
+    // The installer does not run until the batch is in: the patch's lines
+    // are still queued when the next files are offered.
+    const std::string file = PatchFile();
+    EXPECT_EQ(Offer(Offered("zb.pat", file.size())), HexHeader(ZM_ZRPOS, 0));
+    EXPECT_EQ(Send(file), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    EXPECT_EQ(Offer(Offered("zb.cfg", 9)), HexHeader(ZM_ZRPOS, 0));
+    EXPECT_EQ(Send("set x=1\r\n"), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    EXPECT_EQ(Offer(Offered("zc.rel", file.size())), HexHeader(ZM_ZSKIP, RINIT_FLAGS));
+    std::string reports = Reports();
+    EXPECT_NE(reports.find("File flash:zb.cfg, transferred successfully"), std::string::npos) << reports;
+    EXPECT_NE(reports.find("File skipped flash:zc.rel."), std::string::npos) << reports;
+    SessionClose();
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    Serve();
+    EXPECT_EQ(Content("flash:zb.pat"), loadertext::ImageOf(PATCH_HEADER, PATCH_RECORDS));
+    EXPECT_EQ(Content("flash:zb.cfg"), "set x=1\r\n");
+    EXPECT_FALSE(fileExists("flash:zc.rel"));
+    EXPECT_NE(Reports().find("File transfer successfully completed"), std::string::npos);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+}
+
+TEST_F(zmReceiveTest, FailureAfterALaterFileRemovesTheUnfinishedImage)
+{
+    const std::string file = PatchFile();
+    EXPECT_EQ(Offer(Offered("zf.pat", file.size())), HexHeader(ZM_ZRPOS, 0));
+    EXPECT_EQ(Send(file), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    // The installer has begun the image when the next file comes.
+    for (int pass = 0; pass < 1000 && loaderText_g.created == 0; ++pass)
+        loaderService();
+    ASSERT_NE(loaderText_g.created, 0);
+    EXPECT_EQ(Offer(Offered("zf.cfg", 5000)), HexHeader(ZM_ZRPOS, 0));
+    Input(BinHeader(ZM_ZDATA, 0) + Subpacket(Pattern(1000), 'i'));
+    Input(std::string(10, '\x18'));
+    EXPECT_EQ(WireTake(), ZM_CANCEL_TEXT);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_EQ(loaderText_g.created, 0);
+    EXPECT_FALSE(fileExists("flash:zf.pat"));
+    EXPECT_FALSE(fileExists("flash:zf.cfg"));
+    ExpectPortBack();
 }
