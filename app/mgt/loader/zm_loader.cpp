@@ -1,6 +1,9 @@
 // ZMODEM's use of the loader's transfer state: the open file that received
 // data are written to or sent data are read from, the data queue of the
 // text-form installer, and the loader's outcome of a session and of a stop.
+#include <cstdio>
+
+#include "loader_text.h"
 #include "loaderint.h"
 #include "shim_file.h"
 #include "sysmod.h"
@@ -30,6 +33,7 @@ int32_t zmLoaderFileCreate(const char *path)
     loader_g.file = file;
     loader_g.fileWriting = 1;
     loader_g.directWrite = 1;
+    std::snprintf(loader_g.path, sizeof loader_g.path, "%s", path);
     return FILE_OK;
 }
 
@@ -49,10 +53,14 @@ uint32_t zmLoaderFileFinish(zmSessionT *session)
 {
     if (session->queued != 0)
         return loaderChunkQueue(nullptr, 0, 1) == 0 ? 0 : LOADER_MSG_NO_MEMORY;
-    if (loader_g.file != nullptr)
-        fileClose(loader_g.file);
+    fileDescT *file = loader_g.file;
     loader_g.file = nullptr;
     loader_g.fileWriting = 0;
+    if (file != nullptr && fileClose(file) != FILE_OK) {
+        // The close has freed the descriptor: what reached the file goes by name.
+        fileDelete(loader_g.path);
+        return LOADER_MSG_WRITE_FAILED;
+    }
     return 0;
 }
 
@@ -88,9 +96,9 @@ void zmLoaderEnd(bool success)
         loaderWork_g = loaderWork_g | LOADER_WORK_SILENT_DONE;
         return;
     }
-    // Data still queued for the installer are its to finish: it completes
-    // the load when it has written them.
-    if (loader_g.queueCount == 0 && (loaderWork_g & INSTALLER_WORK) == 0)
+    // Data still queued for the installer, or an image it has begun, are
+    // its to finish: it completes the load when it has written them.
+    if (loader_g.queueCount == 0 && (loaderWork_g & INSTALLER_WORK) == 0 && loaderText_g.created == 0)
         loader_g.status = LOADER_STATUS_COMPLETE;
 }
 

@@ -321,8 +321,9 @@ int32_t zmLoaderFileCreate(const char *path);
 // Stores received data: the open file, or chunks on the loader's queue.
 // 0, or 1 when the write failed.
 uint32_t zmLoaderStore(zmSessionT *session, const uint8_t *data, uint32_t length);
-// The file's end: the end mark for the queue, the file closed. 0, or 262
-// when the pool has no buffer for the end mark.
+// The file's end: the end mark for the queue, the file closed. 0, 262
+// when the pool has no buffer for the end mark, or 271 when the close
+// failed (the file is deleted).
 uint32_t zmLoaderFileFinish(zmSessionT *session);
 // A file not received whole: closed and deleted, the queue emptied.
 void zmLoaderFileDrop(zmSessionT *session);
