@@ -60,6 +60,9 @@ void byteReceive_f(uartPortT *port, uint8_t byte)
 // The most characters one read from the driver brings: a batch short
 // enough that the line's pace shows in it.
 constexpr uint32_t RECEIVE_BATCH = 32;
+// The longest wait between the line falling free and the next read that
+// still counts as input kept waiting, not as a quiet line.
+constexpr uint64_t RECEIVE_CARRY_US = 10000;
 
 const svrTimerBlockT &timers() { return uartSvrApiPt_g->timers; }
 
@@ -105,7 +108,13 @@ bool bytesReceived_f(uartPortT *port)
     const uint32_t count = std::min(read.count, room);
     if (count == 0)
         return false;
-    UartLineCarry(&port->receiveLineFreeUs, now, count, UartCharacterNanoseconds(port));
+    // Input read soon after the line fell free was waiting behind the batch
+    // before (the pacing timer runs in whole milliseconds and fires late
+    // under load): the line's time runs on from that batch's end, so the
+    // port takes bytes at its speed. After a longer quiet it starts anew.
+    const uint64_t from =
+        now - port->receiveLineFreeUs <= RECEIVE_CARRY_US ? port->receiveLineFreeUs : now;
+    UartLineCarry(&port->receiveLineFreeUs, from, count, UartCharacterNanoseconds(port));
     if (port->openCount != 0)
         UartPortReceiveData(port, read.bytes.data(), count);
     if (port->echo)

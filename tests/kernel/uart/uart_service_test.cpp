@@ -1091,3 +1091,29 @@ TEST_F(UartService, RefusedLineSettings)
 }
 
 }  // namespace
+// Input the far end sends without a pause comes in at the line's speed:
+// never faster, and not slowed by the pacing timer's whole milliseconds
+// (32 characters at 512000 bit/s take 0.63 ms). The bound below the line's
+// rate leaves room for a loaded machine.
+TEST_F(UartService, ReceiveKeepsUpWithTheLine)
+{
+    openPortT port;
+    ASSERT_EQ(UartIfaceSpeedConfigure(MODEM, UART_SPEED_512000), UART_STATUS_SUCCESS);
+    ASSERT_EQ(UartIfaceLineApply(MODEM), UART_STATUS_SUCCESS);
+    Settle();
+    // One second of the line at 10 bits a character.
+    const std::string bytes(51200, 'k');
+    const auto start = std::chrono::steady_clock::now();
+    FarWrite(MODEM, bytes);
+    std::string got;
+    TestPollUntil(
+        [&] {
+            got += Read(port.handle, 65536);
+            return got.size() >= bytes.size();
+        },
+        20s);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(got, bytes);
+    EXPECT_GE(took, 950ms) << "faster than the line";
+    EXPECT_LE(took, 1350ms) << "the line's time is lost between batches";
+}
