@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "loader_text_fixture.h"
+#include "mono.h"
 #include "shim_nvs.h"
 #include "zm_unit.h"
 
@@ -269,5 +270,25 @@ TEST_F(zmReceiveTest, FailureAfterALaterFileRemovesTheUnfinishedImage)
     EXPECT_EQ(loaderText_g.created, 0);
     EXPECT_FALSE(fileExists("flash:zf.pat"));
     EXPECT_FALSE(fileExists("flash:zf.cfg"));
+    ExpectPortBack();
+}
+
+TEST_F(zmReceiveTest, EndMarkThePoolCannotTakeEndsTheLoad)
+{
+    const std::string file = PatchFile();
+    EXPECT_EQ(Offer(Offered("zm.pat", file.size())), HexHeader(ZM_ZRPOS, 0));
+    Input(BinHeader(ZM_ZDATA, 0) + Subpacket(file, 'h'));
+    // The pool has no buffer left above its floor when the end comes.
+    switchPktT *end = TtyReceivedMake(HexHeader(ZM_ZEOF, file.size()));
+    std::vector<void *> held;
+    while (void *buffer = monoAppBufferGetAbove(monoAppBufferRecordFloorGet(), false))
+        held.push_back(buffer);
+    ttyReceive(tty_, end);
+    for (void *buffer : held)
+        monoAppBufferFree(buffer);
+    EXPECT_EQ(WireTake(), ZM_CANCEL_TEXT);
+    EXPECT_NE(Reports().find("Insufficient memory space for file"), std::string::npos);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_EQ(loader_g.queueCount, 0u);
     ExpectPortBack();
 }
