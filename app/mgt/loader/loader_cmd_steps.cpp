@@ -45,8 +45,7 @@ int32_t loaderCmdRefuse(const cmdContextT *context, uint32_t number, uintptr_t a
 
 bool loaderCmdIdleCheck(const cmdContextT *context)
 {
-    const loaderStatusT status = loader_g.status;
-    if (status == LOADER_STATUS_IDLE || status == LOADER_STATUS_COMPLETE || status == LOADER_STATUS_ABORTED)
+    if (loaderIsBusy() == 0)
         return true;
     return loaderCmdRefuse(context, LOADER_MSG_IN_PROGRESS) != 0;
 }

@@ -83,7 +83,14 @@ void loaderPurge()
         loaderLoadAbort(LOADER_MSG_RESET);
     loaderRequestInit(&loader_g.defaults);
     loaderQueueEmpty();
+    // A ZMODEM stop's end delay still holds the port: its second call at
+    // the delay's end needs the flag and the stored message to end the
+    // session and give the port back.
+    const uint8_t asynTransfer = loader_g.asynTransfer;
+    const loaderMessageT stored = loader_g.stored;
     transferClear_f();
+    loader_g.asynTransfer = asynTransfer;
+    loader_g.stored = stored;
 }
 
 void loaderRequesterSet(uint32_t handle)
@@ -93,8 +100,12 @@ void loaderRequesterSet(uint32_t handle)
     loader_g.countingOff = 0;
 }
 
+// A ZMODEM stop's end delay keeps the loader busy: the port is still the
+// session's, and the delay's end stops whatever transfer runs then.
 uint32_t loaderIsBusy()
 {
+    if (loader_g.asynTransfer != 0)
+        return 1;
     return loader_g.status == LOADER_STATUS_WAITING || loader_g.status == LOADER_STATUS_LOADING ? 1 : 0;
 }
 

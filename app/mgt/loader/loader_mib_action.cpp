@@ -15,7 +15,7 @@ bool scalarNamed_f(const snmpMibObjectT *descriptor, const snmpVarBindT *binding
 
 bool running_f()
 {
-    return loader_g.status == LOADER_STATUS_WAITING || loader_g.status == LOADER_STATUS_LOADING;
+    return loaderIsBusy() != 0;
 }
 
 uint32_t check_f(const snmpValueT *value)

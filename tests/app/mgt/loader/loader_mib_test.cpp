@@ -273,6 +273,15 @@ TEST_F(LoaderMibTest, ActionValuesMustFitTheStatus)
     EXPECT_EQ(Set({Integer(Action(), LOADER_MIB_ACTION_START)}), WRONG_VALUE);
     EXPECT_EQ(loader_g.status, LOADER_STATUS_IDLE);
     EXPECT_TRUE(ipUdpSentTake().empty());
+    // A stopped ZMODEM session that still holds its port keeps the loader
+    // busy: a start with everything it needs is refused.
+    Defaults(SERVER, "a.cfg", "a.cfg", 0);
+    loader_g.status = LOADER_STATUS_ABORTED;
+    loader_g.asynTransfer = 1;
+    EXPECT_EQ(Set({Integer(Action(), LOADER_MIB_ACTION_START)}), WRONG_VALUE);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_TRUE(ipUdpSentTake().empty());
+    loader_g.asynTransfer = 0;
     // A finished load reads once, then Idle.
     for (const loaderStatusT finished : {LOADER_STATUS_COMPLETE, LOADER_STATUS_ABORTED}) {
         loader_g.status = finished;

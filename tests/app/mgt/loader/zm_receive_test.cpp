@@ -4,6 +4,8 @@
 // release files through the installer, alone and in a batch.
 #include <vector>
 
+#include "cmd_driver.h"
+#include "ip.h"
 #include "loader_text_fixture.h"
 #include "mono.h"
 #include "shim_nvs.h"
@@ -183,6 +185,34 @@ TEST_F(zmReceiveTest, StopCancelsAtOnceAndGivesThePortBackTwoSecondsLater)
     // The terminal's prompt is printed, and the port answers as a terminal.
     EXPECT_NE(WireTake(), "");
     EXPECT_EQ(Reports(), "");
+}
+
+// The end delay of a stop keeps the loader busy: a load typed then is
+// refused, and one typed after the delay is taken. A purge during the delay
+// leaves the session its delay and still gives the port back.
+TEST_F(zmReceiveTest, LoadsWaitForTheStopsEndDelayAndAPurgeKeepsIt)
+{
+    const std::string line = "load method=http server=198.18.0.9 file=a.cfg delay=120";
+    const auto command = [&line]() {
+        cmdDriverLineT how;
+        how.handle = REPORT_TTY;
+        return cmdDriverRun(line, how).text(REPORT_TTY);
+    };
+    ipEnabledSet(1);
+    EXPECT_EQ(Offer(Info("stop.bin", "5000 0 0 0 1 5000")), HexHeader(ZM_ZRPOS, 0));
+    loaderLoadAbort(LOADER_MSG_RESET);
+    EXPECT_EQ(WireTake(), ZM_CANCEL_TEXT);
+    EXPECT_NE(command().find("Load already in progress"), std::string::npos);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    loaderPurge();
+    EXPECT_NE(zmSessionFindByTty(tty_), nullptr);
+    Ticks(30);
+    loaderService();
+    ExpectPortBack();
+    EXPECT_NE(command().find("Load initiated, with delay"), std::string::npos);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_WAITING);
+    loaderLoadFail(0);
+    ipEnabledSet(0);
 }
 
 TEST_F(zmReceiveTest, SessionEndsAfterOneWaitWhenTheOoIsLost)
