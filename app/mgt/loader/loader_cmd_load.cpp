@@ -78,8 +78,13 @@ int32_t zmodemStart_f(const cmdContextT *context, const loaderCmdParamsT *params
     if (!loaderCmdAsynGet(context, params, &port, &tty))
         return 0;
     load->destFile[0] = '\0';
-    if (given_f(params, LOADER_PARAM_DESTFILE) && !loaderCmdDestFileSet(context, load, params->destName))
-        return 0;
+    if (given_f(params, LOADER_PARAM_DESTFILE)) {
+        // Every received file is written to it: it must be a new file of a
+        // type a load may write.
+        char path[FILE_NAME_MAX + 1];
+        if (!loaderCmdDestFileSet(context, load, params->destName) || !destinationCheck_f(context, load, path))
+            return 0;
+    }
     load->asynPort = port;
     loader_g.current = *load;
     loader_g.upload = 0;

@@ -126,6 +126,11 @@ int32_t loaderCmdUpload(cmdContextT *context, void *)
             loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_SYNTAX, text_f("FILE"));
             return 0;
         }
+        // The name after its last ':' goes in the file information whole
+        // or not at all.
+        const char *colon = std::strrchr(load.file, ':');
+        if (std::strlen(colon != nullptr ? colon + 1 : load.file) > ZM_NAME_MAX)
+            return loaderCmdBadName(context, load.file);
         loader_g.current = load;
         loader_g.upload = 1;
         loaderTextLoadStart(load.destination, load.destFile);

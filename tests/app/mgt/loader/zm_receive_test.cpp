@@ -215,6 +215,40 @@ TEST_F(zmReceiveTest, LoadsWaitForTheStopsEndDelayAndAPurgeKeepsIt)
     ipEnabledSet(0);
 }
 
+// ZMODEM's LOAD and UPLOAD refuse before the port is taken: a destination
+// file no load may write or one there already, a remote name longer than
+// the file information carries. A name that fits is sent.
+TEST_F(zmUnitTest, ZmodemCommandsRefuseNamesBeforeTakingThePort)
+{
+    Make("flash:exists.cfg", "x");
+    Make("flash:up.cfg", "set system name=x\r\n");
+    const auto command = [](const std::string &line) {
+        cmdDriverLineT how;
+        how.handle = REPORT_TTY;
+        return cmdDriverRun(line, how).text(REPORT_TTY);
+    };
+    const struct {
+        std::string line;
+        std::string expected;
+    } cases[] = {
+        {"load method=zmodem asyn=0 destfile=boot.ins", "Invalid file name \"Flash:boot.ins\""},
+        {"load method=zmodem asyn=0 destfile=x.stk", "Invalid file name \"Flash:x.stk\""},
+        {"load method=zmodem asyn=0 destfile=exists.cfg", "The existing file must be deleted before overwriting"},
+        {"upload method=zmodem asyn=0 file=flash:up.cfg destfile=" + std::string(36, 'n') + ".cfg",
+         "Invalid file name \"" + std::string(20, 'n') + "...\""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_NE(command(c.line).find(c.expected), std::string::npos) << c.line;
+        EXPECT_EQ(ttyStateGet(tty_), TTY_STATE_COMMAND) << c.line;
+        EXPECT_EQ(zmSessionFindByTty(tty_), nullptr) << c.line;
+    }
+    EXPECT_EQ(zmtest::Wire(), "");
+    const std::string fits = std::string(35, 'n') + ".cfg";
+    EXPECT_NE(command("upload method=zmodem asyn=0 file=flash:up.cfg destfile=" + fits).find("initiated"),
+              std::string::npos);
+    EXPECT_NE(zmSessionFindByTty(tty_), nullptr);
+}
+
 TEST_F(zmReceiveTest, SessionEndsAfterOneWaitWhenTheOoIsLost)
 {
     // lrzsz's sz flushes its line as it exits, which often drops its "OO".
