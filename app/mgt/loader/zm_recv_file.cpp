@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_interface.h"
 #include "loaderint.h"
 #include "shim_file.h"
 #include "shim_nvs.h"
@@ -82,12 +83,15 @@ bool acceptable_f(zmSessionT *session, uint32_t *type)
         return false;
     if ((session->zf0 != ZM_ZCBIN && (session->zf1 & 0x1f) == ZM_ZMAPND))
         return false;
-    uint32_t attribute = 0;
-    if (fileNameTypeGet(session->path, type, &attribute) != 0 || *type == TYPE_REFUSED_A ||
-        *type == TYPE_REFUSED_B || *type == TYPE_REFUSED_C)
-        return false;
+    // The type is the written file's: LOAD's destination file when it
+    // named one.
     char destination[FILE_NAME_MAX + 1];
     destinationGet_f(session, destination);
+    uint32_t attribute = 0;
+    uint32_t error = 0;
+    if (fileNameTypeGet(destination, type, &attribute) != 0 || *type == TYPE_REFUSED_A ||
+        *type == TYPE_REFUSED_B || *type == TYPE_REFUSED_C || FileIfaceTypeFlag1Get(destination, &error) == 0)
+        return false;
     if (fileExists(destination))
         return false;
     const uint32_t fileLength = lengthGet_f(session, static_cast<uint32_t>(length) + 1);

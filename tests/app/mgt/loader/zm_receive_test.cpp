@@ -104,6 +104,7 @@ TEST_F(zmReceiveTest, RefusedFilesAreSkippedAndTheBatchGoesOn)
         {"no length", Info("none.bin", ""), ZCBIN_FLAGS, "none.bin"},
         {"unknown type", Info("x.qqq", "10"), ZCBIN_FLAGS, "x.qqq"},
         {"type ins", Info("x.ins", "10"), ZCBIN_FLAGS, "x.ins"},
+        {"type no load writes", Info("x.stk", "10"), ZCBIN_FLAGS, "x.stk"},
         {"append to a text file", Info("app.bin", "10"), 0x00030000, "app.bin"},
     };
     for (const auto &c : cases) {
@@ -128,6 +129,17 @@ TEST_F(zmReceiveTest, RefusedFilesAreSkippedAndTheBatchGoesOn)
     // Nothing of the refused files was created.
     EXPECT_FALSE(fileExists("flash:zero.bin"));
     EXPECT_FALSE(fileExists("flash:app.bin"));
+}
+
+// With LOAD's destination file, the file written is that one: its type,
+// not the sent name's, decides.
+TEST_F(zmReceiveTest, DestinationFileDecidesTheType)
+{
+    std::strcpy(loader_g.current.destFile, "kept.cfg");
+    EXPECT_EQ(Offer(Info("sent.ins", "5 0 0 0 1 5")), HexHeader(ZM_ZRPOS, 0));
+    EXPECT_EQ(Send("hello"), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    EXPECT_EQ(Content("flash:kept.cfg"), "hello");
+    EXPECT_FALSE(fileExists("flash:sent.ins"));
 }
 
 TEST_F(zmReceiveTest, TenCansMidFileFailAndRemoveThePartialFile)
