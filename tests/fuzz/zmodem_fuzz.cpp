@@ -149,6 +149,11 @@ void receiver_f(const uint8_t *data, size_t size)
         ticks_f(10);
     check(zmSessionFindByTty(tty_f) == nullptr);
     check(ttyStateGet(tty_f) == TTY_STATE_COMMAND && loader_g.current.asynPort == LOADER_ASYN_NONE);
+    // Lines a release-type file queued are the installer's: the loader's
+    // service runs it to its end first.
+    for (int pass = 0; pass < 100000 && loaderWork_g != 0; ++pass)
+        loaderService();
+    serve_f();
     check(loader_g.file == nullptr && loader_g.queueCount == 0);
     loader_g.status = LOADER_STATUS_IDLE;
 }
