@@ -4,8 +4,8 @@
 // (the defaults' delay first, the action reading Waiting), the action then
 // reads Complete once and Idle after, and row 2's values were for that load
 // only; a delay above 120 and the destination 1 are wrongValue; the action
-// 7 aborts a waiting load (Aborted once, then Idle, no file) and is
-// wrongValue while Idle; row 3 is no such instance. One unit for the file
+// 7 aborts a waiting load and a running one (Aborted once, then Idle, no
+// file) and is wrongValue while Idle; row 3 is no such instance. One unit for the file
 // (loader_peers.h), as root with tftpd-hpa and net-snmp; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -97,7 +97,8 @@ protected:
     }
 
     // Reads the action until it leaves Waiting (2) and Loading (3); the
-    // first value after them, and every value read in *seen.
+    // first value after them, and every value read in *seen. A read that
+    // gave no value (-1, a time-out under load) is read again.
     static int ActionAfterTransfer(std::string *seen)
     {
         int value = -1;
@@ -105,7 +106,7 @@ protected:
             [&] {
                 value = Action();
                 *seen += std::to_string(value) + " ";
-                return value != 2 && value != 3;
+                return value != 2 && value != 3 && value != -1;
             },
             60s, 300ms);
         return value;
@@ -181,6 +182,34 @@ TEST_F(LoaderSnmpPeersTest, ActionSevenAbortsAWaitingLoadAndIsRefusedWhileIdle)
     // Nothing is loaded once the delay has passed (an absence: waited out).
     std::this_thread::sleep_for(std::chrono::seconds(DEFAULT_DELAY + 1));
     EXPECT_FALSE(LoaderFileListed(*unit_f, "snmp3.cfg"));
+}
+
+TEST_F(LoaderSnmpPeersTest, ActionSevenAbortsARunningLoadAndLeavesNoFile)
+{
+    std::string bytes(1000000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(LoaderFilePut(unit_f->served + "/snmp4.zip", bytes));
+    // The server is held while the load is looked at, so that it is caught
+    // with some of the file received; it goes on again whatever is seen.
+    tftpd_f->Signal(SIGSTOP);
+    const std::string start =
+        Snmp("snmpset", {Column(4, 2), "s", "snmp4.zip", Column(5, 2), "i", "0", ACTION, "i", "6"});
+    if (!LoaderHas(start, ACTION + " = INTEGER: 6"))
+        tftpd_f->Signal(SIGCONT);
+    ASSERT_TRUE(LoaderHas(start, ACTION + " = INTEGER: 6")) << start;
+    uint64_t shown = 0;
+    ASSERT_TRUE(LoaderShownWhileLoading(*unit_f, *tftpd_f, bytes.size(), &shown));
+    const int during = Action();
+    const std::string abort = Snmp("snmpset", {ACTION, "i", "7"});
+    const int aborted = Action();
+    const int after = Action();
+    tftpd_f->Signal(SIGCONT);
+    EXPECT_EQ(during, 3) << "Loading, " << shown << " bytes shown";
+    EXPECT_TRUE(LoaderHas(abort, ACTION + " = INTEGER: 7")) << abort;
+    EXPECT_EQ(aborted, 5);
+    EXPECT_EQ(after, 1) << "Aborted is read once";
+    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "snmp4.zip"));
 }
 
 }  // namespace
