@@ -47,15 +47,23 @@ protected:
 TEST_F(LoaderSlowPeersTest, NoServerAnsweringEndsAfterTheTimeOut)
 {
     // Nothing listens on the host's port 69.
+    auto capture = LoaderCapture(*unit_f, "udp and dst port 69");
     const auto start = std::chrono::steady_clock::now();
     const size_t mark = LoaderMark(*unit_f);
     const std::string said = Command("load method=tftp server=198.18.255.2 file=nobody.pkg");
     ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
     const std::string end = LoaderTransferEnd(*unit_f, mark, 60s);
     const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string wire = LoaderCaptureEnd(capture);
     EXPECT_TRUE(LoaderHas(end, "No response was received from the TFTP server")) << end;
-    // The client's time-out is ten seconds (at least nine of them pass).
+    // The client's time-out is ten seconds (at least nine of them pass),
+    // and an unanswered request is not repeated: one time-out ends it.
     EXPECT_GE(waited, 8s);
+    size_t requests = 0;
+    for (size_t at = wire.find("> 198.18.255.2.69:"); at != std::string::npos;
+         at = wire.find("> 198.18.255.2.69:", at + 1))
+        ++requests;
+    EXPECT_EQ(requests, 1u) << wire;
     EXPECT_TRUE(LoaderIdleWithout(*unit_f, "nobody.pkg"));
 }
 
