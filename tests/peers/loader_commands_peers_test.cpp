@@ -107,6 +107,10 @@ TEST_F(LoaderCommandsPeersTest, EveryDefaultIsShownWrittenRestoredAndTakenBack)
     size_t from = 0;
     ASSERT_TRUE(LoaderUnitReboot(*unit_f, &from));
     defaultsShown(Command("show loader"));
+    // What SHOW LOADER does not show (port, user, password, key, attribute,
+    // base object) came back too: the configuration made again is the same.
+    ASSERT_TRUE(LoaderHas(Command("create config=again.cfg"), "Operation successful"));
+    EXPECT_EQ(LoaderLines("again.cfg"), lines);
 
     // DEFAULT takes each setting back; FILE has no DEFAULT form, so only
     // the line of the file is left.
