@@ -140,11 +140,13 @@ int main(int argc, char **argv)
                                     out, &why);
         const bool hostSame = ht > 0 && LoaderFileBytes(out) == LoaderFileBytes(served);
         const double uh = unitLoad(u, "http", name, &why);
+        const bool httpSame = uh > 0 && (r > 1 || LoaderFlashEquals(u, name, served));
         LoaderCommand(u, "delete file=flash:" + name);
         const double hh = hostFetch(u, {"/usr/bin/curl", "-sS", "-f", "--max-time", "300", "-o", out,
                                         std::string("http://") + LOADER_SERVER_ADDRESS + "/" + SERVED_NAME},
                                     out, &why);
-        if (!same || !hostSame || uh <= 0 || hh <= 0) {
+        const bool curlSame = hh > 0 && LoaderFileBytes(out) == LoaderFileBytes(served);
+        if (!same || !hostSame || !httpSame || !curlSame) {
             std::fprintf(stderr, "load_bench: run %d failed: %s\n", r,
                          why.empty() ? "a copy differs from the served file" : why.c_str());
             status = 1;

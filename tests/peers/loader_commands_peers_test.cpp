@@ -14,35 +14,16 @@
 
 namespace {
 
-loaderUnitT *unit_f = nullptr;
-
 constexpr char PASSWORD[] = "Pw4loader";
 
-class LoaderCommandsPeersTest : public ::testing::Test {
+class LoaderCommandsPeersTest : public LoaderSuiteT {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "lc");
-    }
-    static void TearDownTestSuite()
-    {
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_EQ(unit_f->why, "");
-    }
-    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+    static void SetUpTestSuite() { UnitStart("lc"); }
     // The "set loader" lines of a configuration file of the flash.
     static std::vector<std::string> LoaderLines(const std::string &file)
     {
         std::string bytes;
-        EXPECT_TRUE(LoaderVolumeFile(*unit_f, "flash", file, &bytes));
+        EXPECT_TRUE(LoaderVolumeFile(*unit_, "flash", file, &bytes));
         std::vector<std::string> lines;
         std::istringstream text(bytes);
         for (std::string line; std::getline(text, line);) {
@@ -105,8 +86,12 @@ TEST_F(LoaderCommandsPeersTest, EveryDefaultIsShownWrittenRestoredAndTakenBack)
     // The configuration restores every default at the next boot.
     ASSERT_TRUE(LoaderHas(Command("set config=loader.cfg"), "Operation successful"));
     size_t from = 0;
-    ASSERT_TRUE(LoaderUnitReboot(*unit_f, &from));
+    ASSERT_TRUE(LoaderUnitReboot(*unit_, &from));
     defaultsShown(Command("show loader"));
+    // What SHOW LOADER does not show (port, user, password, key, attribute,
+    // base object) came back too: the configuration made again is the same.
+    ASSERT_TRUE(LoaderHas(Command("create config=again.cfg"), "Operation successful"));
+    EXPECT_EQ(LoaderLines("again.cfg"), lines);
 
     // DEFAULT takes each setting back; FILE has no DEFAULT form, so only
     // the line of the file is left.

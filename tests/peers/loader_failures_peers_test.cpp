@@ -17,35 +17,16 @@
 
 namespace {
 
-loaderUnitT *unit_f = nullptr;
-
-class LoaderFailuresPeersTest : public ::testing::Test {
+class LoaderFailuresPeersTest : public LoaderSuiteT {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "lf");
-    }
-    static void TearDownTestSuite()
-    {
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_EQ(unit_f->why, "");
-    }
-    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+    static void SetUpTestSuite() { UnitStart("lf"); }
 };
 
 TEST_F(LoaderFailuresPeersTest, RefusedLoadsStartNothing)
 {
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
-    LoaderFilePut(unit_f->served + "/boot.cfg", "set system name=other\r\n");
-    LoaderFilePut(unit_f->served + "/evil.ins", "x");
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served);
+    LoaderFilePut(unit_->served + "/boot.cfg", "set system name=other\r\n");
+    LoaderFilePut(unit_->served + "/evil.ins", "x");
     struct {
         const char *line;
         const char *said;
@@ -60,29 +41,29 @@ TEST_F(LoaderFailuresPeersTest, RefusedLoadsStartNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
-        const size_t mark = LoaderMark(*unit_f);
+        const size_t mark = LoaderMark(*unit_);
         const std::string said = Command(c.line);
         EXPECT_FALSE(LoaderHas(said, "Load initiated")) << said;
         EXPECT_TRUE(LoaderHas(said, c.said)) << said;
-        EXPECT_TRUE(LoaderIdleWithout(*unit_f, c.left));
-        EXPECT_FALSE(LoaderHas(LoaderSince(*unit_f, mark), "File transfer successfully completed"));
+        EXPECT_TRUE(LoaderIdleWithout(*unit_, c.left));
+        EXPECT_FALSE(LoaderHas(LoaderSince(*unit_, mark), "File transfer successfully completed"));
     }
     // The installation file's name is shown in the refusal.
     EXPECT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=evil.ins"), "evil.ins"));
     // The flash's boot configuration was not touched.
     std::string bytes;
-    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "boot.cfg", &bytes));
+    ASSERT_TRUE(LoaderVolumeFile(*unit_, "flash", "boot.cfg", &bytes));
     EXPECT_EQ(bytes, LOADER_BOOT_CONFIG);
 }
 
 TEST_F(LoaderFailuresPeersTest, TransfersTheServerEndsLeaveNothing)
 {
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
-    auto http = LoaderPythonHttpStart(*unit_f->host, unit_f->served);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served);
+    auto http = LoaderPythonHttpStart(*unit_->host, unit_->served);
     std::string binary = "set system name=unit\r\n";
     binary += '\x01';
     binary += "\r\n";
-    LoaderFilePut(unit_f->served + "/binary.cfg", binary);
+    LoaderFilePut(unit_->served + "/binary.cfg", binary);
     struct {
         const char *line;
         const char *said;
@@ -95,23 +76,23 @@ TEST_F(LoaderFailuresPeersTest, TransfersTheServerEndsLeaveNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
-        const size_t mark = LoaderMark(*unit_f);
+        const size_t mark = LoaderMark(*unit_);
         const std::string said = Command(c.line);
         ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
-        const std::string end = LoaderTransferEnd(*unit_f, mark);
+        const std::string end = LoaderTransferEnd(*unit_, mark);
         EXPECT_TRUE(LoaderHas(end, c.said)) << end;
         EXPECT_FALSE(LoaderHas(end, "File transfer successfully completed")) << end;
-        EXPECT_TRUE(LoaderIdleWithout(*unit_f, c.name));
+        EXPECT_TRUE(LoaderIdleWithout(*unit_, c.name));
     }
     // The same server then loads a file it has.
     const std::string good = "set system name=loaded\r\n";
-    LoaderFilePut(unit_f->served + "/good.cfg", good);
-    const size_t mark = LoaderMark(*unit_f);
+    LoaderFilePut(unit_->served + "/good.cfg", good);
+    const size_t mark = LoaderMark(*unit_);
     ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=good.cfg"), "Load initiated"));
-    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    const std::string end = LoaderTransferEnd(*unit_, mark);
     ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
     std::string bytes;
-    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "good.cfg", &bytes));
+    ASSERT_TRUE(LoaderVolumeFile(*unit_, "flash", "good.cfg", &bytes));
     EXPECT_EQ(bytes, good);
 }
 
@@ -120,41 +101,41 @@ TEST_F(LoaderFailuresPeersTest, ASecondLoadAndResetWhileALoadRuns)
     std::string big(1 << 20, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>((i * 2654435761u) >> 13);
-    LoaderFilePut(unit_f->served + "/big.pkg", big);
+    LoaderFilePut(unit_->served + "/big.pkg", big);
     // The server, stopped before the request reaches it, is let go until
     // data flow and then held: the load stays Loading (the client repeats
     // its acknowledgement for some 40 seconds) whatever the machine's speed.
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served);
     tftpd->Signal(SIGSTOP);
-    const size_t mark = LoaderMark(*unit_f);
+    const size_t mark = LoaderMark(*unit_);
     ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=big.pkg"), "Load initiated"));
     uint64_t shown = 0;
-    ASSERT_TRUE(LoaderShownWhileLoading(*unit_f, *tftpd, big.size(), &shown));
+    ASSERT_TRUE(LoaderShownWhileLoading(*unit_, *tftpd, big.size(), &shown));
     const std::string second = Command("load method=tftp server=198.18.255.2 file=other.pkg");
     EXPECT_TRUE(LoaderHas(second, "Load already in progress")) << second;
     const std::string running = Command("show loader");
     EXPECT_EQ(LoaderShown(running, "Current Load:", "Status"), "Loading") << running;
     Command("reset loader");
-    EXPECT_TRUE(LoaderHas(LoaderSince(*unit_f, mark), "Loader module reset, active transfers aborted"))
-        << LoaderSince(*unit_f, mark);
+    EXPECT_TRUE(LoaderHas(LoaderSince(*unit_, mark), "Loader module reset, active transfers aborted"))
+        << LoaderSince(*unit_, mark);
     const std::string again = Command("reset loader");
     EXPECT_TRUE(LoaderHas(again, "No load in progress, nothing to reset")) << again;
     tftpd->Signal(SIGCONT);
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "big.pkg"));
-    EXPECT_FALSE(LoaderHas(LoaderSince(*unit_f, mark), "File transfer successfully completed"));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_, "big.pkg"));
+    EXPECT_FALSE(LoaderHas(LoaderSince(*unit_, mark), "File transfer successfully completed"));
 }
 
 TEST_F(LoaderFailuresPeersTest, AServerByNameNeedsANameServerThatKnowsIt)
 {
     const std::string text = "set system name=byname\r\n";
-    LoaderFilePut(unit_f->served + "/byname.cfg", text);
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
-    auto http = LoaderPythonHttpStart(*unit_f->host, unit_f->served);
+    LoaderFilePut(unit_->served + "/byname.cfg", text);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served);
+    auto http = LoaderPythonHttpStart(*unit_->host, unit_->served);
     const std::string none = Command("load method=tftp server=tftphost.test file=byname.cfg");
     EXPECT_TRUE(LoaderHas(none, "IP name server not set")) << none;
     EXPECT_FALSE(LoaderHas(none, "Load initiated")) << none;
 
-    auto dns = LoaderDnsmasqStart(*unit_f->host, "tftphost.test");
+    auto dns = LoaderDnsmasqStart(*unit_->host, "tftphost.test");
     ASSERT_TRUE(LoaderHas(Command("add ip dns primary=198.18.255.2"), "Operation successful"));
     struct {
         const char *line;
@@ -170,9 +151,9 @@ TEST_F(LoaderFailuresPeersTest, AServerByNameNeedsANameServerThatKnowsIt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
-        const size_t mark = LoaderMark(*unit_f);
+        const size_t mark = LoaderMark(*unit_);
         ASSERT_TRUE(LoaderHas(Command(c.line), "Load initiated"));
-        const std::string end = LoaderTransferEnd(*unit_f, mark);
+        const std::string end = LoaderTransferEnd(*unit_, mark);
         EXPECT_TRUE(LoaderHas(end, c.said)) << end;
         const std::string show = Command("show loader");
         EXPECT_TRUE(LoaderHas(LoaderShown(show, "Current Load:", "Server"),
@@ -180,11 +161,11 @@ TEST_F(LoaderFailuresPeersTest, AServerByNameNeedsANameServerThatKnowsIt)
             << show;
         if (*c.name != '\0') {
             std::string bytes;
-            ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", c.name, &bytes));
+            ASSERT_TRUE(LoaderVolumeFile(*unit_, "flash", c.name, &bytes));
             EXPECT_EQ(bytes, text);
         }
     }
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "other"));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_, "other"));
 }
 
 }  // namespace

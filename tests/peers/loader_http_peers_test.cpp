@@ -27,28 +27,9 @@ constexpr uint32_t RECORDING_PORT = 8081;
 constexpr char USER[] = "alice";
 constexpr char PASSWORD[] = "Load4me";
 
-loaderUnitT *unit_f = nullptr;
-
-class LoaderHttpPeersTest : public ::testing::Test {
+class LoaderHttpPeersTest : public LoaderSuiteT {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "lh");
-    }
-    static void TearDownTestSuite()
-    {
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_EQ(unit_f->why, "");
-    }
-    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+    static void SetUpTestSuite() { UnitStart("lh"); }
     // A file of binary bytes in the servers' directory; its path.
     static std::string Served(const std::string &name, size_t size, uint32_t seed)
     {
@@ -56,33 +37,33 @@ protected:
         std::mt19937 random(seed);
         for (char &byte : bytes)
             byte = static_cast<char>(random());
-        const std::string path = unit_f->served + "/" + name;
+        const std::string path = unit_->served + "/" + name;
         LoaderFilePut(path, bytes);
         return path;
     }
     // Starts the load and waits for its end; what the console showed.
     static std::string Load(const std::string &line)
     {
-        const size_t mark = LoaderMark(*unit_f);
+        const size_t mark = LoaderMark(*unit_);
         const std::string said = Command(line);
         if (!LoaderHas(said, "Load initiated"))
             return said;
-        return LoaderTransferEnd(*unit_f, mark);
+        return LoaderTransferEnd(*unit_, mark);
     }
 };
 
 TEST_F(LoaderHttpPeersTest, BasicAuthorisationFromBusyboxHttpd)
 {
     const std::string served = Served("auth.zip", 150000, 1);
-    auto httpd = LoaderBusyboxHttpdStart(*unit_f->host, unit_f->served, BUSYBOX_PORT, USER, PASSWORD);
+    auto httpd = LoaderBusyboxHttpdStart(*unit_->host, unit_->served, BUSYBOX_PORT, USER, PASSWORD);
     const std::string base = "load method=http server=198.18.255.2 servport=" + std::to_string(BUSYBOX_PORT) +
                              " file=auth.zip username=" + USER + " password=";
     const std::string refused = Load(base + "Wrong1");
     EXPECT_TRUE(LoaderHas(refused, "Load aborted : Unauthorised")) << refused;
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "auth.zip"));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_, "auth.zip"));
     const std::string loaded = Load(base + PASSWORD);
     ASSERT_TRUE(LoaderHas(loaded, "File transfer successfully completed")) << loaded;
-    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "auth.zip", served));
+    EXPECT_TRUE(LoaderFlashEquals(*unit_, "auth.zip", served));
     // The password is in no display of the load.
     const std::string show = Command("show loader");
     EXPECT_FALSE(LoaderHas(show, PASSWORD)) << show;
@@ -92,8 +73,8 @@ TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesCredentialsOnlyWhenBothAreG
 {
     Served("asked.zip", 2000, 2);
     Served("asked2.zip", 2000, 3);
-    const std::string record = unit_f->served + "/requests.txt";
-    auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "plain", record);
+    const std::string record = unit_->served + "/requests.txt";
+    auto server = LoaderRecordingHttpStart(*unit_->host, unit_->served, RECORDING_PORT, "plain", record);
     const std::string port = " servport=" + std::to_string(RECORDING_PORT);
     // The request's dump shows the Authorization line with its value masked.
     ASSERT_TRUE(LoaderHas(Command("enable http debug=msg"), "Operation successful"));
@@ -136,7 +117,7 @@ TEST_F(LoaderHttpPeersTest, TheRequestCarriesItsLinesCredentialsOnlyWhenBothAreG
 
 TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
 {
-    const std::string record = unit_f->served + "/framed.txt";
+    const std::string record = unit_->served + "/framed.txt";
     struct {
         const char *mode;
         bool whole;  // the load completes with the served bytes
@@ -146,15 +127,15 @@ TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
         SCOPED_TRACE(c.mode);
         const std::string name = std::string(c.mode) + ".zip";
         const std::string served = Served(name, 100000, seed++);
-        auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, c.mode, record);
+        auto server = LoaderRecordingHttpStart(*unit_->host, unit_->served, RECORDING_PORT, c.mode, record);
         const std::string end =
             Load("load method=http server=198.18.255.2 servport=" + std::to_string(RECORDING_PORT) + " file=" + name);
         if (c.whole) {
             EXPECT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
-            EXPECT_TRUE(LoaderFlashEquals(*unit_f, name, served));
+            EXPECT_TRUE(LoaderFlashEquals(*unit_, name, served));
         } else {
             EXPECT_TRUE(LoaderHas(end, "Load aborted : Connection with HTTP server lost")) << end;
-            EXPECT_TRUE(LoaderIdleWithout(*unit_f, name));
+            EXPECT_TRUE(LoaderIdleWithout(*unit_, name));
         }
     }
 }
@@ -162,7 +143,7 @@ TEST_F(LoaderHttpPeersTest, BodiesAreTakenWholeHoweverTheyAreFramed)
 TEST_F(LoaderHttpPeersTest, AServerKilledOrAResetInTheMiddleEndsTheLoadWithNoFile)
 {
     Served("killed.zip", 400000, 20);
-    const std::string record = unit_f->served + "/killed.txt";
+    const std::string record = unit_->served + "/killed.txt";
     struct {
         bool reset;  // RESET LOADER, else the server killed
         const char *said;
@@ -170,8 +151,8 @@ TEST_F(LoaderHttpPeersTest, AServerKilledOrAResetInTheMiddleEndsTheLoadWithNoFil
                        {true, "Loader module reset, active transfers aborted"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.reset ? "reset" : "killed");
-        auto server = LoaderRecordingHttpStart(*unit_f->host, unit_f->served, RECORDING_PORT, "stall", record);
-        const size_t mark = LoaderMark(*unit_f);
+        auto server = LoaderRecordingHttpStart(*unit_->host, unit_->served, RECORDING_PORT, "stall", record);
+        const size_t mark = LoaderMark(*unit_);
         const std::string said = Command("load method=http server=198.18.255.2 servport=" +
                                          std::to_string(RECORDING_PORT) + " file=killed.zip");
         ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
@@ -189,9 +170,9 @@ TEST_F(LoaderHttpPeersTest, AServerKilledOrAResetInTheMiddleEndsTheLoadWithNoFil
             Command("reset loader");
         else
             server.reset();
-        const std::string end = LoaderTransferEnd(*unit_f, mark);
+        const std::string end = LoaderTransferEnd(*unit_, mark);
         EXPECT_TRUE(LoaderHas(end, c.said)) << end;
-        EXPECT_TRUE(LoaderIdleWithout(*unit_f, "killed.zip"));
+        EXPECT_TRUE(LoaderIdleWithout(*unit_, "killed.zip"));
     }
     // Every session the loads of this suite opened is closed again.
     const std::string counted = Command("show http client");

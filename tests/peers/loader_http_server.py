@@ -4,14 +4,16 @@ directory and writes each request it reads (request line and header lines,
 as received) to a record file, answering in the way its mode says:
 
   plain     200 with Content-Length
-  lower     200 with the header names in lower case ("content-length")
-  upper     200 with the header names in upper case ("CONTENT-LENGTH")
+  lower     200 with the header names in lower case ("content-length"),
+            then bytes past the body before closing, so only a client that
+            read the length stores the file's bytes
+  upper     the same with the header names in upper case ("CONTENT-LENGTH")
   nolength  200 without Content-Length, the body ended by closing
   chunked   200 with chunked transfer coding (chunks of several sizes, one
             with an extension)
   short     200 with Content-Length, half of the body, then closing
   stall     200 with Content-Length, 64 KB of the body, then nothing until
-            the test ends the server
+            the test ends the server or its lifetime ends
 
 A file the directory lacks is answered 404. It serves one connection at a
 time and runs until it is ended (at most --lifetime seconds).
@@ -23,6 +25,7 @@ import sys
 import time
 
 STALL_BYTES = 64 * 1024
+PAST_BODY = b"EXTRA"
 CHUNK_SIZES = [1, 1000, 4096, 3, 65536, 17]
 
 
@@ -44,7 +47,7 @@ def header(mode, name):
     return name
 
 
-def answer(conn, mode, directory, request):
+def answer(conn, mode, directory, request, end):
     line = request.split(b"\r\n", 1)[0].decode("latin-1")
     words = line.split(" ")
     path = words[1] if len(words) > 1 else "/"
@@ -81,7 +84,9 @@ def answer(conn, mode, directory, request):
         conn.sendall(body[:len(body) // 2])
     elif mode == "stall":
         conn.sendall(body[:STALL_BYTES])
-        time.sleep(3600)
+        time.sleep(max(0.0, end - time.monotonic()))
+    elif mode in ("lower", "upper"):
+        conn.sendall(body + PAST_BODY)
     else:
         conn.sendall(body)
 
@@ -114,7 +119,7 @@ def main():
             with open(options.record, "ab") as record:
                 record.write(request)
             print("request", flush=True)
-            answer(conn, options.mode, options.directory, request)
+            answer(conn, options.mode, options.directory, request, end)
         except OSError as error:
             print("connection: %s" % error, flush=True)
         finally:

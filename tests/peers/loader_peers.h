@@ -445,3 +445,68 @@ inline std::string LoaderCaptureEnd(std::unique_ptr<TestProcess> &capture)
     capture.reset();
     return output;
 }
+
+// SET INSTALL names the flash's package as the preferred base package and
+// the unit reboots: the boot banner and SHOW SYSTEM name the release, and
+// the running install's Preferred row names the package.
+inline void LoaderInstallAndBoot(loaderUnitT &u, const std::string &name, const std::string &release)
+{
+    const std::string set = LoaderCommand(u, "set install=preferred basepackage=flash:" + name);
+    ASSERT_TRUE(LoaderHas(set, "Operation successful")) << set;
+    size_t from = 0;
+    ASSERT_TRUE(LoaderUnitReboot(u, &from));
+    const std::string boot = LoaderSince(u, from);
+    EXPECT_TRUE(LoaderHas(boot, "v" + release)) << boot;
+    const std::string system = LoaderCommand(u, "show system");
+    EXPECT_TRUE(LoaderHas(system, release)) << system;
+    const std::string install = LoaderCommand(u, "show install");
+    const size_t current = install.find("Current install");
+    ASSERT_NE(current, std::string::npos) << install;
+    const size_t row = install.find("\r\nPreferred ", current);
+    ASSERT_NE(row, std::string::npos) << install;
+    EXPECT_TRUE(LoaderHas(LoaderLower(install.substr(row, install.find("\r\n", row + 2) - row)), "flash:" + name))
+        << install;
+}
+
+// The fixture of a suite of tests on one booted unit, unit_: the suite
+// boots it once with UnitStart and powers it off after. Each test is
+// skipped while the unit or the suite's peers cannot run here, and fails
+// when the suite's setting up went wrong (setUp_) or the unit did not come
+// up.
+class LoaderSuiteT : public ::testing::Test {
+protected:
+    static void UnitStart(const std::string &tag, bool packageMode = false,
+                          const std::string &bootConfig = LOADER_BOOT_CONFIG)
+    {
+        unit_ = new loaderUnitT;
+        LoaderUnitStart(*unit_, tag, packageMode, bootConfig);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (unit_ == nullptr)
+            return;
+        LoaderUnitEnd(*unit_);
+        delete unit_;
+        unit_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!unit_->missing.empty())
+            GTEST_SKIP() << unit_->missing;
+        const std::string peers = PeersMissing();
+        if (!peers.empty())
+            GTEST_SKIP() << peers;
+        ASSERT_EQ(setUp_, "");
+        ASSERT_TRUE(unit_->booted && unit_->why.empty()) << unit_->why;
+    }
+
+    // Why the host lacks a program the suite's peers need; "" when it has them.
+    virtual std::string PeersMissing() const { return ""; }
+
+    static std::string Command(const std::string &line) { return LoaderCommand(*unit_, line); }
+
+    static inline loaderUnitT *unit_ = nullptr;
+    static inline std::string setUp_;  // what went wrong setting the suite up
+};

@@ -22,73 +22,35 @@ using namespace std::chrono_literals;
 
 constexpr char NEW_RELEASE[] = "2.0.1-A7";
 
-loaderUnitT *unit_f = nullptr;
 std::string package_f;  // the second release package on the host
-std::string setUp_f;
 
-class LoaderReleasePeersTest : public ::testing::Test {
+class LoaderReleasePeersTest : public LoaderSuiteT {
 protected:
     static void SetUpTestSuite()
     {
-        unit_f = new loaderUnitT;
         const ::testing::AssertionResult made = LoaderSecondRelease(&package_f);
         if (!made) {
-            setUp_f = made.message();
+            unit_ = new loaderUnitT;
+            setUp_ = made.message();
             return;
         }
-        LoaderUnitStart(*unit_f, "lr", true);
-    }
-    static void TearDownTestSuite()
-    {
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_EQ(setUp_f, "");
-        ASSERT_EQ(unit_f->why, "");
-    }
-    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
-
-    // Installs the flash's package as the preferred base package, reboots
-    // and checks that the unit runs the new release.
-    static void InstallAndBoot(const std::string &name)
-    {
-        const std::string set = Command("set install=preferred basepackage=flash:" + name);
-        ASSERT_TRUE(LoaderHas(set, "Operation successful")) << set;
-        size_t from = 0;
-        ASSERT_TRUE(LoaderUnitReboot(*unit_f, &from));
-        const std::string boot = LoaderSince(*unit_f, from);
-        EXPECT_TRUE(LoaderHas(boot, std::string("v") + NEW_RELEASE)) << boot;
-        const std::string system = Command("show system");
-        EXPECT_TRUE(LoaderHas(system, NEW_RELEASE)) << system;
-        // The install the unit runs names the loaded package.
-        const std::string install = Command("show install");
-        const size_t current = install.find("Current install");
-        ASSERT_NE(current, std::string::npos) << install;
-        const size_t row = install.find("\r\nPreferred ", current);
-        ASSERT_NE(row, std::string::npos) << install;
-        EXPECT_TRUE(LoaderHas(LoaderLower(install.substr(row, install.find("\r\n", row + 2) - row)), name))
-            << install;
+        UnitStart("lr", true);
     }
 };
 
 TEST_F(LoaderReleasePeersTest, ATftpLoadedReleaseIsShownEqualsTheServedFileAndBoots)
 {
-    const std::string served = LoaderServe(*unit_f, package_f, "q201.pkg");
+    const std::string served = LoaderServe(*unit_, package_f, "q201.pkg");
     const uint64_t size = LoaderFileBytes(served).size();
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served);
     tftpd->Signal(SIGSTOP);
-    const size_t mark = LoaderMark(*unit_f);
+    const size_t mark = LoaderMark(*unit_);
     const std::string load = Command("load method=tftp server=198.18.255.2 file=q201.pkg destination=flash");
     ASSERT_TRUE(LoaderHas(load, "Load initiated")) << load;
     uint64_t shown = 0;
-    EXPECT_TRUE(LoaderShownWhileLoading(*unit_f, *tftpd, size, &shown));
+    EXPECT_TRUE(LoaderShownWhileLoading(*unit_, *tftpd, size, &shown));
     tftpd->Signal(SIGCONT);
-    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    const std::string end = LoaderTransferEnd(*unit_, mark);
     ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
     EXPECT_FALSE(LoaderHas(end, "has begun")) << end;
 
@@ -101,22 +63,22 @@ TEST_F(LoaderReleasePeersTest, ATftpLoadedReleaseIsShownEqualsTheServedFileAndBo
     EXPECT_EQ(LoaderShown(next, "Last Load:", "Status"), "Idle") << next;
     EXPECT_EQ(LoaderShown(next, "Last Load:", "Last Message"), "File transfer successfully completed") << next;
 
-    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "q201.pkg", served));
+    EXPECT_TRUE(LoaderFlashEquals(*unit_, "q201.pkg", served));
     tftpd.reset();
-    InstallAndBoot("q201.pkg");
+    LoaderInstallAndBoot(*unit_, "q201.pkg", NEW_RELEASE);
 }
 
 TEST_F(LoaderReleasePeersTest, AnHttpLoadedReleaseEqualsTheServedFileIsCountedAndBoots)
 {
-    const std::string served = LoaderServe(*unit_f, package_f, "q201h.pkg");
-    auto http = LoaderPythonHttpStart(*unit_f->host, unit_f->served);
+    const std::string served = LoaderServe(*unit_, package_f, "q201h.pkg");
+    auto http = LoaderPythonHttpStart(*unit_->host, unit_->served);
     const std::string before = Command("show http client");
-    const size_t mark = LoaderMark(*unit_f);
+    const size_t mark = LoaderMark(*unit_);
     const std::string load = Command("load method=http server=198.18.255.2 file=q201h.pkg destination=flash");
     ASSERT_TRUE(LoaderHas(load, "Load initiated")) << load;
-    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    const std::string end = LoaderTransferEnd(*unit_, mark);
     ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
-    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "q201h.pkg", served));
+    EXPECT_TRUE(LoaderFlashEquals(*unit_, "q201h.pkg", served));
 
     // The client's counters each grew by the one request.
     const std::string counted = Command("show http client");
@@ -128,7 +90,7 @@ TEST_F(LoaderReleasePeersTest, AnHttpLoadedReleaseEqualsTheServedFileIsCountedAn
         EXPECT_EQ(std::stoul(now), (was == "(none)" ? 0 : std::stoul(was)) + 1) << before << counted;
     }
     http.reset();
-    InstallAndBoot("q201h.pkg");
+    LoaderInstallAndBoot(*unit_, "q201h.pkg", NEW_RELEASE);
 }
 
 }  // namespace

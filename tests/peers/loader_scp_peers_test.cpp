@@ -26,31 +26,28 @@ constexpr char USER[] = "lduser";
 constexpr char PASSWORD[] = "ldpass1";
 constexpr char TRANSFER_OK[] = "File transfer successfully completed";
 
-loaderUnitT *unit_f = nullptr;
 std::unique_ptr<TestProcess> server_f;
 std::string dir_f;      // the server's directory
-std::string setUp_f;    // what went wrong setting the suite up
 std::string log_f;      // what the server said
 std::string first_f;    // the console at the first contact
 
-class LoaderScpPeersTest : public ::testing::Test {
+class LoaderScpPeersTest : public LoaderSuiteT {
 protected:
     static void SetUpTestSuite()
     {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "lsc");
-        if (!unit_f->booted || !unit_f->why.empty())
+        UnitStart("lsc");
+        if (!unit_->booted || !unit_->why.empty())
             return;
-        dir_f = unit_f->served + "/scp";
+        dir_f = unit_->served + "/scp";
         std::filesystem::create_directories(dir_f);
         // Its events go to a log as well, for the failures to show.
-        log_f = unit_f->served + "/server.log";
+        log_f = unit_->served + "/server.log";
         const std::string line = std::string("exec /usr/bin/python3 -u ") + SSH1_SERVER + " --address " +
                                  LOADER_SERVER_ADDRESS + " --port 22 --user " + USER + ":" + PASSWORD + " --dir " +
-                                 dir_f + " --host-key " + unit_f->served + "/host.key --seconds 400 | tee " + log_f;
-        server_f = std::make_unique<TestProcess>(std::vector<std::string>{"sh", "-c", line}, unit_f->host.get());
+                                 dir_f + " --host-key " + unit_->served + "/host.key --seconds 400 | tee " + log_f;
+        server_f = std::make_unique<TestProcess>(std::vector<std::string>{"sh", "-c", line}, unit_->host.get());
         if (!server_f->WaitForOutput("ready", 60s)) {
-            setUp_f = "ssh1_server.py did not start";
+            setUp_ = "ssh1_server.py did not start";
             return;
         }
         // The first contact saves the unknown host key to flash:ssh.key and
@@ -60,32 +57,25 @@ protected:
         first_f = Load("first.cfg", USER, PASSWORD);
         const std::string &first = first_f;
         if (!server_f->WaitForOutput("disconnect host key not recognised", 30s)) {
-            setUp_f = "the first contact was not refused for its host key:\n" + first;
+            setUp_ = "the first contact was not refused for its host key:\n" + first;
             return;
         }
         const std::string imported = LoaderCommand(
-            *unit_f, std::string("create enco key=5 type=rsa file=ssh.key format=ssh description=") +
+            *unit_, std::string("create enco key=5 type=rsa file=ssh.key format=ssh description=") +
                          LOADER_SERVER_ADDRESS);
         if (LoaderHas(imported, "Error"))
-            setUp_f = "the host key was not imported:\n" + imported;
+            setUp_ = "the host key was not imported:\n" + imported;
     }
 
     static void TearDownTestSuite()
     {
         server_f.reset();
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
+        LoaderSuiteT::TearDownTestSuite();
     }
 
-    void SetUp() override
+    std::string PeersMissing() const override
     {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        if (!std::filesystem::exists("/usr/bin/scp"))
-            GTEST_SKIP() << "scp is not installed";
-        ASSERT_TRUE(unit_f->booted && unit_f->why.empty()) << unit_f->why;
-        ASSERT_EQ(setUp_f, "");
+        return std::filesystem::exists("/usr/bin/scp") ? "" : "scp is not installed";
     }
 
     void TearDown() override
@@ -98,10 +88,10 @@ protected:
     // until the transfer ended.
     static std::string Load(const std::string &name, const std::string &user, const std::string &password)
     {
-        const size_t mark = LoaderMark(*unit_f);
-        LoaderCommand(*unit_f, "load method=scp server=" + std::string(LOADER_SERVER_ADDRESS) + " file=" + name +
+        const size_t mark = LoaderMark(*unit_);
+        LoaderCommand(*unit_, "load method=scp server=" + std::string(LOADER_SERVER_ADDRESS) + " file=" + name +
                                    " username=" + user + " password=" + password + " destination=flash");
-        return LoaderTransferEnd(*unit_f, mark);
+        return LoaderTransferEnd(*unit_, mark);
     }
 };
 
@@ -111,18 +101,18 @@ TEST_F(LoaderScpPeersTest, ALoadedFileEqualsTheServedOne)
     ASSERT_TRUE(LoaderFilePut(dir_f + "/scp1.zip", bytes));
     const std::string shown = Load("scp1.zip", USER, PASSWORD);
     ASSERT_TRUE(LoaderHas(shown, TRANSFER_OK)) << shown;
-    EXPECT_TRUE(LoaderFlashEquals(*unit_f, "scp1.zip", dir_f + "/scp1.zip"));
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, ""));
+    EXPECT_TRUE(LoaderFlashEquals(*unit_, "scp1.zip", dir_f + "/scp1.zip"));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_, ""));
 }
 
 TEST_F(LoaderScpPeersTest, AnUploadedFileEqualsTheUnitsOne)
 {
-    const size_t mark = LoaderMark(*unit_f);
+    const size_t mark = LoaderMark(*unit_);
     const std::string shown =
-        LoaderCommand(*unit_f, "upload method=scp server=" + std::string(LOADER_SERVER_ADDRESS) +
+        LoaderCommand(*unit_, "upload method=scp server=" + std::string(LOADER_SERVER_ADDRESS) +
                                    " file=flash:boot.cfg destfile=up.cfg username=" + USER + " password=" + PASSWORD);
     EXPECT_TRUE(LoaderHas(shown, "Upload initiated")) << shown;
-    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    const std::string end = LoaderTransferEnd(*unit_, mark);
     ASSERT_TRUE(LoaderHas(end, TRANSFER_OK)) << end;
     EXPECT_EQ(LoaderFileBytes(dir_f + "/up.cfg"), LOADER_BOOT_CONFIG);
 }
@@ -133,7 +123,7 @@ TEST_F(LoaderScpPeersTest, AWrongPasswordEndsTheLoadWithNoFile)
     const std::string shown = Load("refused.cfg", USER, "wrong1");
     EXPECT_FALSE(LoaderHas(shown, TRANSFER_OK)) << shown;
     EXPECT_TRUE(server_f->WaitForOutput(std::string("refused ") + USER, 10s));
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "refused.cfg"));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_, "refused.cfg"));
 }
 
 }  // namespace

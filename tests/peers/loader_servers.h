@@ -69,14 +69,16 @@ inline std::unique_ptr<TestProcess> LoaderTftpdStart(const TestNetns &host, cons
     }
     auto server = std::make_unique<TestProcess>(argv, &host);
     // It binds at once; a short look that the port is taken keeps a load
-    // from racing its start.
+    // from racing its start, and a server that never binds is said.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
+    bool bound = false;
+    while (!bound && std::chrono::steady_clock::now() < deadline) {
         std::string sockets;
-        if (host.Run({"ss", "-Hlnu", "sport", "=", ":69"}, &sockets) && !sockets.empty())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bound = host.Run({"ss", "-Hlnu", "sport", "=", ":69"}, &sockets) && !sockets.empty();
+        if (!bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    EXPECT_TRUE(bound) << "in.tftpd on port 69";
     return server;
 }
 

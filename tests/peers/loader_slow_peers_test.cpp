@@ -20,43 +20,32 @@ namespace {
 
 using namespace std::chrono_literals;
 
-loaderUnitT *unit_f = nullptr;
-
-class LoaderSlowPeersTest : public ::testing::Test {
+class LoaderSlowPeersTest : public LoaderSuiteT {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "ls");
-    }
-    static void TearDownTestSuite()
-    {
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_EQ(unit_f->why, "");
-    }
-    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+    static void SetUpTestSuite() { UnitStart("ls"); }
 };
 
 TEST_F(LoaderSlowPeersTest, NoServerAnsweringEndsAfterTheTimeOut)
 {
     // Nothing listens on the host's port 69.
+    auto capture = LoaderCapture(*unit_, "udp and dst port 69");
     const auto start = std::chrono::steady_clock::now();
-    const size_t mark = LoaderMark(*unit_f);
+    const size_t mark = LoaderMark(*unit_);
     const std::string said = Command("load method=tftp server=198.18.255.2 file=nobody.pkg");
     ASSERT_TRUE(LoaderHas(said, "Load initiated")) << said;
-    const std::string end = LoaderTransferEnd(*unit_f, mark, 60s);
+    const std::string end = LoaderTransferEnd(*unit_, mark, 60s);
     const auto waited = std::chrono::steady_clock::now() - start;
+    const std::string wire = LoaderCaptureEnd(capture);
     EXPECT_TRUE(LoaderHas(end, "No response was received from the TFTP server")) << end;
-    // The client's time-out is ten seconds (at least nine of them pass).
+    // The client's time-out is ten seconds (at least nine of them pass),
+    // and an unanswered request is not repeated: one time-out ends it.
     EXPECT_GE(waited, 8s);
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "nobody.pkg"));
+    size_t requests = 0;
+    for (size_t at = wire.find("> 198.18.255.2.69:"); at != std::string::npos;
+         at = wire.find("> 198.18.255.2.69:", at + 1))
+        ++requests;
+    EXPECT_EQ(requests, 1u) << wire;
+    EXPECT_TRUE(LoaderIdleWithout(*unit_, "nobody.pkg"));
 }
 
 TEST_F(LoaderSlowPeersTest, AServerSilentPastOneTimeOutIsWaitedForAndTheFileArrivesWhole)
@@ -64,13 +53,13 @@ TEST_F(LoaderSlowPeersTest, AServerSilentPastOneTimeOutIsWaitedForAndTheFileArri
     std::string bytes(600000, '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((i * 2654435761u) >> 11);
-    LoaderFilePut(unit_f->served + "/silent.zip", bytes);
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
+    LoaderFilePut(unit_->served + "/silent.zip", bytes);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served);
     tftpd->Signal(SIGSTOP);
-    const size_t mark = LoaderMark(*unit_f);
+    const size_t mark = LoaderMark(*unit_);
     ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=silent.zip"), "Load initiated"));
     uint64_t shown = 0;
-    ASSERT_TRUE(LoaderShownWhileLoading(*unit_f, *tftpd, bytes.size(), &shown));
+    ASSERT_TRUE(LoaderShownWhileLoading(*unit_, *tftpd, bytes.size(), &shown));
     // Held (stopped) past the client's ten-second time-out, so that it
     // repeats its last acknowledgement, but short of its fourth: on waking,
     // the server's own repeats and the client's meet, and each block is
@@ -78,20 +67,20 @@ TEST_F(LoaderSlowPeersTest, AServerSilentPastOneTimeOutIsWaitedForAndTheFileArri
     std::this_thread::sleep_for(13s);
     const std::string held = Command("show loader");
     tftpd->Signal(SIGCONT);
-    const std::string end = LoaderTransferEnd(*unit_f, mark, 60s);
+    const std::string end = LoaderTransferEnd(*unit_, mark, 60s);
     ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
     EXPECT_EQ(LoaderShown(held, "Current Load:", "Status"), "Loading") << held;
     std::string loaded;
-    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "silent.zip", &loaded));
+    ASSERT_TRUE(LoaderVolumeFile(*unit_, "flash", "silent.zip", &loaded));
     EXPECT_TRUE(loaded == bytes) << loaded.size() << " bytes against " << bytes.size();
 }
 
 TEST_F(LoaderSlowPeersTest, ALongDelayIsWarnedCountedDownAndThenLoads)
 {
     const std::string text = "set system name=delayed\r\n";
-    LoaderFilePut(unit_f->served + "/delayed.cfg", text);
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served);
-    const size_t mark = LoaderMark(*unit_f);
+    LoaderFilePut(unit_->served + "/delayed.cfg", text);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served);
+    const size_t mark = LoaderMark(*unit_);
     const std::string said = Command("load method=tftp server=198.18.255.2 file=delayed.cfg delay=121");
     const size_t warned = said.find("Delay until load start is longer than two minutes");
     const size_t initiated = said.find("Load initiated, with delay");
@@ -110,10 +99,10 @@ TEST_F(LoaderSlowPeersTest, ALongDelayIsWarnedCountedDownAndThenLoads)
     // Only a load that is Loading is reset.
     EXPECT_TRUE(LoaderHas(Command("reset loader"), "No load in progress, nothing to reset"));
 
-    const std::string end = LoaderTransferEnd(*unit_f, mark, 200s);
+    const std::string end = LoaderTransferEnd(*unit_, mark, 200s);
     ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
     std::string bytes;
-    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "delayed.cfg", &bytes));
+    ASSERT_TRUE(LoaderVolumeFile(*unit_, "flash", "delayed.cfg", &bytes));
     EXPECT_EQ(bytes, text);
 }
 

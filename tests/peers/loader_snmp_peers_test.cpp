@@ -4,8 +4,8 @@
 // (the defaults' delay first, the action reading Waiting), the action then
 // reads Complete once and Idle after, and row 2's values were for that load
 // only; a delay above 120 and the destination 1 are wrongValue; the action
-// 7 aborts a waiting load (Aborted once, then Idle, no file) and is
-// wrongValue while Idle; row 3 is no such instance. One unit for the file
+// 7 aborts a waiting load and a running one (Aborted once, then Idle, no
+// file) and is wrongValue while Idle; row 3 is no such instance. One unit for the file
 // (loader_peers.h), as root with tftpd-hpa and net-snmp; skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,6 @@ const std::vector<std::string> SETUP = {
     "set loader server=198.18.255.2 destination=flash file=snmp1.cfg delay=6",
 };
 
-loaderUnitT *unit_f = nullptr;
 std::unique_ptr<TestProcess> tftpd_f;
 
 std::string Column(uint32_t column, uint32_t row)
@@ -42,37 +41,37 @@ std::string Column(uint32_t column, uint32_t row)
     return LOADER + ".1.1." + std::to_string(column) + "." + std::to_string(row);
 }
 
-class LoaderSnmpPeersTest : public ::testing::Test {
+class LoaderSnmpPeersTest : public LoaderSuiteT {
 protected:
     // Declared first, so that it goes after the processes the fixture holds.
     TestNetSnmpState netSnmp_;
 
     static void SetUpTestSuite()
     {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "lsn");
-        if (!unit_f->booted || !unit_f->why.empty())
+        UnitStart("lsn");
+        if (!unit_->booted || !unit_->why.empty())
             return;
         for (const std::string &line : SETUP)
-            setupShown_ += line + "\n" + LoaderCommand(*unit_f, line);
-        tftpd_f = LoaderTftpdStart(*unit_f->host, unit_f->served);
+            setupShown_ += line + "\n" + LoaderCommand(*unit_, line);
+        tftpd_f = LoaderTftpdStart(*unit_->host, unit_->served);
     }
 
     static void TearDownTestSuite()
     {
         tftpd_f.reset();
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
+        LoaderSuiteT::TearDownTestSuite();
+    }
+
+    std::string PeersMissing() const override
+    {
+        return std::filesystem::exists("/usr/bin/snmpget") ? "" : "net-snmp's tools are not installed";
     }
 
     void SetUp() override
     {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        if (!std::filesystem::exists("/usr/bin/snmpget"))
-            GTEST_SKIP() << "net-snmp's tools are not installed";
-        ASSERT_TRUE(unit_f->booted && unit_f->why.empty()) << unit_f->why;
+        LoaderSuiteT::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(tftpd_f != nullptr);
     }
 
@@ -83,7 +82,7 @@ protected:
         std::vector<std::string> argv = {tool, "-On", "-v2c", "-c", "w", "-t", "3", "-r", "1", LOADER_UNIT_ADDRESS};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::string output;
-        unit_f->host->Run(argv, &output, 30s);
+        unit_->host->Run(argv, &output, 30s);
         return output;
     }
 
@@ -97,7 +96,8 @@ protected:
     }
 
     // Reads the action until it leaves Waiting (2) and Loading (3); the
-    // first value after them, and every value read in *seen.
+    // first value after them, and every value read in *seen. A read that
+    // gave no value (-1, a time-out under load) is read again.
     static int ActionAfterTransfer(std::string *seen)
     {
         int value = -1;
@@ -105,7 +105,7 @@ protected:
             [&] {
                 value = Action();
                 *seen += std::to_string(value) + " ";
-                return value != 2 && value != 3;
+                return value != 2 && value != 3 && value != -1;
             },
             60s, 300ms);
         return value;
@@ -130,7 +130,7 @@ TEST_F(LoaderSnmpPeersTest, RowOneShowsTheDefaultsAndRowThreeIsNoInstance)
 TEST_F(LoaderSnmpPeersTest, RowTwoAndActionSixLoadAFileThatCompletesOnce)
 {
     const std::string text = "# loaded as SNMP asked\r\nset system name=bysnmp\r\n";
-    ASSERT_TRUE(LoaderFilePut(unit_f->served + "/snmp2.cfg", text));
+    ASSERT_TRUE(LoaderFilePut(unit_->served + "/snmp2.cfg", text));
     const std::string set = Snmp("snmpset", {Column(2, 2), "a", LOADER_SERVER_ADDRESS, Column(4, 2), "s",
                                              "snmp2.cfg", ACTION, "i", "6"});
     ASSERT_TRUE(LoaderHas(set, ACTION + " = INTEGER: 6")) << set;
@@ -140,9 +140,9 @@ TEST_F(LoaderSnmpPeersTest, RowTwoAndActionSixLoadAFileThatCompletesOnce)
     EXPECT_EQ(ActionAfterTransfer(&seen), 4) << seen;
     EXPECT_EQ(Action(), 1) << "Complete is read once";
     std::string stored;
-    EXPECT_TRUE(LoaderVolumeFile(*unit_f, "flash", "snmp2.cfg", &stored));
+    EXPECT_TRUE(LoaderVolumeFile(*unit_, "flash", "snmp2.cfg", &stored));
     EXPECT_EQ(stored, text);
-    const std::string show = LoaderCommand(*unit_f, "show loader");
+    const std::string show = LoaderCommand(*unit_, "show loader");
     EXPECT_EQ(LoaderShown(show, "Last Load:", "Last Message"), "File transfer successfully completed") << show;
     // Row 2's values were for that load; the defaults are as they were.
     const std::string row1 = Snmp("snmpget", {Column(4, 1)});
@@ -167,7 +167,7 @@ TEST_F(LoaderSnmpPeersTest, ActionSevenAbortsAWaitingLoadAndIsRefusedWhileIdle)
 {
     const std::string idle = Snmp("snmpset", {ACTION, "i", "7"});
     EXPECT_TRUE(LoaderHas(idle, "wrongValue")) << idle;
-    ASSERT_TRUE(LoaderFilePut(unit_f->served + "/snmp3.cfg", "set system name=never\r\n"));
+    ASSERT_TRUE(LoaderFilePut(unit_->served + "/snmp3.cfg", "set system name=never\r\n"));
     const std::string start = Snmp("snmpset", {Column(4, 2), "s", "snmp3.cfg", ACTION, "i", "6"});
     ASSERT_TRUE(LoaderHas(start, ACTION + " = INTEGER: 6")) << start;
     EXPECT_EQ(Action(), 2);
@@ -175,12 +175,40 @@ TEST_F(LoaderSnmpPeersTest, ActionSevenAbortsAWaitingLoadAndIsRefusedWhileIdle)
     EXPECT_TRUE(LoaderHas(abort, ACTION + " = INTEGER: 7")) << abort;
     EXPECT_EQ(Action(), 5);
     EXPECT_EQ(Action(), 1) << "Aborted is read once";
-    const std::string show = LoaderCommand(*unit_f, "show loader");
+    const std::string show = LoaderCommand(*unit_, "show loader");
     EXPECT_EQ(LoaderShown(show, "Last Load:", "Last Message"), "Loader module reset, active transfers aborted")
         << show;
     // Nothing is loaded once the delay has passed (an absence: waited out).
     std::this_thread::sleep_for(std::chrono::seconds(DEFAULT_DELAY + 1));
-    EXPECT_FALSE(LoaderFileListed(*unit_f, "snmp3.cfg"));
+    EXPECT_FALSE(LoaderFileListed(*unit_, "snmp3.cfg"));
+}
+
+TEST_F(LoaderSnmpPeersTest, ActionSevenAbortsARunningLoadAndLeavesNoFile)
+{
+    std::string bytes(1000000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(LoaderFilePut(unit_->served + "/snmp4.zip", bytes));
+    // The server is held while the load is looked at, so that it is caught
+    // with some of the file received; it goes on again whatever is seen.
+    tftpd_f->Signal(SIGSTOP);
+    const std::string start =
+        Snmp("snmpset", {Column(4, 2), "s", "snmp4.zip", Column(5, 2), "i", "0", ACTION, "i", "6"});
+    if (!LoaderHas(start, ACTION + " = INTEGER: 6"))
+        tftpd_f->Signal(SIGCONT);
+    ASSERT_TRUE(LoaderHas(start, ACTION + " = INTEGER: 6")) << start;
+    uint64_t shown = 0;
+    ASSERT_TRUE(LoaderShownWhileLoading(*unit_, *tftpd_f, bytes.size(), &shown));
+    const int during = Action();
+    const std::string abort = Snmp("snmpset", {ACTION, "i", "7"});
+    const int aborted = Action();
+    const int after = Action();
+    tftpd_f->Signal(SIGCONT);
+    EXPECT_EQ(during, 3) << "Loading, " << shown << " bytes shown";
+    EXPECT_TRUE(LoaderHas(abort, ACTION + " = INTEGER: 7")) << abort;
+    EXPECT_EQ(aborted, 5);
+    EXPECT_EQ(after, 1) << "Aborted is read once";
+    EXPECT_TRUE(LoaderIdleWithout(*unit_, "snmp4.zip"));
 }
 
 }  // namespace

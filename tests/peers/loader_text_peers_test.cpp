@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 
 constexpr char TRANSFER_OK[] = "File transfer successfully completed";
 
-loaderUnitT *unit_f = nullptr;
 std::unique_ptr<TestProcess> tftpd_f;
 std::string scratch_f;
 
@@ -37,15 +36,14 @@ loaderTextFileT Patch()
     return file;
 }
 
-class LoaderTextPeersTest : public ::testing::Test {
+class LoaderTextPeersTest : public LoaderSuiteT {
 protected:
     static void SetUpTestSuite()
     {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "ltx");
-        if (unit_f->booted && unit_f->why.empty()) {
-            tftpd_f = LoaderTftpdStart(*unit_f->host, unit_f->served);
-            scratch_f = unit_f->board + "/scratch";
+        UnitStart("ltx");
+        if (unit_->booted && unit_->why.empty()) {
+            tftpd_f = LoaderTftpdStart(*unit_->host, unit_->served);
+            scratch_f = unit_->board + "/scratch";
             std::filesystem::create_directories(scratch_f);
         }
     }
@@ -53,18 +51,19 @@ protected:
     static void TearDownTestSuite()
     {
         tftpd_f.reset();
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
+        LoaderSuiteT::TearDownTestSuite();
+    }
+
+    std::string PeersMissing() const override
+    {
+        return std::filesystem::exists("/usr/bin/objcopy") ? "" : "binutils (objcopy) is not installed";
     }
 
     void SetUp() override
     {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        if (!std::filesystem::exists("/usr/bin/objcopy"))
-            GTEST_SKIP() << "binutils (objcopy) is not installed";
-        ASSERT_TRUE(unit_f->booted && unit_f->why.empty()) << unit_f->why;
+        LoaderSuiteT::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_TRUE(tftpd_f != nullptr);
     }
 
@@ -72,18 +71,18 @@ protected:
     // destination; what the console showed until the transfer ended.
     static std::string Load(const std::string &name, const std::string &text, const std::string &destination)
     {
-        EXPECT_TRUE(LoaderFilePut(unit_f->served + "/" + name, text));
-        const size_t mark = LoaderMark(*unit_f);
-        LoaderCommand(*unit_f, "load method=tftp server=" + std::string(LOADER_SERVER_ADDRESS) + " file=" + name +
+        EXPECT_TRUE(LoaderFilePut(unit_->served + "/" + name, text));
+        const size_t mark = LoaderMark(*unit_);
+        LoaderCommand(*unit_, "load method=tftp server=" + std::string(LOADER_SERVER_ADDRESS) + " file=" + name +
                                    " destination=" + destination);
-        return LoaderTransferEnd(*unit_f, mark);
+        return LoaderTransferEnd(*unit_, mark);
     }
 
     // SHOW PATCH's line for the file holds its release and size.
     static ::testing::AssertionResult PatchListed(const std::string &name, const loaderTextFileT &file,
                                                   const std::string &device)
     {
-        const std::string shown = LoaderCommand(*unit_f, "show patch");
+        const std::string shown = LoaderCommand(*unit_, "show patch");
         for (size_t start = 0; start < shown.size();) {
             size_t end = shown.find('\n', start);
             if (end == std::string::npos)
@@ -107,7 +106,7 @@ TEST_F(LoaderTextPeersTest, APatchLoadsIntoFlashAsItsImage)
     const std::string shown = Load("tp1.pat", LoaderTextPlain(scratch_f, file), "flash");
     ASSERT_TRUE(LoaderHas(shown, TRANSFER_OK)) << shown;
     std::string image;
-    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "tp1.pat", &image));
+    ASSERT_TRUE(LoaderVolumeFile(*unit_, "flash", "tp1.pat", &image));
     EXPECT_EQ(image, LoaderTextImage(file));
     EXPECT_TRUE(PatchListed("tp1.pat", file, "flash"));
 }
@@ -121,10 +120,10 @@ TEST_F(LoaderTextPeersTest, APatchLoadsIntoNvsAndTheNvsDirectoryRecordsIt)
     const std::string shown = Load("tp2.pat", LoaderTextPlain(scratch_f, file), "nvs");
     ASSERT_TRUE(LoaderHas(shown, TRANSFER_OK)) << shown;
     std::string image;
-    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "nvs", "blocks/load/1.pkg", &image));
+    ASSERT_TRUE(LoaderVolumeFile(*unit_, "nvs", "blocks/load/1.pkg", &image));
     EXPECT_EQ(image, LoaderTextImage(file));
     std::string directory;
-    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "nvs", "blocks/load/0.pkg", &directory));
+    ASSERT_TRUE(LoaderVolumeFile(*unit_, "nvs", "blocks/load/0.pkg", &directory));
     const size_t at = directory.find(std::string("tp2.pat\0", 8));
     ASSERT_NE(at, std::string::npos) << "the directory does not name tp2.pat";
     ASSERT_LE(at + 20, directory.size());
@@ -132,10 +131,10 @@ TEST_F(LoaderTextPeersTest, APatchLoadsIntoNvsAndTheNvsDirectoryRecordsIt)
     EXPECT_TRUE(PatchListed("tp2.pat", file, "nvs"));
 
     // DELETE PATCH takes the block and its directory record away.
-    const std::string deleted = LoaderCommand(*unit_f, "delete patch=nvs:tp2.pat");
+    const std::string deleted = LoaderCommand(*unit_, "delete patch=nvs:tp2.pat");
     EXPECT_TRUE(LoaderHas(deleted, "Operation successful")) << deleted;
-    EXPECT_FALSE(LoaderVolumeFile(*unit_f, "nvs", "blocks/load/1.pkg", &image)) << "the block is left";
-    const std::string listed = LoaderCommand(*unit_f, "show patch");
+    EXPECT_FALSE(LoaderVolumeFile(*unit_, "nvs", "blocks/load/1.pkg", &image)) << "the block is left";
+    const std::string listed = LoaderCommand(*unit_, "show patch");
     EXPECT_FALSE(LoaderHas(listed, "tp2.pat")) << listed;
 }
 
@@ -153,7 +152,7 @@ TEST_F(LoaderTextPeersTest, CommentsBlankLinesTabsAndLineFeedsLoadLikeThePlainFi
     const std::string shown = Load("tp3.pat", LoaderTextJoin(lines, "\n"), "flash");
     ASSERT_TRUE(LoaderHas(shown, TRANSFER_OK)) << shown;
     std::string image;
-    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "tp3.pat", &image));
+    ASSERT_TRUE(LoaderVolumeFile(*unit_, "flash", "tp3.pat", &image));
     EXPECT_EQ(image, LoaderTextImage(file));
 }
 
@@ -162,12 +161,12 @@ TEST_F(LoaderTextPeersTest, DeletePatchRemovesIt)
     const loaderTextFileT file = Patch();
     ASSERT_TRUE(LoaderHas(Load("tpd.pat", LoaderTextPlain(scratch_f, file), "flash"), TRANSFER_OK));
     ASSERT_TRUE(PatchListed("tpd.pat", file, "flash"));
-    const std::string deleted = LoaderCommand(*unit_f, "delete patch=tpd.pat");
+    const std::string deleted = LoaderCommand(*unit_, "delete patch=tpd.pat");
     EXPECT_TRUE(LoaderHas(deleted, "Operation successful")) << deleted;
-    const std::string shown = LoaderCommand(*unit_f, "show patch");
+    const std::string shown = LoaderCommand(*unit_, "show patch");
     EXPECT_FALSE(LoaderHas(shown, "tpd.pat")) << shown;
-    EXPECT_FALSE(LoaderFileListed(*unit_f, "tpd.pat"));
-    const std::string again = LoaderCommand(*unit_f, "delete patch=tpd.pat");
+    EXPECT_FALSE(LoaderFileListed(*unit_, "tpd.pat"));
+    const std::string again = LoaderCommand(*unit_, "delete patch=tpd.pat");
     EXPECT_TRUE(LoaderHas(again, "Patch tpd.pat not found")) << again;
 }
 
@@ -222,9 +221,9 @@ TEST_F(LoaderTextPeersTest, BadFilesEndTheLoadWithTheirMessageAndLeaveNoImage)
         const std::string shown = Load(one.name, one.text, "flash");
         EXPECT_TRUE(LoaderHas(shown, one.message)) << shown;
         EXPECT_FALSE(LoaderHas(shown, TRANSFER_OK)) << shown;
-        EXPECT_TRUE(LoaderIdleWithout(*unit_f, one.name));
+        EXPECT_TRUE(LoaderIdleWithout(*unit_, one.name));
     }
-    const std::string listed = LoaderCommand(*unit_f, "show patch");
+    const std::string listed = LoaderCommand(*unit_, "show patch");
     for (const badT &one : bad)
         EXPECT_FALSE(LoaderHas(listed, one.name)) << listed;
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-loaderUnitT *unit_f = nullptr;
-
 // The boot configuration padded with comment lines to two whole blocks.
 std::string bootConfig_f()
 {
@@ -34,61 +32,44 @@ size_t count_f(const std::string &text, const std::regex &pattern)
                                              std::sregex_iterator()));
 }
 
-class LoaderUploadPeersTest : public ::testing::Test {
+class LoaderUploadPeersTest : public LoaderSuiteT {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "lu", false, bootConfig_f());
-    }
-    static void TearDownTestSuite()
-    {
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        ASSERT_EQ(unit_f->why, "");
-    }
-    static std::string Command(const std::string &line) { return LoaderCommand(*unit_f, line); }
+    static void SetUpTestSuite() { UnitStart("lu", false, bootConfig_f()); }
 };
 
 TEST_F(LoaderUploadPeersTest, TheBootConfigurationArrivesInTwoFullBlocksAndAnEmptyOne)
 {
     ASSERT_EQ(bootConfig_f().size(), 1024u);
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
-    auto capture = LoaderCapture(*unit_f, "udp and src host 198.18.255.1");
-    const size_t mark = LoaderMark(*unit_f);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served, true);
+    auto capture = LoaderCapture(*unit_, "udp and src host 198.18.255.1");
+    const size_t mark = LoaderMark(*unit_);
     const std::string said = Command("upload method=tftp server=198.18.255.2 file=flash:boot.cfg");
     ASSERT_TRUE(LoaderHas(said, "Upload initiated")) << said;
-    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    const std::string end = LoaderTransferEnd(*unit_, mark);
     const std::string wire = LoaderCaptureEnd(capture);
     ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
-    EXPECT_EQ(LoaderFileBytes(unit_f->served + "/boot.cfg"), bootConfig_f());
+    EXPECT_EQ(LoaderFileBytes(unit_->served + "/boot.cfg"), bootConfig_f());
     // DATA is 4 bytes of header and the block: 516 for a full block, 4 for
     // the empty one that ends a file of whole blocks.
     EXPECT_EQ(count_f(wire, std::regex("UDP, length 516\\b")), 2u) << wire;
     EXPECT_EQ(count_f(wire, std::regex("UDP, length 4\\b")), 1u) << wire;
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, ""));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_, ""));
 }
 
 TEST_F(LoaderUploadPeersTest, DestfileNamesTheRemoteFile)
 {
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
-    const size_t mark = LoaderMark(*unit_f);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served, true);
+    const size_t mark = LoaderMark(*unit_);
     const std::string said = Command("upload method=tftp server=198.18.255.2 file=flash:boot.cfg destfile=copy.cfg");
     ASSERT_TRUE(LoaderHas(said, "Upload initiated")) << said;
-    const std::string end = LoaderTransferEnd(*unit_f, mark);
+    const std::string end = LoaderTransferEnd(*unit_, mark);
     ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
-    EXPECT_EQ(LoaderFileBytes(unit_f->served + "/copy.cfg"), bootConfig_f());
+    EXPECT_EQ(LoaderFileBytes(unit_->served + "/copy.cfg"), bootConfig_f());
 }
 
 TEST_F(LoaderUploadPeersTest, FilesAtBlockBoundariesGoBothWaysWhole)
 {
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served, true);
     struct {
         size_t size;
         const char *destination;
@@ -100,30 +81,30 @@ TEST_F(LoaderUploadPeersTest, FilesAtBlockBoundariesGoBothWaysWhole)
         while (text.size() < c.size)
             text += "# line " + std::to_string(text.size()) + "\r\n";
         text.resize(c.size);
-        LoaderFilePut(unit_f->served + "/b" + n + ".cfg", text);
-        size_t mark = LoaderMark(*unit_f);
+        LoaderFilePut(unit_->served + "/b" + n + ".cfg", text);
+        size_t mark = LoaderMark(*unit_);
         ASSERT_TRUE(LoaderHas(Command("load method=tftp server=198.18.255.2 file=b" + n +
                                       ".cfg destination=" + c.destination),
                               "Load initiated"));
-        std::string end = LoaderTransferEnd(*unit_f, mark);
+        std::string end = LoaderTransferEnd(*unit_, mark);
         ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
         std::string bytes;
-        ASSERT_TRUE(LoaderVolumeFile(*unit_f, c.destination, "b" + n + ".cfg", &bytes));
+        ASSERT_TRUE(LoaderVolumeFile(*unit_, c.destination, "b" + n + ".cfg", &bytes));
         EXPECT_EQ(bytes, text);
 
-        mark = LoaderMark(*unit_f);
+        mark = LoaderMark(*unit_);
         ASSERT_TRUE(LoaderHas(Command("upload method=tftp server=198.18.255.2 file=" + std::string(c.destination) +
                                       ":b" + n + ".cfg destfile=u" + n + ".cfg"),
                               "Upload initiated"));
-        end = LoaderTransferEnd(*unit_f, mark);
+        end = LoaderTransferEnd(*unit_, mark);
         ASSERT_TRUE(LoaderHas(end, "File transfer successfully completed")) << end;
-        EXPECT_EQ(LoaderFileBytes(unit_f->served + "/u" + n + ".cfg"), text);
+        EXPECT_EQ(LoaderFileBytes(unit_->served + "/u" + n + ".cfg"), text);
     }
 }
 
 TEST_F(LoaderUploadPeersTest, UploadsThatCannotStartSendNothing)
 {
-    auto tftpd = LoaderTftpdStart(*unit_f->host, unit_f->served, true);
+    auto tftpd = LoaderTftpdStart(*unit_->host, unit_->served, true);
     struct {
         const char *defaults;  // SET LOADER before the upload, taken back after it
         const char *line;
@@ -146,7 +127,7 @@ TEST_F(LoaderUploadPeersTest, UploadsThatCannotStartSendNothing)
         EXPECT_TRUE(LoaderHas(said, c.said)) << said;
         EXPECT_FALSE(LoaderHas(said, "Upload initiated")) << said;
     }
-    EXPECT_FALSE(std::filesystem::exists(unit_f->served + "/absent.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(unit_->served + "/absent.cfg"));
 }
 
 }  // namespace

@@ -34,7 +34,6 @@ constexpr char SESSION_OVER[] = "ZMODEM, session over";
 constexpr char SENDER_GONE[] = "ZMODEM, the sending host has closed the connection\r\nor is not responding";
 constexpr char TRANSFER_OK[] = "File transfer successfully completed";
 
-loaderUnitT *unit_f = nullptr;
 std::string files_f;  // the host side's directory of sources
 
 bool Has(const std::string &text, const std::string &part)
@@ -42,40 +41,37 @@ bool Has(const std::string &text, const std::string &part)
     return LoaderHas(text, part);
 }
 
-class LoaderZmodemPeersTest : public ::testing::Test {
+class LoaderZmodemPeersTest : public LoaderSuiteT {
 protected:
     static void SetUpTestSuite()
     {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "lzm");
-        files_f = unit_f->served;
+        UnitStart("lzm");
+        files_f = unit_->served;
     }
 
-    static void TearDownTestSuite()
+    std::string PeersMissing() const override
     {
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
+        return std::filesystem::exists("/usr/bin/sz") && std::filesystem::exists("/usr/bin/rz")
+                   ? ""
+                   : "lrzsz (sz, rz) is not installed";
     }
 
     void SetUp() override
     {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        if (!std::filesystem::exists("/usr/bin/sz") || !std::filesystem::exists("/usr/bin/rz"))
-            GTEST_SKIP() << "lrzsz (sz, rz) is not installed";
-        ASSERT_TRUE(unit_f->booted && unit_f->why.empty()) << unit_f->why;
-        ASSERT_TRUE(SystemPortOpen(&port_, unit_f->board)) << "port 1's pty does not open";
+        LoaderSuiteT::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(SystemPortOpen(&port_, unit_->board)) << "port 1's pty does not open";
     }
 
     static std::string Command(const std::string &line)
     {
-        return SystemCheckedCommand(&unit_f->launcher, line, COMMAND_LIMIT);
+        return SystemCheckedCommand(&unit_->launcher, line, COMMAND_LIMIT);
     }
 
-    static size_t ConsoleAt() { return SystemOutputGet(&unit_f->launcher).size(); }
+    static size_t ConsoleAt() { return SystemOutputGet(&unit_->launcher).size(); }
 
-    static std::string ConsoleFrom(size_t from) { return SystemOutputGet(&unit_f->launcher).substr(from); }
+    static std::string ConsoleFrom(size_t from) { return SystemOutputGet(&unit_->launcher).substr(from); }
 
     // A directory of its own under the sources' directory.
     static std::string Directory(const std::string &name)
@@ -85,11 +81,11 @@ protected:
         return dir;
     }
 
-    void LoadStart() { ASSERT_TRUE(LoaderZmodemLoadStart(&unit_f->launcher, &port_, PORT_LIMIT)); }
+    void LoadStart() { ASSERT_TRUE(LoaderZmodemLoadStart(&unit_->launcher, &port_, PORT_LIMIT)); }
 
     static int Send(const std::string &dir, const std::vector<std::string> &names, std::string *words)
     {
-        return LoaderZmodemSend(unit_f->board, dir, names, TRANSFER_LIMIT, words);
+        return LoaderZmodemSend(unit_->board, dir, names, TRANSFER_LIMIT, words);
     }
 
     // UPLOAD of the unit's file by ZMODEM, received by rz into a new
@@ -99,12 +95,12 @@ protected:
         const size_t from = ConsoleAt();
         const std::string shown = Command("upload method=zmodem asyn=1 file=flash:" + unitFile);
         EXPECT_TRUE(Has(shown, "Upload initiated")) << shown;
-        auto receiver = LoaderPortProgram(unit_f->board, dir, {"rz", "-b", "-y"});
+        auto receiver = LoaderPortProgram(unit_->board, dir, {"rz", "-b", "-y"});
         int status = -1;
         std::string words;
         EXPECT_TRUE(receiver->Wait(TRANSFER_LIMIT, &status, &words)) << words;
         EXPECT_EQ(status, 0) << words;
-        EXPECT_TRUE(LoaderConsoleWait(&unit_f->launcher, TRANSFER_OK, from, COMMAND_LIMIT)) << ConsoleFrom(from);
+        EXPECT_TRUE(LoaderConsoleWait(&unit_->launcher, TRANSFER_OK, from, COMMAND_LIMIT)) << ConsoleFrom(from);
         return LoaderFileBytes(dir + "/" + unitFile);
     }
 
@@ -125,7 +121,7 @@ TEST_F(LoaderZmodemPeersTest, TwoFilesInOneBatchAreEachStoredAsSent)
     ASSERT_NO_FATAL_FAILURE(LoadStart());
     std::string words;
     EXPECT_EQ(Send(dir, {"first.zip", "second.txt"}, &words), 0) << words;
-    EXPECT_TRUE(LoaderConsoleWait(&unit_f->launcher, SESSION_OVER, from, COMMAND_LIMIT)) << ConsoleFrom(from);
+    EXPECT_TRUE(LoaderConsoleWait(&unit_->launcher, SESSION_OVER, from, COMMAND_LIMIT)) << ConsoleFrom(from);
     const std::string shown = ConsoleFrom(from);
     EXPECT_TRUE(LoaderLineHolds(shown, "first.zip", ", transferred successfully")) << shown;
     EXPECT_TRUE(LoaderLineHolds(shown, "second.txt", ", transferred successfully")) << shown;
@@ -136,7 +132,7 @@ TEST_F(LoaderZmodemPeersTest, TwoFilesInOneBatchAreEachStoredAsSent)
     EXPECT_TRUE(LoaderLineHolds(listed, "first.zip", "20000")) << listed;
     EXPECT_TRUE(LoaderLineHolds(listed, "second.txt", std::to_string(text.size()))) << listed;
     std::string stored;
-    EXPECT_TRUE(LoaderVolumeFile(*unit_f, "flash", "first.zip", &stored));
+    EXPECT_TRUE(LoaderVolumeFile(*unit_, "flash", "first.zip", &stored));
     EXPECT_EQ(stored, binary);
     EXPECT_EQ(Upload("first.zip", Directory("back1")), binary);
     EXPECT_EQ(Upload("second.txt", Directory("back2")), text);
@@ -152,7 +148,7 @@ TEST_F(LoaderZmodemPeersTest, AFileAlreadyThereIsSkippedAndTheNextTaken)
     ASSERT_NO_FATAL_FAILURE(LoadStart());
     std::string words;
     EXPECT_EQ(Send(dir, {"kept.zip"}, &words), 0) << words;
-    ASSERT_TRUE(LoaderConsoleWait(&unit_f->launcher, SESSION_OVER, first, COMMAND_LIMIT)) << ConsoleFrom(first);
+    ASSERT_TRUE(LoaderConsoleWait(&unit_->launcher, SESSION_OVER, first, COMMAND_LIMIT)) << ConsoleFrom(first);
 
     // Other bytes under the same name, then a new file, in one batch.
     ASSERT_TRUE(LoaderFilePut(dir + "/kept.zip", LoaderBinaryBytes(3000, 3)));
@@ -160,7 +156,7 @@ TEST_F(LoaderZmodemPeersTest, AFileAlreadyThereIsSkippedAndTheNextTaken)
     const size_t from = ConsoleAt();
     ASSERT_NO_FATAL_FAILURE(LoadStart());
     Send(dir, {"kept.zip", "after.txt"}, &words);
-    EXPECT_TRUE(LoaderConsoleWait(&unit_f->launcher, SESSION_OVER, from, COMMAND_LIMIT)) << ConsoleFrom(from);
+    EXPECT_TRUE(LoaderConsoleWait(&unit_->launcher, SESSION_OVER, from, COMMAND_LIMIT)) << ConsoleFrom(from);
     const std::string shown = ConsoleFrom(from);
     EXPECT_TRUE(LoaderLineHolds(shown, "File skipped ", "kept.zip")) << shown;
     EXPECT_FALSE(LoaderLineHolds(shown, "kept.zip", "transferred successfully")) << shown;
@@ -176,7 +172,7 @@ TEST_F(LoaderZmodemPeersTest, ASenderKilledMidFileLeavesNoPartialFile)
     ASSERT_TRUE(LoaderFilePut(dir + "/big.zip", LoaderBinaryBytes(8u << 20, 4)));
     const size_t from = ConsoleAt();
     ASSERT_NO_FATAL_FAILURE(LoadStart());
-    auto sender = LoaderPortProgram(unit_f->board, dir, {"sz", "-b", "-vv", "big.zip"});
+    auto sender = LoaderPortProgram(unit_->board, dir, {"sz", "-b", "-vv", "big.zip"});
     // Data are flowing once sz counts bytes sent.
     EXPECT_TRUE(sender->WaitForOutput("Bytes Sent:", TRANSFER_LIMIT));
     EXPECT_TRUE(sender->Signal(SIGKILL));
@@ -186,8 +182,8 @@ TEST_F(LoaderZmodemPeersTest, ASenderKilledMidFileLeavesNoPartialFile)
     ASSERT_NE(status, 0) << "sz ended by itself before it was killed: " << words;
     sender.reset();
 
-    EXPECT_TRUE(LoaderConsoleWait(&unit_f->launcher, SENDER_GONE, from, SILENT_SENDER_LIMIT)) << ConsoleFrom(from);
-    EXPECT_TRUE(TestWaitUntil([] { return !LoaderFileListed(*unit_f, "big.zip"); }, COMMAND_LIMIT, 500ms))
+    EXPECT_TRUE(LoaderConsoleWait(&unit_->launcher, SENDER_GONE, from, SILENT_SENDER_LIMIT)) << ConsoleFrom(from);
+    EXPECT_TRUE(TestWaitUntil([] { return !LoaderFileListed(*unit_, "big.zip"); }, COMMAND_LIMIT, 500ms))
         << Command("show file");
     EXPECT_TRUE(TestWaitUntil([&] { return static_cast<bool>(LoaderPortLoginAnswers(&port_, 2s)); }, PORT_LIMIT,
                               200ms))
@@ -200,7 +196,7 @@ TEST_F(LoaderZmodemPeersTest, ASenderKilledMidFileLeavesNoPartialFile)
 TEST_F(LoaderZmodemPeersTest, BootCfgIsReceivedByRzAsStored)
 {
     std::string stored;
-    ASSERT_TRUE(LoaderVolumeFile(*unit_f, "flash", "boot.cfg", &stored));
+    ASSERT_TRUE(LoaderVolumeFile(*unit_, "flash", "boot.cfg", &stored));
     EXPECT_EQ(stored, LOADER_BOOT_CONFIG);
     EXPECT_EQ(Upload("boot.cfg", Directory("cfg")), stored);
     EXPECT_TRUE(LoaderPortLoginAnswers(&port_, PORT_LIMIT));
@@ -216,9 +212,9 @@ TEST_F(LoaderZmodemPeersTest, TypedTextUpToControlZBecomesTheFile)
     EXPECT_TRUE(Has(shown, "Load initiated")) << shown;
     ASSERT_TRUE(SystemPortWrite(&port_, text));
     ASSERT_TRUE(SystemPortWrite(&port_, "\x1a"));
-    EXPECT_TRUE(LoaderConsoleWait(&unit_f->launcher, TRANSFER_OK, from, COMMAND_LIMIT)) << ConsoleFrom(from);
+    EXPECT_TRUE(LoaderConsoleWait(&unit_->launcher, TRANSFER_OK, from, COMMAND_LIMIT)) << ConsoleFrom(from);
     std::string stored;
-    EXPECT_TRUE(LoaderVolumeFile(*unit_f, "flash", "typed.cfg", &stored));
+    EXPECT_TRUE(LoaderVolumeFile(*unit_, "flash", "typed.cfg", &stored));
     EXPECT_EQ(stored, text);
     EXPECT_TRUE(LoaderPortLoginAnswers(&port_, PORT_LIMIT));
 
@@ -226,10 +222,10 @@ TEST_F(LoaderZmodemPeersTest, TypedTextUpToControlZBecomesTheFile)
     shown = Command("load method=none asyn=1 destination=flash file=binary.cfg");
     EXPECT_TRUE(Has(shown, "Load initiated")) << shown;
     ASSERT_TRUE(SystemPortWrite(&port_, "set system name=typed\r\n\x01\x02\x03\r\n"));
-    EXPECT_TRUE(LoaderConsoleWait(&unit_f->launcher, "File contents invalid", from, COMMAND_LIMIT))
+    EXPECT_TRUE(LoaderConsoleWait(&unit_->launcher, "File contents invalid", from, COMMAND_LIMIT))
         << ConsoleFrom(from);
     EXPECT_FALSE(Has(ConsoleFrom(from), TRANSFER_OK)) << ConsoleFrom(from);
-    EXPECT_TRUE(LoaderIdleWithout(*unit_f, "binary.cfg"));
+    EXPECT_TRUE(LoaderIdleWithout(*unit_, "binary.cfg"));
     EXPECT_TRUE(TestWaitUntil([&] { return static_cast<bool>(LoaderPortLoginAnswers(&port_, 2s)); }, PORT_LIMIT,
                               200ms))
         << port_.text;

@@ -22,35 +22,19 @@ constexpr auto PORT_LIMIT = 15s;
 // fastest speed, 115200 bit/s: about 430 s.
 constexpr auto PACKAGE_LIMIT = 540s;
 
-loaderUnitT *unit_f = nullptr;
 
-class LoaderZmodemReleasePeersTest : public ::testing::Test {
+class LoaderZmodemReleasePeersTest : public LoaderSuiteT {
 protected:
-    static void SetUpTestSuite()
-    {
-        unit_f = new loaderUnitT;
-        LoaderUnitStart(*unit_f, "lzr", true);
-    }
+    static void SetUpTestSuite() { UnitStart("lzr", true); }
 
-    static void TearDownTestSuite()
+    std::string PeersMissing() const override
     {
-        LoaderUnitEnd(*unit_f);
-        delete unit_f;
-        unit_f = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (!unit_f->missing.empty())
-            GTEST_SKIP() << unit_f->missing;
-        if (!std::filesystem::exists("/usr/bin/sz"))
-            GTEST_SKIP() << "lrzsz (sz) is not installed";
-        ASSERT_TRUE(unit_f->booted && unit_f->why.empty()) << unit_f->why;
+        return std::filesystem::exists("/usr/bin/sz") ? "" : "lrzsz (sz) is not installed";
     }
 
     static std::string Command(const std::string &line)
     {
-        return SystemCheckedCommand(&unit_f->launcher, line, loaderUnitT::COMMAND_LIMIT);
+        return SystemCheckedCommand(&unit_->launcher, line, loaderUnitT::COMMAND_LIMIT);
     }
 };
 
@@ -58,37 +42,25 @@ TEST_F(LoaderZmodemReleasePeersTest, AReleaseSentBySzIsStoredInstalledAndBooted)
 {
     std::string package;
     ASSERT_TRUE(LoaderSecondRelease(&package));
-    const std::string dir = unit_f->served + "/zmodem";
+    const std::string dir = unit_->served + "/zmodem";
     std::filesystem::create_directories(dir);
-    const std::string source = LoaderServe(*unit_f, package, "zmodem/q201z.pkg");
+    const std::string source = LoaderServe(*unit_, package, "zmodem/q201z.pkg");
 
     // The port's fastest speed: the chip moves the bytes at its rate.
     const std::string speed = Command("set asyn=1 speed=115200");
     ASSERT_FALSE(LoaderHas(speed, "Error")) << speed;
     systemPortT port;
-    ASSERT_TRUE(SystemPortOpen(&port, unit_f->board));
-    const size_t mark = LoaderMark(*unit_f);
-    ASSERT_TRUE(LoaderZmodemLoadStart(&unit_f->launcher, &port, PORT_LIMIT));
+    ASSERT_TRUE(SystemPortOpen(&port, unit_->board));
+    const size_t mark = LoaderMark(*unit_);
+    ASSERT_TRUE(LoaderZmodemLoadStart(&unit_->launcher, &port, PORT_LIMIT));
     std::string words;
-    EXPECT_EQ(LoaderZmodemSend(unit_f->board, dir, {"q201z.pkg"}, PACKAGE_LIMIT, &words), 0) << words;
-    ASSERT_TRUE(LoaderAwait(*unit_f, mark, "ZMODEM, session over", loaderUnitT::COMMAND_LIMIT));
-    EXPECT_TRUE(LoaderLineHolds(LoaderSince(*unit_f, mark), "q201z.pkg", ", transferred successfully"))
-        << LoaderSince(*unit_f, mark);
-    ASSERT_TRUE(LoaderFlashEquals(*unit_f, "q201z.pkg", source));
+    EXPECT_EQ(LoaderZmodemSend(unit_->board, dir, {"q201z.pkg"}, PACKAGE_LIMIT, &words), 0) << words;
+    ASSERT_TRUE(LoaderAwait(*unit_, mark, "ZMODEM, session over", loaderUnitT::COMMAND_LIMIT));
+    EXPECT_TRUE(LoaderLineHolds(LoaderSince(*unit_, mark), "q201z.pkg", ", transferred successfully"))
+        << LoaderSince(*unit_, mark);
+    ASSERT_TRUE(LoaderFlashEquals(*unit_, "q201z.pkg", source));
 
-    const std::string set = Command("set install=preferred basepackage=flash:q201z.pkg");
-    ASSERT_TRUE(LoaderHas(set, "Operation successful")) << set;
-    size_t from = 0;
-    ASSERT_TRUE(LoaderUnitReboot(*unit_f, &from));
-    const std::string boot = LoaderSince(*unit_f, from);
-    EXPECT_TRUE(LoaderHas(boot, std::string("v") + NEW_RELEASE)) << boot;
-    const std::string system = Command("show system");
-    EXPECT_TRUE(LoaderHas(system, NEW_RELEASE)) << system;
-    // The running install is the package SET INSTALL named.
-    const std::string install = Command("show install");
-    const size_t current = install.find("Current install");
-    ASSERT_NE(current, std::string::npos) << install;
-    EXPECT_TRUE(LoaderHas(LoaderLower(install.substr(current)), "flash:q201z.pkg")) << install;
+    LoaderInstallAndBoot(*unit_, "q201z.pkg", NEW_RELEASE);
 }
 
 }  // namespace
