@@ -140,44 +140,59 @@ void startLdap_f()
 
 void startTftp_f()
 {
-    loaderRequestT &load = loader_g.current;
-    if (load.serverIpv4 == 0 && !hasIpv6_f(load)) {
-        if (ipgDnsServerGet() == 0) {
-            loaderLoadAbort(LOADER_MSG_TFTP_OPEN_FAILED);
-            return;
-        }
-        loader_g.status = LOADER_STATUS_LOADING;
-        if (loaderNameResolve(loaderDnsLoadCallback, IP_DNS_TYPE_A) == 0)
-            loaderLoadAbort(LOADER_MSG_TFTP_OPEN_FAILED);
+    if (!loaderServerHasAddress(loader_g.current)) {
+        loaderServerResolve(loaderDnsLoadCallback);
         return;
     }
+    uint32_t mode = TFTP_MODE_OCTET;
+    if (isRelease_f()) {
+        loader_g.directWrite = 0;
+        mode = TFTP_MODE_NETASCII;
+    } else if (!destinationOpen_f(FILE_OPEN_WRITE | FILE_OPEN_KEEP_EMPTY)) {
+        return;
+    }
+    loader_g.status = LOADER_STATUS_LOADING;
+    if (loaderTftpOpen(TFTP_DIRECTION_READ, mode) == 0)
+        loaderLoadFail(LOADER_MSG_TFTP_OPEN_FAILED);
+}
+
+}  // namespace
+
+uint32_t loaderServerHasAddress(const loaderRequestT &request)
+{
+    return request.serverIpv4 != 0 || hasIpv6_f(request);
+}
+
+void loaderServerResolve(void (*callback)(const ipDnsResultT *result))
+{
+    if (ipgDnsServerGet() == 0) {
+        loaderLoadAbort(LOADER_MSG_TFTP_OPEN_FAILED);
+        return;
+    }
+    loader_g.status = LOADER_STATUS_LOADING;
+    if (loaderNameResolve(callback, IP_DNS_TYPE_A) == 0)
+        loaderLoadAbort(LOADER_MSG_TFTP_OPEN_FAILED);
+}
+
+uint32_t loaderTftpOpen(uint32_t direction, uint32_t mode)
+{
+    const loaderRequestT &load = loader_g.current;
     tftpStartParamsT params{};
     params.serverAddress = load.serverIpv4;
     params.ipv6 = load.serverIsIpv6;
     std::memcpy(params.serverAddress6, load.serverIpv6, sizeof params.serverAddress6);
-    params.direction = TFTP_DIRECTION_READ;
+    params.direction = direction;
     params.fileName = load.file;
+    params.mode = mode;
     params.callback = loaderTftpCallback;
-    if (isRelease_f()) {
-        loader_g.directWrite = 0;
-        params.mode = TFTP_MODE_NETASCII;
-    } else {
-        if (!destinationOpen_f(FILE_OPEN_WRITE | FILE_OPEN_KEEP_EMPTY))
-            return;
-        params.mode = TFTP_MODE_OCTET;
-    }
-    loader_g.status = LOADER_STATUS_LOADING;
     const int32_t session = loaderTransports_g.tftpStart(&params);
-    if (session < 0) {
-        loaderLoadFail(LOADER_MSG_TFTP_OPEN_FAILED);
-        return;
-    }
+    if (session < 0)
+        return 0;
     loader_g.tftpSession = session;
     loader_g.acksDue = 0;
     loader_g.acksHeld = 0;
+    return 1;
 }
-
-}  // namespace
 
 void loaderScpFill(uint32_t upload)
 {

@@ -9,24 +9,10 @@
 
 namespace {
 
-bool hasAddress_f(const loaderRequestT &request)
-{
-    static constexpr uint8_t NONE[16] = {};
-    return request.serverIpv4 != 0 ||
-           (request.serverIsIpv6 != 0 && std::memcmp(request.serverIpv6, NONE, sizeof NONE) != 0);
-}
-
 void uploadTftp_f()
 {
-    loaderRequestT &load = loader_g.current;
-    if (!hasAddress_f(load)) {
-        if (ipgDnsServerGet() == 0) {
-            loaderLoadAbort(LOADER_MSG_TFTP_OPEN_FAILED);
-            return;
-        }
-        loader_g.status = LOADER_STATUS_LOADING;
-        if (loaderNameResolve(loaderDnsUploadCallback, IP_DNS_TYPE_A) == 0)
-            loaderLoadAbort(LOADER_MSG_TFTP_OPEN_FAILED);
+    if (!loaderServerHasAddress(loader_g.current)) {
+        loaderServerResolve(loaderDnsUploadCallback);
         return;
     }
     const int32_t status =
@@ -42,22 +28,8 @@ void uploadTftp_f()
     loader_g.lastBlockLength = TFTP_BLOCK_SIZE;
     loader_g.byteCount = 0;
     loader_g.status = LOADER_STATUS_LOADING;
-    tftpStartParamsT params{};
-    params.serverAddress = load.serverIpv4;
-    params.ipv6 = load.serverIsIpv6;
-    std::memcpy(params.serverAddress6, load.serverIpv6, sizeof params.serverAddress6);
-    params.direction = TFTP_DIRECTION_WRITE;
-    params.fileName = load.file;
-    params.mode = TFTP_MODE_OCTET;
-    params.callback = loaderTftpCallback;
-    const int32_t session = loaderTransports_g.tftpStart(&params);
-    if (session < 0) {
+    if (loaderTftpOpen(TFTP_DIRECTION_WRITE, TFTP_MODE_OCTET) == 0)
         loaderLoadAbort(LOADER_MSG_TFTP_OPEN_FAILED);
-        return;
-    }
-    loader_g.tftpSession = session;
-    loader_g.acksDue = 0;
-    loader_g.acksHeld = 0;
 }
 
 }  // namespace

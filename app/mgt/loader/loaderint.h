@@ -291,6 +291,15 @@ extern const loaderTransportsT loaderTransportsReal_g;
 // Looks the current load's server name up (IP_DNS_TYPE_A or _AAAA) with
 // the callback: 1 accepted, 0 refused.
 uint32_t loaderNameResolve(void (*callback)(const ipDnsResultT *result), uint16_t queryType);
+// 1 when the request names its server by an IPv4 or IPv6 address.
+uint32_t loaderServerHasAddress(const loaderRequestT &request);
+// Looks up the current load's server name for a TFTP transfer (status
+// Loading meanwhile); no name server or a look-up that cannot start ends
+// the transfer with "TFTP open failed".
+void loaderServerResolve(void (*callback)(const ipDnsResultT *result));
+// Starts the current load's TFTP session in this direction and mode: 1 when
+// it runs (acknowledgement counts cleared), 0 when the client refused.
+uint32_t loaderTftpOpen(uint32_t direction, uint32_t mode);
 // Drops a device prefix from the last path component of a remote name
 // ("dir/flash:a.cfg" becomes "dir/a.cfg").
 void loaderRemoteNameStrip(char *name);
