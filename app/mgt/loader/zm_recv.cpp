@@ -238,14 +238,23 @@ void dataEvent_f(zmSessionT *session, int32_t event)
             zmSubpacketRead(session, session->data, ZM_SUBPACKET_MAX);
             return;
         }
-        if (dataRetry_f(session))
+        // Data from elsewhere than our position: the sender is told ours,
+        // else it would stream on past data we never take.
+        if (dataRetry_f(session)) {
+            hexSend_f(session, ZM_ZRPOS, session->position);
             zmHeaderRead(session, 0);
+        }
         return;
     case ZM_ZEOF:
-        if (zmPositionGet(session->rxHeader) == session->position)
+        if (zmPositionGet(session->rxHeader) == session->position) {
             fileEnd_f(session, LOADER_MSG_FILE_TRANSFERRED);
-        else
+            return;
+        }
+        // The file ends past our data: the sender goes back to ours.
+        if (dataRetry_f(session)) {
+            hexSend_f(session, ZM_ZRPOS, session->position);
             zmHeaderRead(session, 0);
+        }
         return;
     case ZM_ZSKIP:
         fileEnd_f(session, LOADER_MSG_FILE_SKIPPED);
@@ -264,8 +273,10 @@ void dataEvent_f(zmSessionT *session, int32_t event)
             zmDirectWait(session, ZM_RELOAD_NORMAL);
             return;
         }
-        if (event == ZM_EVENT_TIMEOUT)
-            hexSend_f(session, ZM_ZRPOS, session->position);
+        // A broken header (bytes of it lost) or a search that ran out of
+        // its allowance: the sender may be streaming subpackets we cannot
+        // place, so it is asked for our position again, as on a time-out.
+        hexSend_f(session, ZM_ZRPOS, session->position);
         zmHeaderRead(session, 0);
         return;
     case ZM_ZNAK:

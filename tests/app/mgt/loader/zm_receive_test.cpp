@@ -172,6 +172,57 @@ TEST_F(zmReceiveTest, BrokenSubpacketIsAskedForAgainFromItsPosition)
     EXPECT_EQ(Content("flash:again.bin"), first + second);
 }
 
+TEST_F(zmReceiveTest, BrokenResentDataHeaderIsAskedForAgain)
+{
+    EXPECT_EQ(Offer(Info("header.bin", "2000 0 0 0 1 2000")), HexHeader(ZM_ZRPOS, 0));
+    const std::string first = Pattern(1000, 7);
+    const std::string second = Pattern(1000, 8);
+    std::string broken = Subpacket(second, 'i');
+    broken[10] = static_cast<char>(broken[10] ^ 0x20);
+    Input(BinHeader(ZM_ZDATA, 0) + Subpacket(first, 'i') + broken + "x");
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRPOS, 1000));
+    // The sender's answer loses a byte of its header and streams on: the
+    // receiver asks for its position again rather than wait in silence.
+    std::string header = BinHeader(ZM_ZDATA, 1000);
+    header.erase(5, 1);
+    Input(header + Subpacket(second, 'i'));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRPOS, 1000));
+    Input(BinHeader(ZM_ZDATA, 1000) + Subpacket(second, 'h') + HexHeader(ZM_ZEOF, 2000));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    EXPECT_EQ(Content("flash:header.bin"), first + second);
+}
+
+TEST_F(zmReceiveTest, DataHeaderAtAnotherPositionIsAnsweredWithOurs)
+{
+    EXPECT_EQ(Offer(Info("elsewhere.bin", "2000 0 0 0 1 2000")), HexHeader(ZM_ZRPOS, 0));
+    const std::string first = Pattern(1000, 9);
+    const std::string second = Pattern(1000, 10);
+    Input(BinHeader(ZM_ZDATA, 0) + Subpacket(first, 'k'));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZACK, 1000, false) + "\x11");
+    // A header for data past ours (ours was lost on the way): ZRPOS tells
+    // the sender where to go on from, and its data are not taken.
+    Input(BinHeader(ZM_ZDATA, 1500) + Subpacket(Pattern(500, 11), 'i'));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRPOS, 1000));
+    Input(BinHeader(ZM_ZDATA, 1000) + Subpacket(second, 'h') + HexHeader(ZM_ZEOF, 2000));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    EXPECT_EQ(Content("flash:elsewhere.bin"), first + second);
+}
+
+TEST_F(zmReceiveTest, EndOfFilePastOurDataIsAnsweredWithOurPosition)
+{
+    EXPECT_EQ(Offer(Info("short.bin", "2000 0 0 0 1 2000")), HexHeader(ZM_ZRPOS, 0));
+    const std::string first = Pattern(1000, 12);
+    const std::string second = Pattern(1000, 13);
+    Input(BinHeader(ZM_ZDATA, 0) + Subpacket(first, 'h'));
+    EXPECT_EQ(WireTake(), "");
+    // The frame that held the rest was lost whole.
+    Input(HexHeader(ZM_ZEOF, 2000));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRPOS, 1000));
+    Input(BinHeader(ZM_ZDATA, 1000) + Subpacket(second, 'h') + HexHeader(ZM_ZEOF, 2000));
+    EXPECT_EQ(WireTake(), HexHeader(ZM_ZRINIT, RINIT_FLAGS));
+    EXPECT_EQ(Content("flash:short.bin"), first + second);
+}
+
 TEST_F(zmReceiveTest, StopCancelsAtOnceAndGivesThePortBackTwoSecondsLater)
 {
     EXPECT_EQ(Offer(Info("stop.bin", "5000 0 0 0 1 5000")), HexHeader(ZM_ZRPOS, 0));
