@@ -87,6 +87,55 @@ TEST_F(zmLrzszTest, SenderKilledMidFileLeavesNoPartialFile)
     EXPECT_NE(lost_.find(std::string(ZM_CANCEL_TEXT)), std::string::npos);
 }
 
+// The line loses a run of bytes mid-file, then a byte of the data header
+// the sender resends from the position asked for: the receiver asks again
+// and the file arrives whole.
+TEST_F(zmLrzszTest, BytesLostInAResentDataHeaderAreRecovered)
+{
+    const std::string bytes = Pattern(300000, 61);
+    HostFileMake("lossy.bin", bytes);
+    uint64_t offset = 0;
+    int stage = 0;
+    std::string last;
+    lineFilter_ = [&](const std::string &in) {
+        std::string out;
+        for (const char byte : in) {
+            ++offset;
+            if (stage == 0 && offset > 60000) {
+                // A run as long as a held receive queue's overflow.
+                if (offset <= 60000 + 1664)
+                    continue;
+                stage = 1;
+            }
+            if (stage == 1) {
+                last += byte;
+                if (last.size() > 3)
+                    last.erase(0, 1);
+                if (last.size() == 3 && last[0] == '*' && last[1] == '\x18' &&
+                    (last[2] == 'A' || last[2] == 'C')) {
+                    stage = 2;
+                    out += byte;
+                    continue;
+                }
+            } else if (stage == 2) {
+                // The header's type byte goes missing.
+                stage = 3;
+                continue;
+            }
+            out += byte;
+        }
+        return out;
+    };
+    ReceiveStart();
+    PeerStart({SZ, "lossy.bin"});
+    ASSERT_TRUE(Exchange([this] { return SessionGone(); }, SESSION_SECONDS)) << Reports();
+    EXPECT_EQ(stage, 3);
+    EXPECT_EQ(PeerWait(10), 0) << HostFile("peer.log");
+    EXPECT_EQ(Content("flash:lossy.bin"), bytes);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+    ExpectPortBack();
+}
+
 TEST_F(zmLrzszTest, UploadIsReceivedByRzByteForByte)
 {
     const std::string bytes = Pattern(45000, 41);

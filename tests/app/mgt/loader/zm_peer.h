@@ -109,7 +109,11 @@ protected:
                 const ssize_t got = read(fromPeer_, bytes, sizeof bytes);
                 if (got > 0) {
                     Capture(bytes, static_cast<size_t>(got));
-                    Input(std::string(bytes, static_cast<size_t>(got)));
+                    std::string received(bytes, static_cast<size_t>(got));
+                    // A test's filter stands for a line that loses bytes.
+                    if (lineFilter_)
+                        received = lineFilter_(received);
+                    Input(received);
                 } else if (got == 0) {
                     close(fromPeer_);
                     fromPeer_ = -1;
@@ -200,6 +204,8 @@ protected:
     bool SessionGone() const { return zmSessionFindByTty(tty_) == nullptr; }
 
     std::string dir_;
+    // What the peer sent on its way to the port, when a test sets it.
+    std::function<std::string(const std::string &)> lineFilter_;
     pid_t pid_ = -1;
     int toPeer_ = -1;
     int fromPeer_ = -1;
