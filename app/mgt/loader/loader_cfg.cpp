@@ -15,20 +15,9 @@ namespace {
 constexpr uint8_t PASS_ALL_f = 0;
 constexpr uint8_t PASS_FIRST_f = 1;
 
-bool ipv6Set_f(const loaderRequestT &d)
-{
-    if (d.serverIsIpv6 == 0)
-        return false;
-    for (uint8_t byte : d.serverIpv6) {
-        if (byte != 0)
-            return true;
-    }
-    return false;
-}
-
 bool initial_f(const loaderRequestT &d)
 {
-    return d.method == LOADER_METHOD_TFTP && d.serverIpv4 == 0 && !ipv6Set_f(d) && d.serverName[0] == '\0' &&
+    return d.method == LOADER_METHOD_TFTP && d.serverIpv4 == 0 && !loaderServerIpv6Set(d) && d.serverName[0] == '\0' &&
            d.serverPort == 0 && d.proxyIpv4 == 0 && d.proxyName[0] == '\0' &&
            d.port == LOADER_PROXY_PORT_DEFAULT && d.ldapAttribute == LOADER_LDAP_CERT && d.baseObject[0] == '\0' &&
            d.asynPort == LOADER_ASYN_NONE && d.destination == LOADER_DEST_FLASH && d.delay == 0 &&
@@ -48,7 +37,7 @@ void settings_f(uint16_t handle, const loaderRequestT &d)
         utlPrint(handle, " method=%z", loaderMethodName(d.method));
     if (d.serverIpv4 != 0 && d.serverIsIpv6 == 0)
         utlPrint(handle, " server=%I", d.serverIpv4, 0);
-    else if (ipv6Set_f(d))
+    else if (loaderServerIpv6Set(d))
         utlPrint(handle, " server=%I6", d.serverIpv6);
     else if (d.serverName[0] != '\0')
         text_f(handle, " server=", d.serverName);

@@ -21,15 +21,6 @@ constexpr uint32_t IP_MSG_NOT_ENABLED = 267;
 
 uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
 
-bool ipv6Zero_f(const uint8_t *address)
-{
-    for (uint32_t i = 0; i < 16; ++i) {
-        if (address[i] != 0)
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void loaderCmdCopy(char *to, const char *from, uint32_t size)
@@ -94,7 +85,7 @@ bool loaderCmdServerTake(const cmdContextT *context, const loaderCmdParamsT *par
             return true;
         }
     }
-    const bool ipv6 = defaults.serverIsIpv6 != 0 && !ipv6Zero_f(defaults.serverIpv6);
+    const bool ipv6 = loaderServerIpv6Set(defaults) != 0;
     if (defaults.serverName[0] == '\0' && defaults.serverIpv4 == 0 && !ipv6)
         return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("SERVER")) != 0;
     request->serverIpv4 = defaults.serverIpv4;

@@ -12,17 +12,6 @@ constexpr uint32_t RULE = 78;
 constexpr const char *LOAD_STATUS_f[] = {"Idle", "Waiting", "Loading", "Load Complete", "Load Aborted"};
 constexpr const char *UPLOAD_STATUS_f[] = {"Idle", "Waiting", "Uploading", "Upload Complete", "Upload Aborted"};
 
-bool ipv6Set_f(const loaderRequestT &request)
-{
-    if (request.serverIsIpv6 == 0)
-        return false;
-    for (uint8_t byte : request.serverIpv6) {
-        if (byte != 0)
-            return true;
-    }
-    return false;
-}
-
 const char *orDash_f(const char *text) { return text[0] != '\0' ? text : "-"; }
 
 // The server of the defaults: a name, else an IPv4 or IPv6 address.
@@ -30,7 +19,7 @@ void serverAddress_f(utlPrintHandleT handle, const loaderRequestT &request)
 {
     if (request.serverIpv4 != 0 && request.serverIsIpv6 == 0)
         utlPrint(handle, "  Server ............. %I\r\n", request.serverIpv4, 0);
-    else if (ipv6Set_f(request))
+    else if (loaderServerIpv6Set(request))
         utlPrint(handle, "  Server ............. %I6\r\n", request.serverIpv6);
     else if (request.serverIpv4 != 0)
         utlPrint(handle, "  Server ............. %I\r\n", request.serverIpv4, 0);

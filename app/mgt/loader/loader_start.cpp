@@ -9,6 +9,7 @@
 #include "ssh.h"
 #include "tftp.h"
 #include "utl_string.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ constexpr uint32_t TYPE_CRL_f = 11;
 uintptr_t text_f(const char *text)
 {
     return reinterpret_cast<uintptr_t>(text);
-}
-
-bool hasIpv6_f(const loaderRequestT &request)
-{
-    static constexpr uint8_t NONE[16] = {};
-    return request.serverIsIpv6 != 0 && std::memcmp(request.serverIpv6, NONE, sizeof NONE) != 0;
 }
 
 bool isRelease_f()
@@ -158,9 +153,14 @@ void startTftp_f()
 
 }  // namespace
 
+uint32_t loaderServerIpv6Set(const loaderRequestT &request)
+{
+    return request.serverIsIpv6 != 0 && utlMemIsAll(request.serverIpv6, 0, sizeof request.serverIpv6) == 0;
+}
+
 uint32_t loaderServerHasAddress(const loaderRequestT &request)
 {
-    return request.serverIpv4 != 0 || hasIpv6_f(request);
+    return request.serverIpv4 != 0 || loaderServerIpv6Set(request) != 0;
 }
 
 void loaderServerResolve(void (*callback)(const ipDnsResultT *result))

@@ -291,6 +291,8 @@ extern const loaderTransportsT loaderTransportsReal_g;
 // Looks the current load's server name up (IP_DNS_TYPE_A or _AAAA) with
 // the callback: 1 accepted, 0 refused.
 uint32_t loaderNameResolve(void (*callback)(const ipDnsResultT *result), uint16_t queryType);
+// 1 when the request's server is an IPv6 address (flag set, address not all zero).
+uint32_t loaderServerIpv6Set(const loaderRequestT &request);
 // 1 when the request names its server by an IPv4 or IPv6 address.
 uint32_t loaderServerHasAddress(const loaderRequestT &request);
 // Looks up the current load's server name for a TFTP transfer (status
