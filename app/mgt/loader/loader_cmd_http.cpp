@@ -10,8 +10,6 @@
 
 namespace {
 
-uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
-
 bool given_f(const loaderCmdParamsT *params, uint32_t id) { return params->present[id] != 0; }
 
 // A host for HTTP and LDAP: a dotted IPv4 address, else a name that needs
@@ -71,7 +69,7 @@ bool loaderCmdHttpSet(const cmdContextT *context, const loaderCmdParamsT *params
     const bool proxy = proxyGiven || defaults.proxyIpv4 != 0 || defaults.proxyName[0] != '\0';
     const bool serverGiven = given_f(params, LOADER_PARAM_SERVER);
     if (!serverGiven && defaults.serverIpv4 == 0 && defaults.serverName[0] == '\0')
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("SERVER")) != 0;
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, loaderMsgTextArg("SERVER")) != 0;
     credentials_f(params, load);
     if (proxy) {
         if (proxyGiven) {
@@ -118,9 +116,9 @@ bool loaderCmdLdapSet(const cmdContextT *context, const loaderCmdParamsT *params
 {
     const loaderRequestT &defaults = loader_g.defaults;
     if (given_f(params, LOADER_PARAM_HTTPPROXY))
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("HTTPPROXY"), text_f("METHOD=LDAP")) != 0;
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, loaderMsgTextArg("HTTPPROXY"), loaderMsgTextArg("METHOD=LDAP")) != 0;
     if (given_f(params, LOADER_PARAM_PROXYPORT))
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("PROXYPORT"), text_f("METHOD=LDAP")) != 0;
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, loaderMsgTextArg("PROXYPORT"), loaderMsgTextArg("METHOD=LDAP")) != 0;
     if (given_f(params, LOADER_PARAM_SERVER)) {
         if (!hostTake_f(context, params->server, &load->serverIpv4, load->serverName, sizeof load->serverName))
             return false;
@@ -128,7 +126,7 @@ bool loaderCmdLdapSet(const cmdContextT *context, const loaderCmdParamsT *params
         load->serverIpv4 = defaults.serverIpv4;
         loaderCmdCopy(load->serverName, defaults.serverName, sizeof load->serverName);
     } else {
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("SERVER")) != 0;
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, loaderMsgTextArg("SERVER")) != 0;
     }
     if (given_f(params, LOADER_PARAM_SERVPORT))
         load->serverPort = params->serverPort;
@@ -137,7 +135,7 @@ bool loaderCmdLdapSet(const cmdContextT *context, const loaderCmdParamsT *params
     credentials_f(params, load);
     const char *base = given_f(params, LOADER_PARAM_BASEOBJECT) ? params->baseObject : defaults.baseObject;
     if (base[0] == '\0')
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("BASEOBJECT")) != 0;
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, loaderMsgTextArg("BASEOBJECT")) != 0;
     loaderCmdCopy(load->baseObject, base, sizeof load->baseObject);
     if (given_f(params, LOADER_PARAM_DESTFILE)) {
         if (!loaderCmdDestFileSet(context, load, params->destName))
@@ -145,7 +143,7 @@ bool loaderCmdLdapSet(const cmdContextT *context, const loaderCmdParamsT *params
     } else if (defaults.destFile[0] != '\0') {
         loaderCmdCopy(load->destFile, defaults.destFile, sizeof load->destFile);
     } else {
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("DESTFILE")) != 0;
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, loaderMsgTextArg("DESTFILE")) != 0;
     }
     load->ldapAttribute = given_f(params, LOADER_PARAM_ATTRIBUTE) ? params->ldapAttribute : defaults.ldapAttribute;
     return true;

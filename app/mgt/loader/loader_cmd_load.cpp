@@ -18,14 +18,12 @@ constexpr uint32_t PATH_SHOWN = 260;
 constexpr uint32_t FILE_TYPE_CER = 5;
 constexpr uint32_t FILE_TYPE_CRL = 11;
 
-uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
-
 
 bool given_f(const loaderCmdParamsT *params, uint32_t id) { return params->present[id] != 0; }
 
 bool badName_f(const cmdContextT *context, const char *name, uint32_t shown)
 {
-    return loaderCmdRefuse(context, LOADER_MSG_BAD_NAME, text_f(name), std::strlen(name), shown) != 0;
+    return loaderCmdRefuse(context, LOADER_MSG_BAD_NAME, loaderMsgTextArg(name), std::strlen(name), shown) != 0;
 }
 
 // Step 10: the method's own fields.
@@ -35,8 +33,8 @@ bool methodSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loa
     case LOADER_METHOD_TFTP:
     case LOADER_METHOD_SCP:
         if (given_f(params, LOADER_PARAM_HTTPPROXY))
-            return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("HTTPPROXY"),
-                                   text_f(load->method == LOADER_METHOD_TFTP ? "METHOD=TFTP" : "METHOD=SCP")) != 0;
+            return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, loaderMsgTextArg("HTTPPROXY"),
+                                   loaderMsgTextArg(load->method == LOADER_METHOD_TFTP ? "METHOD=TFTP" : "METHOD=SCP")) != 0;
         if (!loaderCmdServerTake(context, params, load))
             return false;
         return load->method != LOADER_METHOD_SCP || loaderCmdScpCredentials(context, params, load);
@@ -47,7 +45,7 @@ bool methodSet_f(const cmdContextT *context, const loaderCmdParamsT *params, loa
         return loaderCmdLdapSet(context, params, load);
     case LOADER_METHOD_NONE:
         if (given_f(params, LOADER_PARAM_SERVER))
-            return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("SERVER"), text_f("METHOD")) != 0;
+            return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, loaderMsgTextArg("SERVER"), loaderMsgTextArg("METHOD")) != 0;
         return true;
     default:
         return true;
@@ -160,7 +158,7 @@ int32_t loaderCmdLoad(cmdContextT *context, void *)
                        : params->fileDevice != 0                 ? params->fileDevice
                                                                  : defaults.destination;
     if (load.destination == 0)
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("DESTINATION"));
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, loaderMsgTextArg("DESTINATION"));
     if (load.destination == LOADER_DEST_FLASH && !fileFlashPresent())
         return loaderCmdRefuse(context, LOADER_MSG_NO_DEVICE);
 
@@ -169,25 +167,25 @@ int32_t loaderCmdLoad(cmdContextT *context, void *)
         return loaderCmdRefuse(context, LOADER_MSG_METHOD_UNSUPPORTED);
     const bool asyn = load.method == LOADER_METHOD_ZMODEM || load.method == LOADER_METHOD_NONE;
     if (asyn && defaults.asynPort == LOADER_ASYN_NONE && !given_f(params, LOADER_PARAM_ASYN)) {
-        loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_MISSING, text_f("ASYN"));
+        loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_MISSING, loaderMsgTextArg("ASYN"));
         return 0;
     }
     if (given_f(params, LOADER_PARAM_PROXYPORT) && !given_f(params, LOADER_PARAM_HTTPPROXY) &&
         defaults.proxyIpv4 == 0 && defaults.proxyName[0] == '\0')
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("PROXYPORT"), text_f("HTTPPROXY not set"));
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, loaderMsgTextArg("PROXYPORT"), loaderMsgTextArg("HTTPPROXY not set"));
     loaderRequesterSet(context->handle);
     if (load.method == LOADER_METHOD_ZMODEM)
         return zmodemStart_f(context, params, &load);
 
     if (given_f(params, LOADER_PARAM_FILE)) {
         if (load.method == LOADER_METHOD_LDAP)
-            return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, text_f("FILE"), text_f("METHOD=LDAP"));
+            return loaderCmdRefuse(context, LOADER_MSG_NOT_VALID_WITH, loaderMsgTextArg("FILE"), loaderMsgTextArg("METHOD=LDAP"));
         if (!loaderCmdDestFileSet(context, &load, params->destName))
             return 0;
         loaderCmdCopy(load.file, params->source, sizeof load.file);
     } else if (load.method != LOADER_METHOD_LDAP) {
         if (defaults.destFile[0] == '\0')
-            return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("FILE"));
+            return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, loaderMsgTextArg("FILE"));
         loaderCmdCopy(load.destFile, defaults.destFile, sizeof load.destFile);
         loaderCmdCopy(load.file, defaults.file, sizeof load.file);
     }

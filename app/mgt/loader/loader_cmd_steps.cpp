@@ -19,8 +19,6 @@ namespace {
 constexpr char NO_ROUTE[] = "no IP route to the server";
 constexpr uint32_t IP_MSG_NOT_ENABLED = 267;
 
-uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
-
 }  // namespace
 
 void loaderCmdCopy(char *to, const char *from, uint32_t size)
@@ -87,7 +85,7 @@ bool loaderCmdServerTake(const cmdContextT *context, const loaderCmdParamsT *par
     }
     const bool ipv6 = loaderServerIpv6Set(defaults) != 0;
     if (defaults.serverName[0] == '\0' && defaults.serverIpv4 == 0 && !ipv6)
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("SERVER")) != 0;
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, loaderMsgTextArg("SERVER")) != 0;
     request->serverIpv4 = defaults.serverIpv4;
     std::memcpy(request->serverIpv6, defaults.serverIpv6, sizeof request->serverIpv6);
     request->serverIsIpv6 = defaults.serverIsIpv6;
@@ -109,7 +107,7 @@ bool loaderCmdRouteCheck(const cmdContextT *context, const loaderRequestT *reque
         return false;
     }
     if (request->serverIpv4 != 0 && ipRouteLookup(request->serverIpv4, IP_TOS_ANY, 0) == nullptr)
-        return loaderCmdRefuse(context, LOADER_MSG_NOT_STARTED, text_f(NO_ROUTE)) != 0;
+        return loaderCmdRefuse(context, LOADER_MSG_NOT_STARTED, loaderMsgTextArg(NO_ROUTE)) != 0;
     return true;
 }
 
@@ -120,13 +118,13 @@ bool loaderCmdScpCredentials(const cmdContextT *context, const loaderCmdParamsT 
     const bool keyId = params->present[LOADER_PARAM_KEYID] != 0;
     const char *user = params->present[LOADER_PARAM_USERNAME] != 0 ? params->userName : defaults.userName;
     if (user[0] == '\0') {
-        loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_NEEDS, text_f("METHOD=SCP"),
-                       text_f("USERNAME"));
+        loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_NEEDS, loaderMsgTextArg("METHOD=SCP"),
+                       loaderMsgTextArg("USERNAME"));
         return false;
     }
     if (password && keyId) {
-        loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_EXCLUSIVE, text_f("PASSWORD"),
-                       text_f("KEYID"));
+        loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_EXCLUSIVE, loaderMsgTextArg("PASSWORD"),
+                       loaderMsgTextArg("KEYID"));
         return false;
     }
     std::memcpy(request->userName, user, sizeof request->userName);

@@ -13,8 +13,6 @@ namespace {
 
 constexpr char NVS_PREFIX[] = "nvs:";
 
-uintptr_t text_f(const char *text) { return reinterpret_cast<uintptr_t>(text); }
-
 bool given_f(const loaderCmdParamsT *params, uint32_t id) { return params->present[id] != 0; }
 
 
@@ -91,7 +89,7 @@ int32_t loaderCmdUpload(cmdContextT *context, void *)
         loaderCmdCopy(load.file, params->source, sizeof load.file);
     } else {
         if (defaults.destFile[0] == '\0')
-            return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, text_f("FILE"));
+            return loaderCmdRefuse(context, LOADER_MSG_NOT_SPECIFIED, loaderMsgTextArg("FILE"));
         loaderCmdCopy(load.file, defaults.file[0] != '\0' ? defaults.file : defaults.destFile, sizeof load.file);
         destName = defaults.destFile;
     }
@@ -123,7 +121,7 @@ int32_t loaderCmdUpload(cmdContextT *context, void *)
         if (!loaderCmdAsynGet(context, params, &load.asynPort, &tty))
             return 0;
         if (std::strpbrk(load.file, "/\\") != nullptr) {
-            loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_SYNTAX, text_f("FILE"));
+            loaderMsgPrint(context->handle, UTL_MSG_SEVERITY_ERROR, LOADER_COMMON_SYNTAX, loaderMsgTextArg("FILE"));
             return 0;
         }
         // The name after its last ':' goes in the file information whole

@@ -86,6 +86,9 @@ inline constexpr uint32_t LOADER_COMMON_EXCLUSIVE = 93;  // %s, %s
 // a number as itself (%I takes address and pad, %W text, length and the
 // most to show); each is handed on as the type its conversion reads, so
 // stored arguments can be replayed.
+// A text argument of a message, as the argument words carry it.
+inline uintptr_t loaderMsgTextArg(const char *text) { return reinterpret_cast<uintptr_t>(text); }
+
 void loaderMsgPrint(utlPrintHandleT handle, uint32_t severity, uint32_t number, uintptr_t a1 = 0,
                     uintptr_t a2 = 0, uintptr_t a3 = 0);
 // The message's text alone (no header, no full stop) formatted with its

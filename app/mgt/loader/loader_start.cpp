@@ -24,11 +24,6 @@ constexpr char NO_LDAP_SESSION_f[] = "No LDAP session was available";
 constexpr uint32_t TYPE_CER_f = 5;
 constexpr uint32_t TYPE_CRL_f = 11;
 
-uintptr_t text_f(const char *text)
-{
-    return reinterpret_cast<uintptr_t>(text);
-}
-
 bool isRelease_f()
 {
     return loader_g.fileTypeResult == 0 && loaderTypeIsRelease(loader_g.fileType);
@@ -41,7 +36,7 @@ bool destinationOpen_f(uint32_t flags)
     const int32_t status = fileOpen(loader_g.path, flags, &loader_g.file, loader_g.requesterHandle);
     if (status != FILE_OK) {
         loader_g.file = nullptr;
-        loaderLoadFail(LOADER_MSG_OPEN_FAILED, text_f(loader_g.path));
+        loaderLoadFail(LOADER_MSG_OPEN_FAILED, loaderMsgTextArg(loader_g.path));
         return false;
     }
     loader_g.fileWriting = 1;
@@ -84,12 +79,12 @@ void startNone_f()
 void nameLoad_f()
 {
     if (ipgDnsServerGet() == 0) {
-        loaderLoadAbort(LOADER_MSG_NOT_STARTED, text_f(NO_NAME_SERVER_f));
+        loaderLoadAbort(LOADER_MSG_NOT_STARTED, loaderMsgTextArg(NO_NAME_SERVER_f));
         return;
     }
     loader_g.status = LOADER_STATUS_LOADING;
     if (loaderNameResolve(loaderDnsLoadCallback, IP_DNS_TYPE_A) == 0)
-        loaderLoadAbort(LOADER_MSG_NOT_STARTED, text_f(UDP_FAILURE_f));
+        loaderLoadAbort(LOADER_MSG_NOT_STARTED, loaderMsgTextArg(UDP_FAILURE_f));
 }
 
 void startHttp_f()
@@ -115,7 +110,7 @@ void startHttp_f()
     }
     // A connection that failed at once has been reported by the callback.
     if (loader_g.status == LOADER_STATUS_LOADING)
-        loaderLoadAbort(LOADER_MSG_NOT_STARTED, text_f(NO_HTTP_SESSION_f));
+        loaderLoadAbort(LOADER_MSG_NOT_STARTED, loaderMsgTextArg(NO_HTTP_SESSION_f));
 }
 
 // The LDAP client is not part of this image: a load that gets as far as its
@@ -127,10 +122,10 @@ void startLdap_f()
         return;
     }
     if (loader_g.fileTypeResult != 0 || (loader_g.fileType != TYPE_CER_f && loader_g.fileType != TYPE_CRL_f)) {
-        loaderLoadFail(LOADER_MSG_NOT_STARTED, text_f(LDAP_TYPE_f));
+        loaderLoadFail(LOADER_MSG_NOT_STARTED, loaderMsgTextArg(LDAP_TYPE_f));
         return;
     }
-    loaderLoadFail(LOADER_MSG_NOT_STARTED, text_f(NO_LDAP_SESSION_f));
+    loaderLoadFail(LOADER_MSG_NOT_STARTED, loaderMsgTextArg(NO_LDAP_SESSION_f));
 }
 
 void startTftp_f()
@@ -267,7 +262,7 @@ void loaderDnsLoadCallback(const ipDnsResultT *result)
         return;
     case IP_DNS_STATUS_IPV4_FAILED:
         if (!tftp)
-            loaderLoadAbort(LOADER_MSG_NOT_STARTED, text_f(UNRESOLVED_f));
+            loaderLoadAbort(LOADER_MSG_NOT_STARTED, loaderMsgTextArg(UNRESOLVED_f));
         else if (loaderNameResolve(loaderDnsLoadCallback, IP_DNS_TYPE_AAAA) == 0)
             loaderLoadAbort(LOADER_MSG_TFTP_OPEN_FAILED);
         return;
