@@ -11,7 +11,6 @@ namespace {
 // Row of rsaEncryption in the known-identifier table.
 constexpr uint32_t OID_RSA_ENCRYPTION_f = 2;
 constexpr uint32_t SERIAL_HALVES_LENGTH_f = 4;
-constexpr uint32_t SERIAL_SHOWN_f = 24;
 constexpr uint32_t NAME_TEXT_SIZE_f = 144;
 constexpr uint32_t NAME_LINE_f = 48;
 constexpr uint32_t DIRECTORY_NAME_SIZE_f = 128;
@@ -31,9 +30,8 @@ void serial_f(utlPrintHandleT handle, const pkiCertT *cert)
         return;
     }
     // At most the first 24 bytes, "..." telling that more follow.
-    uint32_t shown = cert->serialLength < SERIAL_SHOWN_f ? cert->serialLength : SERIAL_SHOWN_f;
-    shown = shown < sizeof cert->serial ? shown : static_cast<uint32_t>(sizeof cert->serial);
-    utlPrint(handle, "%h%s\r\n", cert->serial, shown, cert->serialLength > SERIAL_SHOWN_f ? "..." : "");
+    const uint32_t shown = cert->serialLength < PKI_CERT_SERIAL_SHOWN ? cert->serialLength : PKI_CERT_SERIAL_SHOWN;
+    utlPrint(handle, "%h%s\r\n", cert->serial, shown, cert->serialLength > PKI_CERT_SERIAL_SHOWN ? "..." : "");
 }
 
 const char *signatureAlgName_f(uint32_t algorithm)
