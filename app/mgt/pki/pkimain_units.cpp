@@ -6,6 +6,8 @@
 #include "pkicrli.h"
 #include "pkim.h"
 #include "pkimainint.h"
+#include "pkiop.h"
+#include "pkioplrd.h"
 #include "pkipeer.h"
 #include "pkix509.h"
 
@@ -15,11 +17,15 @@ void pkiUnitsStart()
     pkimInit();
     pkiCertUnitInit();
     crliInit();
+    pkioplrdInit();
+    pkiOPLdapInit();
+    pkiOPHttpInit();
     pkiPeerCertInit();
 }
 
 void pkiUnitsConfigWrite(uint16_t handle)
 {
+    pkioplrdConfigWrite(handle);
     pkiCertConfigWrite(handle);
     crliConfigWrite(handle);
 }
@@ -27,6 +33,7 @@ void pkiUnitsConfigWrite(uint16_t handle)
 void pkiUnitsPurge()
 {
     pkiCertDeleteAll();
+    pkioplrdDeleteAll();
     crliPurge();
 }
 
