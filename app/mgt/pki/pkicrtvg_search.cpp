@@ -48,8 +48,8 @@ bool nextUsable_f(pkiCrtvuRequestT *request)
 
 bool sameSerial_f(const pkiCertT *held, const pkiCertT *fetched)
 {
-    const uint32_t kept = fetched->serialLength < PKI_CERT_SERIAL_KEPT ? fetched->serialLength : PKI_CERT_SERIAL_KEPT;
-    return held->serialLength == fetched->serialLength && std::memcmp(held->serial, fetched->serial, kept) == 0;
+    return held->serialLength == fetched->serialLength &&
+           std::memcmp(held->serial, fetched->serial, fetched->serialLength) == 0;
 }
 
 // A fetched certificate with the subject and serial number of one held

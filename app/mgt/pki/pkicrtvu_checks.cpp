@@ -7,8 +7,6 @@
 #include "pkicrtvg.h"
 #include "pkicrtvuint.h"
 #include "pkilog.h"
-#include "pkix509.h"
-#include "sys.h"
 #include "utlasn1.h"
 #include "utldate.h"
 
@@ -17,22 +15,15 @@ namespace {
 // The keyCertSign bit of the key-usage octet holding bits 0-7.
 constexpr uint8_t KEY_USAGE_CERT_SIGN = 0x04;
 
-// Log messages of the checks, by the certificate's source.
-constexpr uint32_t LOG_REVOKED_USER = 9;
-constexpr uint32_t LOG_REVOKED_ISAKMP = 10;
-constexpr uint32_t LOG_EXPIRED_USER = 11;
-constexpr uint32_t LOG_EXPIRED_ISAKMP = 12;
-constexpr uint32_t LOG_CHAIN_TOO_LONG = 13;
-constexpr uint32_t LOG_REVOKED_SSL = 15;
-constexpr uint32_t LOG_EXPIRED_SSL = 16;
+// No log message for the certificate's source.
 constexpr uint32_t LOG_NONE = UINT32_MAX;
 
 uint32_t expiredMessage_f(uint32_t source)
 {
     switch (source) {
-    case PKI_CERT_SOURCE_COMMAND: return LOG_EXPIRED_USER;
-    case PKI_CERT_SOURCE_UM_ISAKMP: return LOG_EXPIRED_ISAKMP;
-    case PKI_CERT_SOURCE_SSL: return LOG_EXPIRED_SSL;
+    case PKI_CERT_SOURCE_COMMAND: return PKI_LOG_USER_EXPIRED;
+    case PKI_CERT_SOURCE_UM_ISAKMP: return PKI_LOG_ISAKMP_EXPIRED;
+    case PKI_CERT_SOURCE_SSL: return PKI_LOG_SSL_EXPIRED;
     default: return LOG_NONE;
     }
 }
@@ -40,17 +31,17 @@ uint32_t expiredMessage_f(uint32_t source)
 uint32_t revokedMessage_f(uint32_t source)
 {
     switch (source) {
-    case PKI_CERT_SOURCE_COMMAND: return LOG_REVOKED_USER;
-    case PKI_CERT_SOURCE_UM_ISAKMP: return LOG_REVOKED_ISAKMP;
-    case PKI_CERT_SOURCE_SSL: return LOG_REVOKED_SSL;
+    case PKI_CERT_SOURCE_COMMAND: return PKI_LOG_USER_REVOKED;
+    case PKI_CERT_SOURCE_UM_ISAKMP: return PKI_LOG_ISAKMP_REVOKED;
+    case PKI_CERT_SOURCE_SSL: return PKI_LOG_SSL_REVOKED;
     default: return LOG_NONE;
     }
 }
 
-void log_f(uint32_t message, uint32_t line, const char *name, uintptr_t argument)
+void log_f(uint32_t message, uint32_t line, const char *name, const char *list = nullptr)
 {
     if (message != LOG_NONE)
-        pkiLog(PKI_CRTVU_SOURCE_FILE, line, message, reinterpret_cast<uintptr_t>(name), argument);
+        pkiLog(PKI_CRTVU_SOURCE_FILE, line, message, name, list);
 }
 
 void fail_f(pkiCrtvuRequestT *request, pkiCertT *cert, uint32_t reason)
@@ -59,35 +50,17 @@ void fail_f(pkiCrtvuRequestT *request, pkiCertT *cert, uint32_t reason)
     crtvuEventPost(request->requestId, PKI_CRTVU_EV_INIT_CHKS_FAIL);
 }
 
-// Now, in UTC, from the local clock and its offset (so that a clock set by
-// hand or by a test reads the same here as everywhere); a clock that cannot
-// say leaves the record "not set", which no validity period contains.
-void nowGet_f(utlDateTimeT *now)
-{
-    utlDateTimeT local{};
-    rtcDateTimeGet(&local);
-    *now = {};
-    if (local.kind != UTL_DATE_TIME_KIND_DATE_TIME)
-        return;
-    const auto seconds = static_cast<int64_t>(utlDateTimeToEpoch(&local)) - rtcUtcOffsetGet();
-    if (seconds <= 0 || utlDateTimeFromEpoch(static_cast<uint32_t>(seconds), now) == 0) {
-        *now = {};
-        return;
-    }
-    now->hundredths = local.hundredths;
-}
-
 bool timeValid_f(const pkiCrtvuRequestT *request, const pkiCertT *cert)
 {
     utlDateTimeT now{};
-    nowGet_f(&now);
+    pkiNowUtc(&now);
     const bool early = now.kind == UTL_DATE_TIME_KIND_NONE ||
                        utlDateTimeCompare(&now, &cert->notBefore) == UTL_DATE_TIME_EARLIER;
     const bool late = !early && utlDateTimeCompare(&now, &cert->notAfter) == UTL_DATE_TIME_LATER;
     if (!early && !late)
         return true;
     if (late)
-        log_f(expiredMessage_f(cert->source), __LINE__, cert->name, 0);
+        log_f(expiredMessage_f(cert->source), __LINE__, cert->name);
     ++pkiCrtvuCounters_g.startInitChecksBadTime;
     crtvuTrace(pkiTraceKindT::ERROR, " startInitChecksBadTime: rid %u\r\n                      ct %T%D nb %T%D na %T%D",
                request->requestId, &now, &now, &cert->notBefore, &cert->notBefore, &cert->notAfter,
@@ -95,33 +68,12 @@ bool timeValid_f(const pkiCrtvuRequestT *request, const pkiCertT *cert)
     return false;
 }
 
-// The serial as the revocation lists hold it: the record keeps its first
-// bytes only, so a longer one is read again from the DER.
-bool serialGet_f(const pkiCertT *cert, uint8_t (&serial)[PKI_CERT_SERIAL_MAX], uint32_t *length)
-{
-    if (cert->serialLength <= PKI_CERT_SERIAL_KEPT) {
-        std::memcpy(serial, cert->serial, cert->serialLength);
-        *length = cert->serialLength;
-        return true;
-    }
-    pkiX509T *parsed = pkiX509CertParse(cert->der);
-    if (parsed == nullptr)
-        return false;
-    const bool got = pkiX509SerialGet(parsed, serial, length) != 0;
-    pkiX509CertFree(parsed);
-    return got;
-}
-
 bool notRevoked_f(const pkiCrtvuRequestT *request, const pkiCertT *cert)
 {
-    uint8_t serial[PKI_CERT_SERIAL_MAX] = {};
-    uint32_t length = 0;
-    // A certificate whose serial cannot be read again is treated as revoked:
-    // no list could be asked about it.
-    const char *list = serialGet_f(cert, serial, &length) ? crliRevokedFind(serial, length, cert->issuer) : "";
+    const char *list = crliRevokedFind(cert->serial, cert->serialLength, cert->issuer);
     if (list == nullptr)
         return true;
-    log_f(revokedMessage_f(cert->source), __LINE__, cert->name, reinterpret_cast<uintptr_t>(list));
+    log_f(revokedMessage_f(cert->source), __LINE__, cert->name, list);
     ++pkiCrtvuCounters_g.startInitChecksRevoked;
     crtvuTrace(pkiTraceKindT::ERROR, " startInitChecksRevoked: rid %u cname %s", request->requestId, cert->name);
     return false;
@@ -188,7 +140,7 @@ void startInitChecks(pkiCrtvuRequestT *request)
 {
     pkiCertT *cert = crtvuRequestCert(request, __LINE__);
     if (request->level > PKI_CRTVU_LEVEL_MAX) {
-        log_f(LOG_CHAIN_TOO_LONG, __LINE__, cert->name, PKI_CRTVU_LEVEL_MAX);
+        pkiLog(PKI_CRTVU_SOURCE_FILE, __LINE__, PKI_LOG_CHAIN_TOO_LONG, cert->name, PKI_CRTVU_LEVEL_MAX);
         ++pkiCrtvuCounters_g.startInitChecksTooDeep;
         crtvuTrace(pkiTraceKindT::ERROR, " startInitChecksTooDeep: rid %u level %u", request->requestId,
                    request->level);

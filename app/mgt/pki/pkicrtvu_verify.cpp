@@ -14,7 +14,7 @@ namespace {
 
 // The to-be-signed bytes, copied out of the parse before they are spread
 // over pool buffers.
-uint8_t tbsScratch_f[PKI_X509_DER_MAX];
+uint8_t tbsScratch_f[PKI_X509_CERT_WORK_MAX];
 
 // A one-buffer packet with no data yet.
 encoPacketT *packetGet_f()
@@ -77,7 +77,7 @@ bool certFieldsGet_f(const pkiCrtvuRequestT *request, const pkiCertT *cert, work
     uint32_t signatureLength = 0;
     uint32_t tbsLength = 0;
     const bool got = pkiX509SignatureAlgGet(parsed, &work->algorithm) != 0 &&
-                     pkiX509SignatureGet(parsed, work->signature->data, PKI_X509_SIGNATURE_MAX, &signatureLength) != 0 &&
+                     pkiX509SignatureGet(parsed, work->signature->data, &signatureLength) != 0 &&
                      pkiX509TbsGet(parsed, tbsScratch_f, sizeof tbsScratch_f, &tbsLength) != 0;
     pkiX509CertFree(parsed);
     if (!got) {

@@ -20,12 +20,6 @@ constexpr const char *SOURCE_FILE_f = "mgt\\mgtcommn\\pki\\pkienco";
 constexpr uint32_t JOB_MAX_DATA_LENGTH = 1600;
 constexpr uint32_t JOB_OVERHEAD = 0;
 
-// Digest algorithms of the known-identifier table.
-constexpr uint32_t OID_MD5 = 33;
-constexpr uint32_t OID_SHA1 = 78;
-
-// The longest signature (a 2048-bit key's, with a leading zero octet).
-constexpr uint32_t SIGNATURE_MAX = 257;
 // Longest DigestInfo: SEQUENCE { SEQUENCE { OID, NULL }, OCTET STRING }.
 constexpr uint32_t DIGEST_INFO_MAX = 64;
 
@@ -35,7 +29,7 @@ struct contextT {
     pkiEncoVerifyFnT done;
     encoPacketT *tbs;
 };
-constexpr uint32_t CONTEXT_OFFSET = (SIGNATURE_MAX + alignof(contextT) - 1) / alignof(contextT) * alignof(contextT);
+constexpr uint32_t CONTEXT_OFFSET = (PKI_X509_SIGNATURE_MAX + alignof(contextT) - 1) / alignof(contextT) * alignof(contextT);
 
 contextT *contextOf_f(encoPacketT *signature)
 {
@@ -56,7 +50,7 @@ uint32_t digestInfoBuild_f(uint32_t digestOid, const encoPacketT *tbs, uint8_t (
 {
     uint8_t digest[UTL_SHA1_DIGEST_SIZE] = {};
     uint32_t digestLength = 0;
-    if (digestOid == OID_MD5) {
+    if (digestOid == PKI_X509_OID_MD5) {
         utlMd5CtxT context;
         utlMd5Init(&context);
         for (const encoPacketT *buffer = tbs; buffer != nullptr; buffer = buffer->next)
@@ -65,7 +59,7 @@ uint32_t digestInfoBuild_f(uint32_t digestOid, const encoPacketT *tbs, uint8_t (
         utlMd5Final(md5, &context);
         std::memcpy(digest, md5, sizeof md5);
         digestLength = sizeof md5;
-    } else if (digestOid == OID_SHA1) {
+    } else if (digestOid == PKI_X509_OID_SHA1) {
         utlSha1CtxT context;
         utlSha1Init(&context);
         for (const encoPacketT *buffer = tbs; buffer != nullptr; buffer = buffer->next)
@@ -115,7 +109,7 @@ uint32_t pkiEncoVerifySignature(encoPacketT *tbs, uint32_t reference, pkiEncoVer
     if (algorithm != PKI_ENCO_ALG_MD5_RSA && algorithm != PKI_ENCO_ALG_SHA1_RSA)
         return 0;
     if (tbs == nullptr || done == nullptr || keyBuffer == nullptr || signature == nullptr ||
-        signature->next != nullptr || signature->length == 0 || signature->length > SIGNATURE_MAX ||
+        signature->next != nullptr || signature->length == 0 || signature->length > PKI_X509_SIGNATURE_MAX ||
         !contextFits_f(signature))
         return 0;
     *contextOf_f(signature) = {done, tbs};
