@@ -82,9 +82,9 @@ void crtvgInit()
 
 char *crtvgNameAlloc(const char *name)
 {
-    auto *item = static_cast<char *>(utlFreeListGetZeroed(&nameFree_f));
-    std::strncpy(item, name, PKI_CERT_NAME_SIZE - 1);
-    return item;
+    auto *item = static_cast<char(*)[PKI_CERT_NAME_SIZE]>(utlFreeListGetZeroed(&nameFree_f));
+    crtvuNameCopy(*item, name);
+    return *item;
 }
 
 void crtvgNameFree(char *item)

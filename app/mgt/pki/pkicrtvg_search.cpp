@@ -18,12 +18,6 @@ constexpr uint32_t ISSUER_TEXT_MAX = 127;
 
 uint32_t temporaryNames_f = 0;
 
-void currentSet_f(pkiCrtvuRequestT *request, const char *name)
-{
-    std::strncpy(request->currentCandidate, name, sizeof request->currentCandidate - 1);
-    request->currentCandidate[sizeof request->currentCandidate - 1] = '\0';
-}
-
 // Takes names from the front of the list until one the database still
 // knows; it becomes the current candidate. False when the list ran out.
 bool nextUsable_f(pkiCrtvuRequestT *request)
@@ -34,7 +28,7 @@ bool nextUsable_f(pkiCrtvuRequestT *request)
         const bool usable = pkiCertExists(name) != 0;
         if (usable) {
             crtvgTrace(pkiTraceKindT::INFO, " getNextCICFound: rid %u cname %s", request->requestId, name);
-            currentSet_f(request, name);
+            crtvuNameCopy(request->currentCandidate, name);
         } else {
             ++pkiCrtvgCounters_g.getNextCICNotFound;
             crtvgTrace(pkiTraceKindT::ERROR, " getNextCICNotFound: rid %u cname %s", request->requestId, name);
@@ -108,7 +102,7 @@ void startGetLocal(pkiCrtvuRequestT *request)
     for (const pkiCertT *candidate = pkiCrtdbFindFirst(PKI_CRTDB_BY_SUBJECT, issuer); candidate != nullptr;
          candidate = pkiCrtdbFindNext(PKI_CRTDB_BY_SUBJECT, issuer)) {
         if (!found)
-            currentSet_f(request, candidate->name);
+            crtvuNameCopy(request->currentCandidate, candidate->name);
         else
             utlListAdd(request->candidates, reinterpret_cast<uintptr_t>(crtvgNameAlloc(candidate->name)));
         found = true;

@@ -79,30 +79,46 @@ bool notRevoked_f(const pkiCrtvuRequestT *request, const pkiCertT *cert)
     return false;
 }
 
-// An issuer must be a CA, and one whose critical key usage leaves out
-// certificate signing may not sign.
-bool issuerFit_f(const pkiCrtvuRequestT *request, pkiCertT *cert)
+// Whether the certificate may sign others: 0, or the failure reason. Its
+// own basicConstraints saying it is no CA rules it out whatever the type it
+// was given, and so does a critical key usage without certificate signing.
+uint32_t signerRefusal_f(const pkiCertT *cert)
 {
-    if (cert->type != PKI_CERT_TYPE_CA) {
-        cert->failReason = PKI_CERT_FAIL_ISSUER_NOT_CA;
-        ++pkiCrtvuCounters_g.startInitChecksIssNotCA;
-        crtvuTrace(pkiTraceKindT::ERROR, " startInitChecksIssuerNotCA: rid %u cname %s", request->requestId,
-                   cert->name);
-        return false;
-    }
+    if (cert->basicConstraintsPresent != 0 && cert->basicConstraintsCa == 0)
+        return PKI_CERT_FAIL_ISSUER_NOT_CA;
     const uint32_t usageLength = cert->keyUsageLength < PKI_CERT_KEY_USAGE_KEPT ? cert->keyUsageLength
                                                                                 : PKI_CERT_KEY_USAGE_KEPT;
     if (cert->keyUsageCritical != 0 && usageLength != 0 &&
-        (cert->keyUsage[usageLength - 1] & KEY_USAGE_CERT_SIGN) == 0) {
-        cert->failReason = PKI_CERT_FAIL_NO_CERT_SIGN;
-        ++pkiCrtvuCounters_g.startInitChcksBadKeyUsge;
-        uint8_t shown[4] = {};
-        std::memcpy(shown, cert->keyUsage, usageLength);
-        crtvuTrace(pkiTraceKindT::ERROR, " startInitChecksBadKeyUsage: rid %u cname %s %h", request->requestId,
-                   cert->name, shown, 4);
-        return false;
+        (cert->keyUsage[usageLength - 1] & KEY_USAGE_CERT_SIGN) == 0)
+        return PKI_CERT_FAIL_NO_CERT_SIGN;
+    return 0;
+}
+
+// Counts and traces a refused issuer.
+void signerRefusalTrace_f(const pkiCrtvuRequestT *request, const pkiCertT *cert, uint32_t reason)
+{
+    if (reason == PKI_CERT_FAIL_ISSUER_NOT_CA) {
+        ++pkiCrtvuCounters_g.startInitChecksIssNotCA;
+        crtvuTrace(pkiTraceKindT::ERROR, " startInitChecksIssuerNotCA: rid %u cname %s", request->requestId,
+                   cert->name);
+        return;
     }
-    return true;
+    ++pkiCrtvuCounters_g.startInitChcksBadKeyUsge;
+    uint8_t shown[4] = {};
+    std::memcpy(shown, cert->keyUsage, cert->keyUsageLength < sizeof shown ? cert->keyUsageLength : sizeof shown);
+    crtvuTrace(pkiTraceKindT::ERROR, " startInitChecksBadKeyUsage: rid %u cname %s %h", request->requestId,
+               cert->name, shown, static_cast<uint32_t>(sizeof shown));
+}
+
+// An issuer under validation must have been added as a CA and may sign.
+bool issuerFit_f(const pkiCrtvuRequestT *request, pkiCertT *cert)
+{
+    const uint32_t reason = cert->type != PKI_CERT_TYPE_CA ? PKI_CERT_FAIL_ISSUER_NOT_CA : signerRefusal_f(cert);
+    if (reason == 0)
+        return true;
+    cert->failReason = reason;
+    signerRefusalTrace_f(request, cert, reason);
+    return false;
 }
 
 bool selfSigned_f(const pkiCertT *cert)
@@ -111,18 +127,16 @@ bool selfSigned_f(const pkiCertT *cert)
            std::memcmp(cert->subjKeyId, cert->authKeyId, cert->subjKeyIdLength) == 0;
 }
 
-void nameCopy_f(char (&target)[PKI_CERT_NAME_SIZE], const char *name)
-{
-    std::strncpy(target, name, sizeof target - 1);
-    target[sizeof target - 1] = '\0';
-}
-
 // Ends the request with its result: a sub-request answers its parent, any
 // other requestor hears through the certificate database.
 void requestEnd_f(pkiCrtvuRequestT *request, pkiCertT *cert, uint32_t valid)
 {
     if (request->requestor == PKI_CERT_SOURCE_VLD_UNIT) {
         crtvuAssert(request->level > 0, __LINE__);
+        pkiCrtvuRequestT *parent = dbFind(request->requestorId);
+        if (parent != nullptr && valid == 0 &&
+            (cert->failReason == PKI_CERT_FAIL_ISSUER_NOT_CA || cert->failReason == PKI_CERT_FAIL_NO_CERT_SIGN))
+            parent->issuerRefusal = cert->failReason;
         crtvuEventPost(request->requestorId, valid != 0 ? PKI_CRTVU_EV_CIC_VALID : PKI_CRTVU_EV_CIC_INVALID);
     }
     const uint32_t requestor = request->requestor;
@@ -168,7 +182,7 @@ void startInitChecks(pkiCrtvuRequestT *request)
         // A trusted self-signed certificate still has its signature checked
         // with its own key.
         if (self) {
-            nameCopy_f(request->currentCandidate, cert->name);
+            crtvuNameCopy(request->currentCandidate, cert->name);
             crtvuEventPost(request->requestId, PKI_CRTVU_EV_CERT_SELF_SIGND);
         } else {
             crtvuEventPost(request->requestId, PKI_CRTVU_EV_CERT_IMPL_TRSTD);
@@ -193,7 +207,8 @@ void gncicResult(pkiCrtvuRequestT *request, uint32_t found)
         return;
     }
     pkiCertT *cert = crtvuRequestCert(request, __LINE__);
-    cert->failReason = PKI_CERT_FAIL_NO_ISSUER;
+    // An issuer that was found but may not sign says more than "none found".
+    cert->failReason = request->issuerRefusal != 0 ? request->issuerRefusal : PKI_CERT_FAIL_NO_ISSUER;
     ++pkiCrtvuCounters_g.gncicResultNoCIC;
     crtvuTrace(pkiTraceKindT::ERROR, " gncicResultNoCIC: rid %u cname %s", request->requestId, cert->name);
     crtvuEventPost(request->requestId, PKI_CRTVU_EV_NO_CIC);
@@ -211,7 +226,15 @@ void startValCIC(pkiCrtvuRequestT *request)
         ++pkiCrtvuCounters_g.startValCICAlreadyTrustd;
         crtvuTrace(pkiTraceKindT::INFO, " startValCICAlreadyTrusted: rid %u cname %s", request->requestId,
                    candidate->name);
-        answer = PKI_CRTVU_EV_CIC_VALID;
+        // Trusted for its own use is not enough to sign: an end entity
+        // trusted by its own validation is no issuer.
+        const uint32_t refusal = signerRefusal_f(candidate);
+        if (refusal == 0) {
+            answer = PKI_CRTVU_EV_CIC_VALID;
+        } else {
+            request->issuerRefusal = refusal;
+            signerRefusalTrace_f(request, candidate, refusal);
+        }
     } else if (candidate->state == PKI_CERT_STATE_VALIDATING) {
         // Being validated higher up this chain (or by another request): a
         // loop of issuers ends here instead of recursing.
@@ -237,7 +260,7 @@ void requestSucceeded(pkiCrtvuRequestT *request)
 {
     pkiCertT *cert = crtvuRequestCert(request, __LINE__);
     cert->state = PKI_CERT_STATE_TRUSTED;
-    nameCopy_f(cert->validatedBy, request->currentCandidate);
+    crtvuNameCopy(cert->validatedBy, request->currentCandidate);
     requestEnd_f(request, cert, 1);
 }
 

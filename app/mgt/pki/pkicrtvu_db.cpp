@@ -22,12 +22,6 @@ bool sameRequestor_f(const pkiCrtvuRequestT *request, uint32_t requestor, uint32
     return request->requestor == requestor && request->requestorId == requestorId;
 }
 
-void nameCopy_f(char (&target)[PKI_CERT_NAME_SIZE], const char *name)
-{
-    std::strncpy(target, name, sizeof target - 1);
-    target[sizeof target - 1] = '\0';
-}
-
 // The newest request for the certificate name, without counting a miss.
 pkiCrtvuRequestT *requestForCert_f(const char *certName)
 {
@@ -190,6 +184,13 @@ void destroyRequest(pkiCrtvuRequestT *request)
     utlFreeListPut(&requestFree_f, request);
 }
 
+void crtvuNameCopy(char (&target)[PKI_CERT_NAME_SIZE], const char *name)
+{
+    const size_t length = strnlen(name, sizeof target - 1);
+    std::memcpy(target, name, length);
+    target[length] = '\0';
+}
+
 pkiCertT *crtvuRequestCert(const pkiCrtvuRequestT *request, uint32_t line)
 {
     pkiCertT *cert = pkiCrtdbFindByName(request->certName);
@@ -212,7 +213,7 @@ uint32_t startRequest(uint32_t requestor, uint32_t requestorId, uintptr_t reques
     cert->state = PKI_CERT_STATE_VALIDATING;
     pkiCrtvuRequestT *request = createRequest_f();
     request->level = level;
-    nameCopy_f(request->certName, cert->name);
+    crtvuNameCopy(request->certName, cert->name);
     request->requestor = requestor;
     request->requestorId = requestorId;
     request->requestorArg = requestorArg;

@@ -42,6 +42,9 @@ void finalChecks(pkiCrtvuRequestT *request);
 void requestSucceeded(pkiCrtvuRequestT *request);
 void requestFailed(pkiCrtvuRequestT *request);
 
+// A certificate name into a name field, cut to the field and terminated.
+void crtvuNameCopy(char (&target)[PKI_CERT_NAME_SIZE], const char *name);
+
 // The certificate of a live request, which must exist.
 pkiCertT *crtvuRequestCert(const pkiCrtvuRequestT *request, uint32_t line);
 
