@@ -1,11 +1,11 @@
 // The CRL database: records, lookups, start-up, add, set, delete and purge.
 #include <cstring>
 
+#include "mono.h"
 #include "pkicrli.h"
 #include "pkicrliint.h"
 #include "pkicrlru.h"
 #include "utlfree.h"
-#include "utlstr.h"
 
 pkiCrliCountersT pkiCrliCounters_g;
 utlListT pkiCrliList_g = nullptr;
@@ -153,13 +153,6 @@ void crliTimerRestart(pkiCrlT *crl)
     utlTimerStop(&crl->updateTimer);
     utlTimerTimeoutSet(&crl->updateTimer, pkiGlobalParams_g.crlUpdatePeriod * 3600);
     utlTimerStart(&crl->updateTimer);
-}
-
-uint32_t crliIpv4(const pkiLocationT *location)
-{
-    uint32_t address = 0;
-    utlBytesGetU32(reinterpret_cast<const uint8_t *>(&location->address.ipv4), &address);
-    return address;
 }
 
 void crliListClear(pkiCrlT *crl, pkiCrlListT *list)

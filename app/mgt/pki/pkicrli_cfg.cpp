@@ -26,7 +26,7 @@ uint32_t locationWrite_f(utlPrintHandleT handle, const pkiLocationT *location)
     uint32_t printed = utlPrint(handle, "%c%s", '"', location->type == PKI_LOCATION_LDAP ? "ldap://" : "http://");
     switch (location->addressType) {
     case PKI_ADDR_IPV4:
-        printed += utlPrint(handle, "%I", crliIpv4(location), 0);
+        printed += utlPrint(handle, "%I", location->address.ipv4, 0);
         break;
     case PKI_ADDR_NAME:
         printed += utlPrint(handle, "%s", location->address.text);
@@ -66,7 +66,7 @@ void lineWrite_f(utlPrintHandleT handle, const pkiCrlT *crl)
     printed += locationWrite_f(handle, &crl->location);
     printed += utlPrint(handle, " ");
     if (crl->proxy.addressType == PKI_ADDR_IPV4)
-        printed += utlPrint(handle, " %k=%I", KW_PROXYADDRESS_f, crliIpv4(&crl->proxy), 0);
+        printed += utlPrint(handle, " %k=%I", KW_PROXYADDRESS_f, crl->proxy.address.ipv4, 0);
     else if (crl->proxy.addressType == PKI_ADDR_NAME)
         printed += utlPrint(handle, " %k=%s", KW_PROXYADDRESS_f, crl->proxy.address.text);
     if (crl->proxy.port != 0)

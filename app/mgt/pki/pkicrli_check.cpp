@@ -6,6 +6,7 @@
 // certificate yet waits for one (crliCertTrusted).
 #include <cstring>
 
+#include "encokey.h"
 #include "mono.h"
 #include "pkicrli.h"
 #include "pkicrliint.h"
@@ -16,8 +17,6 @@ namespace {
 
 // Bytes of list data put into one engine buffer.
 constexpr uint32_t PACKET_CHUNK_f = 1024;
-// Longest signature value (a 2048-bit key's and a spare octet).
-constexpr uint32_t SIGNATURE_MAX_f = 257;
 
 uint32_t nextReference_f = 0;
 
@@ -95,11 +94,11 @@ uint32_t signedParts_f(switchPktT *der, encoPacketT **tbs, encoPacketT **signatu
         return 0;
     uint32_t tbsOffset = 0;
     uint32_t tbsLength = 0;
-    uint8_t value[SIGNATURE_MAX_f];
+    uint8_t value[PKI_X509_SIGNATURE_MAX];
     uint32_t valueLength = 0;
     const uint32_t found = pkiX509CrlTbsGet(parsed, &tbsOffset, &tbsLength) != 0 &&
                            pkiX509CrlSignatureGet(parsed, value, &valueLength) != 0 && valueLength != 0 &&
-                           valueLength <= SIGNATURE_MAX_f;
+                           valueLength <= PKI_X509_SIGNATURE_MAX;
     pkiX509CrlFree(parsed);
     if (found == 0)
         return 0;
@@ -117,6 +116,28 @@ uint32_t signedParts_f(switchPktT *der, encoPacketT **tbs, encoPacketT **signatu
     return 1;
 }
 
+// The certificate's RSA public key in a pool buffer laid out as the
+// engine's key body, as pkiEncoVerifySignature takes it; nullptr when the
+// certificate has none.
+uint8_t *keyBufferOf_f(const pkiCertT *cert)
+{
+    auto *key = static_cast<uint8_t *>(monoAppBufferTryGet());
+    if (key == nullptr)
+        return nullptr;
+    memset(key, 0, sizeof(encoKeyRsaBodyT));
+    pkiX509T *parsed = pkiX509CertParse(cert->der);
+    uint32_t algorithm = 0;
+    const bool got = parsed != nullptr && pkiX509PublicKeyAlgGet(parsed, &algorithm) != 0 &&
+                     pkiX509PublicKeyGet(parsed, reinterpret_cast<encoKeyRsaBodyT *>(key), algorithm) != 0;
+    if (parsed != nullptr)
+        pkiX509CertFree(parsed);
+    if (!got) {
+        monoAppBufferFree(key);
+        return nullptr;
+    }
+    return key;
+}
+
 // Puts the checked candidate in force and lets the certificate database
 // look at once for certificates the new list revokes.
 void candidatePromote_f(pkiCrlT *crl)
@@ -129,7 +150,7 @@ void candidatePromote_f(pkiCrlT *crl)
     crliTraceInfo(" checkGood: name %s", crl->name);
     if (crl->state == PKI_CRL_STATE_NOTVALIDATED)
         crliStateSet(crl, PKI_CRL_STATE_UPTODATE);
-    pkiCertValidityCheckAll();
+    pkiCertValidityCheckNow();
 }
 
 void checkDone_f(uint32_t reference, uint32_t result, encoPacketT *tbs, encoPacketT *signature)
@@ -172,7 +193,7 @@ void crliCandidateCheck(pkiCrlT *crl)
             crliListClear(crl, &crl->candidate);
             return;
         }
-        uint8_t *key = pkiEncoKeyBufferFromCert(issuer);
+        uint8_t *key = keyBufferOf_f(issuer);
         if (key == nullptr) {
             ++crl->issuersTried;
             continue;

@@ -10,6 +10,7 @@
 #include "pkienco.h"
 #include "pkix509.h"
 #include "shim_thread.h"
+#include "utlstr.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void addressShow_f(utlPrintHandleT handle, const pkiLocationT *location)
 {
     switch (location->addressType) {
     case PKI_ADDR_IPV4:
-        utlPrint(handle, "    IP address ........ %I\r\n", crliIpv4(location), 0);
+        utlPrint(handle, "    IP address ........ %I\r\n", location->address.ipv4, 0);
         break;
     case PKI_ADDR_NAME:
         utlPrint(handle, "    domain name ....... %s\r\n", location->address.text);
@@ -125,7 +126,7 @@ void locationShow_f(utlPrintHandleT handle, const pkiCrlT *crl)
     if (location.password[0] != '\0')
         utlPrint(handle, "    password .......... %s\r\n", PASSWORD_MASK_f);
     if (crl->proxy.addressType == PKI_ADDR_IPV4)
-        utlPrint(handle, "    proxy address...... %I\r\n", crliIpv4(&crl->proxy), 0);
+        utlPrint(handle, "    proxy address...... %I\r\n", crl->proxy.address.ipv4, 0);
     else if (crl->proxy.addressType == PKI_ADDR_NAME)
         utlPrint(handle, "    proxy address...... %s\r\n", crl->proxy.address.text);
     if (crl->proxy.port != 0)

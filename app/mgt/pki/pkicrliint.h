@@ -94,9 +94,6 @@ void crliCandidateCheck(pkiCrlT *crl);
 // Unlinks nothing: releases everything the record owns and the record.
 void crliRecordFree(pkiCrlT *crl);
 
-// The location's IPv4 address (kept in network order) as %I takes it.
-uint32_t crliIpv4(const pkiLocationT *location);
-
 // The unit's ERROR and INFO trace lines (CRLI_TRACE).
 template <typename... argsT>
 inline void crliTraceError(const char *format, argsT... args)
