@@ -14,6 +14,7 @@
 
 #include "pkim.h"
 #include "utlcmd.h"
+#include "utldate.h"
 
 inline constexpr uint32_t PKI_MODULE_ID = 95;
 
@@ -110,6 +111,12 @@ uint32_t pkiTrace(uint32_t type, pkiUnitT unit, pkiTraceKindT kind, const char *
 // When `type` is enabled, prints the formatted text as it is to the debug
 // device (for the command traces and other lines without a unit prefix).
 uint32_t pkiTracePrint(uint32_t type, const char *format, ...);
+
+// ------------------------------------------------------------------ time
+
+// The current date and time in UTC (the local clock less the UTC offset),
+// hundredths kept: what validity periods and CRL times are compared with.
+void pkiNowUtc(utlDateTimeT *now);
 
 // ---------------------------------------------------------- operations
 

@@ -1,6 +1,7 @@
 // The PKI module's start-up: its records at their defaults, every unit
 // started in order, and its place in the shell's debug facility.
 #include "pki.h"
+#include "pkicmd_msg.h"
 #include "pkimainint.h"
 
 #include <cstring>
@@ -22,6 +23,7 @@ void pkiParamsDefault()
 
 void pkiInit()
 {
+    pkiMsgInit();
     pkimWork_g = 0;
     pkiParamsDefault();
     pkiUnitsStart();
