@@ -1,18 +1,14 @@
-// The CRL database's configuration lines: one "add pki crl=" line per CRL, with a "set pki crl=" continuation when the user name or
-// password would make the line too long. Passwords are written so that the
+// The CRL database's configuration lines: one "add pki crl=" line per CRL,
+// with a "set pki crl=" continuation when the user name or password would
+// make the line too long. Passwords are written so that the
 // configuration reads back.
+#include "pkicmd.h"
 #include "pkicrli.h"
 #include "pkicrliint.h"
 #include "utlcmdquote.h"
 
 namespace {
 
-constexpr const char *KW_CRL_f = "\003CRL";
-constexpr const char *KW_LOCATION_f = "\010LOCATION";
-constexpr const char *KW_PROXYADDRESS_f = "\014PROXYADDRESS";
-constexpr const char *KW_PROXYPORT_f = "\011PROXYPORT";
-constexpr const char *KW_USERNAME_f = "\010USERNAME";
-constexpr const char *KW_PASSWORD_f = "\010PASSWORD";
 // Longest line before a user name or password goes on a continuation line.
 constexpr uint32_t LINE_MAX_f = 80;
 
@@ -52,7 +48,7 @@ uint32_t credentialWrite_f(utlPrintHandleT handle, const pkiCrlT *crl, uint32_t 
     if (printed > LINE_MAX_f) {
         const char *quote = utlCmdQuoteAlways(crl->name);
         utlPrint(handle, "\r\n");
-        printed = utlPrint(handle, continuation, "set pki ", KW_CRL_f, quote, crl->name, quote);
+        printed = utlPrint(handle, continuation, "set pki ", PKI_CMD_KW_CRL, quote, crl->name, quote);
     }
     const char *quote = utlCmdQuoteAlways(value);
     return printed + utlPrint(handle, " %k=%s%s%s", keyword, quote, value, quote);
@@ -62,19 +58,19 @@ void lineWrite_f(utlPrintHandleT handle, const pkiCrlT *crl)
 {
     const char *quote = utlCmdQuoteAlways(crl->name);
     uint32_t printed =
-        utlPrint(handle, "add pki %k=%s%s%s %k=", KW_CRL_f, quote, crl->name, quote, KW_LOCATION_f);
+        utlPrint(handle, "add pki %k=%s%s%s %k=", PKI_CMD_KW_CRL, quote, crl->name, quote, PKI_CMD_KW_LOCATION);
     printed += locationWrite_f(handle, &crl->location);
     printed += utlPrint(handle, " ");
     if (crl->proxy.addressType == PKI_ADDR_IPV4)
-        printed += utlPrint(handle, " %k=%I", KW_PROXYADDRESS_f, crl->proxy.address.ipv4, 0);
+        printed += utlPrint(handle, " %k=%I", PKI_CMD_KW_PROXYADDRESS, crl->proxy.address.ipv4, 0);
     else if (crl->proxy.addressType == PKI_ADDR_NAME)
-        printed += utlPrint(handle, " %k=%s", KW_PROXYADDRESS_f, crl->proxy.address.text);
+        printed += utlPrint(handle, " %k=%s", PKI_CMD_KW_PROXYADDRESS, crl->proxy.address.text);
     if (crl->proxy.port != 0)
-        printed += utlPrint(handle, " %k=%u", KW_PROXYPORT_f, crl->proxy.port);
+        printed += utlPrint(handle, " %k=%u", PKI_CMD_KW_PROXYPORT, crl->proxy.port);
     if (crl->location.user[0] != '\0')
-        printed = credentialWrite_f(handle, crl, printed, KW_USERNAME_f, crl->location.user, "%s%k=%s%s%s");
+        printed = credentialWrite_f(handle, crl, printed, PKI_CMD_KW_USERNAME, crl->location.user, "%s%k=%s%s%s");
     if (crl->location.password[0] != '\0')
-        credentialWrite_f(handle, crl, printed, KW_PASSWORD_f, crl->location.password, "%s%k=%s%s%s ");
+        credentialWrite_f(handle, crl, printed, PKI_CMD_KW_PASSWORD, crl->location.password, "%s%k=%s%s%s ");
     utlPrint(handle, "\r\n");
 }
 
