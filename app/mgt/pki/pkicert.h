@@ -106,7 +106,7 @@ inline constexpr uint32_t PKI_LOCATION_ADDRESS_SIZE = 132;
 inline constexpr uint32_t PKI_LOCATION_TEXT_MAX = 128;     // address text, type-specific string
 inline constexpr uint32_t PKI_LOCATION_STRING_SIZE = 129;
 inline constexpr uint32_t PKI_LOCATION_USER_SIZE = 65;     // user name and password: 64 + terminator
-inline constexpr uint32_t PKI_CERT_SERIAL_KEPT = 24;       // serial bytes stored
+inline constexpr uint32_t PKI_CERT_SERIAL_SHOWN = 24;      // serial bytes a display shows
 inline constexpr uint32_t PKI_CERT_SERIAL_MAX = 64;        // longest serial accepted
 inline constexpr uint32_t PKI_CERT_ALT_NAME_SIZE = 65;     // dNSName, rfc822Name: 63 + terminator
 inline constexpr uint32_t PKI_CERT_KEY_USAGE_KEPT = 2;
@@ -125,7 +125,7 @@ struct pkiLocationT {
     uint32_t type;         // pkiLocationTypeT
     uint32_t addressType;  // pkiAddrTypeT
     union {
-        uint32_t ipv4;     // network order
+        uint32_t ipv4;     // the address as a value, first octet in the top byte (%I)
         uint8_t ipv6[16];
         char text[PKI_LOCATION_ADDRESS_SIZE];  // at most 128 characters, terminated
     } address;
@@ -149,8 +149,10 @@ struct pkiCertT {
     uint32_t state;                 // pkiCertStateT
     uint32_t failReason;            // pkiCertFailReasonT, meaningful when UNTRUSTED
     uint32_t version;               // as encoded: 0 = v1, 2 = v3
-    uint8_t serial[PKI_CERT_SERIAL_KEPT];  // first bytes of the serial's magnitude
-    uint32_t serialLength;          // full magnitude length (at most 64)
+    // The serial's magnitude whole, so that equivalence and revocation compare
+    // it exactly; displays show its first PKI_CERT_SERIAL_SHOWN bytes.
+    uint8_t serial[PKI_CERT_SERIAL_MAX];
+    uint32_t serialLength;          // magnitude length (at most 64)
     uint32_t signatureAlg;          // known-identifier index
     uint32_t publicKeyAlg;          // known-identifier index (rsaEncryption only)
     utlDateTimeT notBefore;         // GMT
@@ -158,7 +160,8 @@ struct pkiCertT {
     utlAsn1DnAttrT *issuer;
     utlAsn1DnAttrT *subject;
     uint32_t hasAltName;            // 1 when any of the four kinds below was found
-    uint32_t altNameIp;             // last four bytes of the first iPAddress; 0 when none
+    uint32_t altNameIp;             // last four bytes of the first iPAddress as a value
+                                    // (first on top, as in a location); 0 when none
     char altNameDns[PKI_CERT_ALT_NAME_SIZE];     // first dNSName (longer ones cut, ending "..")
     char altNameRfc822[PKI_CERT_ALT_NAME_SIZE];  // first rfc822Name, likewise
     utlAsn1DnAttrT *altNameDirName;  // first directoryName, or nullptr
@@ -291,6 +294,8 @@ void pkiCertRevalidate(pkiCertT *cert);
 void pkiCertValidityCheck(pkiCertT *cert);
 // Runs the hourly check over the whole list (what the timer does).
 void pkiCertValidityCheckAll();
+// Runs it at once and starts the hourly period anew (a new CRL in force).
+void pkiCertValidityCheckNow();
 
 // A retrieval-failed entry (nullptr parts zero) and its release.
 pkiCertFailedT *pkiCertFailedCreate(const char *name, uint32_t type, uint32_t manualTrust,

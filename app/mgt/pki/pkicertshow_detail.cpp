@@ -29,8 +29,9 @@ void serial_f(utlPrintHandleT handle, const pkiCertT *cert)
         utlPrint(handle, "%h %h [%u]\r\n", serial, 2, serial + 2, 2, value);
         return;
     }
-    const uint32_t kept = cert->serialLength < PKI_CERT_SERIAL_KEPT ? cert->serialLength : PKI_CERT_SERIAL_KEPT;
-    utlPrint(handle, "%h%s\r\n", cert->serial, kept, cert->serialLength > PKI_CERT_SERIAL_KEPT ? "..." : "");
+    // At most the first 24 bytes, "..." telling that more follow.
+    const uint32_t shown = cert->serialLength < PKI_CERT_SERIAL_SHOWN ? cert->serialLength : PKI_CERT_SERIAL_SHOWN;
+    utlPrint(handle, "%h%s\r\n", cert->serial, shown, cert->serialLength > PKI_CERT_SERIAL_SHOWN ? "..." : "");
 }
 
 const char *signatureAlgName_f(uint32_t algorithm)

@@ -2,25 +2,39 @@
 // request can be created, so the request list stays empty and every
 // operation on it answers accordingly.
 #include "pki.h"
+#include "pkicmd_msg.h"
 #include "pkimint.h"
 
 pkimCountersT pkimCounters_g = {};
 
-void pkimInit() { pkimCounters_g = {}; }
+namespace {
 
-uint32_t pkimEnrollmentCreate(uint32_t, const char *name, uint32_t, uint32_t, const pkiLocationT *, uint32_t,
-                              uint32_t, const char *, const char *, const char *, uint32_t)
+uint32_t refused_f(uint32_t terminal, const char *name)
 {
     pkiTrace(PKI_DEBUG_MPTRACE, pkiUnitT::M, pkiTraceKindT::ERROR,
-             "  Enrolment request %s refused: certificate requests cannot be made on this image.", name);
-    return 0;
+             "  %s: certificate requests cannot be made on this image.", name);
+    pkiMsgError(terminal, PKI_MSG_REQUEST_FAILED, name);
+    return PKIM_CREATE_REFUSED;
 }
 
-uint32_t pkimKeyUpdateCreate(uint32_t, const char *name, const char *, uint32_t, const pkiLocationT *)
+}  // namespace
+
+void pkimInit() { pkimCounters_g = {}; }
+
+uint32_t pkimEnrollmentCreate(uint32_t terminal, const char *name, uint32_t, uint32_t, const pkiLocationT *,
+                              uint32_t, uint32_t, const char *, const char *, const char *, uint32_t)
 {
-    pkiTrace(PKI_DEBUG_MPTRACE, pkiUnitT::M, pkiTraceKindT::ERROR,
-             "  Key update request %s refused: certificate requests cannot be made on this image.", name);
-    return 0;
+    return refused_f(terminal, name);
+}
+
+uint32_t pkimKeyUpdateCreate(uint32_t terminal, const char *name, const char *, uint32_t, const pkiLocationT *)
+{
+    return refused_f(terminal, name);
+}
+
+uint32_t pkimCertificateCreate(uint32_t terminal, const char *name, uint32_t, const char *, uint32_t, uint32_t)
+{
+    return refused_f(terminal, name);
 }
 
 uint32_t pkimEnrollmentDestroy(const char *) { return 0; }

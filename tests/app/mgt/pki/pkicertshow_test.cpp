@@ -1,0 +1,274 @@
+// What the certificate unit prints: the full display's fields (serials,
+// long names, key usage, the location block with its password masked), the
+// validation path, the database table's columns, and the configuration
+// lines that re-create the operator's certificates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mono.h"
+#include "pki.h"
+#include "pki_test_ca.h"
+#include "pki_unit.h"
+#include "pkicert.h"
+#include "pkicertshow.h"
+#include "utlasn1.h"
+#include "utlpkt.h"
+
+namespace {
+
+bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// A record as the certificate unit fills it, made by hand so that one field
+// at a time can show its form; its name list is freed with it.
+struct handRecordT {
+    pkiCertT cert{};
+    handRecordT(const char *name, const char *subject)
+    {
+        std::strncpy(cert.name, name, sizeof cert.name - 1);
+        std::strncpy(cert.validatedBy, name, sizeof cert.validatedBy - 1);
+        cert.state = PKI_CERT_STATE_TRUSTED;
+        cert.manualTrust = 1;
+        cert.type = PKI_CERT_TYPE_CA;
+        cert.source = PKI_CERT_SOURCE_COMMAND;
+        cert.version = 2;
+        cert.subject = utlAsn1DnParse(subject, static_cast<uint32_t>(std::strlen(subject)));
+        cert.location.type = PKI_LOCATION_FILE;
+        std::strcpy(cert.location.string, "flash:root.cer");
+    }
+    ~handRecordT() { utlAsn1DnFree(cert.subject); }
+    handRecordT(const handRecordT &) = delete;
+    handRecordT &operator=(const handRecordT &) = delete;
+};
+
+void LdapLocation(pkiLocationT &location, const char *host, uint32_t port, const char *dn)
+{
+    location = {};
+    location.type = PKI_LOCATION_LDAP;
+    location.addressType = PKI_ADDR_NAME;
+    std::strcpy(location.address.text, host);
+    location.port = port;
+    std::strcpy(location.string, dn);
+}
+
+// A DER chain of pool buffers holding the bytes, as a retrieval hands one over.
+switchPktT *Chain(const std::vector<uint8_t> &bytes)
+{
+    constexpr uint32_t room = MONO_APP_BUFFER_USER_SIZE - sizeof(switchPktT);
+    switchPktT *head = nullptr;
+    switchPktT **link = &head;
+    for (size_t at = 0; at < bytes.size(); at += room) {
+        auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
+        std::memset(buffer, 0, sizeof(switchPktT));
+        buffer->data = reinterpret_cast<uint8_t *>(buffer) + sizeof(switchPktT);
+        buffer->length = static_cast<uint16_t>(std::min<size_t>(room, bytes.size() - at));
+        std::memcpy(buffer->data, bytes.data() + at, buffer->length);
+        *link = buffer;
+        link = &buffer->nextBuffer;
+    }
+    head->totalLength = static_cast<uint32_t>(bytes.size());
+    return head;
+}
+
+class pkiCertShowTest : public pkiUnitTest {
+protected:
+    static std::string Detail(const pkiCertT &cert)
+    {
+        Output();
+        pkiCertShowDetail(CONSOLE, &cert);
+        return Output();
+    }
+    static std::string ConfigLine(const pkiCertT &cert)
+    {
+        Output();
+        pkiCertConfigLine(CONSOLE, &cert);
+        return Output();
+    }
+    // Adds an openssl-made certificate by command and runs its validation.
+    std::string Add(const std::string &name, const std::string &caFile, const std::string &options = "")
+    {
+        FlashPutCa(caFile + ".pem", caFile + ".pem");
+        return Command("add pki certificate=" + name + " location=" + caFile + ".pem" + options);
+    }
+};
+
+TEST_F(pkiCertShowTest, SerialsShowTheirHalvesOrTheirFirstBytes)
+{
+    handRecordT hand("root", "cn=Root");
+    const uint8_t three00[] = {0x00, 0x00, 0x01, 0x2c};
+    std::memcpy(hand.cert.serial, three00, sizeof three00);
+    hand.cert.serialLength = 4;
+    EXPECT_TRUE(Has(Detail(hand.cert), "  version ............. V3\r\n  serial number ....... 0000 012c [300]\r\n"));
+
+    for (uint32_t index = 0; index < 30; ++index)
+        hand.cert.serial[index] = static_cast<uint8_t>(index + 1);
+    hand.cert.serialLength = 30;
+    EXPECT_TRUE(Has(Detail(hand.cert), "  serial number ....... 0102030405060708090a0b0c0d0e0f101112131415161718...\r\n"));
+    hand.cert.serialLength = 2;
+    EXPECT_TRUE(Has(Detail(hand.cert), "  serial number ....... 0102\r\n"));
+}
+
+TEST_F(pkiCertShowTest, LongNamesBreakAfterFortyEightCharacters)
+{
+    const std::string cn(60, 'c');
+    const std::string o(33, 'o');
+    const std::string text = "cn=" + cn + ", o=" + o;
+    ASSERT_EQ(text.size(), 100u);
+    handRecordT hand("root", text.c_str());
+    char formatted[144] = {};
+    utlAsn1DnFormat(formatted, hand.cert.subject, sizeof formatted);
+    ASSERT_EQ(std::string(formatted), text);
+    const std::string shown = Detail(hand.cert);
+    EXPECT_TRUE(Has(shown, "  subject ............. " + text.substr(0, 48) + "\r\n                        " +
+                               text.substr(48, 48) + "\r\n                        " + text.substr(96) + "\r\n"));
+    // No issuer: the label alone.
+    EXPECT_TRUE(Has(shown, "  issuer .............. \r\n"));
+}
+
+TEST_F(pkiCertShowTest, KeyUsageLinesAndTheirAbsence)
+{
+    handRecordT hand("root", "cn=Root");
+    hand.cert.basicConstraintsPresent = 1;
+    hand.cert.basicConstraintsCritical = 1;
+    hand.cert.basicConstraintsCa = 1;
+    hand.cert.basicConstraintsPathLength = -1;
+    EXPECT_TRUE(Has(Detail(hand.cert), "  key usage ........... \r\n  basic constraints {C}\r\n"
+                                       "    subject type ...... CA\r\n    path length ....... No constraint\r\n"));
+
+    // Bits 0-7 in the byte stored last, decipherOnly in the first one's 0x80.
+    hand.cert.keyUsage[0] = 0x86;
+    hand.cert.keyUsageLength = 1;
+    hand.cert.keyUsageCritical = 1;
+    const std::string indent27(27, ' ');
+    EXPECT_TRUE(Has(Detail(hand.cert), "  key usage ........... {C}Digital Signature\r\n" + indent27 +
+                                           "Certificate Signing\r\n" + indent27 + "CRL Signing\r\n"));
+    hand.cert.keyUsage[0] = 0x80;
+    hand.cert.keyUsage[1] = 0x01;
+    hand.cert.keyUsageLength = 2;
+    hand.cert.keyUsageCritical = 0;
+    EXPECT_TRUE(Has(Detail(hand.cert), "  key usage ........... Encryption Only\r\n" + std::string(24, ' ') +
+                                           "Decryption Only\r\n"));
+}
+
+TEST_F(pkiCertShowTest, LocationBlockMasksThePasswordThatTheConfigurationWrites)
+{
+    handRecordT hand("dir", "cn=Dir");
+    LdapLocation(hand.cert.location, "ldap.example.net", 389, "cn=Dir,o=Test PKI");
+    std::strcpy(hand.cert.location.user, "cn=reader");
+    std::strcpy(hand.cert.location.password, "s3cr3t-Pw");
+    hand.cert.proxy.addressType = PKI_ADDR_IPV4;
+    hand.cert.proxy.address.ipv4 = 0xC6120001;  // 198.18.0.1
+    hand.cert.proxy.port = 8080;
+    const std::string shown = Detail(hand.cert);
+    EXPECT_TRUE(Has(shown, "\r\n  Source Location:\r\n    type .............. LDAP   \r\n"
+                           "    domain name ....... ldap.example.net\r\n    port .............. 389\r\n"
+                           "    distinguished name  cn=Dir,o=Test PKI\r\n    username .......... cn=reader\r\n"
+                           "    password .......... ********\r\n    proxy address...... 198.18.0.1\r\n"
+                           "    proxy port ........ 8080\r\n\r\n"))
+        << shown;
+    EXPECT_FALSE(Has(shown, "s3cr3t"));
+
+    hand.cert.manualTrust = 0;
+    hand.cert.type = PKI_CERT_TYPE_EE;
+    EXPECT_EQ(ConfigLine(hand.cert),
+              "add pki certificate=\"dir\" location=\"ldap://ldap.example.net:389/cn=Dir,o=Test PKI\""
+              " username=\"cn=reader\" password=\"s3cr3t-Pw\" proxyaddress=198.18.0.1 proxyport=8080\r\n");
+}
+
+TEST_F(pkiCertShowTest, LongAddLineGetsItsTrustOnASeparateSetLine)
+{
+    handRecordT hand("anchor", "cn=Anchor");
+    hand.cert.type = PKI_CERT_TYPE_SELF;
+    LdapLocation(hand.cert.location, "ldap.example.net", 0, "cn=Anchor,o=Test PKI,c=US");
+    EXPECT_EQ(ConfigLine(hand.cert), "add pki certificate=\"anchor\" location=\"ldap://ldap.example.net/"
+                                     "cn=Anchor,o=Test PKI,c=US\" type=self trusted=true\r\n");
+    LdapLocation(hand.cert.location, "ldap.example.net", 0,
+                 "cn=Anchor,ou=Certification Authorities,o=Test PKI,c=US");
+    EXPECT_EQ(ConfigLine(hand.cert), "add pki certificate=\"anchor\" location=\"ldap://ldap.example.net/"
+                                     "cn=Anchor,ou=Certification Authorities,o=Test PKI,c=US\" type=self\r\n"
+                                     "set pki certificate=\"anchor\" trusted=true\r\n");
+    hand.cert.location.type = PKI_LOCATION_ISAKMP;
+    EXPECT_EQ(ConfigLine(hand.cert), "add pki certificate=\"anchor\" location=INVALID\r\n");
+}
+
+TEST_F(pkiCertShowTest, ValidationPathEndsWhereTheChainEnds)
+{
+    handRecordT hand("leaf", "cn=Leaf");
+    auto path = [&] {
+        Output();
+        pkiCertShowValidationPath(CONSOLE, &hand.cert, 24);
+        return Output();
+    };
+    EXPECT_EQ(path(), "[ manually trusted, self-signed ]");
+    std::strcpy(hand.cert.validatedBy, "other");
+    EXPECT_EQ(path(), "[ manually trusted ] ");
+    hand.cert.manualTrust = 0;
+    EXPECT_EQ(path(), "<- other[ !missing certificate! ]");
+    hand.cert.validatedBy[0] = 0;
+    EXPECT_EQ(path(), "<- !no validating certificate!");
+    std::strcpy(hand.cert.validatedBy, "leaf");
+    EXPECT_EQ(path(), "[ self-signed ]");
+}
+
+TEST_F(pkiCertShowTest, ChainValidatedByCommandShowsItsPathAndTable)
+{
+    const std::string rootName = "root-certificate-of-test";   // 24 characters
+    const std::string interName = "intermediate-of-test-pki";  // 24 characters
+    ASSERT_EQ(rootName.size(), 24u);
+    ASSERT_EQ(interName.size(), 24u);
+    Add(rootName, "root", " trusted=true");
+    Add(interName, "inter");
+    Add("leaf", "ee2048");
+    Run();
+    pkiCertT *leaf = pkiCrtdbFindByName("leaf");
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_EQ(leaf->state, PKI_CERT_STATE_TRUSTED) << Command("show pki certificate=leaf");
+    const std::string shown = Command("show pki certificate=leaf");
+    // 27 characters stay on the line, the second name passes 40 and breaks it.
+    EXPECT_TRUE(Has(shown, "\r\n  validation path ..... <- " + interName + "<- " + rootName + "\r\n" +
+                               std::string(26, ' ') + "[ manually trusted, self-signed ]\r\n"))
+        << shown;
+
+    // Validated-by names that run in a circle end the display.
+    pkiCertT *inter = pkiCrtdbFindByName(interName.c_str());
+    ASSERT_NE(inter, nullptr);
+    std::strcpy(inter->validatedBy, "leaf");
+    Output();
+    pkiCertShowValidationPath(CONSOLE, leaf, 24);
+    EXPECT_TRUE(Has(Output(), "[ !validation path loops! ]"));
+    std::strcpy(inter->validatedBy, rootName.c_str());
+
+    // A certificate the validation unit learnt shows its subject after its
+    // name, cut so that the State column stays in place.
+    pkiCertT *existing = nullptr;
+    ASSERT_GT(pkiCertAdd("learnt", Chain(pki_test_ca::read("ee1024.der")), PKI_CERT_TYPE_EE, 0,
+                         PKI_CERT_SOURCE_VLD_UNIT, 0, nullptr, nullptr, 0, &existing),
+              0);
+    Run();
+    const std::string table = Command("show pki certificate");
+    // Where the state stands in the row of a name.
+    const auto column = [&](const std::string &name) {
+        const auto row = table.find("\r\n  " + name + " ") + 2;
+        const std::string line = table.substr(row, table.find("\r\n", row) - row);
+        size_t at = std::string::npos;
+        for (const char *state : {"UNTRUSTED ", "TRUSTED   ", "VALIDATING"})
+            at = std::min(at, line.find(state, name.size()));
+        return at;
+    };
+    EXPECT_TRUE(Has(table, "  learnt (cn=ee1024 certificate,")) << table;
+    EXPECT_EQ(column("learnt"), column("leaf")) << table;
+    EXPECT_TRUE(Has(table, "  " + rootName + std::string(14, ' ') + "  TRUSTED     TRUE   SELF   COMMAND  \r\n"))
+        << table;
+
+    // The configuration re-creates the operator's three, oldest first.
+    Output();
+    pkiCertConfigWrite(CONSOLE);
+    EXPECT_EQ(Output(), "add pki certificate=\"" + rootName + "\" location=flash:root.pem trusted=true\r\n"
+                        "add pki certificate=\"" + interName + "\" location=flash:inter.pem\r\n"
+                        "add pki certificate=\"leaf\" location=flash:ee2048.pem\r\n");
+}
+
+}  // namespace
