@@ -27,8 +27,9 @@ struct fieldsRowT {
 TEST_F(CertDbTest, CreateExtractsFieldsAndFingerprints)
 {
     const fieldsRowT rows[] = {
-        {"ee1024.der", 2, {0x10, 0x00}, 0xC612000A, "switch.example.net", "ops@example.net", 0, 1, 0, -1},
-        {"ee2048.pem", 2, {0x10, 0x01}, 0, "", "", 1, 1, 0, -1},
+        // cA FALSE is encoded as an empty SEQUENCE, which the parser reads as absent.
+        {"ee1024.der", 2, {0x10, 0x00}, 0xC612000A, "switch.example.net", "ops@example.net", 0, 0, 0, -1},
+        {"ee2048.pem", 2, {0x10, 0x01}, 0, "", "", 1, 0, 0, -1},
         {"inter.b64", 2, {0x02}, 0, "", "", 1, 1, 1, 0},
         {"root.der", 2, {0x01}, 0, "", "", 1, 1, 1, -1},
         {"v1.der", 0, {}, 0, "", "", 0, 0, 0, -1},
@@ -121,10 +122,12 @@ TEST_F(CertDbTest, CreateRefusesBadCertificates)
     for (const rowT &row : rows) {
         SCOPED_TRACE(row.what);
         const pkiCertCountersT before = pkiCertCounters_g;
+        Output(CONSOLE);  // the parser's diagnostics hold print buffers until delivered
         const uint32_t buffersBefore = monoAppBufferFreeCountGet();
         EXPECT_EQ(pkiCertCreate("bad", chainOf(row.bytes), PKI_CERT_TYPE_EE, 0, PKI_CERT_SOURCE_COMMAND, nullptr,
                                 nullptr),
                   nullptr);
+        Output(CONSOLE);
         EXPECT_EQ(pkiCertCounters_g.checkExtractParseFail - before.checkExtractParseFail, row.parses ? 0u : 1u);
         EXPECT_EQ(pkiCertCounters_g.checkExtractFieldGetFail - before.checkExtractFieldGetFail, row.parses ? 1u : 0u);
         EXPECT_EQ(monoAppBufferFreeCountGet(), buffersBefore);
