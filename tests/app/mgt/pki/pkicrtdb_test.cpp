@@ -168,7 +168,8 @@ TEST_F(CertDbTest, InsertRefusesATakenNameAndLeavesTheRecordToItsCaller)
 // state; operator and certificate-unit certificates stay.
 TEST_F(CertDbTest, EvictionOrderAtTheStoreLimit)
 {
-    pkiGlobalParams_g.certStoreLimit = PKI_CERT_STORE_LIMIT_MIN;
+    Command("set pki certstorelimit=12");
+    ASSERT_EQ(pkiCrtdbMaxGet(), 12u);
     struct entryT {
         const char *name;
         uint32_t source;
