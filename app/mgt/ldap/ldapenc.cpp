@@ -27,9 +27,9 @@ uint32_t lengthSet_f(switchPktT *buffer, uint32_t written, const char *name)
     return 0;
 }
 
-uint32_t queue_f(ldapRequestT *request, switchPktT *buffer)
+uint32_t queue_f(ldapRequestT *request, switchPktT *buffer, uint32_t secretOctets = 0)
 {
-    const uint32_t sent = ldap_SendRequest(request, buffer);
+    const uint32_t sent = ldap_SendRequest(request, buffer, secretOctets);
     if (sent != 0)
         monoAppBufferFree(buffer);
     return sent;
@@ -104,7 +104,8 @@ uint32_t ldap_SimpleBind(ldapRequestT *request)
         versionLength, reinterpret_cast<const uint8_t *>(request->bindName), textLength_f(request->bindName),
         LDAP_TAG_SIMPLE_AUTH, reinterpret_cast<const uint8_t *>(request->password), textLength_f(request->password));
     const uint32_t encoded = lengthSet_f(buffer, written, "ldap_SimpleBind");
-    return encoded != 0 ? encoded : queue_f(request, buffer);
+    // The password is the bind's last element, so its bytes end the message.
+    return encoded != 0 ? encoded : queue_f(request, buffer, textLength_f(request->password));
 }
 
 uint32_t ldap_Search(ldapRequestT *request)

@@ -148,7 +148,9 @@ switchPktT *ldapMessageBuffer(const uint8_t *bytes, uint32_t length);
 uint32_t ldap_Asn1AddFilter(utlAsn1TreeT *tree, const char *text, uint32_t length, uint32_t several);
 
 // --- Transport (ldaptx.cpp, ldaprx.cpp) -----------------------------------------
-uint32_t ldap_SendRequest(ldapRequestT *request, switchPktT *buffer);
+// Queues the message and writes what TCP takes; the debug dump of the
+// message shows its last `secretOctets` bytes (a bind's password) as '*'.
+uint32_t ldap_SendRequest(ldapRequestT *request, switchPktT *buffer, uint32_t secretOctets);
 void ldap_TransportAttemptWrite(ldapSessionT *session);
 void ldap_TransportRxDataCallback(tcpTcbT *connection);
 void ldap_TransportTxReadyCallback(tcpTcbT *connection);

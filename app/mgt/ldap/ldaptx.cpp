@@ -1,5 +1,7 @@
 // A session's TCP connection: opening it with the first message, the send
 // queue and its writes, and the connection's state changes.
+#include <cstring>
+
 #include "ldapint.h"
 #include "mono.h"
 #include "tcpint.h"
@@ -23,6 +25,18 @@ bool connect_f(ldapSessionT *session)
     }
     ldapTrace("ldapTxRx:New TCP Connection Opened\r\n");
     return true;
+}
+
+// "ldap_SendRequest:" and the message in hexadecimal, its secret bytes
+// masked.
+void dump_f(const switchPktT *buffer, uint32_t secretOctets)
+{
+    uint8_t shown[LDAP_REQUEST_OCTETS_MAX];
+    const uint32_t length = buffer->length < sizeof shown ? buffer->length : sizeof shown;
+    std::memcpy(shown, buffer->data, length);
+    const uint32_t masked = secretOctets < length ? secretOctets : length;
+    std::memset(shown + length - masked, '*', masked);
+    ldapTrace("ldap_SendRequest:\r\n%h\r\n", shown, length);
 }
 
 void queueAppend_f(ldapSessionT *session, switchPktT *buffer)
@@ -64,7 +78,7 @@ ldapSessionT *ldapSessionOfConnection(const tcpTcbT *connection)
     return nullptr;
 }
 
-uint32_t ldap_SendRequest(ldapRequestT *request, switchPktT *buffer)
+uint32_t ldap_SendRequest(ldapRequestT *request, switchPktT *buffer, uint32_t secretOctets)
 {
     ldapSessionT *session = request->session;
     if (!connect_f(session))
@@ -79,8 +93,9 @@ uint32_t ldap_SendRequest(ldapRequestT *request, switchPktT *buffer)
         ldap_g.pendingAbandons[slot] = top;
         ++ldap_g.pendingCount;
     }
+    if (ldap_g.debug != 0)
+        dump_f(buffer, secretOctets);
     queueAppend_f(session, buffer);
-    ldapTrace("ldap_SendRequest:");
     ldap_TransportAttemptWrite(session);
     if (session->state == LDAP_SESSION_CLOSING)
         ldapSessionDisconnect(session);
