@@ -95,17 +95,17 @@ int32_t ldapPurgeParam(cmdContextT *context, const utlCmdParamT *param, int32_t 
     return store_f(context, param, present, value, size);
 }
 
-// DEBUG and REQUEST exclude each other, named in the order they were given.
+// DEBUG and REQUEST exclude each other, named in the order they were typed.
 int32_t ldapShowParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                       uint32_t size, uint32_t)
 {
     const ldapCmdParamsT *block = params_f(context);
     if (param->id == P_DEBUG_f && block->given[P_REQUEST_f] != 0) {
-        utlCmdParamError(context, MSG_EXCLUSIVE_f, "DEBUG and REQUEST");
+        utlCmdParamError(context, MSG_EXCLUSIVE_f, "REQUEST and DEBUG");
         return 0;
     }
     if (param->id == P_REQUEST_f && block->given[P_DEBUG_f] != 0) {
-        utlCmdParamError(context, MSG_EXCLUSIVE_f, "REQUEST and DEBUG");
+        utlCmdParamError(context, MSG_EXCLUSIVE_f, "DEBUG and REQUEST");
         return 0;
     }
     return store_f(context, param, present, value, size);
