@@ -70,11 +70,6 @@ const char *pkiCmdYesNoKeyword(uint32_t value);
 inline constexpr uint32_t PKI_CMD_LOCATION_SIZE = 404;
 inline constexpr uint32_t PKI_CMD_LOCATION_TRACED = 338;
 
-// True for a file location on the unit's own devices: a valid plain name,
-// with no device or "flash:" / "nvs:" (NVS present), holding no "/", "\\"
-// or "..". Anything else is refused as a location syntax error.
-bool pkiCmdFileLocationValid(const char *name);
-
 // The LOCATION value's parser (a custom parameter type): fills one
 // location record from the text (ldap://, http://, a file name, or a
 // plain address) and hands it to the record's store callback; 0 after a

@@ -5,6 +5,7 @@
 #include "pkicmdint.h"
 #include "shim_file.h"
 #include "user.h"
+#include "utlparam.h"
 
 namespace {
 

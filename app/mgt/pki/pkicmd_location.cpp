@@ -9,7 +9,7 @@
 #include "pki.h"
 #include "pkicmd_msg.h"
 #include "pkicmdint.h"
-#include "shim_file.h"
+#include "pkiop.h"
 #include "utlstr.h"
 #include "utlval.h"
 
@@ -54,8 +54,6 @@ bool isFileName_f(const utlTokenT &value)
             return true;
     return false;
 }
-
-bool contains_f(const char *text, const char *part) { return std::strstr(text, part) != nullptr; }
 
 const char *typeName_f(uint32_t type)
 {
@@ -131,7 +129,7 @@ bool fileParse_f(const cmdContextT *context, const utlTokenT &value)
     location_f.type = PKI_LOCATION_FILE;
     utlCmdTokenCopy(&value, FILE_NAME_MAX_CHARS, location_f.string);
     pkiTracePrint(PKI_DEBUG_CMDTRACE, "pkiCmdLocationParse: type=FILE\r\n");
-    if (!pkiCmdFileLocationValid(location_f.string))
+    if (pkiOPFileLocationValid(location_f.string) == 0)
         return syntaxError_f(context, "invalid file name", 0, 0);
     pkiTracePrint(PKI_DEBUG_CMDTRACE, "  filename=%s\r\n", location_f.string);
     return true;
@@ -161,18 +159,6 @@ bool parse_f(const cmdContextT *context, const utlTokenT &value)
 }
 
 }  // namespace
-
-bool pkiCmdFileLocationValid(const char *name)
-{
-    uint32_t device = 0;
-    if (name == nullptr || fileNameDeviceClassGet(name, &device) != 0)
-        return false;
-    const char *colon = std::strchr(name, ':');
-    const char *plain = colon != nullptr ? colon + 1 : name;
-    if (colon != nullptr && *plain == '/')
-        ++plain;
-    return *plain != '\0' && !contains_f(plain, "/") && !contains_f(plain, "\\") && !contains_f(plain, "..");
-}
 
 int32_t pkiCmdLocationParse(cmdContextT *context, const utlCmdRecordT *record, const utlCmdParamT *param,
                             utlCmdItemT *item)

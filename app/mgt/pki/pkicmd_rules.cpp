@@ -6,6 +6,7 @@
 // line; nothing is changed before the handler runs.
 #include "pkicmd_msg.h"
 #include "pkicmdint.h"
+#include "utlparam.h"
 
 namespace {
 

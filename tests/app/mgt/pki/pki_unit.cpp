@@ -8,6 +8,7 @@
 #include "mono_app_main.h"
 #include "pki.h"
 #include "pki_test_ca.h"
+#include "shim_file.h"
 #include "sys.h"
 #include "utlprint.h"
 #include "utltimer.h"

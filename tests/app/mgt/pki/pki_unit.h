@@ -21,6 +21,11 @@
 #include "utldate.h"
 
 class pkiUnitTest : public fileUnitTest {
+public:
+    // Main-loop passes until no work row has work (at most `passes`); the
+    // number of passes run.
+    static uint32_t Run(uint32_t passes = 1000000);
+
 protected:
     static void SetUpTestSuite();
     void SetUp() override;
@@ -32,9 +37,6 @@ protected:
     // the validity of the test CA's certificates (2026..2046).
     static utlDateTimeT Start();
 
-    // Main-loop passes until no work row has work (at most `passes`); the
-    // number of passes run.
-    static uint32_t Run(uint32_t passes = 1000000);
     // The clock moved on by `seconds`, one second at a time: each second
     // the date moves, the 100 ms queue ticks ten times, the 1 s queue once
     // (the 10 s queue every tenth second), and the main loop runs idle.

@@ -11,6 +11,7 @@
 #include "pki.h"
 #include "pki_unit.h"
 #include "pkicrtvg.h"
+#include "sys.h"
 #include "utlprint.h"
 
 namespace {
