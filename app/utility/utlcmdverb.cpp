@@ -51,6 +51,7 @@
 #include "snmp_cmd.h"
 #include "stkcmd.h"
 #include "lacp.h"
+#include "ldapcmd.h"
 #include "mstpcmd.h"
 #include "ntp.h"
 #include "ospfcmd.h"
@@ -59,6 +60,7 @@
 #include "pim4cmd.h"
 #include "pingcmd.h"
 #include "pingpoll.h"
+#include "pkicmd.h"
 #include "stpcmd.h"
 #include "swicmd.h"
 #include "tacp.h"
@@ -119,12 +121,14 @@ constexpr uint8_t RSVP_f = RSVP_MODULE_ID;
 constexpr uint8_t GARP_f = 91;
 constexpr uint8_t STP_f = 92;
 constexpr uint8_t LACP_f = 122;
+constexpr uint8_t LDAP_f = 96;
 constexpr uint8_t MSTP_f = 124;
 constexpr uint8_t ZOLT_f = 136;
 constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
 constexpr uint8_t SNMP_f = SNMP_MODULE_ID;
 constexpr uint8_t TACP_f = TACP_MODULE_ID;
 constexpr uint8_t SKEY_f = SKEY_MODULE_ID;
+constexpr uint8_t PKI_f = 95;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
@@ -176,6 +180,7 @@ const utlCmdEntryT addTable_f[] = {
     {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f,
      "Add interface to the PIM list, or configure RP or BRS candidate", pim4CmdAddTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Add a PING poll instance", &pingPollAddRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_ADD, &pkiCmdAddRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Add members to QoS policies, traffic classes and flow groups",
      qosCmdAddTable_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -253,6 +258,7 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete interface from PIM list or deconfigure RP or BRS candidate", pim4CmdDeleteTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Delete a PING poll instance",
      &pingPollDeleteRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_DELETE, &pkiCmdDeleteRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Delete members from QoS policies, traffic classes and flow groups",
      qosCmdDeleteTable_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -317,6 +323,7 @@ const utlCmdEntryT createTable_f[] = {
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
      "Create a new Multiple Spanning Tree Instance (MSTI)", &mstpCmdCreateRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_CREATE, &pkiCmdCreateRecord_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
      "Create an RSVP proxy entry, for senders or receivers that do not speak RSVP", &rsvpCmdCreateRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Create QoS policies, traffic classes and flow groups",
@@ -355,6 +362,7 @@ const utlCmdEntryT destroyTable_f[] = {
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
      "Destroy a Multiple Spanning Tree Instance (MSTI)", &mstpCmdDestroyRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_DESTROY, &pkiCmdDestroyRecord_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
      "Destroy an RSVP proxy entry", &rsvpCmdDestroyRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Destroy QoS policies, traffic classes, flow groups and RED curves",
@@ -409,6 +417,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable IP, IGMP or various advanced IP and multicast functions", ipgDisableTable_g},
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
      "Disable LACP to stop automatic creation of trunk groups", &lacpCmdDisableRecord_g},
+    {"\004LDAP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LDAP_f, "Disable LDAP client debugging",
+     &ldapDisableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Stop logging, log generation, reception or an output definition", &logCmdDisableRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f,
@@ -425,6 +435,7 @@ const utlCmdEntryT disableTable_f[] = {
      pim4CmdDisableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Disable a PING poll instance or its debugging",
      &pingPollDisableRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_DISABLE, &pkiCmdDisableRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
      "Stop 802.1x or MAC-based port authentication, or disable debugging", &paCmdDisableValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -495,6 +506,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Start IP, IGMP or various advanced IP and multicast functions", ipgEnableTable_g},
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
      "Start LACP, to automatically create trunk groups", &lacpCmdEnableRecord_g},
+    {"\004LDAP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LDAP_f, "Enable LDAP client debugging",
+     &ldapEnableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Start debugging the progress of email messages",
@@ -511,6 +524,7 @@ const utlCmdEntryT enableTable_f[] = {
      pim4CmdEnableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enable a PING poll instance or its debugging",
      &pingPollEnableRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_ENABLE, &pkiCmdEnableRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
      "Start 802.1x or MAC-based port authentication, or enable debugging", &paCmdEnableValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -575,6 +589,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Purge all IP routing module configuration and reinitialise", ipgPurgeTable_g},
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
      "Destroy all LACP configuration and restore defaults", &lacpCmdPurgeRecord_g},
+    {"\004LDAP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LDAP_f, "End the newest open LDAP request",
+     &ldapPurgeRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
@@ -587,6 +603,7 @@ const utlCmdEntryT purgeTable_f[] = {
      "Remove all configurable data relating to PIM and disable PIM", pim4CmdPurgeTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Remove all PING configuration and restore defaults",
      &pingCmdPurgeRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_PURGE, &pkiCmdPurgeRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
      "Purge all port auth. configurations for the specified port(s)", &paCmdPurgeValues_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, QOS_MODULE_ID,
@@ -731,6 +748,7 @@ const utlCmdEntryT setTable_f[] = {
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
      pingCmdSetPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_SET, &pkiCmdSetRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
      "Modify port authentication configuration", &paCmdSetValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -868,6 +886,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display IP address, route, filter, IGMP or other IP settings", ipgShowTable_g},
     {"\004LACP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, LACP_f,
      "Display LACP status, ports, counters or current trunks", lacpCmdShowTable_g},
+    {"\004LDAP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LDAP_f,
+     "Display the LDAP client, its open requests or its debugging", &ldapShowRecord_g},
     {"\003LOADER", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, LOADER_f,
      "Display the default values and the progress of the current load", &loaderCmdShowRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
@@ -894,6 +914,7 @@ const utlCmdEntryT showTable_f[] = {
      "Display PING configuration and results of the latest PING command", pingCmdShowPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
+    {"\003PKI", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_SHOW, &pkiCmdShowRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x00, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f, "Display port authentication information",
      &paCmdShowValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,

@@ -178,7 +178,8 @@ TEST_F(CertDbTest, OperatorRetrievalOutcomes)
     } rows[] = {
         {"unreachable", 2, {}, &server, 0, false, "either could not be retrieved or was invalid"},
         {"invalid", PKI_CERT_RETRIEVED, garbage, &server, 0, true, "either could not be retrieved or was invalid"},
-        {"invalidfile", PKI_CERT_RETRIEVED, garbage, &file, 0, true, nullptr},
+        // A bad file is refused at the prompt and nothing of it is kept.
+        {"invalidfile", PKI_CERT_RETRIEVED, garbage, &file, 0, false, "either could not be retrieved or was invalid"},
         {"good", PKI_CERT_RETRIEVED, pki_test_ca::read("ee2048.pem"), &server, 0, false,
          "PKI certificate \"good\" successfully received from server"},
         {"goodfile", PKI_CERT_RETRIEVED, pki_test_ca::read("ee1024.b64"), &file, 0, false, nullptr},

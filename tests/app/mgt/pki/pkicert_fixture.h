@@ -1,6 +1,6 @@
-// Helpers of the certificate database tests: the PKI units started once,
-// DER chains made from the openssl fixture's files, records listed in a
-// chosen source and state, and an empty database before each test.
+// Helpers of the certificate database tests over the PKI component
+// harness: DER chains made from the openssl fixture's files, records listed
+// in a chosen source and state, and an empty database before each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app_utilities_ready.h"
 #include "mono.h"
 #include "pki.h"
 #include "pki_test_ca.h"
+#include "pki_unit.h"
 #include "pkicert.h"
 #include "pkicertint.h"
 #include "pkicrtvu.h"
@@ -27,17 +27,6 @@ inline constexpr utlPrintHandleT SESSION = 20;
 // Where a buffer's data start: past the packet record.
 inline constexpr uint32_t DATA_OFFSET = 128;
 inline constexpr uint32_t BUFFER_ROOM = MONO_APP_BUFFER_USER_SIZE - DATA_OFFSET;
-
-inline void unitReady()
-{
-    static bool started = false;
-    if (!started) {
-        appTestUtilitiesReady();
-        pkiInit();
-        utlPrintCaptureSet(true);
-        started = true;
-    }
-}
 
 // The bytes as a chain of pool buffers, `piece` bytes a buffer.
 inline switchPktT *chainOf(const std::vector<uint8_t> &bytes, uint32_t piece = BUFFER_ROOM)
@@ -92,20 +81,11 @@ inline std::vector<std::string> namesNewestFirst()
     return names;
 }
 
-// Every test starts from an empty database at the default limit, with
-// nothing pending on the session.
-class CertDbTest : public ::testing::Test {
+// Every test starts from an empty database (the harness purges PKI) at the
+// default limit with the clock at the harness's start.
+class CertDbTest : public pkiUnitTest {
 protected:
-    void SetUp() override
-    {
-        unitReady();
-        pkiCertDeleteAll();
-        pkiGlobalParams_g.certStoreLimit = PKI_CERT_STORE_LIMIT_DEFAULT;
-        utlPrintCaptureTake(SESSION);
-    }
-    void TearDown() override { pkiCertDeleteAll(); }
-
-    static std::string sessionOutput() { return utlPrintCaptureTake(SESSION); }
+    static std::string sessionOutput() { return Output(SESSION); }
 };
 
 }  // namespace pkicert_test

@@ -1,7 +1,9 @@
 // Trust over time: the hourly check driven by a fake clock, revalidation
 // along the validated-by tree, and the operator's change of trust and type.
+#include <tuple>
+
 #include "pkicert_fixture.h"
-#include "sys.h"
+#include "cmd_driver.h"
 #include "utltimer.h"
 #include "utltimerint.h"
 
@@ -9,19 +11,9 @@ using namespace pkicert_test;
 
 namespace {
 
-utlDateTimeT dateOf(uint32_t year, uint8_t month, uint8_t day)
-{
-    utlDateTimeT when{};
-    when.year = static_cast<uint8_t>(year % 100);
-    when.month = month;
-    when.day = day;
-    when.hour = 12;
-    when.kind = UTL_DATE_TIME_KIND_DATE_TIME;
-    return when;
-}
-
-// Seconds of the one-second tick queue, each followed by the timer step.
-void secondsPass(uint32_t seconds)
+// Seconds of the one-second tick queue, each followed by the timer step,
+// without running the main loop: validations started stay VALIDATING.
+void ticksOnly(uint32_t seconds)
 {
     for (uint32_t i = 0; i < seconds; i++) {
         utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_1S]);
@@ -31,12 +23,6 @@ void secondsPass(uint32_t seconds)
 
 class CertTrustTest : public CertDbTest {
 protected:
-    void TearDown() override
-    {
-        CertDbTest::TearDown();
-        rtcFixtureSet(nullptr, 0);
-    }
-
     static pkiCertT *validatedBy(pkiCertT *cert, const char *validator)
     {
         pkiCertTextCopy(cert->validatedBy, validator, sizeof cert->validatedBy);
@@ -44,13 +30,50 @@ protected:
     }
 };
 
-// Once an hour every TRUSTED certificate is held against the clock: one
-// past its validity period becomes UNTRUSTED with reason 3 and what it
-// validated goes through validation again; other states are not looked at.
+// A chain validated by the real units; once its certificates are past
+// their validity, the next hourly check makes them UNTRUSTED (the root,
+// valid longer, stays) and logs the operator's certificate as expired.
+TEST_F(CertTrustTest, HourlyCheckExpiresAValidatedChain)
+{
+    uint32_t requesterId = 1;
+    for (const auto &[name, file, type, trusted] :
+         {std::tuple{"root", "root.der", PKI_CERT_TYPE_SELF, 1u}, {"inter", "inter.der", PKI_CERT_TYPE_CA, 0u},
+          {"ee", "ee1024.der", PKI_CERT_TYPE_EE, 0u}}) {
+        ASSERT_GT(pkiCertAdd(name, fixtureChain(file), type, trusted, PKI_CERT_SOURCE_COMMAND, requesterId++, nullptr,
+                             nullptr, 0, nullptr),
+                  0)
+            << name;
+        Run();
+    }
+    pkiCertT *root = pkiCrtdbFindByName("root");
+    pkiCertT *inter = pkiCrtdbFindByName("inter");
+    pkiCertT *ee = pkiCrtdbFindByName("ee");
+    for (pkiCertT *cert : {root, inter, ee}) {
+        ASSERT_EQ(cert->state, PKI_CERT_STATE_TRUSTED) << cert->name << " " << pkiCertFailReasonName(cert->failReason);
+    }
+    EXPECT_STREQ(ee->validatedBy, "inter");
+    cmdDriverDiscard();
+
+    ClockSet(2046, 6, 1, 12, 0, 0);
+    Advance(PKI_CERT_CHECK_PERIOD);
+    for (pkiCertT *cert : {inter, ee}) {
+        EXPECT_EQ(cert->state, PKI_CERT_STATE_UNTRUSTED) << cert->name;
+        EXPECT_EQ(cert->failReason, PKI_CERT_FAIL_BAD_TIME) << cert->name;
+    }
+    EXPECT_EQ(root->state, PKI_CERT_STATE_TRUSTED);
+    bool logged = false;
+    for (const logRecordedT &log : cmdDriverCollect().logs) {
+        logged = logged || log.text.find("User added certificate inter has expired") != std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+}
+
+// The hourly check looks at TRUSTED certificates only: one past its
+// validity becomes UNTRUSTED with reason 3 and the tree it validated goes
+// through validation again; UNTRUSTED and VALIDATING ones stay as they are.
 TEST_F(CertTrustTest, HourlyCheckOfTheValidityPeriod)
 {
-    const utlDateTimeT now = dateOf(2030, 6, 1);
-    rtcFixtureSet(&now, 0);
+    ClockSet(2030, 6, 1, 12, 0, 0);
     pkiCertValidityCheckNow();  // a whole period from here
 
     pkiCertT *out = listed("out", "expired.der", PKI_CERT_SOURCE_COMMAND, PKI_CERT_STATE_TRUSTED);
@@ -63,9 +86,9 @@ TEST_F(CertTrustTest, HourlyCheckOfTheValidityPeriod)
     pkiCertT *fine = listed("fine", "root.der", PKI_CERT_SOURCE_COMMAND, PKI_CERT_STATE_TRUSTED);
     ASSERT_TRUE(out && child && grandchild && untrusted && validating && fine);
 
-    secondsPass(PKI_CERT_CHECK_PERIOD - 1);
+    ticksOnly(PKI_CERT_CHECK_PERIOD - 1);
     EXPECT_EQ(out->state, PKI_CERT_STATE_TRUSTED);
-    secondsPass(1);
+    ticksOnly(1);
     EXPECT_EQ(out->state, PKI_CERT_STATE_UNTRUSTED);
     EXPECT_EQ(out->failReason, PKI_CERT_FAIL_BAD_TIME);
     EXPECT_STREQ(pkiCertFailReasonName(out->failReason), "certificate not valid at current time");
@@ -77,11 +100,10 @@ TEST_F(CertTrustTest, HourlyCheckOfTheValidityPeriod)
 
     // The timer runs on: a certificate not yet valid fails at the next hour.
     pkiCertDeleteAll();
-    const utlDateTimeT early = dateOf(2025, 6, 1);
-    rtcFixtureSet(&early, 0);
+    ClockSet(2025, 6, 1, 12, 0, 0);
     pkiCertT *notYet = listed("notyet", "ee2048.der", PKI_CERT_SOURCE_COMMAND, PKI_CERT_STATE_TRUSTED);
     ASSERT_NE(notYet, nullptr);
-    secondsPass(PKI_CERT_CHECK_PERIOD);
+    ticksOnly(PKI_CERT_CHECK_PERIOD);
     EXPECT_EQ(notYet->state, PKI_CERT_STATE_UNTRUSTED);
     EXPECT_EQ(notYet->failReason, PKI_CERT_FAIL_BAD_TIME);
 }
