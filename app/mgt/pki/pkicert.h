@@ -246,15 +246,18 @@ int32_t pkiCertAdd(const char *name, switchPktT *der, uint32_t type, uint32_t ma
                    const pkiLocationT *proxy, uintptr_t requesterArg, pkiCertT **existing);
 
 // Starts a retrieval through the retrieval unit; for the operator a start
-// that failed leaves a retrieval-failed entry. 1 when one is under way.
+// that failed leaves a retrieval-failed entry (a file location: message
+// 274 and nothing kept). 1 when one is under way.
 uint32_t pkiCertRetrieve(uint32_t requester, uint32_t requesterId, const char *name,
                          const pkiLocationT *location, uint32_t type, uint32_t manualTrust,
                          uintptr_t requesterArg, const pkiLocationT *proxy);
 
 // A retrieval's outcome (result PKI_CERT_RETRIEVED with data, or a failure
 // code). Takes `data`. For the operator the session handle is the low 16
-// bits of the requester id. 1 when an equivalent certificate already
-// existed for the operator, else 0.
+// bits of the requester id; every failure prints message 274 (or 262 for an
+// equivalent), and one from a server leaves a retrieval-failed entry when
+// the certificate came but could not be added. 1 when an equivalent
+// certificate already existed for the operator, else 0.
 uint32_t pkiCertRetrieved(uint32_t requester, uint32_t requesterId, uint32_t result,
                           switchPktT *data, const char *name, const pkiLocationT *location,
                           const pkiLocationT *proxy, uint32_t type, uint32_t manualTrust,

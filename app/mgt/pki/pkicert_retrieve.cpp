@@ -31,9 +31,13 @@ void failedEntryKeep_f(const char *name, uint32_t type, uint32_t manualTrust, co
     }
 }
 
-bool fromServer_f(const pkiLocationT *location)
+// A file is read while the operator waits at the prompt: a bad one is
+// refused there and then, and nothing of it is kept. What a server failed
+// to deliver is kept as a retrieval-failed entry, so that the configuration
+// still holds the operator's certificate.
+bool fromFile_f(const pkiLocationT *location)
 {
-    return location != nullptr && location->type != PKI_LOCATION_FILE;
+    return location != nullptr && location->type == PKI_LOCATION_FILE;
 }
 
 uint32_t commandFailure_f(int32_t added, uint32_t requesterId, const char *name, const pkiLocationT *location,
@@ -44,12 +48,10 @@ uint32_t commandFailure_f(int32_t added, uint32_t requesterId, const char *name,
         pkiMsgError(handle, PKI_MSG_EXISTS, "Equivalent certificate");
         return 1;
     }
-    if (added == ADD_NOT_ADDED) {
+    if (added == ADD_NOT_ADDED && !fromFile_f(location)) {
         failedEntryKeep_f(name, type, manualTrust, location, proxy);
     }
-    if (fromServer_f(location)) {
-        pkiMsgError(handle, PKI_MSG_CERT_NOT_RETRIEVED, name);
-    }
+    pkiMsgError(handle, PKI_MSG_CERT_NOT_RETRIEVED, name);
     return 0;
 }
 
@@ -74,7 +76,11 @@ uint32_t pkiCertRetrieve(uint32_t requester, uint32_t requesterId, const char *n
 {
     const uint32_t started = crtruStart(requester, requesterId, name, location, type, manualTrust, requesterArg, proxy);
     if (started == CRTRU_START_FAILED && requester == PKI_CERT_SOURCE_COMMAND) {
-        failedEntryKeep_f(name, type, manualTrust, location, proxy);
+        if (fromFile_f(location)) {
+            pkiMsgError(requesterId & SESSION_MASK, PKI_MSG_CERT_NOT_RETRIEVED, name);
+        } else {
+            failedEntryKeep_f(name, type, manualTrust, location, proxy);
+        }
     }
     return started == CRTRU_UNDER_WAY ? 1 : 0;
 }
@@ -109,7 +115,7 @@ uint32_t pkiCertRetrieved(uint32_t requester, uint32_t requesterId, uint32_t res
         return failure_f(added, requester, requesterId, nullptr, name, location, proxy, type,
                          manualTrust);
     }
-    if (requester == PKI_CERT_SOURCE_COMMAND && fromServer_f(location)) {
+    if (requester == PKI_CERT_SOURCE_COMMAND && !fromFile_f(location)) {
         pkiMsgInfo(requesterId & SESSION_MASK, PKI_MSG_CERT_RECEIVED, name);
     }
     return 0;

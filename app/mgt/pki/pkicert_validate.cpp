@@ -14,29 +14,27 @@ constexpr uint32_t REFERENCE_SHIFT = 16;
 constexpr uint32_t SESSION_MASK = 0xFFFF;
 
 
-void revalidateFrom_f(pkiCertT *cert, uint32_t depth);
+void revalidateFrom_f(pkiCertT *cert);
 
 // The TRUSTED certificates validated through `cert`, each with its own
-// subtree. A chain of validated-by names longer than the list can only be a
-// cycle of names, which the depth ends.
-void revalidateChildren_f(const pkiCertT *cert, uint32_t depth)
+// subtree. Each certificate names one validator and the walk starts from
+// one that is no longer TRUSTED (or no longer listed), so what it reaches
+// is a tree and the walk ends at its leaves.
+void revalidateChildren_f(const pkiCertT *cert)
 {
-    if (depth > pkiCrtdbCountGet()) {
-        return;
-    }
     utlListIterT walk;
     utlListIterInit(&walk, pkiCrtdb_g.certs);
     while (utlListIterValid(&walk)) {
         auto *held = reinterpret_cast<pkiCertT *>(utlListIterNext(&walk));
         if (held != cert && held->state == PKI_CERT_STATE_TRUSTED && utlStrCmp(held->validatedBy, cert->name) == 0) {
-            revalidateFrom_f(held, depth + 1);
+            revalidateFrom_f(held);
         }
     }
 }
 
-void revalidateFrom_f(pkiCertT *cert, uint32_t depth)
+void revalidateFrom_f(pkiCertT *cert)
 {
-    revalidateChildren_f(cert, depth);
+    revalidateChildren_f(cert);
     if (cert->source != PKI_CERT_SOURCE_VLD_UNIT) {
         pkiCertValidationStart(PKI_CERT_SOURCE_CERT_UNIT, pkiCertNextReference(0), 0, cert);
     }
@@ -103,12 +101,12 @@ void pkiCertRevalidateIssued(const pkiCertT *cert)
 
 void pkiCertRevalidate(pkiCertT *cert)
 {
-    revalidateFrom_f(cert, 0);
+    revalidateFrom_f(cert);
 }
 
 void pkiCertRevalidateValidatedBy(const pkiCertT *cert)
 {
-    revalidateChildren_f(cert, 0);
+    revalidateChildren_f(cert);
 }
 
 uint32_t pkiCertSetTrustType(utlPrintHandleT handle, const char *name, uint32_t setTrust, uint32_t trust,

@@ -74,6 +74,7 @@ struct pkiCrtvuRequestT {
     uint32_t candidateState;                  // pkiCrtvgStateT (pkicrtvg.h)
     char currentCandidate[PKI_CERT_NAME_SIZE];  // candidate issuer being tried, empty until found
     utlListT candidates;                      // further candidate names, most recently added first
+    uint32_t issuerRefusal;                   // why the last refused candidate may not sign (0 none)
 };
 
 // A queued event of this unit or of CRTVG, from the free list both share.

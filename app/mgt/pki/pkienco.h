@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "enco.h"
+#include "pkix509.h"
 
 // Signature algorithms the engine can check (the X.509 parser's codes).
-inline constexpr uint32_t PKI_ENCO_ALG_MD5_RSA = 5;
-inline constexpr uint32_t PKI_ENCO_ALG_SHA1_RSA = 6;
+inline constexpr uint32_t PKI_ENCO_ALG_MD5_RSA = PKI_X509_OID_MD5_WITH_RSA;
+inline constexpr uint32_t PKI_ENCO_ALG_SHA1_RSA = PKI_X509_OID_SHA1_WITH_RSA;
 
 // Completion of a check: (reference, result 1 good / 0 bad, to-be-signed
 // chain, signature buffer); both chains now belong to the callee.
