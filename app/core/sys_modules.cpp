@@ -22,6 +22,7 @@
 #include "ipg.h"
 #include "ipggui.h"
 #include "lacp.h"
+#include "ldap.h"
 #include "loader.h"
 #include "loader_cmd.h"
 #include "if_table.h"
@@ -485,7 +486,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  93 */ {guiModuleInit, nullptr, guiConfigWrite, nullptr, nullptr, nullptr},
     /*  94 */ {},
     /*  95 */ {pkiInit, nullptr, pkiConfigWrite, nullptr, nullptr, nullptr},
-    /*  96 */ {},
+    /*  96 */ {ldapInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  97 */ {pim4Init, nullptr, [](uint16_t handle, uint8_t) { pim4ConfigWrite(handle); }, nullptr, nullptr,
                pim4GuiDispatch},
     /*  98 */ {dvmrpInit, nullptr, [](uint16_t handle, uint8_t) { dvmrpConfigWrite(handle); }, dvmrpPurge, nullptr,

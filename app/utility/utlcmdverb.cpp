@@ -51,6 +51,7 @@
 #include "snmp_cmd.h"
 #include "stkcmd.h"
 #include "lacp.h"
+#include "ldapcmd.h"
 #include "mstpcmd.h"
 #include "ntp.h"
 #include "ospfcmd.h"
@@ -120,6 +121,7 @@ constexpr uint8_t RSVP_f = RSVP_MODULE_ID;
 constexpr uint8_t GARP_f = 91;
 constexpr uint8_t STP_f = 92;
 constexpr uint8_t LACP_f = 122;
+constexpr uint8_t LDAP_f = 96;
 constexpr uint8_t MSTP_f = 124;
 constexpr uint8_t ZOLT_f = 136;
 constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
@@ -415,6 +417,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable IP, IGMP or various advanced IP and multicast functions", ipgDisableTable_g},
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
      "Disable LACP to stop automatic creation of trunk groups", &lacpCmdDisableRecord_g},
+    {"\004LDAP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LDAP_f, "Disable LDAP client debugging",
+     &ldapDisableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Stop logging, log generation, reception or an output definition", &logCmdDisableRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f,
@@ -502,6 +506,8 @@ const utlCmdEntryT enableTable_f[] = {
      "Start IP, IGMP or various advanced IP and multicast functions", ipgEnableTable_g},
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
      "Start LACP, to automatically create trunk groups", &lacpCmdEnableRecord_g},
+    {"\004LDAP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LDAP_f, "Enable LDAP client debugging",
+     &ldapEnableRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Enable logging, log generation, reception or an output definition", &logCmdEnableRecord_g},
     {"\004MAIL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MAIL_f, "Start debugging the progress of email messages",
@@ -583,6 +589,8 @@ const utlCmdEntryT purgeTable_f[] = {
      "Purge all IP routing module configuration and reinitialise", ipgPurgeTable_g},
     {"\004LACP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LACP_f,
      "Destroy all LACP configuration and restore defaults", &lacpCmdPurgeRecord_g},
+    {"\004LDAP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LDAP_f, "End the newest open LDAP request",
+     &ldapPurgeRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,
      "Remove Logging facility configuration and delete queued messages", &logCmdPurgeRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, MSTP_f,
@@ -878,6 +886,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display IP address, route, filter, IGMP or other IP settings", ipgShowTable_g},
     {"\004LACP", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, LACP_f,
      "Display LACP status, ports, counters or current trunks", lacpCmdShowTable_g},
+    {"\004LDAP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LDAP_f,
+     "Display the LDAP client, its open requests or its debugging", &ldapShowRecord_g},
     {"\003LOADER", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, LOADER_f,
      "Display the default values and the progress of the current load", &loaderCmdShowRecord_g},
     {"\003LOG", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, LOG_f,

@@ -129,8 +129,9 @@ void ldapRequestTimeoutSet(uint32_t seconds);
 void ldapInit();
 // Debugging on or off, its output to the handle.
 void ldapDebugSet(uint16_t handle, uint32_t on);
-// The SHOW DEBUG item of the module.
-void ldapDebugShow();
+// The SHOW DEBUG item of the module ("Debug Selected" YES while on);
+// nonzero when debugging is on.
+uint32_t ldapDebugShow(uint32_t handle);
 // Removes the newest open request with its connection, without a callback;
 // 0 (also when none was open).
 uint32_t ldapPurgeLdapModule();
