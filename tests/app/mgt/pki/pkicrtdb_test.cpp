@@ -27,9 +27,9 @@ struct fieldsRowT {
 TEST_F(CertDbTest, CreateExtractsFieldsAndFingerprints)
 {
     const fieldsRowT rows[] = {
-        // cA FALSE is encoded as an empty SEQUENCE, which the parser reads as absent.
-        {"ee1024.der", 2, {0x10, 0x00}, 0xC612000A, "switch.example.net", "ops@example.net", 0, 0, 0, -1},
-        {"ee2048.pem", 2, {0x10, 0x01}, 0, "", "", 1, 0, 0, -1},
+        {"ee1024.der", 2, {0x10, 0x00}, 0xC612000A, "switch.example.net", "ops@example.net", 0, 1, 0, -1},
+        {"ee2048.pem", 2, {0x10, 0x01}, 0, "", "", 1, 1, 0, -1},
+        {"notca.der", 2, {0x03}, 0, "", "", 0, 1, 0, -1},
         {"inter.b64", 2, {0x02}, 0, "", "", 1, 1, 1, 0},
         {"root.der", 2, {0x01}, 0, "", "", 1, 1, 1, -1},
         {"v1.der", 0, {}, 0, "", "", 0, 0, 0, -1},
