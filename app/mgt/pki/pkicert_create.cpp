@@ -2,6 +2,7 @@
 // DER encoding, the fingerprints, and everything a record owns.
 #include <cstring>
 
+#include "pki.h"
 #include "pkicertint.h"
 #include "pkicrtvu.h"
 #include "pkix509.h"
@@ -43,10 +44,10 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         utlBytesGetU32(scratch + length - 4, &cert->altNameIp);
         cert->hasAltName = 1;
         cert->altNameCritical = critical;
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameIPaddressGetGood: cname %s; %u %h", cert->name,
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameIPaddressGetGood: cname %s; %u %h", cert->name,
                      length, scratch, length);
     } else {
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameIPaddressGetFail: cname %s", cert->name);
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameIPaddressGetFail: cname %s", cert->name);
     }
 
     critical = 0;
@@ -55,7 +56,7 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         cert->hasAltName = 1;
         cert->altNameCritical = critical;
     } else {
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameDnsNameGetFail: cname %s", cert->name);
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameDnsNameGetFail: cname %s", cert->name);
     }
     critical = 0;
     if (pkiX509SubjAltNameGet(parsed, PKI_X509_ALT_RFC822, scratch, &length, &critical) == 1) {
@@ -63,7 +64,7 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         cert->hasAltName = 1;
         cert->altNameCritical = critical;
     } else {
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameRfc822NameGetFail: cname %s", cert->name);
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameRfc822NameGetFail: cname %s", cert->name);
     }
 
     critical = 0;
@@ -75,10 +76,10 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
             cert->altNameCritical = critical;
         } else {
             utlAsn1DnFree(names);
-            pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameDecodeFail: cname %s", cert->name);
+            pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameDecodeFail: cname %s", cert->name);
         }
     } else {
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameGetFail: cname %s", cert->name);
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameGetFail: cname %s", cert->name);
     }
 
     critical = 0;
@@ -87,7 +88,7 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         std::memcpy(cert->keyUsage, scratch, cert->keyUsageLength);
         cert->keyUsageCritical = critical;
     } else {
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractKeyUsageGetFail: cname %s", cert->name);
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractKeyUsageGetFail: cname %s", cert->name);
     }
 
     uint32_t ca = 0;
@@ -99,7 +100,7 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         cert->basicConstraintsPathLength = pathLength;
         cert->basicConstraintsCritical = critical;
     } else {
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractBasicConstraintsGetFail: cname %s", cert->name);
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractBasicConstraintsGetFail: cname %s", cert->name);
     }
 
     critical = 0;
@@ -107,11 +108,11 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         cert->subjKeyIdLength = length < PKI_CERT_KEY_ID_MAX ? length : PKI_CERT_KEY_ID_MAX;
         std::memcpy(cert->subjKeyId, scratch, cert->subjKeyIdLength);
         cert->subjKeyIdCritical = critical;
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjKeyIdGet: cname %s\r\n                   %u %h", cert->name,
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjKeyIdGet: cname %s\r\n                   %u %h", cert->name,
                      cert->subjKeyIdLength, cert->subjKeyId,
                      cert->subjKeyIdLength < PKI_CERT_SHA1_SIZE ? cert->subjKeyIdLength : PKI_CERT_SHA1_SIZE);
     } else {
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjKeyIdGetFail: cname %s", cert->name);
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjKeyIdGetFail: cname %s", cert->name);
     }
 
     critical = 0;
@@ -120,7 +121,7 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         std::memcpy(cert->authKeyId, scratch, cert->authKeyIdLength);
         cert->authKeyIdCritical = critical;
     } else {
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractAuthKeyIdGetFail: cname %s\r\n                    %u %h",
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractAuthKeyIdGetFail: cname %s\r\n                    %u %h",
                      cert->name, 0u, scratch, 0u);
         // A CA names its own key as the authority of what it signs.
         if (cert->basicConstraintsPresent == 1 && cert->basicConstraintsCa == 1) {
@@ -149,7 +150,7 @@ bool requiredExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
     }
     cert->serialLength = length;
     std::memcpy(cert->serial, scratch, length);
-    pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSernumGet: cname %s\r\n"
+    pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSernumGet: cname %s\r\n"
                  "                                        %u %h",
                  cert->name, length, cert->serial, length < PKI_CERT_SERIAL_SHOWN ? length : PKI_CERT_SERIAL_SHOWN);
 
@@ -163,6 +164,12 @@ bool requiredExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         utlSha1Digest(reinterpret_cast<const uint8_t *>(&key), PKI_X509_RSA_KEY_RECORD_SIZE, digest);
     std::memcpy(cert->keyFingerprint, digest, PKI_CERT_SHA1_SIZE);
     return digested != 0;
+}
+
+// A name list's address as the failure trace shows it.
+uint32_t listReference_f(const utlAsn1DnAttrT *list)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(list));
 }
 
 void fingerprints_f(pkiCertT *cert)
@@ -189,7 +196,7 @@ uint32_t pkiCertCheckExtract(pkiCertT *cert)
     pkiX509T *parsed = pkiX509CertParse(cert->der);
     if (parsed == nullptr) {
         pkiCertCounters_g.checkExtractParseFail++;
-        pkiCertTrace("\r\nPKI CERT  ERROR: checkExtractCertParseFail: cname %s", cert->name);
+        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT  ERROR: checkExtractCertParseFail: cname %s", cert->name);
         return 0;
     }
     cert->issuer = utlAsn1DnAlloc();
@@ -205,12 +212,12 @@ uint32_t pkiCertCheckExtract(pkiCertT *cert)
         return 1;
     }
     pkiCertCounters_g.checkExtractFieldGetFail++;
-    pkiCertTrace("\r\nPKI CERT  ERROR: checkExtractFieldGetFail: cname %s\r\n"
+    pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT  ERROR: checkExtractFieldGetFail: cname %s\r\n"
                  "                   (nb %T, na %T, iss %x, subj %x,\r\n"
                  "                    v %u, sa %u, pka %u, snl %u)",
-                 cert->name, &cert->notBefore, &cert->notAfter, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(cert->issuer)), 8u,
-                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(cert->subject)), 8u, cert->version,
-                 cert->signatureAlg, cert->publicKeyAlg, cert->serialLength);
+                 cert->name, &cert->notBefore, &cert->notAfter, listReference_f(cert->issuer), 8u,
+                 listReference_f(cert->subject), 8u, cert->version, cert->signatureAlg, cert->publicKeyAlg,
+                 cert->serialLength);
     utlAsn1DnFree(cert->issuer);
     utlAsn1DnFree(cert->subject);
     cert->issuer = nullptr;

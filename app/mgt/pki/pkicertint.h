@@ -29,10 +29,8 @@ struct pkiCertUnitT {
 };
 extern pkiCertUnitT pkiCertUnit_g;
 
-// Trace lines of the two units, printed on the PKI debug handle only while
-// their debug type is on; each format is the whole line as shown.
-void pkiCertTrace(const char *format, ...);
-void pkiCrtdbTrace(const char *format, ...);
+// Trace lines of the two units go through pkiTracePrint with their debug
+// type (PKI_DEBUG_CERTTRACE, PKI_DEBUG_CRTDBTRACE), each format the whole line.
 bool pkiCrtdbTraceOn();
 // Both names of a failed directory-name comparison, one attribute a line.
 void pkiCrtdbNamesTrace(const utlAsn1DnAttrT *first, const utlAsn1DnAttrT *second);

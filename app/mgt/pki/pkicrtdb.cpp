@@ -96,7 +96,6 @@ void pkiCrtdbInit()
 uint32_t pkiCrtdbAdd(pkiCertT *cert)
 {
     if (pkiCrtdbFindByName(cert->name) != nullptr) {
-        pkiCrtdbTrace("\r\nPKI CRTDB ERROR: addNameExists: cname %s", cert->name);
         return 0;
     }
     utlListAdd(pkiCrtdb_g.certs, reinterpret_cast<uintptr_t>(cert));
@@ -137,8 +136,6 @@ uint32_t pkiCrtdbEvict()
     for (const evictPassT &pass : evictPasses_f) {
         pkiCertT *victim = evictCandidate_f(pass);
         if (victim != nullptr) {
-            pkiCrtdbTrace("\r\nPKI CRTDB  INFO: evict: cname %s source %u state %u", victim->name,
-                          victim->source, victim->state);
             pkiCrtdbRemove(victim);
             pkiCertFree(victim);
             return 1;

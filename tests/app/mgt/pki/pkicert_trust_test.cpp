@@ -154,7 +154,8 @@ TEST_F(CertTrustTest, OperatorChangeOfTrustAndType)
     ASSERT_NE(root, nullptr);
     root->manualTrust = 1;
     validatedBy(root, "root");
-    pkiCertT *inter = validatedBy(listed("inter", "inter.der", PKI_CERT_SOURCE_COMMAND, PKI_CERT_STATE_TRUSTED), "root");
+    pkiCertT *inter =
+        validatedBy(listed("inter", "inter.der", PKI_CERT_SOURCE_COMMAND, PKI_CERT_STATE_TRUSTED), "root");
     // One fetched by the validation unit is not validated again itself, but
     // what it validated is.
     pkiCertT *fetched =

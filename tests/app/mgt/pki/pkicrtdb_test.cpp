@@ -175,8 +175,8 @@ TEST_F(CertDbTest, CreateReadsChainedDer)
 TEST_F(CertDbTest, InsertRefusesATakenNameAndLeavesTheRecordToItsCaller)
 {
     ASSERT_NE(listed("same", "ee1024.der", PKI_CERT_SOURCE_COMMAND), nullptr);
-    pkiCertT *second =
-        pkiCertCreate("same", fixtureChain("ee2048.der"), PKI_CERT_TYPE_EE, 0, PKI_CERT_SOURCE_COMMAND, nullptr, nullptr);
+    pkiCertT *second = pkiCertCreate("same", fixtureChain("ee2048.der"), PKI_CERT_TYPE_EE, 0,
+                                     PKI_CERT_SOURCE_COMMAND, nullptr, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(pkiCrtdbAdd(second), 0u);
     EXPECT_STREQ(second->name, "same");  // not released
