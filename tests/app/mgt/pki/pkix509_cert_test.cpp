@@ -198,7 +198,9 @@ TEST_F(PkiX509Cert, ExtensionsOfTheFixtureCertificates)
     EXPECT_EQ(Hex(bytes, length), "01 06");
 
     // basicConstraints: root without a path length, inter with 0; an end
-    // entity's cA FALSE is the empty SEQUENCE, which reads as not found.
+    // entity's cA FALSE is the empty SEQUENCE (the default left out), which
+    // reads as cA 0: a certificate that says it is no CA is never taken for
+    // one whose extension is missing.
     uint32_t ca = 9;
     int32_t path = 9;
     critical = 0;
@@ -208,7 +210,14 @@ TEST_F(PkiX509Cert, ExtensionsOfTheFixtureCertificates)
     EXPECT_EQ(critical, 1u);
     ASSERT_EQ(pkiX509BasicConstraintsGet(inter.get(), &ca, &path, &critical), 1u);
     EXPECT_EQ(path, 0);
-    EXPECT_EQ(pkiX509BasicConstraintsGet(ee1024.get(), &ca, &path, &critical), 0u);
+    critical = 7;
+    ASSERT_EQ(pkiX509BasicConstraintsGet(ee1024.get(), &ca, &path, &critical), 1u);
+    EXPECT_EQ(ca, 0u);
+    EXPECT_EQ(path, -1);
+    EXPECT_EQ(critical, 7u);
+    parsedT notca("notca.der");
+    ASSERT_EQ(pkiX509BasicConstraintsGet(notca.get(), &ca, &path, nullptr), 1u);
+    EXPECT_EQ(ca, 0u);
 
     // Key identifiers chain: the end entity's authority key id is the
     // intermediate's subject key id; the root has no authority key id.
@@ -438,9 +447,13 @@ TEST_F(PkiX509Cert, FieldAndExtensionShapes)
         {"extension not led by an OID", Seq({Seq({Tlv(0x02, {1}), Tlv(0x04, {0x05, 0x00})}),
                                              Extension(PKI_X509_OID_KEY_USAGE, ku)}),
          keyUsage, nullptr, 7},
-        {"basicConstraints empty", Seq({Extension(PKI_X509_OID_BASIC_CONSTRAINTS, Tlv(0x30, {}))}), basic,
-         nullptr, 7},
-        {"basicConstraints without cA", Seq({Extension(PKI_X509_OID_BASIC_CONSTRAINTS, Seq({Tlv(0x02, {3})}))}),
+        {"basicConstraints empty: cA FALSE", Seq({Extension(PKI_X509_OID_BASIC_CONSTRAINTS, Tlv(0x30, {}))}),
+         basic, "00 FF", 7},
+        {"basicConstraints path without cA", Seq({Extension(PKI_X509_OID_BASIC_CONSTRAINTS,
+                                                            Seq({Tlv(0x02, {3})}))}),
+         basic, "00 03", 7},
+        {"basicConstraints cA not a BOOLEAN", Seq({Extension(PKI_X509_OID_BASIC_CONSTRAINTS,
+                                                             Seq({Tlv(0x04, {1})}))}),
          basic, nullptr, 7},
         {"basicConstraints cA and path 5", Seq({Extension(PKI_X509_OID_BASIC_CONSTRAINTS,
                                                           Seq({Tlv(0x01, {0xFF}), Tlv(0x02, {5})}), 1)}),
