@@ -240,11 +240,16 @@ TEST_F(CertDbTest, EvictionOrderAtTheStoreLimit)
 // once, answer 0, and nothing of it is left.
 TEST_F(CertDbTest, LearntCertificateIsEvictedAtOnceWhenOperatorsFillTheStore)
 {
-    pkiGlobalParams_g.certStoreLimit = PKI_CERT_STORE_LIMIT_MIN;
+    Command("set pki certstorelimit=12");
     for (int i = 0; i < 12; i++) {
         ASSERT_NE(listed("op" + std::to_string(i), "ee1024.der", PKI_CERT_SOURCE_COMMAND), nullptr);
     }
     EXPECT_EQ(pkiCertIsFull(), 1u);
+    // The operator's thirteenth is refused by the add command.
+    FlashPutCa("ee.cer", "ee2048.der");
+    EXPECT_NE(Command("add pki certificate=op12 location=ee.cer").find("Certificate store is full"),
+              std::string::npos);
+    EXPECT_EQ(pkiCertExists("op12"), 0u);
     pkiCertT *learnt = pkiCertCreate("learnt", fixtureChain("inter.der"), PKI_CERT_TYPE_CA, 0,
                                      PKI_CERT_SOURCE_VLD_UNIT, nullptr, nullptr);
     ASSERT_NE(learnt, nullptr);
