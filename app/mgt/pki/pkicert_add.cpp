@@ -1,6 +1,5 @@
 // Adding a certificate: the identity the location names, the equivalent
 // already held, the insertion and the first validation.
-#include "pki.h"
 #include "pkicertint.h"
 #include "utlstr.h"
 
@@ -15,7 +14,7 @@ uint32_t nameIdentityCheck_f(const pkiCertT *cert, const char *identity)
         if (utlStrCmp(identity, cert->altNameRfc822) == 0) {
             return 1;
         }
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT INFO: Certificate does not match users Identity: ID %s\r\n"
+        pkiCertTrace("\r\nPKI CERT INFO: Certificate does not match users Identity: ID %s\r\n"
                      "    subjAltNameRfc822Name %s",
                      identity, cert->altNameRfc822);
         return 0;
@@ -23,7 +22,7 @@ uint32_t nameIdentityCheck_f(const pkiCertT *cert, const char *identity)
     if (utlStrCmp(identity, cert->altNameDns) == 0) {
         return 1;
     }
-    pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT INFO: Certificate does not match users Identity: ID %s\r\n"
+    pkiCertTrace("\r\nPKI CERT INFO: Certificate does not match users Identity: ID %s\r\n"
                  "    subjAltNameDnsName %s",
                  identity, cert->altNameDns);
     return 0;
@@ -60,7 +59,7 @@ uint32_t pkiCertIdentityCheck(const pkiCertT *cert, const pkiLocationT *location
         if (cert->altNameIp == 0 || cert->altNameIp == location->address.ipv4) {
             return 1;
         }
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT INFO: Certificate does not match users Identity: ID %I\r\n"
+        pkiCertTrace("\r\nPKI CERT INFO: Certificate does not match users Identity: ID %I\r\n"
                      "    subjAltNameIpAddress %I",
                      location->address.ipv4, 0u, cert->altNameIp, 0u);
         return 0;
@@ -72,7 +71,7 @@ uint32_t pkiCertIdentityCheck(const pkiCertT *cert, const pkiLocationT *location
         if (utlStrCmp(subject, location->address.text) == 0) {
             return 1;
         }
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT INFO: subject validation fail: ID %s\r\n    subject %s", location->address.text,
+        pkiCertTrace("\r\nPKI CERT INFO: subject validation fail: ID %s\r\n    subject %s", location->address.text,
                      subject);
         return 0;
     }
@@ -90,7 +89,7 @@ int32_t pkiCertAdd(const char *name, switchPktT *der, uint32_t type, uint32_t ma
         return 0;
     }
     if (location != nullptr && pkiCertIdentityCheck(cert, location) != 1) {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT  ERROR: Certificate does not match users Identity.");
+        pkiCertTrace("\r\nPKI CERT  ERROR: Certificate does not match users Identity.");
         pkiCertFree(cert);
         return 0;
     }

@@ -2,7 +2,6 @@
 // DER encoding, the fingerprints, and everything a record owns.
 #include <cstring>
 
-#include "pki.h"
 #include "pkicertint.h"
 #include "pkicrtvu.h"
 #include "pkix509.h"
@@ -34,8 +33,9 @@ void altTextStore_f(char (&field)[PKI_CERT_ALT_NAME_SIZE], const uint8_t *value,
     std::memcpy(field + ALT_TEXT_CUT, "..", 3);
 }
 
-// The optional fields: each miss only traces and leaves the field empty.
-void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
+// The optional fields below: each miss only traces and leaves the field empty.
+
+void altNamesExtract_f(pkiCertT *cert, const pkiX509T *parsed, uint8_t *scratch)
 {
     uint32_t length = 0;
     uint32_t critical = 0;
@@ -44,19 +44,18 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         utlBytesGetU32(scratch + length - 4, &cert->altNameIp);
         cert->hasAltName = 1;
         cert->altNameCritical = critical;
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameIPaddressGetGood: cname %s; %u %h", cert->name,
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameIPaddressGetGood: cname %s; %u %h", cert->name,
                      length, scratch, length);
     } else {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameIPaddressGetFail: cname %s", cert->name);
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameIPaddressGetFail: cname %s", cert->name);
     }
-
     critical = 0;
     if (pkiX509SubjAltNameGet(parsed, PKI_X509_ALT_DNS, scratch, &length, &critical) == 1) {
         altTextStore_f(cert->altNameDns, scratch, length);
         cert->hasAltName = 1;
         cert->altNameCritical = critical;
     } else {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameDnsNameGetFail: cname %s", cert->name);
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameDnsNameGetFail: cname %s", cert->name);
     }
     critical = 0;
     if (pkiX509SubjAltNameGet(parsed, PKI_X509_ALT_RFC822, scratch, &length, &critical) == 1) {
@@ -64,33 +63,35 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         cert->hasAltName = 1;
         cert->altNameCritical = critical;
     } else {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameRfc822NameGetFail: cname %s", cert->name);
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameRfc822NameGetFail: cname %s", cert->name);
     }
-
     critical = 0;
-    if (pkiX509SubjAltNameGet(parsed, PKI_X509_ALT_DIRNAME, scratch, &length, &critical) == 1) {
-        utlAsn1DnAttrT *names = utlAsn1DnAlloc();
-        if (utlAsn1DnDecode(scratch, length, names) == 1) {
-            cert->altNameDirName = names;
-            cert->hasAltName = 1;
-            cert->altNameCritical = critical;
-        } else {
-            utlAsn1DnFree(names);
-            pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameDecodeFail: cname %s", cert->name);
-        }
-    } else {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameGetFail: cname %s", cert->name);
+    if (pkiX509SubjAltNameGet(parsed, PKI_X509_ALT_DIRNAME, scratch, &length, &critical) != 1) {
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameGetFail: cname %s", cert->name);
+        return;
     }
+    utlAsn1DnAttrT *names = utlAsn1DnAlloc();
+    if (utlAsn1DnDecode(scratch, length, names) != 1) {
+        utlAsn1DnFree(names);
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameDecodeFail: cname %s", cert->name);
+        return;
+    }
+    cert->altNameDirName = names;
+    cert->hasAltName = 1;
+    cert->altNameCritical = critical;
+}
 
-    critical = 0;
+void constraintsExtract_f(pkiCertT *cert, const pkiX509T *parsed, uint8_t *scratch)
+{
+    uint32_t length = 0;
+    uint32_t critical = 0;
     if (pkiX509KeyUsageGet(parsed, scratch, &length, &critical) == 1 && length > 0) {
         cert->keyUsageLength = length < PKI_CERT_KEY_USAGE_KEPT ? length : PKI_CERT_KEY_USAGE_KEPT;
         std::memcpy(cert->keyUsage, scratch, cert->keyUsageLength);
         cert->keyUsageCritical = critical;
     } else {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractKeyUsageGetFail: cname %s", cert->name);
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractKeyUsageGetFail: cname %s", cert->name);
     }
-
     uint32_t ca = 0;
     int32_t pathLength = -1;
     critical = 0;
@@ -100,39 +101,43 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
         cert->basicConstraintsPathLength = pathLength;
         cert->basicConstraintsCritical = critical;
     } else {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractBasicConstraintsGetFail: cname %s", cert->name);
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractBasicConstraintsGetFail: cname %s", cert->name);
     }
+}
 
-    critical = 0;
+// After the basic constraints: a CA without an authority key identifier
+// names its own key as the authority.
+void keyIdsExtract_f(pkiCertT *cert, const pkiX509T *parsed, uint8_t *scratch)
+{
+    uint32_t length = 0;
+    uint32_t critical = 0;
     if (pkiX509SubjKeyIdGet(parsed, scratch, &length, &critical) == 1) {
         cert->subjKeyIdLength = length < PKI_CERT_KEY_ID_MAX ? length : PKI_CERT_KEY_ID_MAX;
         std::memcpy(cert->subjKeyId, scratch, cert->subjKeyIdLength);
         cert->subjKeyIdCritical = critical;
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjKeyIdGet: cname %s\r\n                   %u %h", cert->name,
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjKeyIdGet: cname %s\r\n                   %u %h", cert->name,
                      cert->subjKeyIdLength, cert->subjKeyId,
                      cert->subjKeyIdLength < PKI_CERT_SHA1_SIZE ? cert->subjKeyIdLength : PKI_CERT_SHA1_SIZE);
     } else {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSubjKeyIdGetFail: cname %s", cert->name);
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjKeyIdGetFail: cname %s", cert->name);
     }
-
     critical = 0;
     if (pkiX509AuthKeyIdGet(parsed, scratch, &length, &critical) == 1) {
         cert->authKeyIdLength = length < PKI_CERT_KEY_ID_MAX ? length : PKI_CERT_KEY_ID_MAX;
         std::memcpy(cert->authKeyId, scratch, cert->authKeyIdLength);
         cert->authKeyIdCritical = critical;
-    } else {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractAuthKeyIdGetFail: cname %s\r\n                    %u %h",
-                     cert->name, 0u, scratch, 0u);
-        // A CA names its own key as the authority of what it signs.
-        if (cert->basicConstraintsPresent == 1 && cert->basicConstraintsCa == 1) {
-            std::memcpy(cert->authKeyId, cert->subjKeyId, PKI_CERT_KEY_ID_MAX);
-            cert->authKeyIdLength = cert->subjKeyIdLength;
-        }
+        return;
+    }
+    pkiCertTrace("\r\nPKI CERT   INFO: checkExtractAuthKeyIdGetFail: cname %s\r\n                    %u %h",
+                 cert->name, 0u, scratch, 0u);
+    if (cert->basicConstraintsPresent == 1 && cert->basicConstraintsCa == 1) {
+        std::memcpy(cert->authKeyId, cert->subjKeyId, PKI_CERT_KEY_ID_MAX);
+        cert->authKeyIdLength = cert->subjKeyIdLength;
     }
 }
 
 // The required fields in order; false at the first that fails.
-bool requiredExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
+bool requiredExtract_f(pkiCertT *cert, const pkiX509T *parsed, uint8_t *scratch)
 {
     if (pkiX509NotBeforeGet(parsed, &cert->notBefore) != 1 || pkiX509NotAfterGet(parsed, &cert->notAfter) != 1) {
         return false;
@@ -150,7 +155,7 @@ bool requiredExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
     }
     cert->serialLength = length;
     std::memcpy(cert->serial, scratch, length);
-    pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT   INFO: checkExtractSernumGet: cname %s\r\n"
+    pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSernumGet: cname %s\r\n"
                  "                                        %u %h",
                  cert->name, length, cert->serial, length < PKI_CERT_SERIAL_SHOWN ? length : PKI_CERT_SERIAL_SHOWN);
 
@@ -196,14 +201,16 @@ uint32_t pkiCertCheckExtract(pkiCertT *cert)
     pkiX509T *parsed = pkiX509CertParse(cert->der);
     if (parsed == nullptr) {
         pkiCertCounters_g.checkExtractParseFail++;
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT  ERROR: checkExtractCertParseFail: cname %s", cert->name);
+        pkiCertTrace("\r\nPKI CERT  ERROR: checkExtractCertParseFail: cname %s", cert->name);
         return 0;
     }
     cert->issuer = utlAsn1DnAlloc();
     cert->subject = utlAsn1DnAlloc();
     auto *scratch = static_cast<uint8_t *>(monoAppBufferGet());
 
-    optionalExtract_f(cert, parsed, scratch);
+    altNamesExtract_f(cert, parsed, scratch);
+    constraintsExtract_f(cert, parsed, scratch);
+    keyIdsExtract_f(cert, parsed, scratch);
     const bool complete = requiredExtract_f(cert, parsed, scratch);
 
     monoAppBufferFree(scratch);
@@ -212,7 +219,7 @@ uint32_t pkiCertCheckExtract(pkiCertT *cert)
         return 1;
     }
     pkiCertCounters_g.checkExtractFieldGetFail++;
-    pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT  ERROR: checkExtractFieldGetFail: cname %s\r\n"
+    pkiCertTrace("\r\nPKI CERT  ERROR: checkExtractFieldGetFail: cname %s\r\n"
                  "                   (nb %T, na %T, iss %x, subj %x,\r\n"
                  "                    v %u, sa %u, pka %u, snl %u)",
                  cert->name, &cert->notBefore, &cert->notAfter, listReference_f(cert->issuer), 8u,

@@ -1,6 +1,5 @@
 // Start-up of the certificate unit, its store limit and the database unit's
 // name trace.
-#include "pki.h"
 #include "pkicertint.h"
 #include "pkicrtru.h"
 #include "pkicrtvu.h"

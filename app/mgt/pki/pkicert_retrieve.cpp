@@ -1,7 +1,6 @@
 // Retrievals of certificates: starting one through the retrieval unit, the
 // outcome it reports, and the retrieval-failed entries kept for the
 // operator's configuration.
-#include "pki.h"
 #include "pkicertint.h"
 #include "pkicmd_msg.h"
 #include "pkicrtru.h"
@@ -90,7 +89,7 @@ uint32_t pkiCertRetrieved(uint32_t requester, uint32_t requesterId, uint32_t res
                           uint32_t manualTrust, uintptr_t requesterArg)
 {
     if (result != PKI_CERT_RETRIEVED || data == nullptr) {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT  ERROR: retrievedRequestFail: r %u rid %u res %u cname %s", requester, requesterId,
+        pkiCertTrace("\r\nPKI CERT  ERROR: retrievedRequestFail: r %u rid %u res %u cname %s", requester, requesterId,
                      result, name);
         return failure_f(ADD_NOT_TRIED, requester, requesterId, data, name, location, proxy, type, manualTrust);
     }
@@ -98,7 +97,7 @@ uint32_t pkiCertRetrieved(uint32_t requester, uint32_t requesterId, uint32_t res
     if (der == nullptr) {
         return failure_f(ADD_NOT_TRIED, requester, requesterId, nullptr, name, location, proxy, type, manualTrust);
     }
-    pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT  ERROR: retrievedRequestGood: r %u rid %u res %u cname %s", requester, requesterId,
+    pkiCertTrace("\r\nPKI CERT  ERROR: retrievedRequestGood: r %u rid %u res %u cname %s", requester, requesterId,
                  result, name);
 
     pkiCertT *existing = nullptr;
@@ -108,7 +107,7 @@ uint32_t pkiCertRetrieved(uint32_t requester, uint32_t requesterId, uint32_t res
         added = ADD_EQUIVALENT;
     }
     if (added == ADD_NOT_ADDED || added == ADD_EQUIVALENT) {
-        pkiTracePrint(PKI_DEBUG_CERTTRACE, "\r\nPKI CERT  ERROR: retrievedNewCertFail: r %u rid %u res %u cname %s", requester, requesterId,
+        pkiCertTrace("\r\nPKI CERT  ERROR: retrievedNewCertFail: r %u rid %u res %u cname %s", requester, requesterId,
                      result, name);
         return failure_f(added, requester, requesterId, nullptr, name, location, proxy, type, manualTrust);
     }

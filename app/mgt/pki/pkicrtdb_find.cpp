@@ -2,7 +2,6 @@
 // memory the certificate list holds.
 #include <cstring>
 
-#include "pki.h"
 #include "pkicertint.h"
 #include "utlstr.h"
 
@@ -49,33 +48,33 @@ void missTrace_f(const pkiCertT *cert, uint32_t criterion, uintptr_t value)
     char stored[PKI_CERT_KEY_ID_MAX + 1];
     switch (criterion) {
     case PKI_CRTDB_BY_ALT_DNS:
-        pkiTracePrint(PKI_DEBUG_CRTDBTRACE, "\r\nPKI CRTDB ERROR: findSubjAltNameDnsNameNotFound: cname %s (cert - sval)\r\n"
+        pkiCrtdbTrace("\r\nPKI CRTDB ERROR: findSubjAltNameDnsNameNotFound: cname %s (cert - sval)\r\n"
                       "        %s - %s\r\n",
                       cert->name, cert->altNameDns, textOf_f(value));
         break;
     case PKI_CRTDB_BY_ALT_RFC822:
-        pkiTracePrint(PKI_DEBUG_CRTDBTRACE, "\r\nPKI CRTDB ERROR: findSubjAltNameRfc822NameNotFound: cname %s (cert - sval)\r\n"
+        pkiCrtdbTrace("\r\nPKI CRTDB ERROR: findSubjAltNameRfc822NameNotFound: cname %s (cert - sval)\r\n"
                       "        %s - %s\r\n",
                       cert->name, cert->altNameRfc822, textOf_f(value));
         break;
     case PKI_CRTDB_BY_ALT_DIR_NAME:
-        pkiTracePrint(PKI_DEBUG_CRTDBTRACE, "\r\nPKI CRTDB ERROR: findSubjAltNameDirectoryNameNotFound: cname %s (cert - sval)\r\n",
+        pkiCrtdbTrace("\r\nPKI CRTDB ERROR: findSubjAltNameDirectoryNameNotFound: cname %s (cert - sval)\r\n",
                       cert->name);
         pkiCrtdbNamesTrace(cert->altNameDirName, nameOf_f(value));
         break;
     case PKI_CRTDB_BY_KEY_FINGERPRINT:
-        pkiTracePrint(PKI_DEBUG_CRTDBTRACE, "\r\nPKI CRTDB ERROR: findKeyFingerprintNotFound: cname %s (cert - sval)\r\n"
+        pkiCrtdbTrace("\r\nPKI CRTDB ERROR: findKeyFingerprintNotFound: cname %s (cert - sval)\r\n"
                       "        %h - %h\r\n",
                       cert->name, cert->keyFingerprint, PKI_CERT_SHA1_SIZE,
                       reinterpret_cast<const uint8_t *>(value), PKI_CERT_SHA1_SIZE);
         break;
     case PKI_CRTDB_BY_SUBJ_KEY_ID:
-        pkiTracePrint(PKI_DEBUG_CRTDBTRACE, "\r\nPKI CRTDB ERROR: findSubjectKeyIdNotFound: cname %s (cert - sval)\r\n"
+        pkiCrtdbTrace("\r\nPKI CRTDB ERROR: findSubjectKeyIdNotFound: cname %s (cert - sval)\r\n"
                       "        %s - %s\r\n",
                       cert->name, keyIdText_f(cert->subjKeyId, stored), textOf_f(value));
         break;
     case PKI_CRTDB_BY_AUTH_KEY_ID:
-        pkiTracePrint(PKI_DEBUG_CRTDBTRACE, "\r\nPKI CRTDB ERROR: findAuthorityKeyIdNotFound: cname %s (cert - sval)\r\n"
+        pkiCrtdbTrace("\r\nPKI CRTDB ERROR: findAuthorityKeyIdNotFound: cname %s (cert - sval)\r\n"
                       "        %s - %s\r\n",
                       cert->name, keyIdText_f(cert->authKeyId, stored), textOf_f(value));
         break;
