@@ -137,7 +137,8 @@ TEST_F(pkiVerdictTest, EachRowAgreesWithOpensslVerify)
 }
 
 // The path a trusted chain was validated along: each certificate names the
-// one whose key verified it, the trusted root its own.
+// one whose key verified it, the trusted root its own, and the display
+// follows the names.
 TEST_F(pkiVerdictTest, TrustedChainRecordsItsValidationPath)
 {
     Add("root", ca_.path("root.der"), PKI_CERT_TYPE_SELF, true);
@@ -147,6 +148,10 @@ TEST_F(pkiVerdictTest, TrustedChainRecordsItsValidationPath)
     EXPECT_STREQ(ee->validatedBy, "inter");
     EXPECT_STREQ(pkiCrtdbFindByName("inter")->validatedBy, "root");
     EXPECT_STREQ(pkiCrtdbFindByName("root")->validatedBy, "root");
+    // As SHOW PKI CERTIFICATE shows it.
+    EXPECT_NE(Command("show pki certificate=ee").find("validation path ..... <- inter<- root[ manually trusted, "
+                                                       "self-signed ]"),
+              std::string::npos);
 }
 
 }  // namespace
