@@ -1,21 +1,24 @@
-// PKI against the libraries that do the same work, in one run: certificate
-// parses and full chain validations against libcrypto. The ratios at the
-// end are the unit's time over the reference's (below 1 the unit is faster).
+// pki_bench: the PKI and LDAP work of the unit against the libraries and
+// tools that do the same, in one run: certificate parses and full chain
+// validations against libcrypto, and the LDAP client's searches against
+// ldapsearch to the same slapd. Each part registers its benchmarks and
+// gives its ratio rows; the ratios at the end are the unit's time over the
+// reference's (below 1 the unit is faster).
 #include "pki_bench.h"
 
 #include <cstdio>
 
+#include "app_utilities_ready.h"
 #include "enco.h"
 #include "mono.h"
 #include "pki.h"
+#include "pki_bench_ldap.h"
 #include "shim_thread.h"
-#include "sys.h"
 
 bool pkiBenchStart()
 {
-    if (!monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()))
-        return false;
-    sysUtilitiesInitialise();
+    // The same once-only start-up the LDAP rows' fixture makes.
+    appTestUtilitiesReady();
     if (monoAppMainTaskSet() != TRUE)
         return false;
     encoModuleInit();
@@ -47,12 +50,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "a benchmark's set-up failed\n");
         return 1;
     }
+    // The LDAP rows run after the certificate rows: their rig starts the
+    // rest of the unit's services when its first run begins.
+    pkiBenchLdapRegister();
+    const pkiBenchRatiosT ldapRatios = pkiBenchLdapRatios();
+    ratios.insert(ratios.end(), ldapRatios.begin(), ldapRatios.end());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     BenchPairRatioReporter reporter("unit's time over the reference's", std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();
+    pkiBenchLdapEnd();
     benchmark::Shutdown();
     return 0;
 }
