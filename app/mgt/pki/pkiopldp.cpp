@@ -24,6 +24,25 @@ uint32_t idMatch_f(uintptr_t key, uintptr_t item)
     return reinterpret_cast<const pkiopldpRequestT *>(item)->operationId == key ? UTL_LIST_MATCH : 0;
 }
 
+// The LDAP client hands out an id again only once the request that had it
+// is gone (PURGE LDAP removes one without telling its caller): an
+// operation still holding the id is over, and ends as failed, so that the
+// new request's results never reach it.
+void staleEnd_f(const pkiopldpRequestT *fresh)
+{
+    utlListIterT iterator{};
+    utlListIterInit(&iterator, pkiopldpList_g);
+    while (auto *request = reinterpret_cast<pkiopldpRequestT *>(utlListIterNext(&iterator))) {
+        if (request != fresh && request->ldapRequestId == fresh->ldapRequestId) {
+            request->ldapRequestId = 0;
+            trace_f("\r\npkiOPLdapCallback: LDAP module indicates failure: %s",
+                    pkiopTransports_g.ldapText(LDAP_RC_INVALID_REQUEST));
+            pkiopldpFail(request);
+            return;
+        }
+    }
+}
+
 uint32_t startFail_f(pkiopldpRequestT *request)
 {
     utlListFindRemove(pkiopldpList_g, reinterpret_cast<uintptr_t>(request));
@@ -122,6 +141,7 @@ uint32_t pkiopldpInitiateLdapRequest(pkiopldpRequestT *request)
         trace_f("\r\npkiopldpInitiateLdapRequest: LDAP Module reports failure: %s ", pkiopTransports_g.ldapText(code));
         return 0;
     }
+    staleEnd_f(request);
     return 1;
 }
 

@@ -287,3 +287,28 @@ TEST_F(pkiopldpTest, OperationsOfBothTransportsNeverShareAnId)
 }
 
 }  // namespace
+
+namespace {
+
+// PURGE LDAP drops a request without a last call to its caller, and the
+// client then hands its id out again: the operation that held it ends as
+// failed, and the new request's results reach the new operation.
+TEST_F(pkiopldpTest, AnLdapIdHandedOutAgainEndsTheOperationThatHeldIt)
+{
+    const pkiLocationT location = ipv4(PKI_LOCATION_LDAP, DIRECTORY, 0, "cn=EE,o=Test");
+    ASSERT_EQ(crtruStart(PKI_CERT_SOURCE_COMMAND, 16, "purged", &location, PKI_CERT_TYPE_EE, 0, 0, nullptr), 1u);
+    const uint32_t id = Request().id;
+    state.nextLdapId = id;
+    ASSERT_EQ(crtruStart(PKI_CERT_SOURCE_COMMAND, 16, "next", &location, PKI_CERT_TYPE_EE, 0, 0, nullptr), 1u);
+    ASSERT_EQ(Request().id, id);
+    ASSERT_EQ(state.certs.size(), 1u);
+    EXPECT_EQ(state.certs[0].name, "purged");
+    EXPECT_EQ(state.certs[0].result, 0u);
+    ldapEntry(id, "cert");
+    ldapDone(id);
+    ASSERT_EQ(state.certs.size(), 2u);
+    EXPECT_EQ(state.certs[1].name, "next");
+    EXPECT_EQ(state.certs[1].object.bytes, "cert");
+}
+
+}  // namespace
