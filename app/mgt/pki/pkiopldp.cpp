@@ -152,17 +152,12 @@ uint32_t pkiopldpConnect(pkiopldpRequestT *request, const pkiLocationT &connect)
         request->serverPort = connect.port != 0 ? connect.port : PKI_OP_LDAP_PORT_DEFAULT;
         if (pkiopTransports_g.dnsServerGet() == 0)
             return PKI_OPLDP_NO_NAMESERVER;
-        // An answer from the resolver's cache comes before it returns: it is
-        // held and acted on here (see the HTTP start).
         request->serverAddress = 0;
-        request->resolvedEarly = 0;
-        request->resolving = 1;
-        const uint32_t accepted = pkiopResolve(request->operationId, connect.address.text, pkiopldpDNSCallback);
-        request->resolving = 0;
-        if (accepted == 0)
+        if (pkiopResolve(&request->lookup, request->operationId, connect.address.text, pkiopldpDNSCallback) == 0)
             return PKI_OPLDP_RESOLVE_REFUSED;
-        if (request->resolvedEarly == 0)
+        if (request->lookup.answered == 0)
             return PKI_OPLDP_RESOLVING;
+        request->serverAddress = request->lookup.address;
         if (request->serverAddress == 0)
             return PKI_OPLDP_NO_ADDRESS;
         return pkiopldpInitiateLdapRequest(request) != 0 ? PKI_OPLDP_STARTED : PKI_OPLDP_INITIATE_FAILED;
@@ -238,12 +233,9 @@ void pkiopldpDNSCallback(const ipDnsResultT *result)
         trace_f("\r\npkiopldpDNSCallback:Did not find Request Info");
         return;
     }
-    const uint32_t address = result->status == IP_DNS_STATUS_IPV4_OK ? result->ipv4 : 0;
-    if (request->resolving != 0) {
-        request->resolvedEarly = 1;
-        request->serverAddress = address;
+    uint32_t address = 0;
+    if (pkiopLookupAnswer(&request->lookup, result, &address) != 0)
         return;
-    }
     trace_f("\r\npkiopldpDNSCallback entered");
     if (address == 0) {
         pkiopldpFail(request);

@@ -186,6 +186,12 @@ TEST_F(pkiopldpTest, AFailureAfterAnEntryReportsAFailedFetchAndFreesTheEntry)
     ASSERT_EQ(state.crls.size(), 1u);
     EXPECT_EQ(state.crls[0].event, PKI_CRLRU_EVENT_FAILED);
     EXPECT_FALSE(state.crls[0].object.present);
+
+    // An end without any entry is a failed fetch too, never a CRL of none.
+    ASSERT_EQ(crlruStart("c", &location, nullptr), 1u);
+    ldapDone(Request().id);
+    ASSERT_EQ(state.crls.size(), 2u);
+    EXPECT_EQ(state.crls[1].event, PKI_CRLRU_EVENT_FAILED);
 }
 
 TEST_F(pkiopldpTest, TheLdapClientsRefusalFailsTheStartWithItsText)
