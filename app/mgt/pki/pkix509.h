@@ -120,7 +120,8 @@ uint32_t pkiX509AuthKeyIdGet(const pkiX509T *handle, uint8_t *id, uint32_t *leng
                              uint32_t *critical);
 uint32_t pkiX509SubjKeyIdGet(const pkiX509T *handle, uint8_t *id, uint32_t *length,
                              uint32_t *critical);
-// cA flag and path length (-1: no constraint).
+// cA flag and path length (-1: no constraint). cA is DEFAULT FALSE: an
+// empty SEQUENCE reads as cA 0, path -1.
 uint32_t pkiX509BasicConstraintsGet(const pkiX509T *handle, uint32_t *ca, int32_t *pathLength,
                                     uint32_t *critical);
 // The keyUsage bits as the BIT STRING decoder gives them (a non-zero
