@@ -36,9 +36,9 @@ bool dnValid_f(const char *text)
 // anything else a refusal it has reported itself.
 uint32_t made_f(uint32_t handle, uint32_t answer, const char *name)
 {
-    if (answer == 1)
+    if (answer == PKIM_CREATE_DONE)
         return 1;
-    if (answer == 0)
+    if (answer == PKIM_CREATE_EXISTS)
         pkiMsgError(handle, PKI_MSG_ALREADY_EXISTS, name);
     return 0;
 }

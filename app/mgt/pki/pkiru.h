@@ -31,3 +31,18 @@ void pkiRuCountersShow(utlPrintHandleT handle, const pkiRuCountersT *counters);
 // the retrieval units' start traces continue them (never the password),
 // under the trace type.
 void pkiRuLocationTrace(uint32_t traceType, const pkiLocationT *location);
+
+// How a file read ended.
+enum pkiRuFileResultT : uint32_t {
+    PKI_RU_FILE_READ = 0,
+    PKI_RU_FILE_NOT_EXIST = 1,  // also a name that is not a file of this unit's devices
+    PKI_RU_FILE_OPEN_FAIL = 2,
+    PKI_RU_FILE_READ_FAIL = 3,  // also an empty file, or no buffer for it
+    PKI_RU_FILE_CLOSE_FAIL = 4,
+};
+
+// Reads the file into a chain of pool buffers (PKI_RU_FILE_READ_SIZE bytes
+// each, the total in the first); counts a failure in `counters` and gives
+// nullptr, with the kind in *result and the file system's status in
+// *status.
+switchPktT *pkiRuFileRead(const char *fileName, pkiRuCountersT *counters, uint32_t *result, int32_t *status);

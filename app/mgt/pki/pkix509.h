@@ -44,7 +44,7 @@ inline constexpr uint32_t PKI_X509_OID_SUBJ_ALT_NAME = 0x2e;
 inline constexpr uint32_t PKI_X509_OID_BASIC_CONSTRAINTS = 0x30;
 inline constexpr uint32_t PKI_X509_OID_CRL_REASON = 0x32;
 inline constexpr uint32_t PKI_X509_OID_AUTH_KEY_ID = 0x3d;
-inline constexpr uint32_t PKI_X509_OID_SHA1 = 76;
+inline constexpr uint32_t PKI_X509_OID_SHA1 = 78;
 
 // GeneralName kinds pkiX509SubjAltNameGet finds.
 inline constexpr uint32_t PKI_X509_ALT_RFC822 = 1;

@@ -56,20 +56,20 @@ protected:
         return pkiCertFind(name.c_str());
     }
     // The test CA's root (trusted) and intermediate from the flash files
-    // root.der and inter.der; both end TRUSTED.
+    // root.cer and inter.cer; both end TRUSTED.
     void TrustChain()
     {
-        pkiCertT *root = CertAdd("root", "root.der", PKI_CERT_TYPE_SELF, 1);
+        pkiCertT *root = CertAdd("root", "root.cer", PKI_CERT_TYPE_SELF, 1);
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(root->state, PKI_CERT_STATE_TRUSTED);
-        pkiCertT *inter = CertAdd("inter", "inter.der", PKI_CERT_TYPE_CA, 0);
+        pkiCertT *inter = CertAdd("inter", "inter.cer", PKI_CERT_TYPE_CA, 0);
         ASSERT_NE(inter, nullptr);
         ASSERT_EQ(inter->state, PKI_CERT_STATE_TRUSTED);
     }
     void CaFiles()
     {
-        FlashPutCa("root.der", "root.der");
-        FlashPutCa("inter.der", "inter.der");
+        FlashPutCa("root.cer", "root.der");
+        FlashPutCa("inter.cer", "inter.der");
     }
     static uint32_t Add(const std::string &name, const std::string &file)
     {
@@ -113,8 +113,8 @@ TEST_F(crliTest, ListFromFileIsInForceOnceItsSignatureVerifies)
 {
     CaFiles();
     TrustChain();
-    FlashPutCa("inter.crl.der", "inter.crl.der");
-    const pkiLocationT location = FileLocation("inter.crl.der");
+    FlashPutCa("inter.crl", "inter.crl.der");
+    const pkiLocationT location = FileLocation("inter.crl");
     ASSERT_EQ(crliAdd("c", &location, nullptr), 1u);
     // Read and parsed at once; in force only after the engine's check.
     EXPECT_EQ(State("c"), PKI_CRL_STATE_NOTVALIDATED);
@@ -186,23 +186,23 @@ TEST_F(crliTest, BrokenOrForgedListNeverReplacesTheListInForce)
 TEST_F(crliTest, ListOfAnIssuerNotYetTrustedWaitsForItsCertificate)
 {
     CaFiles();
-    FlashPutCa("inter.crl.der", "inter.crl.der");
-    ASSERT_EQ(Add("c", "inter.crl.der"), 1u);
+    FlashPutCa("inter.crl", "inter.crl.der");
+    ASSERT_EQ(Add("c", "inter.crl"), 1u);
     EXPECT_EQ(State("c"), PKI_CRL_STATE_NOTVALIDATED);
     EXPECT_EQ(pkiCrliCounters_g.checkNoTrustedIssuer, 1u);
     // The root alone does not sign the intermediate's list.
-    ASSERT_EQ(CertAdd("root", "root.der", PKI_CERT_TYPE_SELF, 1)->state, PKI_CERT_STATE_TRUSTED);
+    ASSERT_EQ(CertAdd("root", "root.cer", PKI_CERT_TYPE_SELF, 1)->state, PKI_CERT_STATE_TRUSTED);
     EXPECT_EQ(State("c"), PKI_CRL_STATE_NOTVALIDATED);
     // The intermediate as an untrusted certificate (its issuer missing) is no key either.
     pkiCertDelete("root");
     Run();
-    pkiCertT *inter = CertAdd("inter", "inter.der", PKI_CERT_TYPE_CA, 0);
+    pkiCertT *inter = CertAdd("inter", "inter.cer", PKI_CERT_TYPE_CA, 0);
     ASSERT_NE(inter, nullptr);
     ASSERT_EQ(inter->state, PKI_CERT_STATE_UNTRUSTED);
     EXPECT_EQ(State("c"), PKI_CRL_STATE_NOTVALIDATED);
     EXPECT_EQ(RevokedIn(InterName()), nullptr);
     // Once the intermediate validates, the waiting list is checked and used.
-    ASSERT_EQ(CertAdd("root", "root.der", PKI_CERT_TYPE_SELF, 1)->state, PKI_CERT_STATE_TRUSTED);
+    ASSERT_EQ(CertAdd("root", "root.cer", PKI_CERT_TYPE_SELF, 1)->state, PKI_CERT_STATE_TRUSTED);
     Run();
     ASSERT_EQ(pkiCertFind("inter")->state, PKI_CERT_STATE_TRUSTED);
     EXPECT_EQ(State("c"), PKI_CRL_STATE_UPTODATE);
@@ -215,12 +215,12 @@ TEST_F(crliTest, UpdateTimerFetchesTheNewListAndItRevokesACertificate)
 {
     pki_test_ca::scratchCaT ca;
     ASSERT_TRUE(ca.issue("late", "late"));
-    FlashPut("root.der", FileText(ca.path("root.der")));
-    FlashPut("inter.der", FileText(ca.path("inter.der")));
-    FlashPut("late.der", FileText(ca.path("late.der")));
+    FlashPut("root.cer", FileText(ca.path("root.der")));
+    FlashPut("inter.cer", FileText(ca.path("inter.der")));
+    FlashPut("late.cer", FileText(ca.path("late.der")));
     FlashPut("inter.crl", FileText(ca.path("inter.crl.der")));
     TrustChain();
-    pkiCertT *late = CertAdd("late", "late.der", PKI_CERT_TYPE_EE, 0);
+    pkiCertT *late = CertAdd("late", "late.cer", PKI_CERT_TYPE_EE, 0);
     ASSERT_NE(late, nullptr);
     ASSERT_EQ(late->state, PKI_CERT_STATE_TRUSTED);
     ASSERT_EQ(Add("c", "inter.crl"), 1u);
