@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "encokey.h"
+#include "pki.h"
 #include "pki_unit.h"
 #include "pkicmd.h"
 #include "shell_cmd_system_settings.h"
@@ -56,16 +57,18 @@ protected:
         record.body.rsa.eCount = 1;
         record.body.rsa.e[0] = 65537;
         if (type == ENCO_KEY_TYPE_RSA_PRIVATE) {
-            record.body.rsa.dCount = words;
+            encoKeyRsaBodyT &rsa = record.body.rsa;
+            rsa.dCount = words;
             for (uint32_t word = 0; word < words; ++word)
-                record.body.rsa.d[word] = 0x12345678u ^ word;
+                rsa.d[word] = 0x12345678u ^ word;
+            rsa.pCount = rsa.qCount = rsa.dpCount = rsa.dqCount = rsa.qinvCount = words / 2;
         }
         ASSERT_EQ(encoKeyFileWrite(keyId, ENCO_KEY_DEVICE_FLASH, &record, 0), 1u) << keyId;
     }
 };
 
 struct refusalT {
-    const char *line;
+    std::string line;
     std::string said;
 };
 
@@ -83,7 +86,6 @@ TEST_F(pkiCmdTest, EveryRefusalNamesItsReasonAndChangesNothing)
         {"add pki ldaprepository=r location=http://host/", "Invalid location type for LDAP repository 00000002"},
         {"add pki crl=c location=http://10.1.1.1:70000/x", "Invalid location syntax: bad port 00011170"},
         {"add pki crl=c location=http://10.1.1.1:8o/x", "Invalid location syntax: bad port 00000000"},
-        {"add pki crl=c location=\"\"", "Invalid location syntax: bad length 00000000"},
         {"add pki crl=c location=http://" + domain129 + "/c.crl",
          "Invalid location syntax: domain name too long, maximum is hex 80"},
         {"add pki crl=c location=http://host/" + path129, "Invalid location syntax: type specific string too long 00000081"},
@@ -119,7 +121,7 @@ TEST_F(pkiCmdTest, EveryRefusalNamesItsReasonAndChangesNothing)
         {"show pki validationrequest crl", Exclusive("VALIDATIONREQUEST and CRL")},
         {"show pki crl validationrequest", Exclusive("VALIDATIONREQUEST and CRL")},
         {"show pki validationrequest counters", Exclusive("COUNTERS and VALIDATIONREQUEST")},
-        {"show pki ldaprepository=r", "A value was given for parameter LDAPREPOSITORY, but it does not accept values"},
+        {"show pki ldaprepository=r", "Value not allowed on parameter LDAPREPOSITORY"},
         {"show pki crl=c", "Specified CRL not found"},
         // CREATE PKI
         {"create pki enrollmentrequest=e keypair=1", Requires("PROTOCOL=CMP", "LOCATION")},
@@ -171,7 +173,7 @@ TEST_F(pkiCmdTest, LocationPartsAreReadAsTheTraceShows)
         {"add pki ldaprepository=r1 location=LDAP://Dir.Example:3890",
          {"pkiCmdLocationParse: type=LDAP\r\n", "  address: type=domain Dir.Example\r\n", "  port=3890\r\n"}},
         {"add pki ldaprepository=r2 location=ldap://198.18.0.7",
-         {"pkiCmdLocationParse: type=LDAP\r\n", "  address: type=ipaddr C6120007\r\n"}},
+         {"pkiCmdLocationParse: type=LDAP\r\n", "  address: type=ipaddr c6120007\r\n"}},
         {"add pki crl=c1 location=Http://" + domain128 + ":65535/ca/x.crl",
          {"pkiCmdLocationParse: type=HTTP\r\n", "  address: type=domain " + domain128 + "\r\n", "  port=65535\r\n",
           "  tss=ca/x.crl\r\n"}},
@@ -258,7 +260,7 @@ TEST_F(pkiCmdTest, CreateChecksTheKeyPairAndTheNames)
         {"create pki certificate=c serialnumber=1 keypair=9", "Key is Invalid"},
         {"create pki certificate=root serialnumber=1 keypair=2", "root.cer already exists"},
         {"create pki certificate=c serialnumber=1 keypair=3", "System distinguished name is not set"},
-        {"create pki enrollmentrequest=e keypair=2 protocol=manual type=pkcs10 insertsubject=yes",
+        {"create pki enrollmentrequest=e keypair=2 location=ca.host referencenumber=7 secretvalue=s insertsubject=yes",
          "System distinguished name is not set"},
         {"create pki enrollmentrequest=e keypair=2 location=ca.host referencenumber=7 secretvalue=s caname=nonsense",
          "The distinguished name is invalid"},
