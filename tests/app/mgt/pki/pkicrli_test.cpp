@@ -431,7 +431,8 @@ TEST_F(crliTest, ConfigurationLinesContinueWhenLongAndNeverShowThePassword)
     ASSERT_EQ(crliAdd("c", &ldap, nullptr), 1u);
     ASSERT_EQ(crliAdd("d", &http, &proxy), 1u);
     Run();
-    EXPECT_EQ(Config(),
+    const std::string written = Config();
+    EXPECT_EQ(written,
               "add pki crl=\"c\" loc=\"ldap://198.18.0.2:3389/cn=Test Intermediate CA, ou=Issuing, o=Test PKI, c=US\" "
               "\r\nset pki crl=\"c\" user=\"cn=admin, o=Test PKI\" pass=\"s3cret pw\"\r\n"
               "add pki crl=\"d\" loc=\"http://ca.example.net/ca.crl\"  proxya=198.18.0.3 proxyp=8080\r\n");
@@ -444,6 +445,16 @@ TEST_F(crliTest, ConfigurationLinesContinueWhenLongAndNeverShowThePassword)
     EXPECT_FALSE(Has(shown, "s3cret"));
     EXPECT_TRUE(Has(Show("d"), "    domain name ....... ca.example.net\r\n    HTTP file name .... ca.crl\r\n"
                                "    proxy address...... 198.18.0.3\r\n    proxy port ........ 8080\r\n"));
+    // The lines, run as the boot script runs them, give back the same
+    // CRLs in the same order.
+    crliPurge();
+    for (size_t at = 0; at < written.size();) {
+        const size_t end = written.find("\r\n", at);
+        const std::string reply = Command(written.substr(at, end - at));
+        EXPECT_TRUE(Has(reply, "successful")) << written.substr(at, end - at) << reply;
+        at = end + 2;
+    }
+    EXPECT_EQ(Config(), written);
 }
 
 }  // namespace
