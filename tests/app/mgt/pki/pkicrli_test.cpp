@@ -145,7 +145,7 @@ TEST_F(crliTest, ListFromFileIsInForceOnceItsSignatureVerifies)
     EXPECT_EQ(pkiCrliCounters_g.checkGood, 1u);
 }
 
-TEST_F(crliTest, BrokenOrForgedListNeverReplacesTheListInForce)
+TEST_F(crliTest, BrokenForgedOrFailedFetchNeverReplacesTheListInForce)
 {
     CaFiles();
     TrustChain();
@@ -173,21 +173,24 @@ TEST_F(crliTest, BrokenOrForgedListNeverReplacesTheListInForce)
     struct rowT {
         const char *what;
         std::string bytes;
+        uint32_t state;
+        uint32_t badSignatures;  // counted so far
     };
     const rowT rows[] = {
-        {"signature changed by one bit", broken},
-        {"empty list signed by another key under the issuer's name", FileText(ca.path("fake.crl.der"))},
+        {"signature changed by one bit", broken, PKI_CRL_STATE_NOTVALIDATED, 1},
+        {"empty list signed by another key under the issuer's name", FileText(ca.path("fake.crl.der")),
+         PKI_CRL_STATE_NOTVALIDATED, 2},
+        {"empty file: the fetch fails", "", PKI_CRL_STATE_NOTFOUND, 2},
     };
-    uint32_t bad = 0;
+    uint32_t file = 0;
     for (const rowT &row : rows) {
-        const std::string file = "next" + std::to_string(bad) + ".crl";
-        FlashPut(file, row.bytes);
-        const pkiLocationT next = FileLocation(file);
+        const std::string name = "next" + std::to_string(file++) + ".crl";
+        FlashPut(name, row.bytes);
+        const pkiLocationT next = FileLocation(name);
         ASSERT_EQ(crliSet("c", &next, nullptr), 1u) << row.what;
         Run();
-        ++bad;
-        EXPECT_EQ(State("c"), PKI_CRL_STATE_NOTVALIDATED) << row.what;
-        EXPECT_EQ(pkiCrliCounters_g.checkBadSignature, bad) << row.what;
+        EXPECT_EQ(State("c"), row.state) << row.what;
+        EXPECT_EQ(pkiCrliCounters_g.checkBadSignature, row.badSignatures) << row.what;
         // The verified list stays in force and on display.
         EXPECT_STREQ(RevokedIn(InterName()), "c") << row.what;
         const std::string now = Show("c");
