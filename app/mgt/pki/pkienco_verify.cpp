@@ -43,13 +43,10 @@ bool contextFits_f(const encoPacketT *signature)
            reinterpret_cast<uintptr_t>(signature->data + CONTEXT_OFFSET) % alignof(contextT) == 0;
 }
 
-// The DigestInfo a signature over the chain must hold: the digest of the
-// named algorithm with NULL parameters. Returns its length, 0 for another
-// algorithm.
-uint32_t digestInfoBuild_f(uint32_t digestOid, const encoPacketT *tbs, uint8_t (&out)[DIGEST_INFO_MAX])
+// The digest of the chain's bytes by the named algorithm: its length, 0
+// for an algorithm other than MD5 and SHA-1.
+uint32_t digestOf_f(uint32_t digestOid, const encoPacketT *tbs, uint8_t (&digest)[UTL_SHA1_DIGEST_SIZE])
 {
-    uint8_t digest[UTL_SHA1_DIGEST_SIZE] = {};
-    uint32_t digestLength = 0;
     if (digestOid == PKI_X509_OID_MD5) {
         utlMd5CtxT context;
         utlMd5Init(&context);
@@ -58,35 +55,33 @@ uint32_t digestInfoBuild_f(uint32_t digestOid, const encoPacketT *tbs, uint8_t (
         uint8_t md5[UTL_MD5_DIGEST_SIZE];
         utlMd5Final(md5, &context);
         std::memcpy(digest, md5, sizeof md5);
-        digestLength = sizeof md5;
-    } else if (digestOid == PKI_X509_OID_SHA1) {
+        return sizeof md5;
+    }
+    if (digestOid == PKI_X509_OID_SHA1) {
         utlSha1CtxT context;
         utlSha1Init(&context);
         for (const encoPacketT *buffer = tbs; buffer != nullptr; buffer = buffer->next)
             utlSha1Update(&context, buffer->data, buffer->length);
         utlSha1Final(&context);
         std::memcpy(digest, utlSha1DigestOf(&context), UTL_SHA1_DIGEST_SIZE);
-        digestLength = UTL_SHA1_DIGEST_SIZE;
-    } else {
-        return 0;
+        return UTL_SHA1_DIGEST_SIZE;
     }
-    uint8_t oid[UTL_ASN1_OID_MAX] = {};
-    const uint32_t oidLength = utlAsn1OidCopy(oid, digestOid);
-    return utlAsn1Build(out, sizeof out, "{{on}s}", oid, oidLength, digest, digestLength);
+    return 0;
 }
 
-// The opened block must be the DigestInfo of the signed bytes, whole: the
-// algorithm inside it picks the digest, and nothing may stand beside the
-// digest or in the parameters (room a forger could fill).
+// The opened block must be, whole, the DigestInfo of the signed bytes under
+// the algorithm it names: with NULL parameters or (as older signers write
+// it) none. Nothing may stand beside the digest or in the parameters, room
+// a forger could fill.
 uint32_t digestInfoMatches_f(const encoPacketT *output, const encoPacketT *tbs)
 {
     if (output == nullptr || output->next != nullptr)
         return 0;
     const uint8_t *algorithm = nullptr;
     uint32_t algorithmLength = 0;
-    const uint8_t *digest = nullptr;
-    uint32_t digestLength = 0;
-    if (utlAsn1Scan(output->data, output->length, "{rs}", &algorithm, &algorithmLength, &digest, &digestLength) ==
+    const uint8_t *content = nullptr;
+    uint32_t contentLength = 0;
+    if (utlAsn1Scan(output->data, output->length, "{rs}", &algorithm, &algorithmLength, &content, &contentLength) ==
         nullptr)
         return 0;
     const uint8_t *oid = nullptr;
@@ -95,10 +90,20 @@ uint32_t digestInfoMatches_f(const encoPacketT *output, const encoPacketT *tbs)
     if (utlAsn1Scan(algorithm, algorithmLength, "{o", &oid, &oidLength) == nullptr ||
         utlAsn1OidFind(oid, oidLength, &digestOid) == 0)
         return 0;
+    uint8_t digest[UTL_SHA1_DIGEST_SIZE] = {};
+    const uint32_t digestLength = digestOf_f(digestOid, tbs, digest);
+    if (digestLength == 0)
+        return 0;
+    uint8_t oidBytes[UTL_ASN1_OID_MAX] = {};
+    const uint32_t oidBytesLength = utlAsn1OidCopy(oidBytes, digestOid);
     uint8_t expected[DIGEST_INFO_MAX] = {};
-    const uint32_t expectedLength = digestInfoBuild_f(digestOid, tbs, expected);
-    return expectedLength != 0 && expectedLength == output->length &&
-           std::memcmp(expected, output->data, expectedLength) == 0;
+    const uint32_t withNull =
+        utlAsn1Build(expected, sizeof expected, "{{on}s}", oidBytes, oidBytesLength, digest, digestLength);
+    if (withNull != 0 && withNull == output->length && std::memcmp(expected, output->data, withNull) == 0)
+        return 1;
+    const uint32_t without =
+        utlAsn1Build(expected, sizeof expected, "{{o}s}", oidBytes, oidBytesLength, digest, digestLength);
+    return without != 0 && without == output->length && std::memcmp(expected, output->data, without) == 0 ? 1 : 0;
 }
 
 }  // namespace

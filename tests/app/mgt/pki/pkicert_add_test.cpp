@@ -125,7 +125,7 @@ TEST_F(CertDbTest, SerialNumbersCompareWhole)
     const std::string serials[] = {"0x10", "0x1000", longSerial + "1e", longSerial + "1f"};
     std::string commands = "cd " + pki_test_ca::shellQuote(scratch.dir());
     for (size_t i = 0; i < std::size(serials); i++) {
-        commands += " && openssl req -x509 -key ee1024.key -subj '/CN=serial test' -days 3650 -set_serial " +
+        commands += " && openssl req -x509 -sha1 -key ee1024.key -subj '/CN=serial test' -days 3650 -set_serial " +
                     serials[i] + " -outform DER -out serial" + std::to_string(i) + ".der";
     }
     int status = 0;
@@ -137,6 +137,7 @@ TEST_F(CertDbTest, SerialNumbersCompareWhole)
         EXPECT_GT(add(name.c_str(), chainOf(pki_test_ca::readFile(file)), nullptr, nullptr, PKI_CERT_TYPE_SELF), 0)
             << serials[i];
     }
+    ASSERT_NE(pkiCrtdbFindByName("s2"), nullptr);
     EXPECT_EQ(pkiCrtdbFindByName("s2")->serialLength, 30u);
     // The same long serial again is equivalent.
     EXPECT_EQ(add("again", chainOf(pki_test_ca::readFile(scratch.path("serial3.der")))), -2);

@@ -37,7 +37,7 @@ TEST_F(CertTrustTest, HourlyCheckExpiresAValidatedChain)
 {
     uint32_t requesterId = 1;
     for (const auto &[name, file, type, trusted] :
-         {std::tuple{"root", "root.der", PKI_CERT_TYPE_SELF, 1u}, {"inter", "inter.der", PKI_CERT_TYPE_CA, 0u},
+         {std::tuple{"root", "root.der", PKI_CERT_TYPE_CA, 1u}, {"inter", "inter.der", PKI_CERT_TYPE_CA, 0u},
           {"ee", "ee1024.der", PKI_CERT_TYPE_EE, 0u}}) {
         ASSERT_GT(pkiCertAdd(name, fixtureChain(file), type, trusted, PKI_CERT_SOURCE_COMMAND, requesterId++, nullptr,
                              nullptr, 0, nullptr),

@@ -27,8 +27,9 @@ struct fieldsRowT {
 TEST_F(CertDbTest, CreateExtractsFieldsAndFingerprints)
 {
     const fieldsRowT rows[] = {
-        {"ee1024.der", 2, {0x10, 0x00}, 0xC612000A, "switch.example.net", "ops@example.net", 0, 1, 0, -1},
-        {"ee2048.pem", 2, {0x10, 0x01}, 0, "", "", 1, 1, 0, -1},
+        // cA FALSE is encoded as an empty SEQUENCE, which the parser reads as absent.
+        {"ee1024.der", 2, {0x10, 0x00}, 0xC612000A, "switch.example.net", "ops@example.net", 0, 0, 0, -1},
+        {"ee2048.pem", 2, {0x10, 0x01}, 0, "", "", 1, 0, 0, -1},
         {"inter.b64", 2, {0x02}, 0, "", "", 1, 1, 1, 0},
         {"root.der", 2, {0x01}, 0, "", "", 1, 1, 1, -1},
         {"v1.der", 0, {}, 0, "", "", 0, 0, 0, -1},
@@ -121,14 +122,40 @@ TEST_F(CertDbTest, CreateRefusesBadCertificates)
     for (const rowT &row : rows) {
         SCOPED_TRACE(row.what);
         const pkiCertCountersT before = pkiCertCounters_g;
+        Output(CONSOLE);  // the parser's diagnostics hold print buffers until delivered
         const uint32_t buffersBefore = monoAppBufferFreeCountGet();
         EXPECT_EQ(pkiCertCreate("bad", chainOf(row.bytes), PKI_CERT_TYPE_EE, 0, PKI_CERT_SOURCE_COMMAND, nullptr,
                                 nullptr),
                   nullptr);
+        Output(CONSOLE);
         EXPECT_EQ(pkiCertCounters_g.checkExtractParseFail - before.checkExtractParseFail, row.parses ? 0u : 1u);
         EXPECT_EQ(pkiCertCounters_g.checkExtractFieldGetFail - before.checkExtractFieldGetFail, row.parses ? 1u : 0u);
         EXPECT_EQ(monoAppBufferFreeCountGet(), buffersBefore);
     }
+}
+
+// Alternative names of up to 63 characters are kept whole; a longer one
+// keeps its first 61 characters and "..".
+TEST_F(CertDbTest, LongAltNamesAreCut)
+{
+    pki_test_ca::scratchCaT scratch;
+    ASSERT_FALSE(scratch.dir().empty());
+    const std::string dns64 = std::string(60, 'd') + ".net";
+    const std::string mail63 = std::string(51, 'm') + "@example.net";
+    int status = 0;
+    pki_test_ca::run("cd " + pki_test_ca::shellQuote(scratch.dir()) +
+                         " && openssl req -x509 -sha1 -key ee1024.key -subj '/CN=long names' -days 3650"
+                         " -addext 'subjectAltName=DNS:" + dns64 + ",email:" + mail63 +
+                         "' -outform DER -out long.der 2>&1",
+                     &status);
+    ASSERT_EQ(status, 0);
+    pkiCertT *cert = pkiCertCreate("long", chainOf(pki_test_ca::readFile(scratch.path("long.der"))),
+                                   PKI_CERT_TYPE_EE, 0, PKI_CERT_SOURCE_COMMAND, nullptr, nullptr);
+    ASSERT_NE(cert, nullptr);
+    EXPECT_EQ(std::string(cert->altNameDns), dns64.substr(0, 61) + "..");
+    EXPECT_EQ(std::string(cert->altNameRfc822), mail63);
+    EXPECT_EQ(cert->hasAltName, 1u);
+    pkiCertFree(cert);
 }
 
 // A certificate in several buffers gives the same record as in one.
@@ -165,7 +192,8 @@ TEST_F(CertDbTest, InsertRefusesATakenNameAndLeavesTheRecordToItsCaller)
 // state; operator and certificate-unit certificates stay.
 TEST_F(CertDbTest, EvictionOrderAtTheStoreLimit)
 {
-    pkiGlobalParams_g.certStoreLimit = PKI_CERT_STORE_LIMIT_MIN;
+    Command("set pki certstorelimit=12");
+    ASSERT_EQ(pkiCrtdbMaxGet(), 12u);
     struct entryT {
         const char *name;
         uint32_t source;
