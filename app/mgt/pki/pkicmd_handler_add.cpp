@@ -1,5 +1,7 @@
 // The handlers of ADD and CREATE PKI: the checks of the whole line that
 // the parameter callbacks cannot make, then the action.
+#include <initializer_list>
+
 #include "pki.h"
 #include "pkicmd_msg.h"
 #include "pkicmdint.h"

@@ -4,6 +4,8 @@
 // LDAPREPOSITORY, ENROLLMENTREQUEST, KEYUPDATEREQUEST) comes before the
 // parameters that depend on it. A refusal prints one message and ends the
 // line; nothing is changed before the handler runs.
+#include <initializer_list>
+
 #include "pkicmd_msg.h"
 #include "pkicmdint.h"
 #include "utlparam.h"
@@ -332,13 +334,7 @@ int32_t pkiCmdShowParam(cmdContextT *context, const utlCmdParamT *param, int32_t
                    [&](const pkiCmdParamsT *params) { return showRules_f(context, params, param->id); });
 }
 
-int32_t pkiCmdDebugParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
-                         uint32_t size, uint32_t)
-{
-    return param_f(context, param, present, value, size, false, [](const pkiCmdParamsT *) { return true; });
-}
-
-int32_t pkiCmdPurgeParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+int32_t pkiCmdPlainParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                          uint32_t size, uint32_t)
 {
     return param_f(context, param, present, value, size, false, [](const pkiCmdParamsT *) { return true; });

@@ -141,9 +141,8 @@ int32_t pkiCmdDeleteParam(cmdContextT *context, const utlCmdParamT *param, int32
                           uint32_t size, uint32_t op);
 int32_t pkiCmdDestroyParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                            uint32_t size, uint32_t op);
-int32_t pkiCmdDebugParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
-                         uint32_t size, uint32_t op);
-int32_t pkiCmdPurgeParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+// ENABLE, DISABLE and PURGE PKI: no rules beyond the common steps.
+int32_t pkiCmdPlainParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                          uint32_t size, uint32_t op);
 int32_t pkiCmdSetParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                        uint32_t size, uint32_t op);
