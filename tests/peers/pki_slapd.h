@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -118,11 +119,17 @@ public:
     {
         if (process_ == nullptr)
             return;
+        process_->Signal(SIGCONT);
         process_->Signal(SIGTERM);
         int status = 0;
         process_->Wait(std::chrono::seconds(5), &status);
         process_.reset();
     }
+
+    // Stops slapd's process where it is (SIGSTOP): connections are still
+    // accepted by the kernel, nothing is answered; Resume lets it go on.
+    bool Pause() { return process_ != nullptr && process_->Signal(SIGSTOP); }
+    bool Resume() { return process_ != nullptr && process_->Signal(SIGCONT); }
 
     ::testing::AssertionResult Add(const Entry &entry) { return Add(std::vector<Entry>{entry}); }
     ::testing::AssertionResult Add(const std::vector<Entry> &entries)

@@ -44,7 +44,7 @@ inline constexpr uint32_t PKI_X509_OID_SUBJ_ALT_NAME = 0x2e;
 inline constexpr uint32_t PKI_X509_OID_BASIC_CONSTRAINTS = 0x30;
 inline constexpr uint32_t PKI_X509_OID_CRL_REASON = 0x32;
 inline constexpr uint32_t PKI_X509_OID_AUTH_KEY_ID = 0x3d;
-inline constexpr uint32_t PKI_X509_OID_SHA1 = 76;
+inline constexpr uint32_t PKI_X509_OID_SHA1 = 78;
 
 // GeneralName kinds pkiX509SubjAltNameGet finds.
 inline constexpr uint32_t PKI_X509_ALT_RFC822 = 1;
@@ -120,7 +120,8 @@ uint32_t pkiX509AuthKeyIdGet(const pkiX509T *handle, uint8_t *id, uint32_t *leng
                              uint32_t *critical);
 uint32_t pkiX509SubjKeyIdGet(const pkiX509T *handle, uint8_t *id, uint32_t *length,
                              uint32_t *critical);
-// cA flag and path length (-1: no constraint).
+// cA flag and path length (-1: no constraint). cA is DEFAULT FALSE: an
+// empty SEQUENCE reads as cA 0, path -1.
 uint32_t pkiX509BasicConstraintsGet(const pkiX509T *handle, uint32_t *ca, int32_t *pathLength,
                                     uint32_t *critical);
 // The keyUsage bits as the BIT STRING decoder gives them (a non-zero

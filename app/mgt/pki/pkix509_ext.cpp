@@ -116,21 +116,25 @@ uint32_t pkiX509BasicConstraintsGet(const pkiX509T *handle, uint32_t *ca, int32_
                                     uint32_t *critical)
 {
     extensionValueT value;
-    if (extensionFind(handle, PKI_X509_OID_BASIC_CONSTRAINTS, &value) == 0)
+    if (extensionFind(handle, PKI_X509_OID_BASIC_CONSTRAINTS, &value) == 0 ||
+        !pkiX509IsSequence(value.tree))
         return 0;
-    const utlAsn1NodeT *flag = pkiX509IsSequence(value.tree) ? value.tree->child : nullptr;
-    if (flag == nullptr || flag->tag != UTL_ASN1_BOOLEAN)
-        return 0;
-    std::array<uint8_t, 8> element;
-    uint32_t size = pkiX509NodeElement(flag, element.data(), element.size());
+    // cA is DEFAULT FALSE: DER leaves it out, so an empty SEQUENCE (what a
+    // certificate that is no CA carries) reads as cA 0, not as no extension.
+    const utlAsn1NodeT *at = value.tree->child;
     uint8_t caFlag = 0;
-    if (size == 0 || utlAsn1BooleanDecode(element.data(), size, &caFlag) == 0)
-        return 0;
-    int32_t path = -1;
-    if (const utlAsn1NodeT *limit = flag->next; limit != nullptr) {
-        if (limit->tag != UTL_ASN1_INTEGER || limit->length > 4)
+    if (at != nullptr && at->tag == UTL_ASN1_BOOLEAN) {
+        std::array<uint8_t, 8> element;
+        uint32_t size = pkiX509NodeElement(at, element.data(), element.size());
+        if (size == 0 || utlAsn1BooleanDecode(element.data(), size, &caFlag) == 0)
             return 0;
-        path = utlAsn1IntValueDecode(limit->data, limit->length);
+        at = at->next;
+    }
+    int32_t path = -1;
+    if (at != nullptr) {
+        if (at->tag != UTL_ASN1_INTEGER || at->length > 4 || at->next != nullptr)
+            return 0;
+        path = utlAsn1IntValueDecode(at->data, at->length);
     }
     *ca = caFlag;
     *pathLength = path;

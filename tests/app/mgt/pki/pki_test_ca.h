@@ -43,7 +43,7 @@
 
 namespace pki_test_ca {
 
-inline constexpr const char *FIXTURE_VERSION = "v1";
+inline constexpr const char *FIXTURE_VERSION = "v2";
 
 // Serial numbers as the files hold them.
 inline constexpr uint8_t REVOKED_SERIAL[] = {0x10, 0x02};
@@ -68,7 +68,6 @@ default_enddate = 460101000000Z
 default_crl_days = 3650
 policy = policy_any
 unique_subject = no
-preserve = yes
 copy_extensions = none
 [ policy_any ]
 commonName = supplied
@@ -116,10 +115,10 @@ for d in rootdb interdb notcadb; do mkdir -p $d; : > $d/index.txt; echo 01 > $d/
 echo 01 > rootdb/serial; echo 1000 > interdb/serial; echo 2000 > notcadb/serial
 key() { openssl genrsa -out $1.key $2 2>/dev/null; }
 csr() { openssl req -new -config ca.cnf -key $2.key -subj "$3" -out $1.csr; }
-sign() { CADB=$1 openssl ca -batch -notext -config ca.cnf -cert $2.pem -keyfile $2.key \
+sign() { CADB=$1 openssl ca -batch -notext -preserveDN -config ca.cnf -cert $2.pem -keyfile $2.key \
            -in $3.csr -out $3.pem "${@:4}" 2>/dev/null; }
 key root 2048; csr root root "/C=US/O=Test PKI/CN=Test Root CA"
-openssl ca -batch -notext -selfsign -config ca.cnf -keyfile root.key -in root.csr -out root.pem \
+openssl ca -batch -notext -preserveDN -selfsign -config ca.cnf -keyfile root.key -in root.csr -out root.pem \
   -extensions root_ext -enddate 20550101000000Z 2>/dev/null
 key inter 2048; csr inter inter "/C=US/O=Test PKI/OU=Issuing/CN=Test Intermediate CA"
 sign rootdb root inter -extensions inter_ext
@@ -316,7 +315,7 @@ public:
     {
         return shell("openssl req -new -config ca.cnf -key ee1024.key -subj " +
                      shellQuote("/C=US/O=Test PKI/CN=" + cn) + " -out " + stem + ".csr && " +
-                     "CADB=interdb openssl ca -batch -notext -config ca.cnf -cert inter.pem "
+                     "CADB=interdb openssl ca -batch -notext -preserveDN -config ca.cnf -cert inter.pem "
                      "-keyfile inter.key -extensions ee_plain_ext -in " + stem + ".csr -out " +
                      stem + ".pem && openssl x509 -in " + stem + ".pem -outform DER -out " + stem +
                      ".der");

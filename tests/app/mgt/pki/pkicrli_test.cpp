@@ -23,6 +23,22 @@ namespace {
 
 bool Has(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
+// openssl's "Last Update: Jan  4 10:02:03 2027 GMT" as the display's
+// "  This update .............. 10:02:03 - 04-Jan-2027 (GMT)" writes it,
+// after the dots.
+std::string PkiTime(const std::string &openssl)
+{
+    char month[4] = "";
+    unsigned day = 0;
+    char time[9] = "";
+    unsigned year = 0;
+    if (std::sscanf(openssl.c_str(), "%*s %*s %3s %u %8s %u", month, &day, time, &year) != 4)
+        return "unreadable: " + openssl;
+    char text[40];
+    std::snprintf(text, sizeof(text), "%s - %02u-%s-%u (GMT)", time, day, month, year);
+    return text;
+}
+
 // The text from `from` up to `to`.
 std::string Section(const std::string &text, const std::string &from, const std::string &to)
 {
@@ -371,10 +387,14 @@ TEST_F(crliTest, ShowMatchesOpensslAndListsEveryEntry)
     EXPECT_TRUE(Has(shown, "  Signature algorithm ...... SHA1 with RSA\r\n  Number of entries ........ 70\r\n"));
     EXPECT_TRUE(Has(shown, "\r\n  Source Location:\r\n    file .............. flash:big.crl\r\n"));
     EXPECT_TRUE(Has(reference, "Signature Algorithm: sha1WithRSAEncryption")) << reference;
+    EXPECT_EQ("  This update .............. " + PkiTime(Section(reference, "Last Update: ", "\n")),
+              Section(shown, "  This update", "\r\n"));
+    EXPECT_EQ("  Next update .............. " + PkiTime(Section(reference, "Next Update: ", "\n")),
+              Section(shown, "  Next update", "\r\n"));
     // Every entry is listed; the 4-byte serials with their decimal value.
-    EXPECT_TRUE(Has(shown, "    0A0B 0000 [168493056]")) << shown;
-    EXPECT_TRUE(Has(shown, "    0A0B 0044 [168493124]"));
-    EXPECT_TRUE(Has(shown, "    0102030405060708090A0B0C0D0E... "));
+    EXPECT_TRUE(Has(shown, "    0a0b 0000 [168493056]         03:04:05 - 02-Jan-2026  keyCompromise       \r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "    0a0b 0044 [168493124]         03:04:05 - 02-Jan-2026  keyCompromise       \r\n"));
+    EXPECT_TRUE(Has(shown, "    0102030405060708090a0b0c0d0e...   03:04:05 - 02-Jan-2026  unused              \r\n"));
     size_t entries = 0;
     for (size_t at = shown.find("keyCompromise"); at != std::string::npos; at = shown.find("keyCompromise", at + 1))
         ++entries;

@@ -134,6 +134,30 @@ TEST_F(CertDbTest, CreateRefusesBadCertificates)
     }
 }
 
+// Alternative names of up to 63 characters are kept whole; a longer one
+// keeps its first 61 characters and "..".
+TEST_F(CertDbTest, LongAltNamesAreCut)
+{
+    pki_test_ca::scratchCaT scratch;
+    ASSERT_FALSE(scratch.dir().empty());
+    const std::string dns64 = std::string(60, 'd') + ".net";
+    const std::string mail63 = std::string(51, 'm') + "@example.net";
+    int status = 0;
+    pki_test_ca::run("cd " + pki_test_ca::shellQuote(scratch.dir()) +
+                         " && openssl req -x509 -sha1 -key ee1024.key -subj '/CN=long names' -days 3650"
+                         " -addext 'subjectAltName=DNS:" + dns64 + ",email:" + mail63 +
+                         "' -outform DER -out long.der 2>&1",
+                     &status);
+    ASSERT_EQ(status, 0);
+    pkiCertT *cert = pkiCertCreate("long", chainOf(pki_test_ca::readFile(scratch.path("long.der"))),
+                                   PKI_CERT_TYPE_EE, 0, PKI_CERT_SOURCE_COMMAND, nullptr, nullptr);
+    ASSERT_NE(cert, nullptr);
+    EXPECT_EQ(std::string(cert->altNameDns), dns64.substr(0, 61) + "..");
+    EXPECT_EQ(std::string(cert->altNameRfc822), mail63);
+    EXPECT_EQ(cert->hasAltName, 1u);
+    pkiCertFree(cert);
+}
+
 // A certificate in several buffers gives the same record as in one.
 TEST_F(CertDbTest, CreateReadsChainedDer)
 {
@@ -168,7 +192,8 @@ TEST_F(CertDbTest, InsertRefusesATakenNameAndLeavesTheRecordToItsCaller)
 // state; operator and certificate-unit certificates stay.
 TEST_F(CertDbTest, EvictionOrderAtTheStoreLimit)
 {
-    pkiGlobalParams_g.certStoreLimit = PKI_CERT_STORE_LIMIT_MIN;
+    Command("set pki certstorelimit=12");
+    ASSERT_EQ(pkiCrtdbMaxGet(), 12u);
     struct entryT {
         const char *name;
         uint32_t source;

@@ -74,7 +74,7 @@ public:
               "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid:always\n"
               "[ nosign_crit_ext ]\nbasicConstraints = critical, CA:TRUE\nkeyUsage = critical, digitalSignature\n"
               "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid:always\n"
-              "CNF");
+              "CNF\n");
     }
     // Issues stem.pem / stem.der with stem.key (made when missing) and the
     // subject "/C=US/O=Test PKI/CN=<cn>" (or `cn` itself when it starts

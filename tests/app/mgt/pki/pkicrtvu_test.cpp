@@ -11,6 +11,7 @@
 #include "pki.h"
 #include "pkicrtvg.h"
 #include "pkicrtvu_fixture.h"
+#include "cmd_driver.h"
 #include "sys.h"
 
 namespace {
@@ -254,21 +255,24 @@ TEST_F(pkiCrtvuTest, RequestDisplays)
     TrustedChain();
     pkiCertT *ee = List("ee", Der("ee2048"));
     const uint32_t id = startRequest(PKI_CERT_SOURCE_UM_ISAKMP, 42, 0, ee, 0);
-    Output();
+    // Read what was printed without running the main loop, which would end
+    // the request.
+    auto printed = [] { return cmdDriverCollect().text(CONSOLE); };
+    cmdDriverDiscard();
     crtvuShowRequest(CONSOLE, 0);
     char line[128];
     std::snprintf(line, sizeof line, "  %-10u  INITIAL      ISAKMP (0042)  ee\r\n", id);
     const std::string rule(78, '-');
-    EXPECT_EQ(Output(), "\r\nPKI certificate validation requests:\r\n\r\n  Id          State      Requestor(id)  "
+    EXPECT_EQ(printed(), "\r\nPKI certificate validation requests:\r\n\r\n  Id          State      Requestor(id)  "
                         "Certificate name\r\n" + rule + "\r\n" + line + rule + "\r\n");
     crtvuShowRequest(CONSOLE, id);
-    EXPECT_EQ(Output(), "\r\nPKI certificate validation request: " + std::to_string(id) +
+    EXPECT_EQ(printed(), "\r\nPKI certificate validation request: " + std::to_string(id) +
                             "\r\n  Certificate name ...... ee\r\n  Requestor ............. ISAKMP \r\n"
                             "  Requestor id .......... 42\r\n  State ................. INITIAL    \r\n"
                             "  Recursion level ....... 0\r\n  Get next CIC state .... INITIAL    \r\n"
                             "  Current CIC ........... \r\n  CIC list:\r\n");
     crtvuShowRequest(CONSOLE, id + 1000);
-    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(printed(), "");
     Run();
 }
 
