@@ -251,16 +251,16 @@ int32_t pkiCmdParamStore(pkiCmdParamsT *params, const utlCmdParamT *param, int32
     return 1;
 }
 
-int32_t pkiCmdExclusive(const cmdContextT *context, const char *first, const char *second)
+bool pkiCmdExclusive(const cmdContextT *context, const char *first, const char *second)
 {
     char pair[PKI_CMD_PAIR_SIZE];
     utlSprint(pair, "%s and %s", first, second);
     utlCmdParamError(context, PKI_MSG_EXCLUSIVE, pair);
-    return 0;
+    return false;
 }
 
-int32_t pkiCmdRequires(const cmdContextT *context, const char *parameter, const char *required)
+bool pkiCmdRequires(const cmdContextT *context, const char *parameter, const char *required)
 {
     utlCmdParamError(context, PKI_MSG_REQUIRES, parameter, required);
-    return 0;
+    return false;
 }
