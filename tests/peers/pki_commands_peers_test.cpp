@@ -273,8 +273,9 @@ std::vector<std::string> Displays(const std::function<std::string(const std::str
     std::vector<std::string> shown;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
-        shown = {run("show pki"), run("show pki certificate"), run("show pki crl"), run("show pki ldaprepository"),
-                 run("show pki certificate=root"), run("show pki crl=icrl")};
+        shown = {run("show pki"),           run("show pki certificate"),    run("show pki crl"),
+                 run("show pki ldaprepository"), run("show pki certificate=root"), run("show pki crl=icrl"),
+                 run("show pki crl=hcrl")};
         bool settled = true;
         for (std::string &text : shown) {
             settled = settled && !PkiHas(text, "VALIDATING") && !PkiHas(text, "RETRIEVING") && !PkiHas(text, "GETTING");
@@ -309,6 +310,7 @@ TEST_F(PkiCommandsPeersTest, ConfigurationComesBackAfterAReset)
     }
     const auto run = [](const std::string &line) { return Command(line); };
     const std::vector<std::string> before = Displays(run);
+    EXPECT_TRUE(PkiHas(before.back(), "proxy address...... 198.18.255.2\r\n")) << before.back();
     for (const std::string &text : before) {
         EXPECT_FALSE(PkiHas(text, LDAP_PASSWORD)) << text;
         EXPECT_FALSE(PkiHas(text, HTTP_PASSWORD)) << text;
