@@ -43,7 +43,8 @@ protected:
     // intermediate.
     static ::testing::AssertionResult CertificatesAdded()
     {
-        for (const char *line : {"set time=12:00:00 date=04-jan-2027","add pki certificate=root location=root.cer trusted=yes type=self",
+        for (const char *line : {"set time=12:00:00 date=04-jan-2027",
+                                 "add pki certificate=root location=root.cer trusted=yes type=self",
                                  "add pki certificate=inter location=inter.cer type=ca",
                                  "add pki certificate=late location=late.cer"})
             Command(line);

@@ -18,6 +18,12 @@ constexpr uint32_t ISSUER_TEXT_MAX = 127;
 
 uint32_t temporaryNames_f = 0;
 
+// The next temporary name: d0, d1, ... since start-up.
+void temporaryName_f(char (&name)[PKI_CERT_NAME_SIZE])
+{
+    std::snprintf(name, sizeof name, "d%u", temporaryNames_f++);
+}
+
 // Takes names from the front of the list until one the database still
 // knows; it becomes the current candidate. False when the list ran out.
 bool nextUsable_f(pkiCrtvuRequestT *request)
@@ -59,9 +65,17 @@ bool duplicate_f(const pkiCertT *fetched)
 }
 
 // Lists a fetched certificate as a candidate of the request.
-void retrievedAdd_f(pkiCrtvuRequestT *request, switchPktT *object, const char *name, const pkiLocationT *location,
-                    uint32_t type)
+void retrievedAdd_f(pkiCrtvuRequestT *request, switchPktT *object, const char *retrievalName,
+                    const pkiLocationT *location, uint32_t type)
 {
+    // A search may bring several certificates under the one name it was
+    // started with (an issuer's renewed or cross certificates): each after
+    // the first gets a temporary name of its own instead of being lost.
+    char name[PKI_CERT_NAME_SIZE] = {};
+    if (pkiCertExists(retrievalName) != 0)
+        temporaryName_f(name);
+    else
+        crtvuNameCopy(name, retrievalName);
     pkiCertT *cert = pkiCertCreate(name, object, type, 0, PKI_CERT_SOURCE_VLD_UNIT, location, nullptr);
     if (cert == nullptr)
         return;
@@ -121,7 +135,7 @@ void startGetRemote(pkiCrtvuRequestT *request)
     utlAsn1DnFormat(location->string, cert->issuer, ISSUER_TEXT_MAX + 1);
     location->string[ISSUER_TEXT_MAX] = '\0';
     char name[PKI_CERT_NAME_SIZE] = {};
-    std::snprintf(name, sizeof name, "d%u", temporaryNames_f++);
+    temporaryName_f(name);
     if (crtruStart(PKI_CERT_SOURCE_VLD_UNIT, request->requestId, name, location, PKI_CERT_TYPE_CA, 0, 0, nullptr) ==
         0) {
         ++pkiCrtvgCounters_g.startGetRemoteFail;

@@ -395,7 +395,8 @@ TEST_F(crliTest, ShowMatchesOpensslAndListsEveryEntry)
     EXPECT_EQ("  Next update .............. " + PkiTime(Section(reference, "Next Update: ", "\n")),
               Section(shown, "  Next update", "\r\n"));
     // Every entry is listed; the 4-byte serials with their decimal value.
-    EXPECT_TRUE(Has(shown, "    0a0b 0000 [168493056]         03:04:05 - 02-Jan-2026  keyCompromise       \r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "    0a0b 0000 [168493056]         03:04:05 - 02-Jan-2026  keyCompromise       \r\n"))
+        << shown;
     EXPECT_TRUE(Has(shown, "    0a0b 0044 [168493124]         03:04:05 - 02-Jan-2026  keyCompromise       \r\n"));
     EXPECT_TRUE(Has(shown, "    0102030405060708090a0b0c0d0e...   03:04:05 - 02-Jan-2026  unused              \r\n"));
     size_t entries = 0;

@@ -132,11 +132,16 @@ TEST_F(pkiCrtvuTest, ManualTrustChecksOnlyASelfSignedSignature)
 }
 
 // A second request of the same requestor and id while the first runs is
-// refused and changes nothing; the first still ends.
-TEST_F(pkiCrtvuTest, SecondRequestOfTheSameRequestorIsRefused)
+// refused and changes nothing, and so is a sub-request without a parent;
+// the first still ends.
+TEST_F(pkiCrtvuTest, RequestsThatCannotRunAreRefused)
 {
     TrustedChain();
     pkiCertT *ee = List("ee", Der("ee2048"));
+    EXPECT_EQ(startRequest(PKI_CERT_SOURCE_VLD_UNIT, 0, 0, ee, 0), 0u);
+    EXPECT_EQ(startRequest(PKI_CERT_SOURCE_VLD_UNIT, 999, 0, ee, 1), 0u);
+    EXPECT_EQ(ee->state, PKI_CERT_STATE_UNTRUSTED);
+    EXPECT_EQ(crtvuRequestCount(), 0u);
     const uint32_t refused = pkiCrtvuCounters_g.startRequestEquivReqFnd;
     const uint32_t id = startRequest(PKI_CERT_SOURCE_UM_ISAKMP, 42, 0, ee, 0);
     ASSERT_NE(id, 0u);

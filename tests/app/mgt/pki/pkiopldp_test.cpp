@@ -186,6 +186,12 @@ TEST_F(pkiopldpTest, AFailureAfterAnEntryReportsAFailedFetchAndFreesTheEntry)
     ASSERT_EQ(state.crls.size(), 1u);
     EXPECT_EQ(state.crls[0].event, PKI_CRLRU_EVENT_FAILED);
     EXPECT_FALSE(state.crls[0].object.present);
+
+    // An end without any entry is a failed fetch too, never a CRL of none.
+    ASSERT_EQ(crlruStart("c", &location, nullptr), 1u);
+    ldapDone(Request().id);
+    ASSERT_EQ(state.crls.size(), 2u);
+    EXPECT_EQ(state.crls[1].event, PKI_CRLRU_EVENT_FAILED);
 }
 
 TEST_F(pkiopldpTest, TheLdapClientsRefusalFailsTheStartWithItsText)
@@ -284,6 +290,31 @@ TEST_F(pkiopldpTest, OperationsOfBothTransportsNeverShareAnId)
     EXPECT_EQ(state.crls[0].object.bytes, "from the directory");
     EXPECT_EQ(state.crls[1].name, "web");
     EXPECT_EQ(state.crls[1].event, PKI_CRLRU_EVENT_FAILED);
+}
+
+}  // namespace
+
+namespace {
+
+// PURGE LDAP drops a request without a last call to its caller, and the
+// client then hands its id out again: the operation that held it ends as
+// failed, and the new request's results reach the new operation.
+TEST_F(pkiopldpTest, AnLdapIdHandedOutAgainEndsTheOperationThatHeldIt)
+{
+    const pkiLocationT location = ipv4(PKI_LOCATION_LDAP, DIRECTORY, 0, "cn=EE,o=Test");
+    ASSERT_EQ(crtruStart(PKI_CERT_SOURCE_COMMAND, 16, "purged", &location, PKI_CERT_TYPE_EE, 0, 0, nullptr), 1u);
+    const uint32_t id = Request().id;
+    state.nextLdapId = id;
+    ASSERT_EQ(crtruStart(PKI_CERT_SOURCE_COMMAND, 16, "next", &location, PKI_CERT_TYPE_EE, 0, 0, nullptr), 1u);
+    ASSERT_EQ(Request().id, id);
+    ASSERT_EQ(state.certs.size(), 1u);
+    EXPECT_EQ(state.certs[0].name, "purged");
+    EXPECT_EQ(state.certs[0].result, 0u);
+    ldapEntry(id, "cert");
+    ldapDone(id);
+    ASSERT_EQ(state.certs.size(), 2u);
+    EXPECT_EQ(state.certs[1].name, "next");
+    EXPECT_EQ(state.certs[1].object.bytes, "cert");
 }
 
 }  // namespace

@@ -94,7 +94,9 @@ TEST_F(pkiruFileTest, OnlyNamesOnTheUnitsOwnDevicesAreFileLocations)
     EXPECT_TRUE(state.crls.empty());
 }
 
-TEST_F(pkiruFileTest, ACertificateFileGoesToTheDatabaseWithoutProxyAndItsAnswerIsPassedOn)
+// A file read at once leaves nothing under way, whatever the database
+// answered.
+TEST_F(pkiruFileTest, ACertificateFileGoesToTheDatabaseWithoutProxyAndNothingStaysUnderWay)
 {
     FlashPut("ee.pem", "certificate");
     const pkiLocationT location = file("flash:ee.pem");
@@ -104,7 +106,7 @@ TEST_F(pkiruFileTest, ACertificateFileGoesToTheDatabaseWithoutProxyAndItsAnswerI
         state.certs.clear();
         state.certAnswer = answer;
         EXPECT_EQ(crtruStart(PKI_CERT_SOURCE_COMMAND, 16, "ee", &location, PKI_CERT_TYPE_EE, 1, 0, &proxy),
-                  answer == 1 ? PKI_CRTRU_START_ADDED : PKI_CRTRU_START_PENDING);
+                  PKI_CRTRU_START_ADDED);
         ASSERT_EQ(state.certs.size(), 1u);
         EXPECT_EQ(state.certs[0].result, PKI_CERT_RETRIEVED);
         EXPECT_EQ(state.certs[0].object.bytes, "certificate");
