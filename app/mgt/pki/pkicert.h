@@ -233,8 +233,8 @@ void pkiLocationFree(pkiLocationT *location);
 // `der` in every case. location and proxy may be nullptr.
 pkiCertT *pkiCertCreate(const char *name, switchPktT *der, uint32_t type, uint32_t manualTrust,
                         uint32_t source, const pkiLocationT *location, const pkiLocationT *proxy);
-// Releases a record that is not (or no longer) listed, with all it owns,
-// after stopping a validation running for it.
+// Releases a record that is not (or no longer) listed, with all it owns;
+// a record still VALIDATING has its validation stopped first.
 void pkiCertFree(pkiCertT *cert);
 
 // Creates, checks the identity against the location, looks for an

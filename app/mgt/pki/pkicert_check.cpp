@@ -1,5 +1,4 @@
 // The hourly check of trusted certificates: validity period and revocation.
-#include "pki.h"
 #include "pkicertint.h"
 #include "pkicrli.h"
 #include "pkilog.h"

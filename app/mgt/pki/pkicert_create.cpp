@@ -33,8 +33,9 @@ void altTextStore_f(char (&field)[PKI_CERT_ALT_NAME_SIZE], const uint8_t *value,
     std::memcpy(field + ALT_TEXT_CUT, "..", 3);
 }
 
-// The optional fields: each miss only traces and leaves the field empty.
-void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
+// The optional fields below: each miss only traces and leaves the field empty.
+
+void altNamesExtract_f(pkiCertT *cert, const pkiX509T *parsed, uint8_t *scratch)
 {
     uint32_t length = 0;
     uint32_t critical = 0;
@@ -48,7 +49,6 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
     } else {
         pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameIPaddressGetFail: cname %s", cert->name);
     }
-
     critical = 0;
     if (pkiX509SubjAltNameGet(parsed, PKI_X509_ALT_DNS, scratch, &length, &critical) == 1) {
         altTextStore_f(cert->altNameDns, scratch, length);
@@ -65,23 +65,26 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
     } else {
         pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameRfc822NameGetFail: cname %s", cert->name);
     }
-
     critical = 0;
-    if (pkiX509SubjAltNameGet(parsed, PKI_X509_ALT_DIRNAME, scratch, &length, &critical) == 1) {
-        utlAsn1DnAttrT *names = utlAsn1DnAlloc();
-        if (utlAsn1DnDecode(scratch, length, names) == 1) {
-            cert->altNameDirName = names;
-            cert->hasAltName = 1;
-            cert->altNameCritical = critical;
-        } else {
-            utlAsn1DnFree(names);
-            pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameDecodeFail: cname %s", cert->name);
-        }
-    } else {
+    if (pkiX509SubjAltNameGet(parsed, PKI_X509_ALT_DIRNAME, scratch, &length, &critical) != 1) {
         pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameGetFail: cname %s", cert->name);
+        return;
     }
+    utlAsn1DnAttrT *names = utlAsn1DnAlloc();
+    if (utlAsn1DnDecode(scratch, length, names) != 1) {
+        utlAsn1DnFree(names);
+        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjAltNameDirNameDecodeFail: cname %s", cert->name);
+        return;
+    }
+    cert->altNameDirName = names;
+    cert->hasAltName = 1;
+    cert->altNameCritical = critical;
+}
 
-    critical = 0;
+void constraintsExtract_f(pkiCertT *cert, const pkiX509T *parsed, uint8_t *scratch)
+{
+    uint32_t length = 0;
+    uint32_t critical = 0;
     if (pkiX509KeyUsageGet(parsed, scratch, &length, &critical) == 1 && length > 0) {
         cert->keyUsageLength = length < PKI_CERT_KEY_USAGE_KEPT ? length : PKI_CERT_KEY_USAGE_KEPT;
         std::memcpy(cert->keyUsage, scratch, cert->keyUsageLength);
@@ -89,7 +92,6 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
     } else {
         pkiCertTrace("\r\nPKI CERT   INFO: checkExtractKeyUsageGetFail: cname %s", cert->name);
     }
-
     uint32_t ca = 0;
     int32_t pathLength = -1;
     critical = 0;
@@ -101,8 +103,14 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
     } else {
         pkiCertTrace("\r\nPKI CERT   INFO: checkExtractBasicConstraintsGetFail: cname %s", cert->name);
     }
+}
 
-    critical = 0;
+// After the basic constraints: a CA without an authority key identifier
+// names its own key as the authority.
+void keyIdsExtract_f(pkiCertT *cert, const pkiX509T *parsed, uint8_t *scratch)
+{
+    uint32_t length = 0;
+    uint32_t critical = 0;
     if (pkiX509SubjKeyIdGet(parsed, scratch, &length, &critical) == 1) {
         cert->subjKeyIdLength = length < PKI_CERT_KEY_ID_MAX ? length : PKI_CERT_KEY_ID_MAX;
         std::memcpy(cert->subjKeyId, scratch, cert->subjKeyIdLength);
@@ -113,25 +121,23 @@ void optionalExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
     } else {
         pkiCertTrace("\r\nPKI CERT   INFO: checkExtractSubjKeyIdGetFail: cname %s", cert->name);
     }
-
     critical = 0;
     if (pkiX509AuthKeyIdGet(parsed, scratch, &length, &critical) == 1) {
         cert->authKeyIdLength = length < PKI_CERT_KEY_ID_MAX ? length : PKI_CERT_KEY_ID_MAX;
         std::memcpy(cert->authKeyId, scratch, cert->authKeyIdLength);
         cert->authKeyIdCritical = critical;
-    } else {
-        pkiCertTrace("\r\nPKI CERT   INFO: checkExtractAuthKeyIdGetFail: cname %s\r\n                    %u %h",
-                     cert->name, 0u, scratch, 0u);
-        // A CA names its own key as the authority of what it signs.
-        if (cert->basicConstraintsPresent == 1 && cert->basicConstraintsCa == 1) {
-            std::memcpy(cert->authKeyId, cert->subjKeyId, PKI_CERT_KEY_ID_MAX);
-            cert->authKeyIdLength = cert->subjKeyIdLength;
-        }
+        return;
+    }
+    pkiCertTrace("\r\nPKI CERT   INFO: checkExtractAuthKeyIdGetFail: cname %s\r\n                    %u %h",
+                 cert->name, 0u, scratch, 0u);
+    if (cert->basicConstraintsPresent == 1 && cert->basicConstraintsCa == 1) {
+        std::memcpy(cert->authKeyId, cert->subjKeyId, PKI_CERT_KEY_ID_MAX);
+        cert->authKeyIdLength = cert->subjKeyIdLength;
     }
 }
 
 // The required fields in order; false at the first that fails.
-bool requiredExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
+bool requiredExtract_f(pkiCertT *cert, const pkiX509T *parsed, uint8_t *scratch)
 {
     if (pkiX509NotBeforeGet(parsed, &cert->notBefore) != 1 || pkiX509NotAfterGet(parsed, &cert->notAfter) != 1) {
         return false;
@@ -165,6 +171,12 @@ bool requiredExtract_f(pkiCertT *cert, pkiX509T *parsed, uint8_t *scratch)
     return digested != 0;
 }
 
+// A name list's address as the failure trace shows it.
+uint32_t listReference_f(const utlAsn1DnAttrT *list)
+{
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(list));
+}
+
 void fingerprints_f(pkiCertT *cert)
 {
     utlSha1CtxT sha1;
@@ -196,7 +208,9 @@ uint32_t pkiCertCheckExtract(pkiCertT *cert)
     cert->subject = utlAsn1DnAlloc();
     auto *scratch = static_cast<uint8_t *>(monoAppBufferGet());
 
-    optionalExtract_f(cert, parsed, scratch);
+    altNamesExtract_f(cert, parsed, scratch);
+    constraintsExtract_f(cert, parsed, scratch);
+    keyIdsExtract_f(cert, parsed, scratch);
     const bool complete = requiredExtract_f(cert, parsed, scratch);
 
     monoAppBufferFree(scratch);
@@ -208,9 +222,9 @@ uint32_t pkiCertCheckExtract(pkiCertT *cert)
     pkiCertTrace("\r\nPKI CERT  ERROR: checkExtractFieldGetFail: cname %s\r\n"
                  "                   (nb %T, na %T, iss %x, subj %x,\r\n"
                  "                    v %u, sa %u, pka %u, snl %u)",
-                 cert->name, &cert->notBefore, &cert->notAfter, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(cert->issuer)), 8u,
-                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(cert->subject)), 8u, cert->version,
-                 cert->signatureAlg, cert->publicKeyAlg, cert->serialLength);
+                 cert->name, &cert->notBefore, &cert->notAfter, listReference_f(cert->issuer), 8u,
+                 listReference_f(cert->subject), 8u, cert->version, cert->signatureAlg, cert->publicKeyAlg,
+                 cert->serialLength);
     utlAsn1DnFree(cert->issuer);
     utlAsn1DnFree(cert->subject);
     cert->issuer = nullptr;

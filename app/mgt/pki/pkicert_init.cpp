@@ -1,12 +1,13 @@
-// Start-up of the certificate unit and the trace lines of both units.
-#include <cstdarg>
-
-#include "pki.h"
+// Start-up of the certificate unit, its store limit and the database unit's
+// name trace.
 #include "pkicertint.h"
 #include "pkicrtru.h"
 #include "pkicrtvu.h"
 
 pkiCertUnitT pkiCertUnit_g;
+
+// The records come from free lists, whose units are carved from one block.
+static_assert(sizeof(pkiCertT) <= UTL_FREE_BLOCK_BYTES);
 
 void pkiCertUnitInit()
 {
@@ -26,31 +27,9 @@ uint32_t pkiCrtdbMaxGet()
     return pkiGlobalParams_g.certStoreLimit;
 }
 
-void pkiCertTrace(const char *format, ...)
-{
-    if (!pkiDebugOn(PKI_DEBUG_CERTTRACE)) {
-        return;
-    }
-    va_list arguments;
-    va_start(arguments, format);
-    utlPrintV(pkiGlobalParams_g.debugDevice, format, arguments);
-    va_end(arguments);
-}
-
 bool pkiCrtdbTraceOn()
 {
     return pkiDebugOn(PKI_DEBUG_CRTDBTRACE);
-}
-
-void pkiCrtdbTrace(const char *format, ...)
-{
-    if (!pkiCrtdbTraceOn()) {
-        return;
-    }
-    va_list arguments;
-    va_start(arguments, format);
-    utlPrintV(pkiGlobalParams_g.debugDevice, format, arguments);
-    va_end(arguments);
 }
 
 void pkiCrtdbNamesTrace(const utlAsn1DnAttrT *first, const utlAsn1DnAttrT *second)

@@ -4,7 +4,6 @@
 #include "pkicertint.h"
 #include "pkicmd_msg.h"
 #include "pkicrtru.h"
-#include "pkicrtvu.h"
 #include "pkix509.h"
 #include "utlstr.h"
 
@@ -55,8 +54,8 @@ uint32_t commandFailure_f(int32_t added, uint32_t requesterId, const char *name,
     return 0;
 }
 
-uint32_t failure_f(int32_t added, uint32_t requester, uint32_t requesterId, switchPktT *data, const char *name, const pkiLocationT *location, const pkiLocationT *proxy,
-                   uint32_t type, uint32_t manualTrust)
+uint32_t failure_f(int32_t added, uint32_t requester, uint32_t requesterId, switchPktT *data, const char *name,
+                   const pkiLocationT *location, const pkiLocationT *proxy, uint32_t type, uint32_t manualTrust)
 {
     if (data != nullptr) {
         monoAppBufferChainFree(data);
@@ -92,13 +91,11 @@ uint32_t pkiCertRetrieved(uint32_t requester, uint32_t requesterId, uint32_t res
     if (result != PKI_CERT_RETRIEVED || data == nullptr) {
         pkiCertTrace("\r\nPKI CERT  ERROR: retrievedRequestFail: r %u rid %u res %u cname %s", requester, requesterId,
                      result, name);
-        return failure_f(ADD_NOT_TRIED, requester, requesterId, data, name, location, proxy, type,
-                         manualTrust);
+        return failure_f(ADD_NOT_TRIED, requester, requesterId, data, name, location, proxy, type, manualTrust);
     }
     switchPktT *der = pkiX509PemDecode(data);
     if (der == nullptr) {
-        return failure_f(ADD_NOT_TRIED, requester, requesterId, nullptr, name, location, proxy, type,
-                         manualTrust);
+        return failure_f(ADD_NOT_TRIED, requester, requesterId, nullptr, name, location, proxy, type, manualTrust);
     }
     pkiCertTrace("\r\nPKI CERT  ERROR: retrievedRequestGood: r %u rid %u res %u cname %s", requester, requesterId,
                  result, name);
@@ -112,8 +109,7 @@ uint32_t pkiCertRetrieved(uint32_t requester, uint32_t requesterId, uint32_t res
     if (added == ADD_NOT_ADDED || added == ADD_EQUIVALENT) {
         pkiCertTrace("\r\nPKI CERT  ERROR: retrievedNewCertFail: r %u rid %u res %u cname %s", requester, requesterId,
                      result, name);
-        return failure_f(added, requester, requesterId, nullptr, name, location, proxy, type,
-                         manualTrust);
+        return failure_f(added, requester, requesterId, nullptr, name, location, proxy, type, manualTrust);
     }
     if (requester == PKI_CERT_SOURCE_COMMAND && !fromFile_f(location)) {
         pkiMsgInfo(requesterId & SESSION_MASK, PKI_MSG_CERT_RECEIVED, name);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "pki.h"
 #include "pkicert.h"
 #include "utlfree.h"
 #include "utllist.h"
@@ -29,10 +30,18 @@ struct pkiCertUnitT {
 };
 extern pkiCertUnitT pkiCertUnit_g;
 
-// Trace lines of the two units, printed on the PKI debug handle only while
+// Trace lines of the two units, printed on the PKI debug device only while
 // their debug type is on; each format is the whole line as shown.
-void pkiCertTrace(const char *format, ...);
-void pkiCrtdbTrace(const char *format, ...);
+template <typename... ArgsT>
+void pkiCertTrace(const char *format, ArgsT... arguments)
+{
+    pkiTracePrint(PKI_DEBUG_CERTTRACE, format, arguments...);
+}
+template <typename... ArgsT>
+void pkiCrtdbTrace(const char *format, ArgsT... arguments)
+{
+    pkiTracePrint(PKI_DEBUG_CRTDBTRACE, format, arguments...);
+}
 bool pkiCrtdbTraceOn();
 // Both names of a failed directory-name comparison, one attribute a line.
 void pkiCrtdbNamesTrace(const utlAsn1DnAttrT *first, const utlAsn1DnAttrT *second);

@@ -35,20 +35,20 @@ struct evictPassT {
     uint32_t sources;   // bit per pkiCertSourceT
     bool untrustedOnly;
 };
-constexpr uint32_t sourceBit(uint32_t source) { return 1u << source; }
-constexpr uint32_t PROTOCOL_PEERS = sourceBit(PKI_CERT_SOURCE_UM_ISAKMP) | sourceBit(PKI_CERT_SOURCE_SSL);
+constexpr uint32_t sourceBit_f(uint32_t source) { return 1u << source; }
+constexpr uint32_t PROTOCOL_PEERS = sourceBit_f(PKI_CERT_SOURCE_UM_ISAKMP) | sourceBit_f(PKI_CERT_SOURCE_SSL);
 constexpr evictPassT evictPasses_f[] = {
-    {sourceBit(PKI_CERT_SOURCE_VLD_UNIT), true},
+    {sourceBit_f(PKI_CERT_SOURCE_VLD_UNIT), true},
     {PROTOCOL_PEERS, true},
-    {sourceBit(PKI_CERT_SOURCE_MGMT_PROT), true},
-    {sourceBit(PKI_CERT_SOURCE_VLD_UNIT), false},
+    {sourceBit_f(PKI_CERT_SOURCE_MGMT_PROT), true},
+    {sourceBit_f(PKI_CERT_SOURCE_VLD_UNIT), false},
     {PROTOCOL_PEERS, false},
-    {sourceBit(PKI_CERT_SOURCE_MGMT_PROT), false},
+    {sourceBit_f(PKI_CERT_SOURCE_MGMT_PROT), false},
 };
 
 bool evictable_f(const pkiCertT *cert, const evictPassT &pass)
 {
-    if (cert->source > PKI_CERT_SOURCE_MAX || (pass.sources & sourceBit(cert->source)) == 0) {
+    if (cert->source > PKI_CERT_SOURCE_MAX || (pass.sources & sourceBit_f(cert->source)) == 0) {
         return false;
     }
     return !pass.untrustedOnly || cert->state == PKI_CERT_STATE_UNTRUSTED;
@@ -67,6 +67,18 @@ pkiCertT *evictCandidate_f(const evictPassT &pass)
         }
     }
     return found;
+}
+
+bool listed_f(const pkiCertT *cert)
+{
+    utlListIterT walk;
+    utlListIterInit(&walk, pkiCrtdb_g.certs);
+    while (utlListIterValid(&walk)) {
+        if (utlListIterNext(&walk) == reinterpret_cast<uintptr_t>(cert)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void countsLower_f(uint32_t source)
@@ -96,7 +108,6 @@ void pkiCrtdbInit()
 uint32_t pkiCrtdbAdd(pkiCertT *cert)
 {
     if (pkiCrtdbFindByName(cert->name) != nullptr) {
-        pkiCrtdbTrace("\r\nPKI CRTDB ERROR: addNameExists: cname %s", cert->name);
         return 0;
     }
     utlListAdd(pkiCrtdb_g.certs, reinterpret_cast<uintptr_t>(cert));
@@ -106,25 +117,12 @@ uint32_t pkiCrtdbAdd(pkiCertT *cert)
     }
     // The new record may be the one evicted: look it up by identity.
     evictToLimit_f();
-    utlListIterT walk;
-    utlListIterInit(&walk, pkiCrtdb_g.certs);
-    while (utlListIterValid(&walk)) {
-        if (utlListIterNext(&walk) == reinterpret_cast<uintptr_t>(cert)) {
-            return 1;
-        }
-    }
-    return 0;
+    return listed_f(cert) ? 1 : 0;
 }
 
 uint32_t pkiCrtdbRemove(pkiCertT *cert)
 {
-    utlListIterT walk;
-    utlListIterInit(&walk, pkiCrtdb_g.certs);
-    bool listed = false;
-    while (utlListIterValid(&walk) && !listed) {
-        listed = utlListIterNext(&walk) == reinterpret_cast<uintptr_t>(cert);
-    }
-    if (!listed) {
+    if (!listed_f(cert)) {
         return 0;
     }
     utlListFindRemove(pkiCrtdb_g.certs, reinterpret_cast<uintptr_t>(cert->name));
@@ -137,8 +135,6 @@ uint32_t pkiCrtdbEvict()
     for (const evictPassT &pass : evictPasses_f) {
         pkiCertT *victim = evictCandidate_f(pass);
         if (victim != nullptr) {
-            pkiCrtdbTrace("\r\nPKI CRTDB  INFO: evict: cname %s source %u state %u", victim->name,
-                          victim->source, victim->state);
             pkiCrtdbRemove(victim);
             pkiCertFree(victim);
             return 1;

@@ -96,7 +96,7 @@ void getNextCIC(pkiCrtvuRequestT *request)
 
 void startGetLocal(pkiCrtvuRequestT *request)
 {
-    const pkiCertT *cert = crtvuRequestCert(request, __LINE__);
+    const pkiCertT *cert = crtvuRequestCert(request, __LINE__, PKI_CRTVG_SOURCE_FILE);
     const auto issuer = reinterpret_cast<uintptr_t>(cert->issuer);
     bool found = false;
     for (const pkiCertT *candidate = pkiCrtdbFindFirst(PKI_CRTDB_BY_SUBJECT, issuer); candidate != nullptr;
@@ -115,7 +115,7 @@ void startGetLocal(pkiCrtvuRequestT *request)
 void startGetRemote(pkiCrtvuRequestT *request)
 {
     crtvgTrace(pkiTraceKindT::INFO, " startGetRemote: rid %u", request->requestId);
-    const pkiCertT *cert = crtvuRequestCert(request, __LINE__);
+    const pkiCertT *cert = crtvuRequestCert(request, __LINE__, PKI_CRTVG_SOURCE_FILE);
     pkiLocationT *location = pkiLocationAlloc();
     location->type = PKI_LOCATION_ANYLDAP;
     utlAsn1DnFormat(location->string, cert->issuer, ISSUER_TEXT_MAX + 1);
@@ -167,7 +167,7 @@ void remoteRetrievedRequest(uint32_t requestId, uint32_t flags, switchPktT *obje
         return;
     }
     if ((flags & PKI_CRTVG_RETRIEVED_OBJECT) != 0) {
-        crtvuAssert(object != nullptr, __LINE__);
+        crtvuAssert(object != nullptr, __LINE__, PKI_CRTVG_SOURCE_FILE);
         retrievedAdd_f(request, object, name, location, type);
     } else if (object != nullptr) {
         monoAppBufferChainFree(object);

@@ -58,10 +58,10 @@ void dbAdd_f(pkiCrtvuRequestT *request)
 
 }  // namespace
 
-void crtvuAssert(bool condition, uint32_t line)
+void crtvuAssert(bool condition, uint32_t line, const char *file)
 {
     if (!condition)
-        monoAppAssertFail(MONO_APP_ASSERT_FATAL, PKI_CRTVU_SOURCE_FILE, line);
+        monoAppAssertFail(MONO_APP_ASSERT_FATAL, file, line);
 }
 
 void crtvuInit()
@@ -191,10 +191,10 @@ void crtvuNameCopy(char (&target)[PKI_CERT_NAME_SIZE], const char *name)
     target[length] = '\0';
 }
 
-pkiCertT *crtvuRequestCert(const pkiCrtvuRequestT *request, uint32_t line)
+pkiCertT *crtvuRequestCert(const pkiCrtvuRequestT *request, uint32_t line, const char *file)
 {
     pkiCertT *cert = pkiCrtdbFindByName(request->certName);
-    crtvuAssert(cert != nullptr, line);
+    crtvuAssert(cert != nullptr, line, file);
     return cert;
 }
 

@@ -223,4 +223,51 @@ TEST_F(CertDbTest, OperatorRetrievalOutcomes)
     EXPECT_EQ(pkiCertDelete("invalid"), 0u);
 }
 
+// Certificates read from the unit's flash by the retrieval unit: a good
+// file is added at once; a truncated one, one whose length runs past its
+// end, a PEM with a broken base64 line and a missing file are each refused
+// with message 274 and leave nothing behind.
+TEST_F(CertDbTest, OperatorFileRetrievals)
+{
+    const std::vector<uint8_t> der = pki_test_ca::read("ee1024.der");
+    std::vector<uint8_t> pastEnd = der;
+    pastEnd[3] = static_cast<uint8_t>(pastEnd[3] + 1);  // outer length one past the data
+    std::string pem(reinterpret_cast<const char *>(pki_test_ca::read("ee1024.pem").data()),
+                    pki_test_ca::read("ee1024.pem").size());
+    pem[pem.find('\n') + 10] = '*';  // a character base64 does not have, in the first data line
+    struct rowT {
+        const char *name;
+        std::string content;  // "" for no file at all
+        bool added;
+    } rows[] = {
+        {"good", std::string(der.begin(), der.end()), true},
+        {"truncated", std::string(der.begin(), der.end() - 20), false},
+        {"pastend", std::string(pastEnd.begin(), pastEnd.end()), false},
+        {"brokenpem", pem, false},
+        {"missing", "", false},
+    };
+    for (const rowT &row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = std::string(row.name) + ".cer";
+        if (!row.content.empty()) {
+            FlashPut(file, row.content);
+        }
+        pkiLocationT location{};
+        location.type = PKI_LOCATION_FILE;
+        pkiCertTextCopy(location.string, file.c_str(), sizeof location.string);
+        const uint32_t requesterId = nextRequesterId() << 16 | SESSION;
+        EXPECT_EQ(pkiCertRetrieve(PKI_CERT_SOURCE_COMMAND, requesterId, row.name, &location, PKI_CERT_TYPE_EE, 0, 0,
+                                  nullptr),
+                  0u);
+        EXPECT_EQ(pkiCertExists(row.name), row.added ? 1u : 0u);
+        const std::string output = sessionOutput();
+        EXPECT_EQ(output.find("PKI certificate \"" + std::string(row.name) +
+                              "\" either could not be retrieved or was invalid") != std::string::npos,
+                  !row.added)
+            << output;
+    }
+    EXPECT_EQ(pkiCrtdbCountGet(), 1u);
+    EXPECT_EQ(pkiCrtdbUserCountGet(), 1u);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "pkicert_fixture.h"
 #include "cmd_driver.h"
+#include "pkicrli.h"
 #include "utltimer.h"
 #include "utltimerint.h"
 
@@ -68,6 +69,45 @@ TEST_F(CertTrustTest, HourlyCheckExpiresAValidatedChain)
     EXPECT_TRUE(logged);
 }
 
+// A CRL of the intermediate listing a TRUSTED certificate: once the list is
+// in force the check runs at once and the certificate becomes UNTRUSTED
+// ("certificate has been revoked"), logged with the CRL's name; the others
+// of the chain stay TRUSTED.
+TEST_F(CertTrustTest, RevokedByACrlInForce)
+{
+    uint32_t requesterId = 1;
+    for (const auto &[name, file, type, trusted] :
+         {std::tuple{"root", "root.der", PKI_CERT_TYPE_CA, 1u}, {"inter", "inter.der", PKI_CERT_TYPE_CA, 0u},
+          {"revoked", "revoked.der", PKI_CERT_TYPE_EE, 0u}, {"ee", "ee2048.der", PKI_CERT_TYPE_EE, 0u}}) {
+        ASSERT_GT(pkiCertAdd(name, fixtureChain(file), type, trusted, PKI_CERT_SOURCE_COMMAND, requesterId++, nullptr,
+                             nullptr, 0, nullptr),
+                  0)
+            << name;
+        Run();
+        ASSERT_EQ(pkiCrtdbFindByName(name)->state, PKI_CERT_STATE_TRUSTED) << name;
+    }
+    cmdDriverDiscard();
+
+    FlashPutCa("inter.crl", "inter.crl.der");
+    pkiLocationT location{};
+    location.type = PKI_LOCATION_FILE;
+    pkiCertTextCopy(location.string, "inter.crl", sizeof location.string);
+    ASSERT_EQ(crliAdd("c", &location, nullptr), 1u);
+    Run();
+    pkiCertT *revoked = pkiCrtdbFindByName("revoked");
+    EXPECT_EQ(revoked->state, PKI_CERT_STATE_UNTRUSTED);
+    EXPECT_EQ(revoked->failReason, PKI_CERT_FAIL_REVOKED);
+    for (const char *name : {"root", "inter", "ee"}) {
+        EXPECT_EQ(pkiCrtdbFindByName(name)->state, PKI_CERT_STATE_TRUSTED) << name;
+    }
+    bool logged = false;
+    for (const logRecordedT &log : cmdDriverCollect().logs) {
+        logged = logged || log.text.find("User added certificate revoked found to be revoked in CRL c") !=
+                               std::string::npos;
+    }
+    EXPECT_TRUE(logged);
+}
+
 // The hourly check looks at TRUSTED certificates only: one past its
 // validity becomes UNTRUSTED with reason 3 and the tree it validated goes
 // through validation again; UNTRUSTED and VALIDATING ones stay as they are.
@@ -114,7 +154,8 @@ TEST_F(CertTrustTest, OperatorChangeOfTrustAndType)
     ASSERT_NE(root, nullptr);
     root->manualTrust = 1;
     validatedBy(root, "root");
-    pkiCertT *inter = validatedBy(listed("inter", "inter.der", PKI_CERT_SOURCE_COMMAND, PKI_CERT_STATE_TRUSTED), "root");
+    pkiCertT *inter =
+        validatedBy(listed("inter", "inter.der", PKI_CERT_SOURCE_COMMAND, PKI_CERT_STATE_TRUSTED), "root");
     // One fetched by the validation unit is not validated again itself, but
     // what it validated is.
     pkiCertT *fetched =

@@ -90,8 +90,8 @@ protected:
     // Adds an openssl-made certificate by command and runs its validation.
     std::string Add(const std::string &name, const std::string &caFile, const std::string &options = "")
     {
-        FlashPutCa(caFile + ".pem", caFile + ".pem");
-        return Command("add pki certificate=" + name + " location=" + caFile + ".pem" + options);
+        FlashPutCa(caFile + ".cer", caFile + ".pem");
+        return Command("add pki certificate=" + name + " location=" + caFile + ".cer" + options);
     }
 };
 
@@ -174,8 +174,8 @@ TEST_F(pkiCertShowTest, LocationBlockMasksThePasswordThatTheConfigurationWrites)
     hand.cert.manualTrust = 0;
     hand.cert.type = PKI_CERT_TYPE_EE;
     EXPECT_EQ(ConfigLine(hand.cert),
-              "add pki certificate=\"dir\" location=\"ldap://ldap.example.net:389/cn=Dir,o=Test PKI\""
-              " username=\"cn=reader\" password=\"s3cr3t-Pw\" proxyaddress=198.18.0.1 proxyport=8080\r\n");
+              "add pki cer=\"dir\" loc=\"ldap://ldap.example.net:389/cn=Dir,o=Test PKI\""
+              " user=\"cn=reader\" pass=\"s3cr3t-Pw\" proxya=198.18.0.1 proxyp=8080\r\n");
 }
 
 TEST_F(pkiCertShowTest, LongAddLineGetsItsTrustOnASeparateSetLine)
@@ -183,15 +183,17 @@ TEST_F(pkiCertShowTest, LongAddLineGetsItsTrustOnASeparateSetLine)
     handRecordT hand("anchor", "cn=Anchor");
     hand.cert.type = PKI_CERT_TYPE_SELF;
     LdapLocation(hand.cert.location, "ldap.example.net", 0, "cn=Anchor,o=Test PKI,c=US");
-    EXPECT_EQ(ConfigLine(hand.cert), "add pki certificate=\"anchor\" location=\"ldap://ldap.example.net/"
-                                     "cn=Anchor,o=Test PKI,c=US\" type=self trusted=true\r\n");
-    LdapLocation(hand.cert.location, "ldap.example.net", 0,
-                 "cn=Anchor,ou=Certification Authorities,o=Test PKI,c=US");
-    EXPECT_EQ(ConfigLine(hand.cert), "add pki certificate=\"anchor\" location=\"ldap://ldap.example.net/"
-                                     "cn=Anchor,ou=Certification Authorities,o=Test PKI,c=US\" type=self\r\n"
-                                     "set pki certificate=\"anchor\" trusted=true\r\n");
+    // The keywords go in their short forms; 118 characters of add line
+    // still take the trust, 119 move it to a line of its own.
+    const std::string head = "add pki cer=\"anchor\" loc=\"ldap://ldap.example.net/";
+    const std::string tail = "\" ty=self";
+    const std::string fits(118 - head.size() - tail.size(), 'x');
+    LdapLocation(hand.cert.location, "ldap.example.net", 0, ("cn=" + fits.substr(3)).c_str());
+    EXPECT_EQ(ConfigLine(hand.cert), head + "cn=" + fits.substr(3) + tail + " tru=true\r\n");
+    LdapLocation(hand.cert.location, "ldap.example.net", 0, ("cn=" + fits.substr(2)).c_str());
+    EXPECT_EQ(ConfigLine(hand.cert), head + "cn=" + fits.substr(2) + tail + "\r\nset pki cer=\"anchor\" tru=true\r\n");
     hand.cert.location.type = PKI_LOCATION_ISAKMP;
-    EXPECT_EQ(ConfigLine(hand.cert), "add pki certificate=\"anchor\" location=INVALID\r\n");
+    EXPECT_EQ(ConfigLine(hand.cert), "add pki cer=\"anchor\" loc=INVALID\r\n");
 }
 
 TEST_F(pkiCertShowTest, ValidationPathEndsWhereTheChainEnds)
@@ -219,9 +221,8 @@ TEST_F(pkiCertShowTest, ChainValidatedByCommandShowsItsPathAndTable)
     const std::string interName = "intermediate-of-test-pki";  // 24 characters
     ASSERT_EQ(rootName.size(), 24u);
     ASSERT_EQ(interName.size(), 24u);
-    Add(rootName, "root", " trusted=true");
-    Add(interName, "inter");
-    Add("leaf", "ee2048");
+    for (const std::string &reply : {Add(rootName, "root", " trusted=true"), Add(interName, "inter"), Add("leaf", "ee2048")})
+        EXPECT_TRUE(Has(reply, "Operation successful")) << reply;
     Run();
     pkiCertT *leaf = pkiCrtdbFindByName("leaf");
     ASSERT_NE(leaf, nullptr);
@@ -241,11 +242,11 @@ TEST_F(pkiCertShowTest, ChainValidatedByCommandShowsItsPathAndTable)
     EXPECT_TRUE(Has(Output(), "[ !validation path loops! ]"));
     std::strcpy(inter->validatedBy, rootName.c_str());
 
-    // A certificate the validation unit learnt shows its subject after its
-    // name, cut so that the State column stays in place.
+    // A certificate a protocol learnt shows its subject after its name, cut
+    // so that the State column stays in place.
     pkiCertT *existing = nullptr;
     ASSERT_GT(pkiCertAdd("learnt", Chain(pki_test_ca::read("ee1024.der")), PKI_CERT_TYPE_EE, 0,
-                         PKI_CERT_SOURCE_VLD_UNIT, 0, nullptr, nullptr, 0, &existing),
+                         PKI_CERT_SOURCE_SSL, 1, nullptr, nullptr, 0, &existing),
               0);
     Run();
     const std::string table = Command("show pki certificate");
@@ -258,17 +259,17 @@ TEST_F(pkiCertShowTest, ChainValidatedByCommandShowsItsPathAndTable)
             at = std::min(at, line.find(state, name.size()));
         return at;
     };
-    EXPECT_TRUE(Has(table, "  learnt (cn=ee1024 certificate,")) << table;
+    EXPECT_TRUE(Has(table, "  learnt (cn=switch.example.net, o=Test)  TRUSTED     FALSE  EE     SSL")) << table;
     EXPECT_EQ(column("learnt"), column("leaf")) << table;
-    EXPECT_TRUE(Has(table, "  " + rootName + std::string(14, ' ') + "  TRUSTED     TRUE   SELF   COMMAND  \r\n"))
+    EXPECT_TRUE(Has(table, "  " + rootName + std::string(14, ' ') + "  TRUSTED     TRUE   EE     COMMAND  \r\n"))
         << table;
 
     // The configuration re-creates the operator's three, oldest first.
     Output();
     pkiCertConfigWrite(CONSOLE);
-    EXPECT_EQ(Output(), "add pki certificate=\"" + rootName + "\" location=flash:root.pem trusted=true\r\n"
-                        "add pki certificate=\"" + interName + "\" location=flash:inter.pem\r\n"
-                        "add pki certificate=\"leaf\" location=flash:ee2048.pem\r\n");
+    EXPECT_EQ(Output(), "add pki cer=\"" + rootName + "\" loc=root.cer tru=true\r\n"
+                        "add pki cer=\"" + interName + "\" loc=inter.cer\r\n"
+                        "add pki cer=\"leaf\" loc=ee2048.cer\r\n");
 }
 
 }  // namespace

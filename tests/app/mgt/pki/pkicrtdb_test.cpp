@@ -27,9 +27,9 @@ struct fieldsRowT {
 TEST_F(CertDbTest, CreateExtractsFieldsAndFingerprints)
 {
     const fieldsRowT rows[] = {
-        // cA FALSE is encoded as an empty SEQUENCE, which the parser reads as absent.
-        {"ee1024.der", 2, {0x10, 0x00}, 0xC612000A, "switch.example.net", "ops@example.net", 0, 0, 0, -1},
-        {"ee2048.pem", 2, {0x10, 0x01}, 0, "", "", 1, 0, 0, -1},
+        {"ee1024.der", 2, {0x10, 0x00}, 0xC612000A, "switch.example.net", "ops@example.net", 0, 1, 0, -1},
+        {"ee2048.pem", 2, {0x10, 0x01}, 0, "", "", 1, 1, 0, -1},
+        {"notca.der", 2, {0x03}, 0, "", "", 0, 1, 0, -1},
         {"inter.b64", 2, {0x02}, 0, "", "", 1, 1, 1, 0},
         {"root.der", 2, {0x01}, 0, "", "", 1, 1, 1, -1},
         {"v1.der", 0, {}, 0, "", "", 0, 0, 0, -1},
@@ -175,8 +175,8 @@ TEST_F(CertDbTest, CreateReadsChainedDer)
 TEST_F(CertDbTest, InsertRefusesATakenNameAndLeavesTheRecordToItsCaller)
 {
     ASSERT_NE(listed("same", "ee1024.der", PKI_CERT_SOURCE_COMMAND), nullptr);
-    pkiCertT *second =
-        pkiCertCreate("same", fixtureChain("ee2048.der"), PKI_CERT_TYPE_EE, 0, PKI_CERT_SOURCE_COMMAND, nullptr, nullptr);
+    pkiCertT *second = pkiCertCreate("same", fixtureChain("ee2048.der"), PKI_CERT_TYPE_EE, 0,
+                                     PKI_CERT_SOURCE_COMMAND, nullptr, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(pkiCrtdbAdd(second), 0u);
     EXPECT_STREQ(second->name, "same");  // not released
@@ -240,11 +240,16 @@ TEST_F(CertDbTest, EvictionOrderAtTheStoreLimit)
 // once, answer 0, and nothing of it is left.
 TEST_F(CertDbTest, LearntCertificateIsEvictedAtOnceWhenOperatorsFillTheStore)
 {
-    pkiGlobalParams_g.certStoreLimit = PKI_CERT_STORE_LIMIT_MIN;
+    Command("set pki certstorelimit=12");
     for (int i = 0; i < 12; i++) {
         ASSERT_NE(listed("op" + std::to_string(i), "ee1024.der", PKI_CERT_SOURCE_COMMAND), nullptr);
     }
     EXPECT_EQ(pkiCertIsFull(), 1u);
+    // The operator's thirteenth is refused by the add command.
+    FlashPutCa("ee.cer", "ee2048.der");
+    EXPECT_NE(Command("add pki certificate=op12 location=ee.cer").find("Certificate store is full"),
+              std::string::npos);
+    EXPECT_EQ(pkiCertExists("op12"), 0u);
     pkiCertT *learnt = pkiCertCreate("learnt", fixtureChain("inter.der"), PKI_CERT_TYPE_CA, 0,
                                      PKI_CERT_SOURCE_VLD_UNIT, nullptr, nullptr);
     ASSERT_NE(learnt, nullptr);

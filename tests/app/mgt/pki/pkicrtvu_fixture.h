@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd_driver.h"
 #include "pki_test_ca.h"
 #include "pki_unit.h"
 #include "pkicert.h"
@@ -56,6 +57,15 @@ protected:
         if (cert->state == PKI_CERT_STATE_UNTRUSTED)
             verdict += std::string(": ") + pkiCertFailReasonName(cert->failReason);
         return verdict;
+    }
+
+    // The texts logged since the last collection (the main loop not run).
+    static std::vector<std::string> Logged()
+    {
+        std::vector<std::string> texts;
+        for (const logRecordedT &record : cmdDriverCollect().logs)
+            texts.push_back(record.text);
+        return texts;
     }
 
     uint32_t requests_ = 0;
