@@ -77,10 +77,12 @@ pkiophtpRequestT *pkiophtpFindById(uint32_t operationId)
     return reinterpret_cast<pkiophtpRequestT *>(utlListFindByFunc(pkiophtpList_g, operationId, idMatch_f));
 }
 
+// The record carries the location's password: cleared before it goes back.
 void pkiophtpRequestFree(pkiophtpRequestT *request)
 {
     if (request->object != nullptr)
         monoAppBufferChainFree(request->object);
+    utlMemZero(request, sizeof *request);
     utlFreeListPut(&records_f, request);
 }
 

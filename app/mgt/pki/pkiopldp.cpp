@@ -6,6 +6,7 @@
 #include "pkiopint.h"
 #include "pkioplrd.h"
 #include "utlfree.h"
+#include "utlstr.h"
 
 utlListT pkiopldpList_g = nullptr;
 
@@ -89,7 +90,12 @@ pkiopldpRequestT *pkiopldpFindById(uint32_t operationId)
     return reinterpret_cast<pkiopldpRequestT *>(utlListFindByFunc(pkiopldpList_g, operationId, idMatch_f));
 }
 
-void pkiopldpRequestFree(pkiopldpRequestT *request) { utlFreeListPut(&records_f, request); }
+// The record carries bind passwords: cleared before it goes back.
+void pkiopldpRequestFree(pkiopldpRequestT *request)
+{
+    utlMemZero(request, sizeof *request);
+    utlFreeListPut(&records_f, request);
+}
 
 void pkiOPLdapInit()
 {
