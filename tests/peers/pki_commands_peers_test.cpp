@@ -311,6 +311,7 @@ TEST_F(PkiCommandsPeersTest, ConfigurationComesBackAfterAReset)
     const auto run = [](const std::string &line) { return Command(line); };
     const std::vector<std::string> before = Displays(run);
     EXPECT_TRUE(PkiHas(before.back(), "proxy address...... 198.18.255.2\r\n")) << before.back();
+    EXPECT_TRUE(PkiHas(before[4], "TRUSTED   ")) << before[4];
     for (const std::string &text : before) {
         EXPECT_FALSE(PkiHas(text, LDAP_PASSWORD)) << text;
         EXPECT_FALSE(PkiHas(text, HTTP_PASSWORD)) << text;
@@ -326,6 +327,7 @@ TEST_F(PkiCommandsPeersTest, ConfigurationComesBackAfterAReset)
     ASSERT_TRUE(PkiUnitReset(*unit_, &from));
     const std::string boot = LoaderSince(*unit_, from);
     EXPECT_FALSE(PkiHas(boot, "Error (")) << boot;
+    EXPECT_FALSE(PkiHas(boot, "ERR : ")) << boot;
     const std::vector<std::string> after = Displays(run);
     ASSERT_EQ(after.size(), before.size());
     for (size_t index = 0; index < before.size(); ++index)
