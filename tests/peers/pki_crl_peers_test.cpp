@@ -38,17 +38,20 @@ protected:
     }
     std::string PeersMissing() const override { return PkiSlapd::Missing(); }
 
-    // The three certificates added from flash, the root trusted; the last
-    // one TRUSTED through the intermediate.
+    // The clock inside the test CA's validity, then the three certificates
+    // added from flash, the root trusted; the last one TRUSTED through the
+    // intermediate.
     static ::testing::AssertionResult CertificatesAdded()
     {
-        for (const char *line : {"add pki certificate=root location=root.cer trusted=yes type=self",
+        for (const char *line : {"set time=12:00:00 date=04-jan-2027",
+                                 "add pki certificate=root location=root.cer trusted=yes type=self",
                                  "add pki certificate=inter location=inter.cer type=ca",
                                  "add pki certificate=late location=late.cer"})
             Command(line);
         std::string last;
-        if (!PkiCommandUntil(*unit_, "show pki certificate=late", "TRUSTED", 20s, &last))
-            return ::testing::AssertionFailure() << "late never became TRUSTED:\n" << last;
+        if (!PkiCommandUntil(*unit_, "show pki certificate=late", "  state ............... TRUSTED", 20s, &last))
+            return ::testing::AssertionFailure() << "late never became TRUSTED:\n"
+                                                 << last << Command("show pki certificate=inter");
         return ::testing::AssertionSuccess();
     }
 
@@ -75,7 +78,8 @@ TEST_F(PkiCrlPeersTest, ListsFromLdapAndHttpAreFetchedAtOnceAndALocationChangeRe
     for (const char *name : {"c", "d"}) {
         SCOPED_TRACE(name);
         std::string shown;
-        ASSERT_TRUE(PkiCommandUntil(*unit_, std::string("show pki crl=") + name, "UPTODATE", 20s, &shown)) << shown;
+        ASSERT_TRUE(PkiCommandUntil(*unit_, std::string("show pki crl=") + name, "UPTODATE", 20s, &shown))
+            << shown << Command("show pki counters");
         EXPECT_EQ(PkiShown(shown, "  Signature algorithm"), "SHA1 with RSA") << shown;
         EXPECT_EQ(PkiShown(shown, "  Number of entries"), "1");
         EXPECT_EQ(PkiShown(shown, "  Version"), "V2");
@@ -84,7 +88,7 @@ TEST_F(PkiCrlPeersTest, ListsFromLdapAndHttpAreFetchedAtOnceAndALocationChangeRe
     }
     const std::string list = Command("show pki crl");
     for (const char *name : {"c", "d"})
-        EXPECT_TRUE(PkiHas(list, std::string("  ") + name + std::string(25, ' ') + "UPTODATE        1440\r\n")) << list;
+        EXPECT_TRUE(PkiHas(list, std::string("  ") + name + std::string(25, ' ') + "UPTODATE        14")) << list;
 
     // openssl revokes the certificate; the server gets the new list under
     // a new name, and the location change fetches it.

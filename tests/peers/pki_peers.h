@@ -22,6 +22,9 @@
 
 inline constexpr char PKI_UNIT_ADDRESS[] = "198.18.255.1";
 inline constexpr char PKI_HOST_ADDRESS[] = "198.18.255.2";  // http.server and slapd listen here
+// A blank board's clock is not set; the suites set it once booted, inside
+// the test CA's validity (2026..2046).
+inline constexpr char PKI_CLOCK_SETTING[] = "set time=12:00:00 date=04-jan-2027";
 
 using pkiUnitT = loaderUnitT;
 using pkiFlashFileT = loaderFlashFileT;
@@ -136,5 +139,10 @@ protected:
             return;
         }
         LoaderUnitStart(*unit_, tag, false, bootConfig, files);
+        if (!unit_->booted || !unit_->why.empty())
+            return;
+        const std::string set = PkiCommand(*unit_, PKI_CLOCK_SETTING);
+        if (PkiHas(set, "Error"))
+            unit_->why = "the clock was not set: " + set;
     }
 };

@@ -57,12 +57,6 @@ inline constexpr char PKI_CMD_KW_CMPRETRYPERIOD[] = "\011CMPRETRYPERIOD";
 inline constexpr char PKI_CMD_KW_SUBJECTALTNAME[] = "\002SUBJECTALTNAME";
 inline constexpr char PKI_CMD_KW_CERTSTORELIMIT[] = "\006CERTSTORELIMIT";
 
-// The values of TYPE (ADD and SET PKI CERTIFICATE) and TRUSTED as the
-// configuration writes them: the keyword text of the value, nullptr for
-// none.
-const char *pkiCmdCertTypeKeyword(uint32_t type);
-const char *pkiCmdYesNoKeyword(uint32_t value);
-
 // ------------------------------------------------------------ location
 
 // The location record's size as the value parser hands it on, and the
@@ -85,7 +79,7 @@ uint32_t pkiCmdActionShowCertificate(uint32_t handle, const char *name);
 uint32_t pkiCmdActionShowCertificateAll(uint32_t handle);
 uint32_t pkiCmdActionShowCrl(uint32_t handle, const char *name);
 uint32_t pkiCmdActionShowCrlAll(uint32_t handle);
-uint32_t pkiCmdActionShowLdapRepository(uint32_t handle, const char *name);
+// SHOW PKI LDAPREPOSITORY takes no name: the list only.
 uint32_t pkiCmdActionShowLdapRepositoryAll(uint32_t handle);
 uint32_t pkiCmdActionShowEnrollmentRequest(uint32_t handle, const char *name);
 uint32_t pkiCmdActionShowEnrollmentRequestAll(uint32_t handle);

@@ -60,15 +60,6 @@ uint32_t pkiCmdActionShowCrlAll(uint32_t handle)
     return 1;
 }
 
-uint32_t pkiCmdActionShowLdapRepository(uint32_t handle, const char *name)
-{
-    calledNamed_f("pkiCmdActionShowLdapRepository", name);
-    if (pkioplrdFind(name) == nullptr)
-        return notFound_f(handle, LDAP_TEXT);
-    pkioplrdShow(handle, name);
-    return 1;
-}
-
 uint32_t pkiCmdActionShowLdapRepositoryAll(uint32_t handle)
 {
     called_f("pkiCmdActionShowLdapRepositoryAll");

@@ -1,5 +1,7 @@
 // The handlers of ADD and CREATE PKI: the checks of the whole line that
 // the parameter callbacks cannot make, then the action.
+#include <initializer_list>
+
 #include "pki.h"
 #include "pkicmd_msg.h"
 #include "pkicmdint.h"
@@ -31,10 +33,8 @@ bool fileLocationCheck_f(const cmdContextT *context, const pkiCmdParamsT *params
         return false;
     }
     for (uint8_t id : {PKI_P_USERNAME, PKI_P_PASSWORD, PKI_P_PROXYADDRESS, PKI_P_PROXYPORT})
-        if (pkiCmdSeen(params, id)) {
-            pkiCmdExclusive(context, "LOCATION=filename", pkiCmdName(id));
-            return false;
-        }
+        if (pkiCmdSeen(params, id))
+            return pkiCmdExclusive(context, "LOCATION=filename", pkiCmdName(id));
     return true;
 }
 
@@ -67,10 +67,8 @@ bool requires_f(const cmdContextT *context, const pkiCmdParamsT *params, const c
                 std::initializer_list<uint8_t> needed)
 {
     for (uint8_t id : needed)
-        if (!pkiCmdSeen(params, id)) {
-            pkiCmdRequires(context, what, pkiCmdName(id));
-            return false;
-        }
+        if (!pkiCmdSeen(params, id))
+            return pkiCmdRequires(context, what, pkiCmdName(id));
     return true;
 }
 
@@ -83,11 +81,11 @@ bool enrollmentCheck_f(const cmdContextT *context, const pkiCmdParamsT *params)
         if (!requires_f(context, params, "PROTOCOL=CMP", {PKI_P_LOCATION}))
             return false;
         if (params->requestType == PKI_CMD_REQUEST_PKCS10)
-            return pkiCmdExclusive(context, "PROTOCOL=CMP", "TYPE=PKCS10") != 0;
+            return pkiCmdExclusive(context, "PROTOCOL=CMP", "TYPE=PKCS10");
     } else {
         for (uint8_t id : {PKI_P_LOCATION, PKI_P_CANAME, PKI_P_INSERTSUBJECT})
             if (pkiCmdSeen(params, id))
-                return pkiCmdExclusive(context, "PROTOCOL=MANUAL", pkiCmdName(id)) != 0;
+                return pkiCmdExclusive(context, "PROTOCOL=MANUAL", pkiCmdName(id));
     }
     if (pkix && !requires_f(context, params, "TYPE=PKIX", {PKI_P_REFERENCENUMBER, PKI_P_SECRETVALUE}))
         return false;

@@ -88,17 +88,15 @@ void objectStore_f(char *name, uint32_t *given, uint32_t *all, int32_t present, 
     textCopy_f(name, PKI_CMD_NAME_MAX, value, size);
 }
 
-// An address text into a location's address: dotted IPv4 (network order)
-// or a host name.
+// An address text into a location's address: dotted IPv4 (first octet in
+// the high byte, as every PKI unit keeps it) or a host name.
 void addressStore_f(pkiLocationT *location, const void *value, uint32_t size)
 {
     const utlTokenT token{static_cast<const char *>(value), size};
     uint32_t address = 0;
     if (size < 16 && utlCmdIpAddrGet(&token, &address) != 0) {
         location->addressType = PKI_ADDR_IPV4;
-        const uint8_t bytes[4] = {static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16),
-                                  static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address)};
-        std::memcpy(&location->address.ipv4, bytes, sizeof bytes);
+        location->address.ipv4 = address;
         return;
     }
     location->addressType = PKI_ADDR_NAME;
@@ -251,16 +249,16 @@ int32_t pkiCmdParamStore(pkiCmdParamsT *params, const utlCmdParamT *param, int32
     return 1;
 }
 
-int32_t pkiCmdExclusive(const cmdContextT *context, const char *first, const char *second)
+bool pkiCmdExclusive(const cmdContextT *context, const char *first, const char *second)
 {
     char pair[PKI_CMD_PAIR_SIZE];
     utlSprint(pair, "%s and %s", first, second);
     utlCmdParamError(context, PKI_MSG_EXCLUSIVE, pair);
-    return 0;
+    return false;
 }
 
-int32_t pkiCmdRequires(const cmdContextT *context, const char *parameter, const char *required)
+bool pkiCmdRequires(const cmdContextT *context, const char *parameter, const char *required)
 {
     utlCmdParamError(context, PKI_MSG_REQUIRES, parameter, required);
-    return 0;
+    return false;
 }

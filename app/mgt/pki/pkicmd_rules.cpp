@@ -4,6 +4,8 @@
 // LDAPREPOSITORY, ENROLLMENTREQUEST, KEYUPDATEREQUEST) comes before the
 // parameters that depend on it. A refusal prints one message and ends the
 // line; nothing is changed before the handler runs.
+#include <initializer_list>
+
 #include "pkicmd_msg.h"
 #include "pkicmdint.h"
 #include "utlparam.h"
@@ -21,10 +23,8 @@ bool excludes_f(const cmdContextT *context, const pkiCmdParamsT *params, uint8_t
                 std::initializer_list<uint8_t> others)
 {
     for (uint8_t other : others)
-        if (pkiCmdSeen(params, other)) {
-            pkiCmdExclusive(context, pkiCmdName(id), pkiCmdName(other));
-            return false;
-        }
+        if (pkiCmdSeen(params, other))
+            return pkiCmdExclusive(context, pkiCmdName(id), pkiCmdName(other));
     return true;
 }
 
@@ -35,8 +35,7 @@ bool needs_f(const cmdContextT *context, const pkiCmdParamsT *params, uint8_t id
     for (uint8_t other : any)
         if (pkiCmdSeen(params, other))
             return true;
-    pkiCmdRequires(context, pkiCmdName(id), text);
-    return false;
+    return pkiCmdRequires(context, pkiCmdName(id), text);
 }
 
 bool locationTypeError_f(const cmdContextT *context, const char *text, uint32_t value, uint32_t digits)
@@ -83,21 +82,21 @@ bool addRules_f(const cmdContextT *context, const pkiCmdParamsT *params, uint8_t
     switch (id) {
     case PKI_P_CERTIFICATE:
         if (pkiCmdSeen(params, PKI_P_CRL))
-            return pkiCmdExclusive(context, "CERTIFICATE", "CRL") != 0;
+            return pkiCmdExclusive(context, "CERTIFICATE", "CRL");
         if (pkiCmdSeen(params, PKI_P_LDAPREPOSITORY))
-            return pkiCmdExclusive(context, "CERTIFICATE", "LDAPREPOSITORY") != 0;
+            return pkiCmdExclusive(context, "CERTIFICATE", "LDAPREPOSITORY");
         return true;
     case PKI_P_CRL:
         if (pkiCmdSeen(params, PKI_P_CERTIFICATE))
-            return pkiCmdExclusive(context, "CERTIFICATE", "CRL") != 0;
+            return pkiCmdExclusive(context, "CERTIFICATE", "CRL");
         if (pkiCmdSeen(params, PKI_P_LDAPREPOSITORY))
-            return pkiCmdExclusive(context, "CRL", "LDAPREPOSITORY") != 0;
+            return pkiCmdExclusive(context, "CRL", "LDAPREPOSITORY");
         return true;
     case PKI_P_LDAPREPOSITORY:
         if (pkiCmdSeen(params, PKI_P_CERTIFICATE))
-            return pkiCmdExclusive(context, "CERTIFICATE", "LDAPREPOSITORY") != 0;
+            return pkiCmdExclusive(context, "CERTIFICATE", "LDAPREPOSITORY");
         if (pkiCmdSeen(params, PKI_P_CRL))
-            return pkiCmdExclusive(context, "CRL", "LDAPREPOSITORY") != 0;
+            return pkiCmdExclusive(context, "CRL", "LDAPREPOSITORY");
         return true;
     case PKI_P_LOCATION:
         return addLocation_f(context, params, parsedLocation_f(value, size));
@@ -113,13 +112,13 @@ bool addRules_f(const cmdContextT *context, const pkiCmdParamsT *params, uint8_t
         if (!pkiCmdSeen(params, PKI_P_USERNAME) ||
             !(pkiCmdSeen(params, PKI_P_CERTIFICATE) || pkiCmdSeen(params, PKI_P_CRL) ||
               pkiCmdSeen(params, PKI_P_LDAPREPOSITORY)))
-            return pkiCmdRequires(context, "PASSWORD", "USERNAME and CRL or LDAPREPOSITORY") != 0;
+            return pkiCmdRequires(context, "PASSWORD", "USERNAME and CRL or LDAPREPOSITORY");
         return true;
     case PKI_P_PROXYADDRESS:
         if (!needs_f(context, params, id, {PKI_P_CERTIFICATE, PKI_P_CRL}, CERT_OR_CRL_TEXT))
             return false;
         if (!pkiCmdSeen(params, PKI_P_LOCATION) || params->location.type != PKI_LOCATION_HTTP)
-            return pkiCmdRequires(context, "PROXYADDRESS", "LOCATION=HTTP") != 0;
+            return pkiCmdRequires(context, "PROXYADDRESS", "LOCATION=HTTP");
         return true;
     case PKI_P_PROXYPORT:
         return needs_f(context, params, id, {PKI_P_CERTIFICATE, PKI_P_CRL}, CERT_OR_CRL_TEXT);
@@ -261,11 +260,8 @@ bool showRules_f(const cmdContextT *context, const pkiCmdParamsT *params, uint8_
             continue;
         const bool validationFirst = other == PKI_P_VALIDATIONREQUEST &&
                                      (id == PKI_P_CERTIFICATE || id == PKI_P_CRL || id == PKI_P_LDAPREPOSITORY);
-        if (validationFirst)
-            pkiCmdExclusive(context, pkiCmdName(other), pkiCmdName(id));
-        else
-            pkiCmdExclusive(context, pkiCmdName(id), pkiCmdName(other));
-        return false;
+        return validationFirst ? pkiCmdExclusive(context, pkiCmdName(other), pkiCmdName(id))
+                               : pkiCmdExclusive(context, pkiCmdName(id), pkiCmdName(other));
     }
     return true;
 }
@@ -332,13 +328,7 @@ int32_t pkiCmdShowParam(cmdContextT *context, const utlCmdParamT *param, int32_t
                    [&](const pkiCmdParamsT *params) { return showRules_f(context, params, param->id); });
 }
 
-int32_t pkiCmdDebugParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
-                         uint32_t size, uint32_t)
-{
-    return param_f(context, param, present, value, size, false, [](const pkiCmdParamsT *) { return true; });
-}
-
-int32_t pkiCmdPurgeParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+int32_t pkiCmdPlainParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                          uint32_t size, uint32_t)
 {
     return param_f(context, param, present, value, size, false, [](const pkiCmdParamsT *) { return true; });

@@ -225,11 +225,9 @@ const utlCmdRecordT pkiCmdCreateRecord_g = record_f("CREATE PKI", CREATE_PARAMS_
 const utlCmdRecordT pkiCmdDeleteRecord_g = record_f("DELETE PKI", DELETE_PARAMS_f, pkiCmdDeleteParam, pkiCmdDelete);
 const utlCmdRecordT pkiCmdDestroyRecord_g =
     record_f("DESTROY PKI", DESTROY_PARAMS_f, pkiCmdDestroyParam, pkiCmdDestroy);
-const utlCmdRecordT pkiCmdDisableRecord_g = record_f("DISABLE PKI", DEBUG_PARAMS_f, pkiCmdDebugParam, pkiCmdDisable);
-const utlCmdRecordT pkiCmdEnableRecord_g = record_f("ENABLE PKI", DEBUG_PARAMS_f, pkiCmdDebugParam, pkiCmdEnable);
-const utlCmdRecordT pkiCmdPurgeRecord_g = record_f("PURGE PKI", PURGE_PARAMS_f, pkiCmdPurgeParam, pkiCmdPurge);
+const utlCmdRecordT pkiCmdDisableRecord_g = record_f("DISABLE PKI", DEBUG_PARAMS_f, pkiCmdPlainParam, pkiCmdDisable);
+const utlCmdRecordT pkiCmdEnableRecord_g = record_f("ENABLE PKI", DEBUG_PARAMS_f, pkiCmdPlainParam, pkiCmdEnable);
+const utlCmdRecordT pkiCmdPurgeRecord_g = record_f("PURGE PKI", PURGE_PARAMS_f, pkiCmdPlainParam, pkiCmdPurge);
 const utlCmdRecordT pkiCmdSetRecord_g = record_f("SET PKI", SET_PARAMS_f, pkiCmdSetParam, pkiCmdSet);
 const utlCmdRecordT pkiCmdShowRecord_g = record_f("SHOW PKI", SHOW_PARAMS_f, pkiCmdShowParam, pkiCmdShow);
 
-const char *pkiCmdCertTypeKeyword(uint32_t type) { return utlCmdKeywordNameGet(type, CERT_TYPES_f); }
-const char *pkiCmdYesNoKeyword(uint32_t value) { return utlCmdKeywordNameGet(value, YES_NO_f); }

@@ -141,9 +141,8 @@ int32_t pkiCmdDeleteParam(cmdContextT *context, const utlCmdParamT *param, int32
                           uint32_t size, uint32_t op);
 int32_t pkiCmdDestroyParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                            uint32_t size, uint32_t op);
-int32_t pkiCmdDebugParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
-                         uint32_t size, uint32_t op);
-int32_t pkiCmdPurgeParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
+// ENABLE, DISABLE and PURGE PKI: no rules beyond the common steps.
+int32_t pkiCmdPlainParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                          uint32_t size, uint32_t op);
 int32_t pkiCmdSetParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                        uint32_t size, uint32_t op);
@@ -165,9 +164,10 @@ int32_t pkiCmdShow(cmdContextT *context, const utlCmdRecordT *record);
 // current; the body begins with the security-officer check.
 int32_t pkiCmdSecure(cmdContextT *context, int32_t (*body)(cmdContextT *context, void *argument));
 
-// Common message 46 with "A and X", 47 with A and X.
-int32_t pkiCmdExclusive(const cmdContextT *context, const char *first, const char *second);
-int32_t pkiCmdRequires(const cmdContextT *context, const char *parameter, const char *required);
+// Common message 46 with "A and X", 47 with A and X; false, for the
+// refusing callback to return.
+bool pkiCmdExclusive(const cmdContextT *context, const char *first, const char *second);
+bool pkiCmdRequires(const cmdContextT *context, const char *parameter, const char *required);
 
 // The key check of the CREATE actions: key pair `keyPair` exists, is an RSA
 // private key with a 512..2048-bit modulus; else message 269 and false.

@@ -16,11 +16,6 @@ utlFreeListT crlRecords_f;
 uint32_t nextId_f = 0;
 
 constexpr const char *STATE_NAMES_f[] = {
-    "GETTINGFIRST  ", "GETTING       ", "NOTFOUNDFIRST ", "NOTFOUND      ", "UPTODATE      ",
-    "OLD           ", "NOTVALIDATED  ", "OUTOFDATE     ", "UNRECFORMAT   ",
-};
-// The state names without their padding, for the traces.
-constexpr const char *STATE_TRACE_NAMES_f[] = {
     "GETTINGFIRST", "GETTING", "NOTFOUNDFIRST", "NOTFOUND", "UPTODATE",
     "OLD",          "NOTVALIDATED", "OUTOFDATE", "UNRECFORMAT",
 };
@@ -139,7 +134,7 @@ void crliStateSet(pkiCrlT *crl, uint32_t state)
 {
     crl->state = state;
     pkiTrace(PKI_DEBUG_CRLSTATE, pkiUnitT::CRLI, pkiTraceKindT::EVENT, " name %s -> %s", crl->name,
-             state < STATE_COUNT_f ? STATE_TRACE_NAMES_f[state] : "INVALID");
+             crliStateName(state));
 }
 
 uint32_t crliFetchStart(pkiCrlT *crl)

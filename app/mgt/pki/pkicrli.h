@@ -21,7 +21,7 @@
 // Longest CRL name.
 inline constexpr uint32_t PKI_CRL_NAME_MAX = 24;
 
-// States of a CRL record (shown by name, padded to 14 characters).
+// States of a CRL record (shown by name, padded to PKI_CRL_STATE_WIDTH).
 enum pkiCrlStateT : uint32_t {
     PKI_CRL_STATE_GETTINGFIRST = 0,   // the first fetch after the add is running
     PKI_CRL_STATE_GETTING = 1,        // a fetch started by the timer or a restart is running
@@ -34,7 +34,9 @@ enum pkiCrlStateT : uint32_t {
     PKI_CRL_STATE_UNRECFORMAT = 8,    // the last fetch gave something that is not a CRL
 };
 
-// The state's display name, padded to 14 characters; "INVALID" otherwise.
+inline constexpr uint32_t PKI_CRL_STATE_WIDTH = 14;
+
+// The state's name; "INVALID" for a value without one.
 const char *crliStateName(uint32_t state);
 
 // Start-up (from the PKI module): record free list and list, id counter and

@@ -37,7 +37,7 @@ void issuerVisit_f(void *entry, uintptr_t argument)
 {
     auto *search = reinterpret_cast<issuerSearchT *>(argument);
     const auto *cert = static_cast<const pkiCertT *>(entry);
-    if (search->found != nullptr || cert->state != PKI_CERT_STATE_TRUSTED ||
+    if (cert == nullptr || search->found != nullptr || cert->state != PKI_CERT_STATE_TRUSTED ||
         pkiCrtdbMatch(cert, PKI_CRTDB_BY_SUBJECT, reinterpret_cast<uintptr_t>(search->issuer)) == 0)
         return;
     if (search->skip == 0)

@@ -53,14 +53,16 @@ const char *reasonName_f(uint32_t reason)
 
 void listShow_f(utlPrintHandleT handle)
 {
-    utlPrint(handle, "\r\nPKI CRL list:\r\n\r\n  Name                      State           Minutes-to-next-update\r\n%r\r\n",
+    utlPrint(handle,
+             "\r\nPKI CRL list:\r\n\r\n  Name                      State           Minutes-to-next-update\r\n"
+             "%r\r\n",
              '-', RULE_WIDTH_f);
     utlListIterT iter{};
     utlListIterInit(&iter, pkiCrliList_g);
     for (uintptr_t item = utlListIterNext(&iter); item != 0; item = utlListIterNext(&iter)) {
         const auto *crl = reinterpret_cast<const pkiCrlT *>(item);
-        utlPrint(handle, "  %w  %w  %u\r\n", crl->name, PKI_CRL_NAME_MAX, crliStateName(crl->state), 14,
-                 minutesToUpdate_f(crl));
+        utlPrint(handle, "  %w  %w  %u\r\n", crl->name, PKI_CRL_NAME_MAX, crliStateName(crl->state),
+                 PKI_CRL_STATE_WIDTH, minutesToUpdate_f(crl));
     }
     utlPrint(handle, "%r\r\n", '-', RULE_WIDTH_f);
 }
@@ -194,9 +196,9 @@ void detailShow_f(utlPrintHandleT handle, pkiCrlT *crl)
 {
     const pkiCrlListT &list = crl->inForce;
     utlPrint(handle,
-             "\r\nPKI CRL: %s\r\n  State .................... %s\r\n  Minutes to next update ... %u\r\n  Number of "
+             "\r\nPKI CRL: %s\r\n  State .................... %w\r\n  Minutes to next update ... %u\r\n  Number of "
              "updates ........ %u\r\n\r\n  Type ..................... %s\r\n  Version .................. V%u\r\n",
-             crl->name, crliStateName(crl->state), minutesToUpdate_f(crl), crl->updates,
+             crl->name, crliStateName(crl->state), PKI_CRL_STATE_WIDTH, minutesToUpdate_f(crl), crl->updates,
              crl->type == 0 ? "CRL" : "unknown", list.version);
     issuerShow_f(handle, list.issuer);
     utlPrint(handle,

@@ -101,9 +101,11 @@ uint32_t fileStart_f(pkiCrtruRequestT *request)
         free_f(request);
         return PKI_CRTRU_START_FAILED;
     }
-    const uint32_t answer = deliver_f(request, chain, nullptr);
+    // Whatever the database made of it, its outcome is reported: nothing
+    // is under way for a file.
+    deliver_f(request, chain, nullptr);
     free_f(request);
-    return answer == 1 ? PKI_CRTRU_START_ADDED : PKI_CRTRU_START_PENDING;
+    return PKI_CRTRU_START_ADDED;
 }
 
 // The candidate search hears of every result at once, with the entry's DN

@@ -16,7 +16,8 @@
 // crtruStart's answers.
 inline constexpr uint32_t PKI_CRTRU_START_FAILED = 0;
 inline constexpr uint32_t PKI_CRTRU_START_PENDING = 1;  // an operation is under way
-// Read from a file and handed to the certificate database, which answered 1.
+// Read from a file and handed to the certificate database at once (which
+// has reported the outcome).
 inline constexpr uint32_t PKI_CRTRU_START_ADDED = 2;
 
 extern pkiRuCountersT pkiCrtruCounters_g;

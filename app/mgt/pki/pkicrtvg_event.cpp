@@ -1,8 +1,6 @@
 // The candidate-issuer machine's events: its queue (of the validation
 // unit's event records), the order the PKI service takes them in, and its
 // table of (action, next state).
-#include <cstring>
-
 #include "pki.h"
 #include "pkicrtvgint.h"
 #include "pkicrtvuint.h"

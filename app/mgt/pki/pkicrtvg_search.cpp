@@ -18,6 +18,12 @@ constexpr uint32_t ISSUER_TEXT_MAX = 127;
 
 uint32_t temporaryNames_f = 0;
 
+// The next temporary name: d0, d1, ... since start-up.
+void temporaryName_f(char (&name)[PKI_CERT_NAME_SIZE])
+{
+    std::snprintf(name, sizeof name, "d%u", temporaryNames_f++);
+}
+
 // Takes names from the front of the list until one the database still
 // knows; it becomes the current candidate. False when the list ran out.
 bool nextUsable_f(pkiCrtvuRequestT *request)
@@ -59,9 +65,17 @@ bool duplicate_f(const pkiCertT *fetched)
 }
 
 // Lists a fetched certificate as a candidate of the request.
-void retrievedAdd_f(pkiCrtvuRequestT *request, switchPktT *object, const char *name, const pkiLocationT *location,
-                    uint32_t type)
+void retrievedAdd_f(pkiCrtvuRequestT *request, switchPktT *object, const char *retrievalName,
+                    const pkiLocationT *location, uint32_t type)
 {
+    // A search may bring several certificates under the one name it was
+    // started with (an issuer's renewed or cross certificates): each after
+    // the first gets a temporary name of its own instead of being lost.
+    char name[PKI_CERT_NAME_SIZE] = {};
+    if (pkiCertExists(retrievalName) != 0)
+        temporaryName_f(name);
+    else
+        crtvuNameCopy(name, retrievalName);
     pkiCertT *cert = pkiCertCreate(name, object, type, 0, PKI_CERT_SOURCE_VLD_UNIT, location, nullptr);
     if (cert == nullptr)
         return;
@@ -96,7 +110,7 @@ void getNextCIC(pkiCrtvuRequestT *request)
 
 void startGetLocal(pkiCrtvuRequestT *request)
 {
-    const pkiCertT *cert = crtvuRequestCert(request, __LINE__);
+    const pkiCertT *cert = crtvuRequestCert(request, __LINE__, PKI_CRTVG_SOURCE_FILE);
     const auto issuer = reinterpret_cast<uintptr_t>(cert->issuer);
     bool found = false;
     for (const pkiCertT *candidate = pkiCrtdbFindFirst(PKI_CRTDB_BY_SUBJECT, issuer); candidate != nullptr;
@@ -115,13 +129,13 @@ void startGetLocal(pkiCrtvuRequestT *request)
 void startGetRemote(pkiCrtvuRequestT *request)
 {
     crtvgTrace(pkiTraceKindT::INFO, " startGetRemote: rid %u", request->requestId);
-    const pkiCertT *cert = crtvuRequestCert(request, __LINE__);
+    const pkiCertT *cert = crtvuRequestCert(request, __LINE__, PKI_CRTVG_SOURCE_FILE);
     pkiLocationT *location = pkiLocationAlloc();
     location->type = PKI_LOCATION_ANYLDAP;
     utlAsn1DnFormat(location->string, cert->issuer, ISSUER_TEXT_MAX + 1);
     location->string[ISSUER_TEXT_MAX] = '\0';
     char name[PKI_CERT_NAME_SIZE] = {};
-    std::snprintf(name, sizeof name, "d%u", temporaryNames_f++);
+    temporaryName_f(name);
     if (crtruStart(PKI_CERT_SOURCE_VLD_UNIT, request->requestId, name, location, PKI_CERT_TYPE_CA, 0, 0, nullptr) ==
         0) {
         ++pkiCrtvgCounters_g.startGetRemoteFail;
@@ -167,7 +181,7 @@ void remoteRetrievedRequest(uint32_t requestId, uint32_t flags, switchPktT *obje
         return;
     }
     if ((flags & PKI_CRTVG_RETRIEVED_OBJECT) != 0) {
-        crtvuAssert(object != nullptr, __LINE__);
+        crtvuAssert(object != nullptr, __LINE__, PKI_CRTVG_SOURCE_FILE);
         retrievedAdd_f(request, object, name, location, type);
     } else if (object != nullptr) {
         monoAppBufferChainFree(object);

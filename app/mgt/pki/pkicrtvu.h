@@ -130,8 +130,9 @@ void crtvuInit();
 
 // Starts validating `cert` (a certificate in the database) at `level`: the
 // certificate becomes VALIDATING and Start is queued. Returns the request
-// id, or 0 when a request with the same requestor and requestor id exists
-// (the certificate is then left alone).
+// id, or 0 when a request with the same requestor and requestor id exists,
+// or for requestor VLD_UNIT at level 0 or without a live parent (the
+// certificate is then left alone).
 uint32_t startRequest(uint32_t requestor, uint32_t requestorId, uintptr_t requestorArg, pkiCertT *cert,
                       uint32_t level);
 // Before a certificate record goes: stops every request validating that
@@ -160,7 +161,7 @@ void gncicResult(pkiCrtvuRequestT *request, uint32_t found);
 // Completion of a signature check: result 1 good, 0 bad. Takes both buffers.
 void verifyCallback(uint32_t requestId, uint32_t result, encoPacketT *tbs, encoPacketT *signature);
 
-// The request of that id, or nullptr (counted as dbFindFail).
+// The request of that id, or nullptr.
 pkiCrtvuRequestT *crtvuRequestFind(uint32_t requestId);
 // Requests alive now.
 uint32_t crtvuRequestCount();

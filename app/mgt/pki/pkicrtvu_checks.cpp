@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "pkicrli.h"
-#include "pkicrtvg.h"
 #include "pkicrtvuint.h"
 #include "pkilog.h"
 #include "utlasn1.h"

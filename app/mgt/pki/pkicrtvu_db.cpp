@@ -22,6 +22,19 @@ bool sameRequestor_f(const pkiCrtvuRequestT *request, uint32_t requestor, uint32
     return request->requestor == requestor && request->requestorId == requestorId;
 }
 
+// The request of that id, without counting a miss.
+pkiCrtvuRequestT *requestFind_f(uint32_t requestId)
+{
+    utlListIterT iterator{};
+    utlListIterInit(&iterator, requests_f);
+    for (uintptr_t item = utlListIterNext(&iterator); item != 0; item = utlListIterNext(&iterator)) {
+        auto *request = reinterpret_cast<pkiCrtvuRequestT *>(item);
+        if (request->requestId == requestId)
+            return request;
+    }
+    return nullptr;
+}
+
 // The newest request for the certificate name, without counting a miss.
 pkiCrtvuRequestT *requestForCert_f(const char *certName)
 {
@@ -58,10 +71,10 @@ void dbAdd_f(pkiCrtvuRequestT *request)
 
 }  // namespace
 
-void crtvuAssert(bool condition, uint32_t line)
+void crtvuAssert(bool condition, uint32_t line, const char *file)
 {
     if (!condition)
-        monoAppAssertFail(MONO_APP_ASSERT_FATAL, PKI_CRTVU_SOURCE_FILE, line);
+        monoAppAssertFail(MONO_APP_ASSERT_FATAL, file, line);
 }
 
 void crtvuInit()
@@ -84,13 +97,9 @@ void crtvuInit()
 
 pkiCrtvuRequestT *dbFind(uint32_t requestId)
 {
-    utlListIterT iterator{};
-    utlListIterInit(&iterator, requests_f);
-    for (uintptr_t item = utlListIterNext(&iterator); item != 0; item = utlListIterNext(&iterator)) {
-        auto *request = reinterpret_cast<pkiCrtvuRequestT *>(item);
-        if (request->requestId == requestId)
-            return request;
-    }
+    pkiCrtvuRequestT *request = requestFind_f(requestId);
+    if (request != nullptr)
+        return request;
     ++pkiCrtvuCounters_g.dbFindFail;
     crtvuTrace(pkiTraceKindT::ERROR, " dbFindFail: id %u", requestId);
     return nullptr;
@@ -173,7 +182,7 @@ uint32_t crtvuRequestCount()
 
 pkiCrtvuRequestT *crtvuRequestFind(uint32_t requestId)
 {
-    return dbFind(requestId);
+    return requestFind_f(requestId);
 }
 
 void destroyRequest(pkiCrtvuRequestT *request)
@@ -191,10 +200,10 @@ void crtvuNameCopy(char (&target)[PKI_CERT_NAME_SIZE], const char *name)
     target[length] = '\0';
 }
 
-pkiCertT *crtvuRequestCert(const pkiCrtvuRequestT *request, uint32_t line)
+pkiCertT *crtvuRequestCert(const pkiCrtvuRequestT *request, uint32_t line, const char *file)
 {
     pkiCertT *cert = pkiCrtdbFindByName(request->certName);
-    crtvuAssert(cert != nullptr, line);
+    crtvuAssert(cert != nullptr, line, file);
     return cert;
 }
 
@@ -204,6 +213,13 @@ uint32_t startRequest(uint32_t requestor, uint32_t requestorId, uintptr_t reques
     ++pkiCrtvuCounters_g.startRequest;
     crtvuTrace(pkiTraceKindT::INFO, " startRequest: r %u ri %u, cname %s level %u", requestor, requestorId,
                cert->name, level);
+    // A sub-request belongs to a live parent one level up; from anywhere
+    // else the pair would end at the parent's assertions.
+    if (requestor == PKI_CERT_SOURCE_VLD_UNIT && (level == 0 || requestFind_f(requestorId) == nullptr)) {
+        crtvuTrace(pkiTraceKindT::ERROR, " startRequestNoParent: r %u ri %u, cname %s level %u", requestor,
+                   requestorId, cert->name, level);
+        return 0;
+    }
     if (dbFindByRequestor(requestor, requestorId) != nullptr) {
         ++pkiCrtvuCounters_g.startRequestEquivReqFnd;
         crtvuTrace(pkiTraceKindT::ERROR, " startRequestEquivReqFound: r %u ri %u, cname %s level %u", requestor,

@@ -1,7 +1,6 @@
 // The validation unit's events: the queue shared in its records with the
 // candidate-issuer machine, the order in which the PKI service takes them,
 // and the table of (action, next state) by state and event.
-#include "mono.h"
 #include "pkicrtvg.h"
 #include "pkicrtvuint.h"
 #include "utlfree.h"

@@ -10,8 +10,12 @@
 // The source file the unit's assertions and log entries name.
 inline constexpr const char *PKI_CRTVU_SOURCE_FILE = "mgt\\mgtcommn\\pki\\pkicrtvu";
 
-// Fatal assertion of the unit (the application's, naming this unit's file).
-void crtvuAssert(bool condition, uint32_t line);
+// The candidate-issuer machine's source file, for its assertions.
+inline constexpr const char *PKI_CRTVG_SOURCE_FILE = "mgt\\mgtcommn\\pki\\pkicrtvg";
+
+// Fatal assertion of the application naming the file (this unit's unless
+// given) and the line.
+void crtvuAssert(bool condition, uint32_t line, const char *file = PKI_CRTVU_SOURCE_FILE);
 
 // The event queue and the queued-event records, shared with CRTVG.
 void crtvuEventQueueInit();
@@ -46,7 +50,7 @@ void requestFailed(pkiCrtvuRequestT *request);
 void crtvuNameCopy(char (&target)[PKI_CERT_NAME_SIZE], const char *name);
 
 // The certificate of a live request, which must exist.
-pkiCertT *crtvuRequestCert(const pkiCrtvuRequestT *request, uint32_t line);
+pkiCertT *crtvuRequestCert(const pkiCrtvuRequestT *request, uint32_t line, const char *file = PKI_CRTVU_SOURCE_FILE);
 
 // Trace lines of the two machines under their TRACE debug types.
 template <typename... ArgsT>

@@ -29,7 +29,8 @@ struct contextT {
     pkiEncoVerifyFnT done;
     encoPacketT *tbs;
 };
-constexpr uint32_t CONTEXT_OFFSET = (PKI_X509_SIGNATURE_MAX + alignof(contextT) - 1) / alignof(contextT) * alignof(contextT);
+constexpr uint32_t CONTEXT_OFFSET =
+    (PKI_X509_SIGNATURE_MAX + alignof(contextT) - 1) / alignof(contextT) * alignof(contextT);
 
 contextT *contextOf_f(encoPacketT *signature)
 {

@@ -1,10 +1,10 @@
 // The PKI module's start-up: its records at their defaults, every unit
 // started in order, and its place in the shell's debug facility.
+#include <cstring>
+
 #include "pki.h"
 #include "pkicmd_msg.h"
 #include "pkimainint.h"
-
-#include <cstring>
 
 pkiGlobalParamsT pkiGlobalParams_g = {};
 uint32_t pkiStartupFlag_g = 0;

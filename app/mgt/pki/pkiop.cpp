@@ -30,8 +30,9 @@ uint32_t pkiopIdTake()
 
 void pkiopIdReset() { nextOperationId_f = 0; }
 
-uint32_t pkiopResolve(uint32_t operationId, const char *name, ipDnsCallbackT callback)
+uint32_t pkiopResolve(pkiopLookupT *lookup, uint32_t operationId, const char *name, ipDnsCallbackT callback)
 {
+    *lookup = {};
     ipDnsRequestT request{};
     request.handle = operationId;
     request.module = PKI_MODULE_ID;
@@ -40,7 +41,20 @@ uint32_t pkiopResolve(uint32_t operationId, const char *name, ipDnsCallbackT cal
     request.queryType = IP_DNS_TYPE_A;
     request.name = name;
     request.family = IP_DNS_FAMILY_IPV4;
-    return pkiopTransports_g.dnsResolve(&request);
+    lookup->inResolver = 1;
+    const uint32_t accepted = pkiopTransports_g.dnsResolve(&request);
+    lookup->inResolver = 0;
+    return accepted;
+}
+
+uint32_t pkiopLookupAnswer(pkiopLookupT *lookup, const ipDnsResultT *result, uint32_t *address)
+{
+    *address = result->status == IP_DNS_STATUS_IPV4_OK ? result->ipv4 : 0;
+    if (lookup->inResolver == 0)
+        return 0;
+    lookup->answered = 1;
+    lookup->address = *address;
+    return 1;
 }
 
 uint32_t pkiOPStart(uint32_t *operationId, uint32_t objectType, const pkiLocationT *location,

@@ -77,10 +77,12 @@ pkiophtpRequestT *pkiophtpFindById(uint32_t operationId)
     return reinterpret_cast<pkiophtpRequestT *>(utlListFindByFunc(pkiophtpList_g, operationId, idMatch_f));
 }
 
+// The record carries the location's password: cleared before it goes back.
 void pkiophtpRequestFree(pkiophtpRequestT *request)
 {
     if (request->object != nullptr)
         monoAppBufferChainFree(request->object);
+    utlMemZero(request, sizeof *request);
     utlFreeListPut(&records_f, request);
 }
 
@@ -151,17 +153,12 @@ uint32_t pkiOPHttpStart(uint32_t *operationId, uint32_t objectType, const pkiLoc
             trace_f("\r\npkiOPHttpStart: No IP nameserver is defined");
             return startFail_f(request);
         }
-        // The resolver may answer from its cache before it returns: that
-        // answer is held and acted on here, so that no result is delivered
-        // for an operation its starter has not been told of yet.
-        request->resolving = 1;
-        const uint32_t accepted = pkiopResolve(id, connect.address.text, pkiophtpDNSCallback);
-        request->resolving = 0;
-        if (accepted == 0) {
+        if (pkiopResolve(&request->lookup, id, connect.address.text, pkiophtpDNSCallback) == 0) {
             trace_f("\r\npkiOPHttpStart: UDP failure when resolving domain name");
             return startFail_f(request);
         }
-        if (request->resolvedEarly != 0) {
+        if (request->lookup.answered != 0) {
+            request->serverAddress = request->lookup.address;
             if (request->serverAddress == 0) {
                 trace_f("\r\npkiophtpDNSCallback: no result from DNS");
                 return startFail_f(request);
@@ -201,12 +198,9 @@ void pkiophtpDNSCallback(const ipDnsResultT *result)
         trace_f("\r\npkiophtpDNSCallback:Did not find Request Info");
         return;
     }
-    const uint32_t address = result->status == IP_DNS_STATUS_IPV4_OK ? result->ipv4 : 0;
-    if (request->resolving != 0) {
-        request->resolvedEarly = 1;
-        request->serverAddress = address;
+    uint32_t address = 0;
+    if (pkiopLookupAnswer(&request->lookup, result, &address) != 0)
         return;
-    }
     trace_f("\r\npkiophtpDNSCallback entered");
     if (address == 0) {
         trace_f("\r\npkiophtpDNSCallback: no result from DNS");

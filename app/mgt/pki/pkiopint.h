@@ -13,6 +13,16 @@
 inline constexpr uint32_t PKI_OP_HTTP_BUFFER_DATA = 2032;  // body bytes kept per buffer of an object
 inline constexpr uint32_t PKI_OP_FILTER_SIZE = 512;
 
+// A request's name look-up. The resolver may answer from its cache before
+// ipDnsResolve returns: that answer is held here and acted on once the
+// resolver has returned, so that no result is delivered for an operation
+// whose starter has not been told of it yet.
+struct pkiopLookupT {
+    uint32_t inResolver;  // 1 while ipDnsResolve runs for it
+    uint32_t answered;    // 1 when the answer came during that call
+    uint32_t address;     // the address it gave (host order), 0 for none
+};
+
 // One running HTTP operation.
 struct pkiophtpRequestT {
     uint32_t operationId;
@@ -24,10 +34,7 @@ struct pkiophtpRequestT {
     char url[PKI_OP_URL_MAX + 1];
     uint32_t objectType;
     switchPktT *object;           // the body received so far
-    // A start still inside the resolver: a callback that comes from its
-    // cache is kept here and acted on once the resolver has returned.
-    uint32_t resolving;
-    uint32_t resolvedEarly;       // 1 the answer came, with serverAddress set or 0
+    pkiopLookupT lookup;
 };
 
 // One running LDAP operation (a read, or a search over the repositories).
@@ -42,8 +49,7 @@ struct pkiopldpRequestT {
     uint32_t attribute;           // LDAP_ATTR_* of the object type
     pkiLocationT repository;      // the repository being searched
     pkiLocationT location;        // the object's
-    uint32_t resolving;           // as for HTTP
-    uint32_t resolvedEarly;
+    pkiopLookupT lookup;
 };
 
 // The clients' entry points.
@@ -79,9 +85,13 @@ pkiopldpRequestT *pkiopldpFindById(uint32_t operationId);
 uint32_t pkiopldpAttributeOf(uint32_t objectType, uint32_t *attribute);
 uint32_t pkiopldpObjectTypeOf(uint32_t attribute);
 
-// Starts the DNS look-up of a request (caller reference = operation id):
-// 1 accepted, 0 refused.
-uint32_t pkiopResolve(uint32_t operationId, const char *name, ipDnsCallbackT callback);
+// Starts the look-up of a request's server name (caller reference = the
+// operation id): 1 accepted, 0 refused. An answer that came meanwhile is in
+// *lookup (answered 1).
+uint32_t pkiopResolve(pkiopLookupT *lookup, uint32_t operationId, const char *name, ipDnsCallbackT callback);
+// The address a resolver's answer gives (0 for none). 1 when the answer
+// came inside pkiopResolve and is held in *lookup for the start.
+uint32_t pkiopLookupAnswer(pkiopLookupT *lookup, const ipDnsResultT *result, uint32_t *address);
 
 // HTTP: the GET of a request whose server address is known (1 started);
 // the failure of a running operation (delivered as failed, record freed);

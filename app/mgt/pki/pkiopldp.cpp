@@ -6,6 +6,7 @@
 #include "pkiopint.h"
 #include "pkioplrd.h"
 #include "utlfree.h"
+#include "utlstr.h"
 
 utlListT pkiopldpList_g = nullptr;
 
@@ -22,6 +23,25 @@ void trace_f(const char *format, argumentsT... arguments)
 uint32_t idMatch_f(uintptr_t key, uintptr_t item)
 {
     return reinterpret_cast<const pkiopldpRequestT *>(item)->operationId == key ? UTL_LIST_MATCH : 0;
+}
+
+// The LDAP client hands out an id again only once the request that had it
+// is gone (PURGE LDAP removes one without telling its caller): an
+// operation still holding the id is over, and ends as failed, so that the
+// new request's results never reach it.
+void staleEnd_f(const pkiopldpRequestT *fresh)
+{
+    utlListIterT iterator{};
+    utlListIterInit(&iterator, pkiopldpList_g);
+    while (auto *request = reinterpret_cast<pkiopldpRequestT *>(utlListIterNext(&iterator))) {
+        if (request != fresh && request->ldapRequestId == fresh->ldapRequestId) {
+            request->ldapRequestId = 0;
+            trace_f("\r\npkiOPLdapCallback: LDAP module indicates failure: %s",
+                    pkiopTransports_g.ldapText(LDAP_RC_INVALID_REQUEST));
+            pkiopldpFail(request);
+            return;
+        }
+    }
 }
 
 uint32_t startFail_f(pkiopldpRequestT *request)
@@ -70,7 +90,12 @@ pkiopldpRequestT *pkiopldpFindById(uint32_t operationId)
     return reinterpret_cast<pkiopldpRequestT *>(utlListFindByFunc(pkiopldpList_g, operationId, idMatch_f));
 }
 
-void pkiopldpRequestFree(pkiopldpRequestT *request) { utlFreeListPut(&records_f, request); }
+// The record carries bind passwords: cleared before it goes back.
+void pkiopldpRequestFree(pkiopldpRequestT *request)
+{
+    utlMemZero(request, sizeof *request);
+    utlFreeListPut(&records_f, request);
+}
 
 void pkiOPLdapInit()
 {
@@ -122,6 +147,7 @@ uint32_t pkiopldpInitiateLdapRequest(pkiopldpRequestT *request)
         trace_f("\r\npkiopldpInitiateLdapRequest: LDAP Module reports failure: %s ", pkiopTransports_g.ldapText(code));
         return 0;
     }
+    staleEnd_f(request);
     return 1;
 }
 
@@ -132,17 +158,12 @@ uint32_t pkiopldpConnect(pkiopldpRequestT *request, const pkiLocationT &connect)
         request->serverPort = connect.port != 0 ? connect.port : PKI_OP_LDAP_PORT_DEFAULT;
         if (pkiopTransports_g.dnsServerGet() == 0)
             return PKI_OPLDP_NO_NAMESERVER;
-        // An answer from the resolver's cache comes before it returns: it is
-        // held and acted on here (see the HTTP start).
         request->serverAddress = 0;
-        request->resolvedEarly = 0;
-        request->resolving = 1;
-        const uint32_t accepted = pkiopResolve(request->operationId, connect.address.text, pkiopldpDNSCallback);
-        request->resolving = 0;
-        if (accepted == 0)
+        if (pkiopResolve(&request->lookup, request->operationId, connect.address.text, pkiopldpDNSCallback) == 0)
             return PKI_OPLDP_RESOLVE_REFUSED;
-        if (request->resolvedEarly == 0)
+        if (request->lookup.answered == 0)
             return PKI_OPLDP_RESOLVING;
+        request->serverAddress = request->lookup.address;
         if (request->serverAddress == 0)
             return PKI_OPLDP_NO_ADDRESS;
         return pkiopldpInitiateLdapRequest(request) != 0 ? PKI_OPLDP_STARTED : PKI_OPLDP_INITIATE_FAILED;
@@ -218,12 +239,9 @@ void pkiopldpDNSCallback(const ipDnsResultT *result)
         trace_f("\r\npkiopldpDNSCallback:Did not find Request Info");
         return;
     }
-    const uint32_t address = result->status == IP_DNS_STATUS_IPV4_OK ? result->ipv4 : 0;
-    if (request->resolving != 0) {
-        request->resolvedEarly = 1;
-        request->serverAddress = address;
+    uint32_t address = 0;
+    if (pkiopLookupAnswer(&request->lookup, result, &address) != 0)
         return;
-    }
     trace_f("\r\npkiopldpDNSCallback entered");
     if (address == 0) {
         pkiopldpFail(request);

@@ -10,7 +10,7 @@
 #include "utllist.h"
 #include "utlpkt.h"
 
-inline constexpr uint32_t PKI_RU_NAME_SIZE = 64;
+inline constexpr uint32_t PKI_RU_NAME_SIZE = PKI_CERT_NAME_SIZE;  // a name and its terminator
 
 // One pending CRL retrieval.
 struct pkiCrlruRequestT {

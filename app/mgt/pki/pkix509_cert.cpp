@@ -104,9 +104,9 @@ pkiX509T *pkiX509CertParse(const switchPktT *der)
     if (handle == nullptr)
         return nullptr;
     handle->chain = der;
-    const uint8_t *bytes = der->data;
-    uint32_t length = der->length;
     const uint32_t total = pkiX509ChainLength(der);
+    const uint8_t *bytes = der->data;
+    uint32_t length = total < der->length ? total : der->length;
     if (der->nextBuffer != nullptr || total > der->length) {
         // Several buffers: one contiguous copy in the work area.
         uint8_t *area = total <= PKI_X509_CERT_WORK_MAX ? pkiX509WorkAreaTake() : nullptr;

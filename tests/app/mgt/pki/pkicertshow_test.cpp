@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,6 +75,91 @@ switchPktT *Chain(const std::vector<uint8_t> &bytes)
     return head;
 }
 
+// The value after `label` in `text`, to the end of its line ("" when absent).
+std::string After(const std::string &text, const std::string &label)
+{
+    const auto at = text.find(label);
+    if (at == std::string::npos)
+        return "";
+    const auto start = at + label.size();
+    return text.substr(start, text.find_first_of("\r\n", start) - start);
+}
+
+// A name as the display prints it, its continuation lines joined again.
+std::string ShownName(const std::string &shown, const std::string &label)
+{
+    const auto at = shown.find(label);
+    if (at == std::string::npos)
+        return "";
+    std::string name;
+    const std::string more = "\r\n" + std::string(24, ' ');
+    for (auto start = at + label.size();;) {
+        const auto end = shown.find("\r\n", start);
+        name += shown.substr(start, end - start);
+        if (shown.compare(end, more.size(), more) != 0)
+            return name;
+        start = end + more.size();
+    }
+}
+
+// openssl's "C = US, O = Test PKI, CN = x" as the switch writes names:
+// the last attribute first, keys in lower case, no blanks around "=".
+std::string OpensslName(const std::string &text)
+{
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find(", ", start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string part = text.substr(start, end - start);
+        const auto equals = part.find(" = ");
+        std::string key = part.substr(0, equals);
+        for (char &c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        parts.push_back(key + "=" + part.substr(equals + 3));
+        start = end + 2;
+    }
+    std::string name;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        name += (name.empty() ? "" : ", ") + *part;
+    return name;
+}
+
+// openssl's "Jan  1 00:00:00 2026 GMT" as the display prints it:
+// "00:00:00 - 01-Jan-2026".
+std::string OpensslTime(const std::string &text)
+{
+    char month[4] = {};
+    unsigned day = 0;
+    char time[9] = {};
+    unsigned year = 0;
+    if (std::sscanf(text.c_str(), "%3s %u %8s %u", month, &day, time, &year) != 4)
+        return "?";
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%s - %02u-%s-%u", time, day, month, year);
+    return shown;
+}
+
+// openssl's serial ("4096 (0x1000)" or hex bytes on the next line) as the
+// display's bytes in hexadecimal.
+std::string OpensslSerial(const std::string &text)
+{
+    std::string line = After(text, "Serial Number:");
+    const auto hex = line.find("(0x");
+    if (hex != std::string::npos) {
+        std::string digits = line.substr(hex + 3, line.find(')') - hex - 3);
+        if (digits.size() % 2 != 0)
+            digits = "0" + digits;
+        return digits;
+    }
+    line = After(text, "Serial Number:\n");
+    std::string digits;
+    for (char c : line)
+        if (std::isxdigit(static_cast<unsigned char>(c)) != 0)
+            digits += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return digits;
+}
+
 class pkiCertShowTest : public pkiUnitTest {
 protected:
     static std::string Detail(const pkiCertT &cert)
@@ -90,10 +177,50 @@ protected:
     // Adds an openssl-made certificate by command and runs its validation.
     std::string Add(const std::string &name, const std::string &caFile, const std::string &options = "")
     {
-        FlashPutCa(caFile + ".pem", caFile + ".pem");
-        return Command("add pki certificate=" + name + " location=" + caFile + ".pem" + options);
+        FlashPutCa(caFile + ".cer", caFile + ".pem");
+        return Command("add pki certificate=" + name + " location=" + caFile + ".cer" + options);
     }
 };
+
+TEST_F(pkiCertShowTest, FieldsShowAsOpensslReadsThem)
+{
+    struct rowT {
+        const char *file;  // added from this form
+        const char *pem;   // what openssl reads
+    };
+    const rowT rows[] = {
+        {"ee1024.der", "ee1024.pem"}, {"ee2048.pem", "ee2048.pem"}, {"inter.b64", "inter.pem"},
+        {"root.der", "root.pem"},     {"expired.pem", "expired.pem"}, {"v1.der", "v1.pem"},
+    };
+    uint32_t index = 0;
+    for (const rowT &row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string name = "c" + std::to_string(++index);
+        FlashPutCa(name + ".cer", row.file);
+        ASSERT_TRUE(Has(Command("add pki certificate=" + name + " location=" + name + ".cer"), "Operation successful"));
+        const std::string shown = Command("show pki certificate=" + name);
+        const std::string reference = pki_test_ca::text(pki_test_ca::path(row.pem));
+        ASSERT_FALSE(OpensslSerial(reference).empty()) << reference;
+        ASSERT_FALSE(After(reference, "Subject: ").empty()) << reference;
+        std::string serial = After(shown, "  serial number ....... ");
+        serial.erase(std::remove(serial.begin(), serial.end(), ' '), serial.end());
+        if (const auto bracket = serial.find('['); bracket != std::string::npos)
+            serial.erase(bracket);
+        EXPECT_EQ(serial, OpensslSerial(reference));
+        EXPECT_EQ(ShownName(shown, "  subject ............. "), OpensslName(After(reference, "Subject: ")));
+        EXPECT_EQ(ShownName(shown, "  issuer .............. "), OpensslName(After(reference, "Issuer: ")));
+        EXPECT_EQ(After(shown, "  not valid before .... "), OpensslTime(After(reference, "Not Before: ")) + "  (GMT)");
+        EXPECT_EQ(After(shown, "  not valid after ..... "), OpensslTime(After(reference, "Not After : ")) + "  (GMT)");
+        // The first of each kind of alternative name.
+        const std::string names = After(reference, "X509v3 Subject Alternative Name: \n");
+        EXPECT_EQ(Has(shown, "  subject alt name"), !names.empty());
+        if (!names.empty()) {
+            EXPECT_TRUE(Has(names, "IP Address:" + After(shown, "    IP address ........ ")));
+            EXPECT_TRUE(Has(names, "DNS:" + After(shown, "    DNS name .......... ") + ","));
+            EXPECT_TRUE(Has(names, "email:" + After(shown, "    RFC822 name ....... ")));
+        }
+    }
+}
 
 TEST_F(pkiCertShowTest, SerialsShowTheirHalvesOrTheirFirstBytes)
 {
@@ -174,8 +301,8 @@ TEST_F(pkiCertShowTest, LocationBlockMasksThePasswordThatTheConfigurationWrites)
     hand.cert.manualTrust = 0;
     hand.cert.type = PKI_CERT_TYPE_EE;
     EXPECT_EQ(ConfigLine(hand.cert),
-              "add pki certificate=\"dir\" location=\"ldap://ldap.example.net:389/cn=Dir,o=Test PKI\""
-              " username=\"cn=reader\" password=\"s3cr3t-Pw\" proxyaddress=198.18.0.1 proxyport=8080\r\n");
+              "add pki cer=\"dir\" loc=\"ldap://ldap.example.net:389/cn=Dir,o=Test PKI\""
+              " user=\"cn=reader\" pass=\"s3cr3t-Pw\" proxya=198.18.0.1 proxyp=8080\r\n");
 }
 
 TEST_F(pkiCertShowTest, LongAddLineGetsItsTrustOnASeparateSetLine)
@@ -183,15 +310,17 @@ TEST_F(pkiCertShowTest, LongAddLineGetsItsTrustOnASeparateSetLine)
     handRecordT hand("anchor", "cn=Anchor");
     hand.cert.type = PKI_CERT_TYPE_SELF;
     LdapLocation(hand.cert.location, "ldap.example.net", 0, "cn=Anchor,o=Test PKI,c=US");
-    EXPECT_EQ(ConfigLine(hand.cert), "add pki certificate=\"anchor\" location=\"ldap://ldap.example.net/"
-                                     "cn=Anchor,o=Test PKI,c=US\" type=self trusted=true\r\n");
-    LdapLocation(hand.cert.location, "ldap.example.net", 0,
-                 "cn=Anchor,ou=Certification Authorities,o=Test PKI,c=US");
-    EXPECT_EQ(ConfigLine(hand.cert), "add pki certificate=\"anchor\" location=\"ldap://ldap.example.net/"
-                                     "cn=Anchor,ou=Certification Authorities,o=Test PKI,c=US\" type=self\r\n"
-                                     "set pki certificate=\"anchor\" trusted=true\r\n");
+    // The keywords go in their short forms; 118 characters of add line
+    // still take the trust, 119 move it to a line of its own.
+    const std::string head = "add pki cer=\"anchor\" loc=\"ldap://ldap.example.net/";
+    const std::string tail = "\" ty=self";
+    const std::string fits(118 - head.size() - tail.size(), 'x');
+    LdapLocation(hand.cert.location, "ldap.example.net", 0, ("cn=" + fits.substr(3)).c_str());
+    EXPECT_EQ(ConfigLine(hand.cert), head + "cn=" + fits.substr(3) + tail + " tru=true\r\n");
+    LdapLocation(hand.cert.location, "ldap.example.net", 0, ("cn=" + fits.substr(2)).c_str());
+    EXPECT_EQ(ConfigLine(hand.cert), head + "cn=" + fits.substr(2) + tail + "\r\nset pki cer=\"anchor\" tru=true\r\n");
     hand.cert.location.type = PKI_LOCATION_ISAKMP;
-    EXPECT_EQ(ConfigLine(hand.cert), "add pki certificate=\"anchor\" location=INVALID\r\n");
+    EXPECT_EQ(ConfigLine(hand.cert), "add pki cer=\"anchor\" loc=INVALID\r\n");
 }
 
 TEST_F(pkiCertShowTest, ValidationPathEndsWhereTheChainEnds)
@@ -219,9 +348,8 @@ TEST_F(pkiCertShowTest, ChainValidatedByCommandShowsItsPathAndTable)
     const std::string interName = "intermediate-of-test-pki";  // 24 characters
     ASSERT_EQ(rootName.size(), 24u);
     ASSERT_EQ(interName.size(), 24u);
-    Add(rootName, "root", " trusted=true");
-    Add(interName, "inter");
-    Add("leaf", "ee2048");
+    for (const std::string &reply : {Add(rootName, "root", " trusted=true"), Add(interName, "inter"), Add("leaf", "ee2048")})
+        EXPECT_TRUE(Has(reply, "Operation successful")) << reply;
     Run();
     pkiCertT *leaf = pkiCrtdbFindByName("leaf");
     ASSERT_NE(leaf, nullptr);
@@ -241,11 +369,11 @@ TEST_F(pkiCertShowTest, ChainValidatedByCommandShowsItsPathAndTable)
     EXPECT_TRUE(Has(Output(), "[ !validation path loops! ]"));
     std::strcpy(inter->validatedBy, rootName.c_str());
 
-    // A certificate the validation unit learnt shows its subject after its
-    // name, cut so that the State column stays in place.
+    // A certificate a protocol learnt shows its subject after its name, cut
+    // so that the State column stays in place.
     pkiCertT *existing = nullptr;
     ASSERT_GT(pkiCertAdd("learnt", Chain(pki_test_ca::read("ee1024.der")), PKI_CERT_TYPE_EE, 0,
-                         PKI_CERT_SOURCE_VLD_UNIT, 0, nullptr, nullptr, 0, &existing),
+                         PKI_CERT_SOURCE_SSL, 1, nullptr, nullptr, 0, &existing),
               0);
     Run();
     const std::string table = Command("show pki certificate");
@@ -258,17 +386,17 @@ TEST_F(pkiCertShowTest, ChainValidatedByCommandShowsItsPathAndTable)
             at = std::min(at, line.find(state, name.size()));
         return at;
     };
-    EXPECT_TRUE(Has(table, "  learnt (cn=ee1024 certificate,")) << table;
+    EXPECT_TRUE(Has(table, "  learnt (cn=switch.example.net, o=Test)  TRUSTED     FALSE  EE     SSL")) << table;
     EXPECT_EQ(column("learnt"), column("leaf")) << table;
-    EXPECT_TRUE(Has(table, "  " + rootName + std::string(14, ' ') + "  TRUSTED     TRUE   SELF   COMMAND  \r\n"))
+    EXPECT_TRUE(Has(table, "  " + rootName + std::string(14, ' ') + "  TRUSTED     TRUE   EE     COMMAND  \r\n"))
         << table;
 
     // The configuration re-creates the operator's three, oldest first.
     Output();
     pkiCertConfigWrite(CONSOLE);
-    EXPECT_EQ(Output(), "add pki certificate=\"" + rootName + "\" location=flash:root.pem trusted=true\r\n"
-                        "add pki certificate=\"" + interName + "\" location=flash:inter.pem\r\n"
-                        "add pki certificate=\"leaf\" location=flash:ee2048.pem\r\n");
+    EXPECT_EQ(Output(), "add pki cer=\"" + rootName + "\" loc=root.cer tru=true\r\n"
+                        "add pki cer=\"" + interName + "\" loc=inter.cer\r\n"
+                        "add pki cer=\"leaf\" loc=ee2048.cer\r\n");
 }
 
 }  // namespace

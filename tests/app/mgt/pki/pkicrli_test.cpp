@@ -145,7 +145,7 @@ TEST_F(crliTest, ListFromFileIsInForceOnceItsSignatureVerifies)
     EXPECT_EQ(pkiCrliCounters_g.checkGood, 1u);
 }
 
-TEST_F(crliTest, BrokenOrForgedListNeverReplacesTheListInForce)
+TEST_F(crliTest, BrokenForgedOrFailedFetchNeverReplacesTheListInForce)
 {
     CaFiles();
     TrustChain();
@@ -173,21 +173,24 @@ TEST_F(crliTest, BrokenOrForgedListNeverReplacesTheListInForce)
     struct rowT {
         const char *what;
         std::string bytes;
+        uint32_t state;
+        uint32_t badSignatures;  // counted so far
     };
     const rowT rows[] = {
-        {"signature changed by one bit", broken},
-        {"empty list signed by another key under the issuer's name", FileText(ca.path("fake.crl.der"))},
+        {"signature changed by one bit", broken, PKI_CRL_STATE_NOTVALIDATED, 1},
+        {"empty list signed by another key under the issuer's name", FileText(ca.path("fake.crl.der")),
+         PKI_CRL_STATE_NOTVALIDATED, 2},
+        {"empty file: the fetch fails", "", PKI_CRL_STATE_NOTFOUND, 2},
     };
-    uint32_t bad = 0;
+    uint32_t file = 0;
     for (const rowT &row : rows) {
-        const std::string file = "next" + std::to_string(bad) + ".crl";
-        FlashPut(file, row.bytes);
-        const pkiLocationT next = FileLocation(file);
+        const std::string name = "next" + std::to_string(file++) + ".crl";
+        FlashPut(name, row.bytes);
+        const pkiLocationT next = FileLocation(name);
         ASSERT_EQ(crliSet("c", &next, nullptr), 1u) << row.what;
         Run();
-        ++bad;
-        EXPECT_EQ(State("c"), PKI_CRL_STATE_NOTVALIDATED) << row.what;
-        EXPECT_EQ(pkiCrliCounters_g.checkBadSignature, bad) << row.what;
+        EXPECT_EQ(State("c"), row.state) << row.what;
+        EXPECT_EQ(pkiCrliCounters_g.checkBadSignature, row.badSignatures) << row.what;
         // The verified list stays in force and on display.
         EXPECT_STREQ(RevokedIn(InterName()), "c") << row.what;
         const std::string now = Show("c");
@@ -392,7 +395,8 @@ TEST_F(crliTest, ShowMatchesOpensslAndListsEveryEntry)
     EXPECT_EQ("  Next update .............. " + PkiTime(Section(reference, "Next Update: ", "\n")),
               Section(shown, "  Next update", "\r\n"));
     // Every entry is listed; the 4-byte serials with their decimal value.
-    EXPECT_TRUE(Has(shown, "    0a0b 0000 [168493056]         03:04:05 - 02-Jan-2026  keyCompromise       \r\n")) << shown;
+    EXPECT_TRUE(Has(shown, "    0a0b 0000 [168493056]         03:04:05 - 02-Jan-2026  keyCompromise       \r\n"))
+        << shown;
     EXPECT_TRUE(Has(shown, "    0a0b 0044 [168493124]         03:04:05 - 02-Jan-2026  keyCompromise       \r\n"));
     EXPECT_TRUE(Has(shown, "    0102030405060708090a0b0c0d0e...   03:04:05 - 02-Jan-2026  unused              \r\n"));
     size_t entries = 0;
@@ -431,7 +435,8 @@ TEST_F(crliTest, ConfigurationLinesContinueWhenLongAndNeverShowThePassword)
     ASSERT_EQ(crliAdd("c", &ldap, nullptr), 1u);
     ASSERT_EQ(crliAdd("d", &http, &proxy), 1u);
     Run();
-    EXPECT_EQ(Config(),
+    const std::string written = Config();
+    EXPECT_EQ(written,
               "add pki crl=\"c\" loc=\"ldap://198.18.0.2:3389/cn=Test Intermediate CA, ou=Issuing, o=Test PKI, c=US\" "
               "\r\nset pki crl=\"c\" user=\"cn=admin, o=Test PKI\" pass=\"s3cret pw\"\r\n"
               "add pki crl=\"d\" loc=\"http://ca.example.net/ca.crl\"  proxya=198.18.0.3 proxyp=8080\r\n");
@@ -444,6 +449,16 @@ TEST_F(crliTest, ConfigurationLinesContinueWhenLongAndNeverShowThePassword)
     EXPECT_FALSE(Has(shown, "s3cret"));
     EXPECT_TRUE(Has(Show("d"), "    domain name ....... ca.example.net\r\n    HTTP file name .... ca.crl\r\n"
                                "    proxy address...... 198.18.0.3\r\n    proxy port ........ 8080\r\n"));
+    // The lines, run as the boot script runs them, give back the same
+    // CRLs in the same order.
+    crliPurge();
+    for (size_t at = 0; at < written.size();) {
+        const size_t end = written.find("\r\n", at);
+        const std::string reply = Command(written.substr(at, end - at));
+        EXPECT_TRUE(Has(reply, "successful")) << written.substr(at, end - at) << reply;
+        at = end + 2;
+    }
+    EXPECT_EQ(Config(), written);
 }
 
 }  // namespace

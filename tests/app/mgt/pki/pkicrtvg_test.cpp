@@ -1,8 +1,9 @@
 // The candidate-issuer search: local candidates in the order the search
 // offers them (the first found, then the last found first), a candidate
 // deleted while it waits in the list, and what a remote retrieval brings
-// (a duplicate of a held certificate is dropped, a report for a request
-// that has gone only frees its object).
+// (a duplicate of a held certificate is dropped, a second certificate
+// under the search's name is kept under a name of its own, a report for a
+// request that has gone only frees its object).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,7 +101,15 @@ TEST_F(pkiCrtvgTest, RetrievedDuplicateIsDroppedAndNewCandidateListed)
                            pkicert_test::chainOf(pki_test_ca::readFile(ca_.path("other1.der"))), "d91", &location,
                            PKI_CERT_TYPE_CA);
     ASSERT_NE(pkiCrtdbFindByName("d91"), nullptr);
-    EXPECT_EQ(utlListCountGet(crtvuRequestFind(id)->candidates), 1u);
+    // A second certificate of the same search, under the same name, is kept
+    // under a name of its own.
+    ASSERT_TRUE(ca_.Issue("other2", "/C=US/O=Test PKI/OU=Issuing/CN=Test Intermediate CA", "root", "ca_ext"));
+    const uint32_t listed = pkiCrtdbCountGet();
+    remoteRetrievedRequest(id, PKI_CRTVG_RETRIEVED_OBJECT,
+                           pkicert_test::chainOf(pki_test_ca::readFile(ca_.path("other2.der"))), "d91", &location,
+                           PKI_CERT_TYPE_CA);
+    EXPECT_EQ(pkiCrtdbCountGet(), listed + 1);
+    EXPECT_EQ(utlListCountGet(crtvuRequestFind(id)->candidates), 2u);
     Run();
     EXPECT_EQ(Verdict(ee), "TRUSTED   ");
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd_driver.h"
 #include "pki_test_ca.h"
 #include "pki_unit.h"
 #include "pkicert.h"
@@ -58,6 +59,15 @@ protected:
         return verdict;
     }
 
+    // The texts logged since the last collection (the main loop not run).
+    static std::vector<std::string> Logged()
+    {
+        std::vector<std::string> texts;
+        for (const logRecordedT &record : cmdDriverCollect().logs)
+            texts.push_back(record.text);
+        return texts;
+    }
+
     uint32_t requests_ = 0;
 };
 
@@ -75,6 +85,11 @@ public:
               "[ nosign_crit_ext ]\nbasicConstraints = critical, CA:TRUE\nkeyUsage = critical, digitalSignature\n"
               "subjectKeyIdentifier = hash\nauthorityKeyIdentifier = keyid:always\n"
               "CNF\n");
+        // An end entity whose DER spans more than one pool buffer.
+        std::string names = "subjectAltName = DNS:host0.example.net";
+        for (int index = 1; index < 120; ++index)
+            names += ", DNS:host" + std::to_string(index) + ".example.net";
+        Shell("printf '[ big_ext ]\\nbasicConstraints = CA:FALSE\\n" + names + "\\n' >> ca.cnf");
     }
     // Issues stem.pem / stem.der with stem.key (made when missing) and the
     // subject "/C=US/O=Test PKI/CN=<cn>" (or `cn` itself when it starts

@@ -68,7 +68,9 @@ TEST_F(pkiCrtvuTest, FourCertificatesValidateAndAFifthLevelIsTooDeep)
     listChain();
     const uint32_t tooDeep = pkiCrtvuCounters_g.startInitChecksTooDeep;
     pkiCertT *five = List("five", ca.path("five.der"));
+    cmdDriverDiscard();
     Validate(five);
+    EXPECT_EQ(Logged(), std::vector<std::string>{"Certificate deep validation failed cert chain too long (3)"});
     EXPECT_EQ(Verdict(five), "UNTRUSTED : no issuer certificate found");
     EXPECT_EQ(Verdict(pkiCrtdbFindByName("deep")), "UNTRUSTED : validation recursion level too deep");
     EXPECT_EQ(pkiCrtvuCounters_g.startInitChecksTooDeep, tooDeep + 1);
@@ -84,13 +86,15 @@ TEST_F(pkiCrtvuTest, ValidityPeriodIncludesBothEdgesToTheHundredth)
         const char *title;
         uint8_t year, month, day, hour, minute, second, hundredths;
         const char *verdict;
+        bool expiryLogged;
     };
     // expired.pem: 2020-01-01 00:00:00 .. 2021-01-01 00:00:00 UTC.
+    const char *const outside = "UNTRUSTED : certificate not valid at current time";
     const rowT rows[] = {
-        {"at notBefore", 20, 1, 1, 0, 0, 0, 0, "TRUSTED   "},
-        {"a hundredth before notBefore", 19, 12, 31, 23, 59, 59, 99, "UNTRUSTED : certificate not valid at current time"},
-        {"at notAfter", 21, 1, 1, 0, 0, 0, 0, "TRUSTED   "},
-        {"a hundredth after notAfter", 21, 1, 1, 0, 0, 0, 1, "UNTRUSTED : certificate not valid at current time"},
+        {"at notBefore", 20, 1, 1, 0, 0, 0, 0, "TRUSTED   ", false},
+        {"a hundredth before notBefore", 19, 12, 31, 23, 59, 59, 99, outside, false},
+        {"at notAfter", 21, 1, 1, 0, 0, 0, 0, "TRUSTED   ", false},
+        {"a hundredth after notAfter", 21, 1, 1, 0, 0, 0, 1, outside, true},
     };
     for (const rowT &row : rows) {
         SCOPED_TRACE(row.title);
@@ -100,8 +104,12 @@ TEST_F(pkiCrtvuTest, ValidityPeriodIncludesBothEdgesToTheHundredth)
         utlDateTimeT now{row.hundredths, row.hour, row.minute, row.second, row.month, row.day, row.year, 0,
                          UTL_DATE_TIME_KIND_DATE_TIME};
         rtcFixtureSet(&now, 0);
+        cmdDriverDiscard();
         Validate(old);
         EXPECT_EQ(Verdict(old), row.verdict);
+        // Only the late side logs the expiry, with the source's text.
+        const std::vector<std::string> expired{"User added certificate old has expired"};
+        EXPECT_EQ(Logged(), row.expiryLogged ? expired : std::vector<std::string>{});
     }
 }
 
@@ -124,11 +132,16 @@ TEST_F(pkiCrtvuTest, ManualTrustChecksOnlyASelfSignedSignature)
 }
 
 // A second request of the same requestor and id while the first runs is
-// refused and changes nothing; the first still ends.
-TEST_F(pkiCrtvuTest, SecondRequestOfTheSameRequestorIsRefused)
+// refused and changes nothing, and so is a sub-request without a parent;
+// the first still ends.
+TEST_F(pkiCrtvuTest, RequestsThatCannotRunAreRefused)
 {
     TrustedChain();
     pkiCertT *ee = List("ee", Der("ee2048"));
+    EXPECT_EQ(startRequest(PKI_CERT_SOURCE_VLD_UNIT, 0, 0, ee, 0), 0u);
+    EXPECT_EQ(startRequest(PKI_CERT_SOURCE_VLD_UNIT, 999, 0, ee, 1), 0u);
+    EXPECT_EQ(ee->state, PKI_CERT_STATE_UNTRUSTED);
+    EXPECT_EQ(crtvuRequestCount(), 0u);
     const uint32_t refused = pkiCrtvuCounters_g.startRequestEquivReqFnd;
     const uint32_t id = startRequest(PKI_CERT_SOURCE_UM_ISAKMP, 42, 0, ee, 0);
     ASSERT_NE(id, 0u);

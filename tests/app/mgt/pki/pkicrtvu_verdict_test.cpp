@@ -41,6 +41,8 @@ const std::vector<rowT> &rows_f()
          "TRUSTED   ", true},
         {"chain of three, RSA 1024 end entity", {ROOT, INTER, {"ee", "ee1024", PKI_CERT_TYPE_EE, false}}, nullptr,
          "TRUSTED   ", true},
+        {"end entity of more than one buffer", {ROOT, INTER, {"ee", "big", PKI_CERT_TYPE_EE, false}}, nullptr,
+         "TRUSTED   ", true},
         {"root not trusted", {{"root", "root", PKI_CERT_TYPE_SELF, false}}, nullptr,
          "UNTRUSTED : certificate self-signed and not manually trusted", true},
         {"expired", {ROOT, INTER, {"ee", "expired", PKI_CERT_TYPE_EE, false}}, nullptr,
@@ -73,6 +75,8 @@ protected:
         ASSERT_TRUE(ca_.Issue("undernosign", "under nosign", "nosign", "ee_plain_ext"));
         ASSERT_TRUE(ca_.Issue("nosigncrit", "No Sign Critical CA", "root", "nosign_crit_ext"));
         ASSERT_TRUE(ca_.Issue("undernosigncrit", "under nosigncrit", "nosigncrit", "ee_plain_ext"));
+        ASSERT_TRUE(ca_.Issue("big", "big certificate", "inter", "big_ext"));
+        ASSERT_GT(pki_test_ca::readFile(ca_.path("big.der")).size(), 2500u);
         // ee2048 with the last bit of its signature changed.
         std::vector<uint8_t> flipped = pki_test_ca::readFile(ca_.path("ee2048.der"));
         flipped.back() ^= 0x01;
@@ -133,7 +137,8 @@ TEST_F(pkiVerdictTest, EachRowAgreesWithOpensslVerify)
 }
 
 // The path a trusted chain was validated along: each certificate names the
-// one whose key verified it, the trusted root its own.
+// one whose key verified it, the trusted root its own, and the display
+// follows the names.
 TEST_F(pkiVerdictTest, TrustedChainRecordsItsValidationPath)
 {
     Add("root", ca_.path("root.der"), PKI_CERT_TYPE_SELF, true);
@@ -143,6 +148,10 @@ TEST_F(pkiVerdictTest, TrustedChainRecordsItsValidationPath)
     EXPECT_STREQ(ee->validatedBy, "inter");
     EXPECT_STREQ(pkiCrtdbFindByName("inter")->validatedBy, "root");
     EXPECT_STREQ(pkiCrtdbFindByName("root")->validatedBy, "root");
+    // As SHOW PKI CERTIFICATE shows it.
+    EXPECT_NE(Command("show pki certificate=ee").find("validation path ..... <- inter<- root[ manually trusted, "
+                                                       "self-signed ]"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -103,6 +104,8 @@ public:
         std::vector<size_t> asked(cuts);
         asked.push_back(bytes.size());
         for (size_t cut : asked) {
+            EXPECT_TRUE(cut >= previous && cut <= bytes.size()) << "cuts in order, within the bytes";
+            cut = std::min(std::max(cut, previous), bytes.size());
             while (cut - previous > ROOM)
                 edges.push_back(previous += ROOM);
             edges.push_back(previous = cut);
