@@ -37,6 +37,7 @@
 #include "pingpoll.h"
 #include "pim.h"
 #include "pimgui.h"
+#include "pki.h"
 #include "qosgui.h"
 #include "qosmsg.h"
 #include "qosshow.h"
@@ -484,7 +485,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  92 */ {stpInit, nullptr, stpConfigWrite, nullptr, nullptr, stpGuiPage},
     /*  93 */ {guiModuleInit, nullptr, guiConfigWrite, nullptr, nullptr, nullptr},
     /*  94 */ {},
-    /*  95 */ {},
+    /*  95 */ {pkiInit, nullptr, pkiConfigWrite, nullptr, nullptr, nullptr},
     /*  96 */ {ldapInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  97 */ {pim4Init, nullptr, [](uint16_t handle, uint8_t) { pim4ConfigWrite(handle); }, nullptr, nullptr,
                pim4GuiDispatch},

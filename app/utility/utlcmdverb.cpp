@@ -60,6 +60,7 @@
 #include "pim4cmd.h"
 #include "pingcmd.h"
 #include "pingpoll.h"
+#include "pkicmd.h"
 #include "stpcmd.h"
 #include "swicmd.h"
 #include "tacp.h"
@@ -127,6 +128,7 @@ constexpr uint8_t SWITCH_f = SWITCH_MODULE_ID;
 constexpr uint8_t SNMP_f = SNMP_MODULE_ID;
 constexpr uint8_t TACP_f = TACP_MODULE_ID;
 constexpr uint8_t SKEY_f = SKEY_MODULE_ID;
+constexpr uint8_t PKI_f = 95;
 
 constexpr utlCmdEntryT END_f{nullptr, 0, 0, 0, 0, nullptr, nullptr};
 
@@ -178,6 +180,7 @@ const utlCmdEntryT addTable_f[] = {
     {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f,
      "Add interface to the PIM list, or configure RP or BRS candidate", pim4CmdAddTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Add a PING poll instance", &pingPollAddRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_ADD, &pkiCmdAddRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Add members to QoS policies, traffic classes and flow groups",
      qosCmdAddTable_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -255,6 +258,7 @@ const utlCmdEntryT deleteTable_f[] = {
      "Delete interface from PIM list or deconfigure RP or BRS candidate", pim4CmdDeleteTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Delete a PING poll instance",
      &pingPollDeleteRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_DELETE, &pkiCmdDeleteRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Delete members from QoS policies, traffic classes and flow groups",
      qosCmdDeleteTable_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -319,6 +323,7 @@ const utlCmdEntryT createTable_f[] = {
      "Create an output definition for filtering log messages", &logCmdCreateRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
      "Create a new Multiple Spanning Tree Instance (MSTI)", &mstpCmdCreateRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_CREATE, &pkiCmdCreateRecord_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
      "Create an RSVP proxy entry, for senders or receivers that do not speak RSVP", &rsvpCmdCreateRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Create QoS policies, traffic classes and flow groups",
@@ -357,6 +362,7 @@ const utlCmdEntryT destroyTable_f[] = {
      "Destroy the specified output definition", &logCmdDestroyRecord_g},
     {"\003MSTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, MSTP_f,
      "Destroy a Multiple Spanning Tree Instance (MSTI)", &mstpCmdDestroyRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_DESTROY, &pkiCmdDestroyRecord_g},
     {"\004RSVP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RSVP_f,
      "Destroy an RSVP proxy entry", &rsvpCmdDestroyRecord_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, QOS_MODULE_ID, "Destroy QoS policies, traffic classes, flow groups and RED curves",
@@ -429,6 +435,7 @@ const utlCmdEntryT disableTable_f[] = {
      pim4CmdDisableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Disable a PING poll instance or its debugging",
      &pingPollDisableRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_DISABLE, &pkiCmdDisableRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
      "Stop 802.1x or MAC-based port authentication, or disable debugging", &paCmdDisableValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -517,6 +524,7 @@ const utlCmdEntryT enableTable_f[] = {
      pim4CmdEnableTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enable a PING poll instance or its debugging",
      &pingPollEnableRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_ENABLE, &pkiCmdEnableRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
      "Start 802.1x or MAC-based port authentication, or enable debugging", &paCmdEnableValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -595,6 +603,7 @@ const utlCmdEntryT purgeTable_f[] = {
      "Remove all configurable data relating to PIM and disable PIM", pim4CmdPurgeTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Remove all PING configuration and restore defaults",
      &pingCmdPurgeRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_PURGE, &pkiCmdPurgeRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
      "Purge all port auth. configurations for the specified port(s)", &paCmdPurgeValues_g},
     {"\003QOS", EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, QOS_MODULE_ID,
@@ -739,6 +748,7 @@ const utlCmdEntryT setTable_f[] = {
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
      pingCmdSetPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKTGEN_f, UTL_GEN_HELP_SET, &utlGenSetPktRecord_g},
+    {"\003PKI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_SET, &pkiCmdSetRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x02, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f,
      "Modify port authentication configuration", &paCmdSetValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,
@@ -904,6 +914,7 @@ const utlCmdEntryT showTable_f[] = {
      "Display PING configuration and results of the latest PING command", pingCmdShowPingTable_g},
     {UTL_GEN_KEYWORD_PKT, EXACT_f, 0x02, UTL_CMD_KIND_HANDLER_END, PKTGEN_f, UTL_GEN_HELP_SHOW,
      utlGenShowPktHandler},
+    {"\003PKI", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, PKI_f, PKI_CMD_HELP_SHOW, &pkiCmdShowRecord_g},
     {"\005PORTAUTH", EXACT_f, 0x00, UTL_CMD_KIND_VALUE_TABLE, PORTAUTH_f, "Display port authentication information",
      &paCmdShowValues_g},
     {"\003RADIUS", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, RADIUS_f,

@@ -211,6 +211,16 @@ uint32_t utlListHandlesInUseGet()
     return utlFreeListInUseGet(&handles_f);
 }
 
+uint32_t utlListRecordSize()
+{
+    return sizeof(utlListHandleT) + sizeof(utlListHeadT);
+}
+
+uint32_t utlListNodeSize()
+{
+    return sizeof(utlListNodeT);
+}
+
 uint32_t utlListOrderDefault(uintptr_t key, uintptr_t item)
 {
     const auto k = static_cast<uint32_t>(key);

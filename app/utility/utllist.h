@@ -74,6 +74,9 @@ uint32_t utlListCountGet(utlListT list);
 uint32_t utlListNodesInUseGet();
 uint32_t utlListHeadsInUseGet();
 uint32_t utlListHandlesInUseGet();
+// Bytes of one list's handle and head, and of one node: for memory reports.
+uint32_t utlListRecordSize();
+uint32_t utlListNodeSize();
 
 // Default callbacks: unsigned comparison; equality (2) or 4.
 uint32_t utlListOrderDefault(uintptr_t key, uintptr_t item);

@@ -95,8 +95,15 @@ inline bool LoaderRun(const std::vector<std::string> &argv, std::string *output 
     return ended && status == 0;
 }
 
-// A fresh flash volume holding only the boot configuration.
-inline bool LoaderBoardMake(loaderUnitT &u, const std::string &bootConfig)
+// A file put on the unit's flash before it boots: its flash name and the host file.
+struct loaderFlashFileT {
+    std::string name;
+    std::string hostFile;
+};
+
+// A fresh flash volume holding the boot configuration and `files`.
+inline bool LoaderBoardMake(loaderUnitT &u, const std::string &bootConfig,
+                            const std::vector<loaderFlashFileT> &files = {})
 {
     const std::string file = u.board + "/boot.cfg.host";
     std::ofstream(file) << bootConfig;
@@ -105,9 +112,16 @@ inline bool LoaderBoardMake(loaderUnitT &u, const std::string &bootConfig)
                       LoaderRun({QUILLON_FILES_PATH, "--board", u.board, "format", "flash", "QUILLON"}, &said) &&
                       LoaderRun({QUILLON_FILES_PATH, "--board", u.board, "put", "flash:/boot.cfg", file}, &said);
     std::filesystem::remove(file);
-    if (!made)
+    if (!made) {
         u.why = "the board was not made: " + said;
-    return made;
+        return false;
+    }
+    for (const loaderFlashFileT &put : files)
+        if (!LoaderRun({QUILLON_FILES_PATH, "--board", u.board, "put", "flash:/" + put.name, put.hostFile}, &said)) {
+            u.why = "flash:" + put.name + " was not put: " + said;
+            return false;
+        }
+    return true;
 }
 
 inline bool LoaderLauncherStart(loaderUnitT &u)
@@ -132,10 +146,11 @@ inline bool LoaderUnitReachable(loaderUnitT &u)
 }
 
 // Makes the namespaces (tag + "u", tag + "h"), the veth, the board with
-// `bootConfig` on its flash, boots the unit and logs in at the console;
-// `why` says what failed.
+// `bootConfig` and `files` on its flash, boots the unit and logs in at the
+// console; `why` says what failed.
 inline void LoaderUnitStart(loaderUnitT &u, const std::string &tag, bool packageMode = false,
-                            const std::string &bootConfig = LOADER_BOOT_CONFIG)
+                            const std::string &bootConfig = LOADER_BOOT_CONFIG,
+                            const std::vector<loaderFlashFileT> &files = {})
 {
     u.packageMode = packageMode;
     u.missing = TestNetnsMissing();
@@ -168,7 +183,7 @@ inline void LoaderUnitStart(loaderUnitT &u, const std::string &tag, bool package
         u.why = "no veth";
         return;
     }
-    if (!LoaderBoardMake(u, bootConfig))
+    if (!LoaderBoardMake(u, bootConfig, files))
         return;
     std::ofstream(u.board + "/board.json")
         << "{ \"main_board_type\": 255, \"ethernet\": { \"tsec1\": { \"attach\": \"if:t1\" } } }\n";

@@ -132,4 +132,81 @@ TEST_F(PkiLdapPeersTest, ARequestToAStoppedSlapdEndsAndLeavesNothingOpen)
     ASSERT_TRUE(slapd_->Restart());
 }
 
+// An intermediate CA named under slapd's suffix and an end entity it
+// issued, made from a scratch copy of the test CA's root: the end entity's
+// issuer is then an entry slapd can hold.
+::testing::AssertionResult DirectoryChainMake(const pki_test_ca::scratchCaT &ca)
+{
+    int status = 0;
+    const std::string output = pki_test_ca::run(
+        "cd " + pki_test_ca::shellQuote(ca.dir()) +
+            " && export CADB=rootdb && (openssl genrsa -out dirca.key 2048"
+            " && openssl req -new -config ca.cnf -key dirca.key -subj '/O=test/CN=dir ca' -out dirca.csr"
+            " && openssl ca -batch -notext -preserveDN -config ca.cnf -cert root.pem -keyfile root.key"
+            " -extensions inter_ext -in dirca.csr -out dirca.pem"
+            " && mkdir -p dirdb && : > dirdb/index.txt && echo 3000 > dirdb/serial && echo 01 > dirdb/crlnumber"
+            " && openssl req -new -config ca.cnf -key ee1024.key -subj '/O=test/CN=dir ee' -out diree.csr"
+            " && CADB=dirdb openssl ca -batch -notext -preserveDN -config ca.cnf -cert dirca.pem -keyfile dirca.key"
+            " -extensions ee_plain_ext -in diree.csr -out diree.pem"
+            " && openssl x509 -in dirca.pem -outform DER -out dirca.der) 2>&1",
+        &status);
+    if (status != 0)
+        return ::testing::AssertionFailure() << output;
+    return ::testing::AssertionSuccess();
+}
+
+// A certificate whose issuer is not held here: validation searches the LDAP
+// repository for the issuer's entry, reads its cACertificate (slapd logs the
+// version 2 bind and the search), and the chain to the trusted root holds.
+// Both certificates come over HTTP.
+TEST_F(PkiLdapPeersTest, AnIssuerMissingHereIsFetchedFromTheRepositoryAndTheChainValidates)
+{
+    pki_test_ca::scratchCaT ca;
+    ASSERT_TRUE(DirectoryChainMake(ca));
+    ASSERT_TRUE(slapd_->Add(PkiSlapd::Entry("cn=dir ca,o=test", {"applicationProcess", "pkiCA"})
+                                .Text("cn", "dir ca")
+                                .Binary("cACertificate", LoaderFileBytes(ca.path("dirca.der")))));
+    LoaderServe(*unit_, ca.path("root.pem"), "root.pem");
+    LoaderServe(*unit_, ca.path("diree.pem"), "diree.pem");
+    std::unique_ptr<TestProcess> http = PkiHttpServerStart(*unit_);
+    const std::string server = PKI_HOST_ADDRESS;
+
+    // Inside the test CA's validity.
+    Command("set time=12:00:00 date=04-jan-2027");
+    Command("add pki ldaprepository=dir location=ldap://" + server);
+    Command("add pki certificate=dirroot location=http://" + server + "/root.pem trusted=yes type=self");
+    std::string shown;
+    ASSERT_TRUE(PkiCommandUntil(*unit_, "show pki certificate", "dirroot                                 TRUSTED   ",
+                                20s, &shown))
+        << shown << Command("show pki certificate=dirroot");
+    const size_t logged = slapd_->Log().size();
+    Command("add pki certificate=diree location=http://" + server + "/diree.pem");
+    EXPECT_TRUE(http->WaitForOutput("GET /diree.pem", 10s));
+    EXPECT_TRUE(PkiCommandUntil(*unit_, "show pki certificate", "diree                                   TRUSTED   ",
+                                30s, &shown))
+        << shown << slapd_->Log().substr(logged);
+    const std::string log = slapd_->Log().substr(logged);
+    EXPECT_TRUE(PkiHas(log, "BIND dn=\"\" method=128")) << log;
+    EXPECT_TRUE(PkiHas(log, "SRCH base=\"cn=dir ca,o=test\" scope=0")) << log;
+    EXPECT_TRUE(PkiHas(log, "SRCH attr=cACertificate")) << log;
+    const std::string path = Command("show pki certificate=diree");
+    EXPECT_TRUE(PkiHas(path, "dirroot")) << path;
+    EXPECT_TRUE(PkiCommandUntil(*unit_, "show ldap", "Number of outstanding requests: 0", 10s, &shown)) << shown;
+    Command("delete pki certificate=all");
+    Command("delete pki ldaprepository=dir");
+}
+
+// An operator certificate whose LDAP server cannot be reached (its name
+// cannot be looked up: the unit has no name server) is kept as a failed
+// retrieval, shown so, and nothing is left open.
+TEST_F(PkiLdapPeersTest, ACertificateFromAnUnreachableLdapLocationShowsItsRetrievalFailed)
+{
+    Command("add pki certificate=far location=ldap://directory.example/cn=ee,o=test");
+    std::string shown;
+    EXPECT_TRUE(PkiCommandUntil(*unit_, "show pki certificate=far", "CERTIFICATE RETRIEVAL FAILED", 20s, &shown))
+        << shown;
+    EXPECT_TRUE(PkiCommandUntil(*unit_, "show ldap", "Number of outstanding requests: 0", 10s, &shown)) << shown;
+    Command("delete pki certificate=far");
+}
+
 }  // namespace

@@ -1,9 +1,6 @@
-// PKI management as the main loop drives it.
-#include "pkim.h"
+// The PKI work word as the main loop drives it.
+#include "pki.h"
 
 volatile uint32_t pkimWork_g = 0;
 
-void pkimService()
-{
-    pkimWork_g = 0;
-}
+void pkimService() { pkiService(); }
