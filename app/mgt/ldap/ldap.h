@@ -54,6 +54,7 @@ inline constexpr uint32_t LDAP_RC_INVALID_CREDENTIALS = 49;
 inline constexpr uint32_t LDAP_RC_LOCAL_ERROR = 82;
 inline constexpr uint32_t LDAP_RC_ENCODING_ERROR = 83;
 inline constexpr uint32_t LDAP_RC_TIMEOUT = 85;
+inline constexpr uint32_t LDAP_RC_CANCELLED = 88;
 inline constexpr uint32_t LDAP_RC_FILTER_ERROR = 87;
 inline constexpr uint32_t LDAP_RC_PARAM_ERROR = 89;
 inline constexpr uint32_t LDAP_RC_NO_MEMORY = 90;
@@ -132,6 +133,6 @@ void ldapDebugSet(uint16_t handle, uint32_t on);
 // The SHOW DEBUG item of the module ("Debug Selected" YES while on);
 // nonzero when debugging is on.
 uint32_t ldapDebugShow(uint32_t handle);
-// Removes the newest open request with its connection, without a callback;
-// 0 (also when none was open).
+// Removes the newest open request with its connection; its callback hears
+// code 88 (an abandoned request's hears nothing). 0, also when none was open.
 uint32_t ldapPurgeLdapModule();

@@ -140,8 +140,6 @@ uint32_t ldap_Unbind(ldapRequestT *request);
 uint32_t ldap_Abandon(ldapRequestT *abandon);
 // The shortest positive INTEGER content of a value (1..5 bytes into `bytes`).
 uint32_t ldapIntegerContent(uint8_t *bytes, uint32_t value);
-// A pool buffer holding the bytes as one message ready for TCP.
-switchPktT *ldapMessageBuffer(const uint8_t *bytes, uint32_t length);
 
 // --- Filter (ldapfilter.cpp) -------------------------------------------------
 // Adds the string filter to the tree: 0, 87 (syntax) or 83 (encoding).

@@ -303,6 +303,24 @@ uint32_t ldapPurgeLdapModule()
         ldapTrace("ldapPurgeLdapModule: The LDAP module was already idle");
         return 0;
     }
-    ldapRequestDiscard(ldapRequestTop(ldap_g.requests));
+    // The caller hears that its request was cancelled, so that what waits
+    // on it ends too; an abandoned request's caller hears nothing more.
+    ldapRequestT *top = ldapRequestTop(ldap_g.requests);
+    if (top->status == LDAP_STATUS_ABANDONED || top->callback == nullptr) {
+        ldapRequestDiscard(top);
+        return 0;
+    }
+    if (top->session != nullptr)
+        ldapSessionDisconnect(top->session);
+    top->status = LDAP_STATUS_FINISHED;
+    const uint32_t id = top->requestId;
+    const uint32_t serial = top->serial;
+    ldapResultInfoT info{id, 0, LDAP_RC_CANCELLED, nullptr, nullptr, nullptr};
+    top->callback(&info);
+    if (info.value != nullptr)
+        monoAppBufferChainFree(info.value);
+    ldapRequestT *after = ldapRequestFind(id);
+    if (after == top && after->serial == serial)
+        ldapRequestDiscard(top);
     return 0;
 }

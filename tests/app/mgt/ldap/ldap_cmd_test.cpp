@@ -111,7 +111,13 @@ TEST_F(ldapCmdTest, PurgeLdapRemovesTheNewestRequestOnly)
     EXPECT_NE(ldapRequestFind(1), nullptr);
     EXPECT_EQ(ldapRequestFind(2), nullptr);
     EXPECT_TRUE(ClientClosed(1));
-    EXPECT_TRUE(ldapEvents_g.empty()) << "no callback for a purged request";
+    // Its caller learns that it was cancelled, and nothing more.
+    ASSERT_EQ(ldapEvents_g.size(), 1u);
+    EXPECT_EQ(ldapEvents_g[0].requestId, 2u);
+    EXPECT_EQ(ldapEvents_g[0].resultCode, LDAP_RC_CANCELLED);
+    EXPECT_STREQ(ldapResultText(LDAP_RC_CANCELLED), "The operation was cancelled by the user");
+    Answer(BindOk(2), 1);
+    EXPECT_EQ(ldapEvents_g.size(), 1u);
 }
 
 }  // namespace
