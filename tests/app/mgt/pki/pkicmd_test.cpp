@@ -137,6 +137,8 @@ TEST_F(pkiCmdTest, EveryRefusalNamesItsReasonAndChangesNothing)
         {"create pki enrollmentrequest=e location=http://h/", "Invalid location type for management protocol 00000002"},
         {"create pki enrollmentrequest=e keypair=1 protocol=manual type=pkcs10 reason=unused",
          Requires("REASON", "REVOCATIONREQUEST")},
+        {"create pki enrollmentrequest=e keypair=1 protocol=manual type=pkcs10 badsince=1-jan-2027,10:00",
+         Requires("BADSINCE", "REVOCATIONREQUEST")},
         {"create pki enrollmentrequest=e keyupdaterequest=k", Exclusive("KEYUPDATEREQUEST and ENROLLMENTREQUEST")},
         {"create pki keyupdaterequest=k keypair=1", Requires("KEYUPDATEREQUEST", "CERTIFICATE")},
         {"create pki certificate=c serialnumber=1", Requires("CERTIFICATE", "KEYPAIR")},
