@@ -224,6 +224,7 @@ TEST_F(crliTest, BrokenForgedOrFailedFetchNeverReplacesTheListInForce)
         {"empty list signed by another key under the issuer's name", FileText(ca.path("fake.crl.der")),
          PKI_CRL_STATE_NOTVALIDATED, 2},
         {"empty file: the fetch fails", "", PKI_CRL_STATE_NOTFOUND, 2},
+        {"a certificate, not a list", FileText(pki_test_ca::path("ee1024.der")), PKI_CRL_STATE_UNRECFORMAT, 2},
     };
     uint32_t file = 0;
     for (const rowT &row : rows) {
