@@ -121,6 +121,11 @@ void loaderLoadFail(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
 void loaderLoadAbort(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3)
 {
     tftpRelease_f();
+    // The abandoned request calls back no more.
+    if (loader_g.ldapSession != 0) {
+        loaderTransports_g.ldapAbandon(loader_g.ldapSession);
+        loader_g.ldapSession = 0;
+    }
     if (loader_g.current.method == LOADER_METHOD_SCP && loader_g.scp.sshSession != 0)
         loaderTransports_g.scpAbort(&loader_g.scp);
     if (loader_g.asynTransfer != 0)

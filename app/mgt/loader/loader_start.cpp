@@ -5,6 +5,7 @@
 
 #include "httpclnt.h"
 #include "ipgnam.h"
+#include "ldap.h"
 #include "loaderint.h"
 #include "ssh.h"
 #include "tftp.h"
@@ -19,6 +20,7 @@ constexpr char NO_HTTP_SESSION_f[] = "No available HTTP sessions";
 constexpr char UNRESOLVED_f[] = "Unable to resolve domain name";
 constexpr char LDAP_TYPE_f[] = "Invalid DESTFILE Type for METHOD=LDAP";
 constexpr char NO_LDAP_SESSION_f[] = "No LDAP session was available";
+constexpr char LDAP_OPEN_FAILED_f[] = "Failed to open destination file";
 
 // File types an LDAP load may write: cer and crl.
 constexpr uint32_t TYPE_CER_f = 5;
@@ -30,13 +32,14 @@ bool isRelease_f()
 }
 
 // Opens the destination for a direct write; false after ending the load
-// with 311 and the path.
-bool destinationOpen_f(uint32_t flags)
+// with the message (by default 311 and the path).
+bool destinationOpen_f(uint32_t flags, uint32_t number = LOADER_MSG_OPEN_FAILED,
+                       uintptr_t argument = loaderMsgTextArg(loader_g.path))
 {
     const int32_t status = fileOpen(loader_g.path, flags, &loader_g.file, loader_g.requesterHandle);
     if (status != FILE_OK) {
         loader_g.file = nullptr;
-        loaderLoadFail(LOADER_MSG_OPEN_FAILED, loaderMsgTextArg(loader_g.path));
+        loaderLoadFail(number, argument);
         return false;
     }
     loader_g.fileWriting = 1;
@@ -113,11 +116,12 @@ void startHttp_f()
         loaderLoadAbort(LOADER_MSG_NOT_STARTED, loaderMsgTextArg(NO_HTTP_SESSION_f));
 }
 
-// The LDAP client is not part of this image: a load that gets as far as its
-// request ends as the client's "no session" does.
+// LDAP: one read of the base object's attribute, its value written
+// straight into the destination as the client hands it over.
 void startLdap_f()
 {
-    if (loader_g.current.serverIpv4 == 0) {
+    const loaderRequestT &load = loader_g.current;
+    if (load.serverIpv4 == 0) {
         nameLoad_f();
         return;
     }
@@ -125,7 +129,29 @@ void startLdap_f()
         loaderLoadFail(LOADER_MSG_NOT_STARTED, loaderMsgTextArg(LDAP_TYPE_f));
         return;
     }
-    loaderLoadFail(LOADER_MSG_NOT_STARTED, loaderMsgTextArg(NO_LDAP_SESSION_f));
+    if (!destinationOpen_f(FILE_OPEN_WRITE | FILE_OPEN_BINARY, LOADER_MSG_INTERNAL,
+                           loaderMsgTextArg(LDAP_OPEN_FAILED_f)))
+        return;
+    ldapRequestParamsT params{};
+    params.serverAddress = load.serverIpv4;
+    params.serverPort = load.serverPort != 0 ? load.serverPort : LOADER_LDAP_PORT;
+    params.bindName = load.userName;
+    params.password = load.password;
+    params.baseObject = load.baseObject;
+    static_assert(LOADER_LDAP_CERT == LDAP_ATTR_USER_CERTIFICATE && LOADER_LDAP_CRL == LDAP_ATTR_CRL &&
+                  LOADER_LDAP_CACERT == LDAP_ATTR_CA_CERTIFICATE && LOADER_LDAP_AUTHRL == LDAP_ATTR_ARL &&
+                  LOADER_LDAP_DELTACRL == LDAP_ATTR_DELTA_CRL);
+    params.scopeOrAttribute = static_cast<int32_t>(load.ldapAttribute);
+    // The id is known before any callback can come.
+    loader_g.status = LOADER_STATUS_LOADING;
+    const uint32_t result = loaderTransports_g.ldapRequest(&loader_g.ldapSession, LDAP_SCHEMA_PKI,
+                                                           LDAP_OPERATION_READ, &params, loaderLdapCallback);
+    if (result == 0)
+        return;
+    loader_g.ldapSession = 0;
+    loader_g.ldapResult = result;
+    loaderLoadFail(LOADER_MSG_NOT_STARTED,
+                   loaderMsgTextArg(result == LDAP_RC_NO_MEMORY ? NO_LDAP_SESSION_f : ldapResultText(result)));
 }
 
 void startTftp_f()

@@ -1,5 +1,6 @@
 // The transports' entry points the engine calls.
 #include "ipgnam.h"
+#include "ldap.h"
 #include "loaderint.h"
 #include "ssh.h"
 #include "tftp.h"
@@ -7,7 +8,7 @@
 
 const loaderTransportsT loaderTransportsReal_g = {
     tftpStart, tftpReceiveContinue, tftpSendData, tftpAbort, httpClientGet, httpClientClose,
-    ipDnsResolve, sshScpStart, sshScpAbort, zmStop,
+    ipDnsResolve, sshScpStart, sshScpAbort, zmStop, ldap_Request, ldap_AbandonRequest,
 };
 
 loaderTransportsT loaderTransports_g = loaderTransportsReal_g;

@@ -17,6 +17,8 @@
 
 struct ipDnsRequestT;
 struct ipDnsResultT;
+struct ldapRequestParamsT;
+struct ldapResultInfoT;
 struct switchPktT;
 struct tftpEventT;
 struct tftpStartParamsT;
@@ -217,7 +219,7 @@ void loaderReport(uint32_t severity, uint32_t number, uintptr_t a1 = 0, uintptr_
 // destination, HTTP session, asyn port); a nonzero number is reported as
 // an Error.
 void loaderLoadFail(uint32_t number, uintptr_t a1 = 0, uintptr_t a2 = 0, uintptr_t a3 = 0);
-// Stops the transport (TFTP, HTTP, SCP, ZMODEM), then ends as loaderLoadFail.
+// Stops the transport (TFTP, LDAP, SCP, ZMODEM), then ends as loaderLoadFail.
 void loaderLoadAbort(uint32_t number, uintptr_t a1 = 0, uintptr_t a2 = 0, uintptr_t a3 = 0);
 // Stores a failure for the service to end the transfer with (work bit
 // 0x800): for transport callbacks that must not end it on their stack.
@@ -284,6 +286,9 @@ struct loaderTransportsT {
     uint32_t (*scpStart)(loaderTransferT *transfer);
     void (*scpAbort)(loaderTransferT *transfer);
     uint32_t (*zmStop)(uint32_t number, uintptr_t a1, uintptr_t a2, uintptr_t a3);
+    uint32_t (*ldapRequest)(uint32_t *requestId, uint32_t schema, uint32_t operation,
+                            const ldapRequestParamsT *params, void (*callback)(ldapResultInfoT *info));
+    uint32_t (*ldapAbandon)(uint32_t requestId);
 };
 extern loaderTransportsT loaderTransports_g;
 extern const loaderTransportsT loaderTransportsReal_g;
@@ -311,6 +316,8 @@ void loaderScpFill(uint32_t upload);
 // ------------------------------------- callbacks given to the transports
 
 void loaderHttpCallback(httpClientSessionT *session, uint32_t reason, uintptr_t data);
+// The LDAP client's entries and end for the load's request (ldapSession).
+void loaderLdapCallback(ldapResultInfoT *info);
 void loaderTftpCallback(uint32_t index, const tftpEventT *event);
 void loaderDnsLoadCallback(const ipDnsResultT *result);
 void loaderDnsUploadCallback(const ipDnsResultT *result);

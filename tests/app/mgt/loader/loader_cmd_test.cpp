@@ -14,6 +14,7 @@
 #include "file_test_unit.h"
 #include "ip.h"
 #include "ipgip.h"
+#include "ldap.h"
 #include "loader_cmd.h"
 #include "loader_text.h"
 #include "tftp.h"
@@ -36,6 +37,7 @@ struct seenT {
     std::vector<uint32_t> httpAddresses;
     std::vector<uint32_t> httpPorts;
     uint32_t tftpStarts = 0;
+    std::vector<std::string> ldapAsked;  // address:port bind password base attribute
 };
 seenT seen_f;
 
@@ -64,9 +66,19 @@ uint32_t scpStart_f(loaderTransferT *) { return 1; }
 void scpAbort_f(loaderTransferT *) {}
 uint32_t zmStop_f(uint32_t, uintptr_t, uintptr_t, uintptr_t) { return 0; }
 void guiDone_f(uint32_t, uint32_t) {}
+uint32_t ldapRequest_f(uint32_t *requestId, uint32_t, uint32_t, const ldapRequestParamsT *params, ldapCallbackT)
+{
+    seen_f.ldapAsked.push_back(std::to_string(params->serverAddress) + ":" + std::to_string(params->serverPort) +
+                               " " + params->bindName + " " + params->password + " " + params->baseObject + " " +
+                               std::to_string(params->scopeOrAttribute));
+    *requestId = 1;
+    return 0;
+}
+uint32_t ldapAbandon_f(uint32_t) { return 0; }
 
 const loaderTransportsT STAND_INS_f = {tftpStart_f, tftpIndex_f, tftpIndex_f, tftpAbort_f, httpGet_f,
-                                       httpClose_f, dnsResolve_f, scpStart_f, scpAbort_f, zmStop_f};
+                                       httpClose_f, dnsResolve_f, scpStart_f, scpAbort_f, zmStop_f,
+                                       ldapRequest_f, ldapAbandon_f};
 
 class loaderCmdTest : public fileUnitTest {
 protected:
@@ -290,6 +302,14 @@ TEST_F(loaderCmdTest, LoadRefusalsPrintOneMessageAndStartNothing)
         {"load method=http file=a.cfg", "Parameter SERVER not specified in default config or command"},
         {"load file=a.cfg proxyport=81" + server, "Parameter PROXYPORT not valid with HTTPPROXY not set"},
         {"load method=ldap file=x.cer" + server, "Parameter FILE not valid with METHOD=LDAP"},
+        {"load method=ldap destfile=x.cer" + server, "Parameter BASEOBJECT not specified in default config or command"},
+        {"load method=ldap baseobject=cn=ca" + server, "Parameter DESTFILE not specified in default config or command"},
+        {"load method=ldap baseobject=cn=ca destfile=x.crl" + server,
+         "The specified file type can't be used with the requested attribute"},
+        {"load method=ldap baseobject=cn=ca destfile=x.cer attribute=authrl" + server,
+         "The specified file type can't be used with the requested attribute"},
+        {"load method=ldap baseobject=cn=ca destfile=x.cer httpproxy=198.18.0.3" + server,
+         "Parameter HTTPPROXY not valid with METHOD=LDAP"},
         {"load file=a.cfg httpproxy=198.18.0.3" + server, "Parameter HTTPPROXY not valid with METHOD=TFTP"},
         {"load method=zmodem", "Parameter ASYN was required in the command line but not given"},
         {"load method=zmodem asyn=99", "The specified asyn is not valid"},
@@ -347,6 +367,40 @@ TEST_F(loaderCmdTest, LoadByHttpStartsWithItsPathPortAndProxyUrl)
         EXPECT_EQ(seen_f.httpPorts[0], c.port) << c.line;
         EXPECT_STREQ(loader_g.current.destFile, "rel.pkg");
         EXPECT_TRUE(Has(Command("load method=http server=198.18.0.9 file=b.pkg"), "Load already in progress"));
+        End();
+    }
+}
+
+TEST_F(loaderCmdTest, LoadByLdapAsksForTheObjectWithTheLoadsOrTheDefaultSettings)
+{
+    struct caseT {
+        std::string defaults;  // SET LOADER line, "" for none
+        std::string line;
+        std::string asked;
+        const char *destFile;
+    };
+    // 198.18.0.9 and 198.18.0.7 as numbers.
+    const caseT cases[] = {
+        {"", "load method=ldap server=198.18.0.9 baseobject=cn=ca,o=test destfile=ca.cer attribute=cacert",
+         "3323068425:389   cn=ca,o=test 2", "ca.cer"},
+        {"", "load method=ldap server=198.18.0.9 servport=1389 username=cn=r,o=test password=Pw1 "
+             "baseobject=cn=ca,o=test destfile=ca.crl attribute=crl",
+         "3323068425:1389 cn=r,o=test Pw1 cn=ca,o=test 1", "ca.crl"},
+        {"set loader method=ldap server=198.18.0.7 servport=1636 username=u password=p baseobject=cn=x "
+         "attribute=deltacrl destfile=d.crl",
+         "load", "3323068423:1636 u p cn=x 4", "d.crl"},
+    };
+    for (const caseT &c : cases) {
+        loaderPurge();
+        loader_g.status = LOADER_STATUS_IDLE;
+        seen_f = seenT{};
+        if (!c.defaults.empty()) {
+            ASSERT_TRUE(Has(Command(c.defaults), OK)) << c.defaults;
+        }
+        EXPECT_TRUE(Has(Command(c.line), "Load initiated")) << c.line;
+        EXPECT_EQ(seen_f.ldapAsked, std::vector<std::string>{c.asked}) << c.line;
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING) << c.line;
+        EXPECT_STREQ(loader_g.current.destFile, c.destFile);
         End();
     }
 }

@@ -15,6 +15,7 @@
 #include "ip_capture.h"
 #include "ipg.h"
 #include "ipgnam.h"
+#include "ldap.h"
 #include "loader_text_fixture.h"
 #include "loaderint.h"
 #include "mono.h"
@@ -26,6 +27,21 @@ namespace {
 
 constexpr uint32_t SERVER = 0xC6120002;  // 198.18.0.2
 constexpr uint16_t HANDLE = 16;
+
+// An LDAP request as the stand-in client was asked for it.
+struct ldapStartT {
+    uint32_t schema;
+    uint32_t operation;
+    uint32_t address;
+    uint32_t port;
+    std::string bindName;
+    std::string password;
+    std::string baseObject;
+    int32_t attribute;
+    ldapCallbackT callback;
+};
+// The id the stand-in LDAP client gives its requests.
+constexpr uint32_t LDAP_ID = 7;
 
 // What the engine asked of the stand-in transports.
 struct transportsSeenT {
@@ -46,6 +62,9 @@ struct transportsSeenT {
     bool scpRefuse = false;
     uint32_t scpAborts = 0;
     uint32_t zmStops = 0;
+    std::vector<ldapStartT> ldapStarts;
+    uint32_t ldapResult = 0;
+    std::vector<uint32_t> ldapAbandons;
 };
 transportsSeenT seen_f;
 // The handle the stand-in HTTP client gives out: never dereferenced.
@@ -112,9 +131,25 @@ uint32_t zmStop_f(uint32_t, uintptr_t, uintptr_t, uintptr_t)
     return 0;
 }
 
+// The client sets the id before it can fail for want of a session, as the
+// real one does.
+uint32_t ldapRequest_f(uint32_t *requestId, uint32_t schema, uint32_t operation, const ldapRequestParamsT *params,
+                       ldapCallbackT callback)
+{
+    seen_f.ldapStarts.push_back({schema, operation, params->serverAddress, params->serverPort, params->bindName,
+                                 params->password, params->baseObject, params->scopeOrAttribute, callback});
+    *requestId = LDAP_ID;
+    return seen_f.ldapResult;
+}
+uint32_t ldapAbandon_f(uint32_t requestId)
+{
+    seen_f.ldapAbandons.push_back(requestId);
+    return 0;
+}
+
 const loaderTransportsT STAND_INS_f = {
     tftpStart_f, tftpContinue_f, tftpSend_f, tftpAbort_f, httpGet_f, httpClose_f,
-    dnsResolve_f, scpStart_f, scpAbort_f, zmStop_f,
+    dnsResolve_f, scpStart_f, scpAbort_f, zmStop_f, ldapRequest_f, ldapAbandon_f,
 };
 
 // The name server of the default configuration, as SET IP NAMESERVER sets it.
@@ -227,6 +262,41 @@ protected:
     static void Http(uint32_t reason, uintptr_t data = 0)
     {
         loaderHttpCallback(HTTP_SESSION_f, reason, data);
+    }
+
+    // An LDAP load of the base object's attribute into the destination file.
+    static void LdapLoad(const char *destFile, uint32_t attribute, uint32_t server = SERVER)
+    {
+        Load(LOADER_METHOD_LDAP, "", destFile, server);
+        loader_g.byteCount = 0;  // as LOAD starts it
+        loaderRequestT &load = loader_g.current;
+        load.ldapAttribute = attribute;
+        UtlStringCopyBounded(load.baseObject, "cn=ca,o=test", LOADER_BASE_OBJECT_MAX);
+        UtlStringCopyBounded(load.userName, "cn=reader,o=test", LOADER_USER_MAX);
+        UtlStringCopyBounded(load.password, "Rd4pw", LOADER_USER_MAX);
+    }
+    // A search entry as the client hands it over: the value in pool buffers
+    // holding the pieces, its entry number in the first; the client frees
+    // what the callback leaves.
+    static void LdapEntry(const std::vector<std::string> &pieces, uint32_t entry = 1)
+    {
+        switchPktT *chain = nullptr;
+        switchPktT **tail = &chain;
+        for (const std::string &piece : pieces) {
+            *tail = Body(piece);
+            tail = &(*tail)->nextBuffer;
+        }
+        chain->carried[0] = entry;
+        ldapResultInfoT info{LDAP_ID, LDAP_OP_SEARCH_ENTRY, LDAP_RC_MORE_RESULTS, nullptr, nullptr, chain};
+        loaderLdapCallback(&info);
+        if (info.value != nullptr)
+            monoAppBufferChainFree(info.value);
+    }
+    // The request's last call: the search's end or another end.
+    static void LdapEnd(uint32_t operation, uint32_t code)
+    {
+        ldapResultInfoT info{LDAP_ID, operation, code, nullptr, nullptr, nullptr};
+        loaderLdapCallback(&info);
     }
 };
 
@@ -451,6 +521,187 @@ TEST_F(LoaderEngineTest, HttpByNameWithoutNameServerIsNotStarted)
     EXPECT_STREQ(loader_g.last.text, "Load not started : No IP nameserver is defined");
     EXPECT_TRUE(seen_f.httpPaths.empty());
     EXPECT_FALSE(fileExists("flash:h.pkg"));
+}
+
+TEST_F(LoaderEngineTest, LdapLoadReadsTheAttributeIntoTheFileAndCompletes)
+{
+    struct caseT {
+        const char *destFile;
+        uint32_t attribute;
+        uint32_t port;          // the load's LDAP port, 0 the default
+        uint32_t portAsked;
+    };
+    const caseT cases[] = {
+        {"ca.cer", LOADER_LDAP_CACERT, 0, 389},
+        {"delta.crl", LOADER_LDAP_DELTACRL, 1389, 1389},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.destFile);
+        seen_f.ldapStarts.clear();
+        LdapLoad(c.destFile, c.attribute);
+        loader_g.current.serverPort = c.port;
+        loaderLoadStart();
+        ASSERT_EQ(seen_f.ldapStarts.size(), 1u);
+        const ldapStartT &start = seen_f.ldapStarts[0];
+        EXPECT_EQ(start.schema, LDAP_SCHEMA_PKI);
+        EXPECT_EQ(start.operation, LDAP_OPERATION_READ);
+        EXPECT_EQ(start.address, SERVER);
+        EXPECT_EQ(start.port, c.portAsked);
+        EXPECT_EQ(start.bindName, "cn=reader,o=test");
+        EXPECT_EQ(start.password, "Rd4pw");
+        EXPECT_EQ(start.baseObject, "cn=ca,o=test");
+        EXPECT_EQ(start.attribute, static_cast<int32_t>(c.attribute));
+        EXPECT_EQ(start.callback, loaderLdapCallback);
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+        EXPECT_EQ(loader_g.ldapSession, LDAP_ID);
+
+        // One value across several buffers, as long values come.
+        const std::string first(900, '\x30');
+        LdapEntry({first, std::string("\x82\x00\x01", 3), "tail"});
+        EXPECT_EQ(loader_g.byteCount, 907u);
+        LdapEnd(LDAP_OP_SEARCH_DONE, LDAP_RC_SUCCESS);
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+        EXPECT_STREQ(loader_g.last.text, "File transfer successfully completed");
+        EXPECT_EQ(Content(std::string("flash:") + c.destFile), first + std::string("\x82\x00\x01", 3) + "tail");
+        EXPECT_EQ(loader_g.ldapSession, 0u) << "the client frees the request after its last call";
+
+        // A call for the request after its end changes nothing.
+        LdapEnd(0, LDAP_RC_TIMEOUT);
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_COMPLETE);
+        EXPECT_STREQ(loader_g.last.text, "File transfer successfully completed");
+        fileDelete((std::string("flash:") + c.destFile).c_str());
+    }
+    EXPECT_TRUE(seen_f.ldapAbandons.empty());
+}
+
+TEST_F(LoaderEngineTest, LdapEndsOtherThanTheSearchsSuccessAbortWithNoFile)
+{
+    struct caseT {
+        const char *what;
+        uint32_t entries;    // entries delivered before the end
+        uint32_t operation;  // of the end; 0 a local end, none after a second entry
+        uint32_t code;
+        const char *message;
+    };
+    const caseT cases[] = {
+        {"a second entry", 2, 0, 0, "Multiple files were returned in response to the load request"},
+        {"no entry", 0, LDAP_OP_SEARCH_DONE, LDAP_RC_NO_RESULTS, "Load aborted : No results were returned"},
+        {"the server's code", 0, LDAP_OP_SEARCH_DONE, LDAP_RC_NO_SUCH_OBJECT,
+         "Load aborted : One or more of the Objects referred to does not exist"},
+        {"bind refused", 0, LDAP_OP_BIND_RESPONSE, LDAP_RC_INVALID_CREDENTIALS, "Load aborted : Invalid Credentials"},
+        {"time limit after an entry", 1, 0, LDAP_RC_TIMEOUT, "Load aborted : A local time limit was exceeded"},
+        {"PURGE LDAP", 1, 0, LDAP_RC_CANCELLED, "Load aborted : The operation was cancelled by the user"},
+        {"connection lost", 1, 0, LDAP_RC_CONNECT_ERROR, "Load aborted : There wasa failure with the connection"},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        LdapLoad("x.cer", LOADER_LDAP_CERT);
+        loaderLoadStart();
+        ASSERT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+        for (uint32_t entry = 1; entry <= c.entries; ++entry)
+            LdapEntry({"value" + std::to_string(entry)}, entry);
+        if (c.entries < 2)
+            LdapEnd(c.operation, c.code);
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+        EXPECT_STREQ(loader_g.last.text, c.message);
+        EXPECT_FALSE(fileExists("flash:x.cer"));
+        EXPECT_EQ(loader_g.ldapSession, 0u);
+        EXPECT_EQ(loader_g.byteCount, 0u);
+    }
+    EXPECT_TRUE(seen_f.ldapAbandons.empty()) << "each end came from the client, or it forgets the request";
+}
+
+TEST_F(LoaderEngineTest, LdapStartRefusalsAndAServerByName)
+{
+    struct caseT {
+        const char *what;
+        const char *destFile;
+        uint32_t result;  // the client's answer to the request
+        bool asked;
+        const char *message;
+    };
+    const caseT cases[] = {
+        {"not a certificate or CRL", "x.cfg", 0, false, "Load not started : Invalid DESTFILE Type for METHOD=LDAP"},
+        {"no extension", "x", 0, false, "Load not started : Invalid DESTFILE Type for METHOD=LDAP"},
+        {"destination cannot open", "none/x.cer", 0, false, "Internal error: Failed to open destination file"},
+        {"no request free", "x.cer", LDAP_RC_NO_MEMORY, true, "Load not started : No LDAP session was available"},
+        {"text too long", "x.cer", LDAP_RC_PARAM_ERROR, true,
+         "Load not started : There was an error with one of the request parameters"},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        seen_f.ldapStarts.clear();
+        seen_f.ldapResult = c.result;
+        LdapLoad(c.destFile, LOADER_LDAP_CERT);
+        loaderLoadStart();
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+        EXPECT_STREQ(loader_g.last.text, c.message);
+        EXPECT_EQ(seen_f.ldapStarts.size(), c.asked ? 1u : 0u);
+        EXPECT_FALSE(fileExists((std::string("flash:") + c.destFile).c_str()));
+        EXPECT_EQ(loader_g.ldapSession, 0u) << "no request of the client is held";
+    }
+    seen_f.ldapResult = 0;
+
+    // A name is looked up first; the answer's address gets the request, and
+    // a name without an address ends the load.
+    ipgDnsServerSet_f();
+    LdapLoad("n.cer", LOADER_LDAP_CERT, 0);
+    UtlStringCopyBounded(loader_g.current.serverName, "dir.example", LOADER_HOST_MAX);
+    seen_f.ldapStarts.clear();
+    loaderLoadStart();
+    ASSERT_EQ(seen_f.dnsNames.size(), 1u);
+    EXPECT_EQ(seen_f.dnsTypes[0], IP_DNS_TYPE_A);
+    EXPECT_TRUE(seen_f.ldapStarts.empty());
+    ipDnsResultT result{};
+    result.handle = loader_g.dnsLookup;
+    result.status = IP_DNS_STATUS_IPV4_OK;
+    result.ipv4 = 0xC6120044;
+    loaderDnsLoadCallback(&result);
+    ASSERT_EQ(seen_f.ldapStarts.size(), 1u);
+    EXPECT_EQ(seen_f.ldapStarts[0].address, 0xC6120044u);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_LOADING);
+    loaderLoadAbort(LOADER_MSG_RESET);
+
+    LdapLoad("n.cer", LOADER_LDAP_CERT, 0);
+    UtlStringCopyBounded(loader_g.current.serverName, "gone.example", LOADER_HOST_MAX);
+    loaderLoadStart();
+    result.handle = loader_g.dnsLookup;
+    result.status = IP_DNS_STATUS_IPV4_FAILED;
+    loaderDnsLoadCallback(&result);
+    EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+    EXPECT_STREQ(loader_g.last.text, "Load not started : Unable to resolve domain name");
+    EXPECT_EQ(seen_f.dnsNames.size(), 2u) << "no IPv6 look-up for LDAP";
+    EXPECT_FALSE(fileExists("flash:n.cer"));
+}
+
+TEST_F(LoaderEngineTest, LdapResetAndPurgeAbandonTheRequestAndHearNoMore)
+{
+    for (const bool purge : {false, true}) {
+        SCOPED_TRACE(purge ? "purge" : "reset");
+        seen_f.ldapAbandons.clear();
+        LdapLoad("r.cer", LOADER_LDAP_CERT);
+        loaderLoadStart();
+        LdapEntry({"part"});
+        if (purge)
+            loaderPurge();
+        else
+            loaderLoadAbort(LOADER_MSG_RESET);
+        EXPECT_EQ(seen_f.ldapAbandons, std::vector<uint32_t>{LDAP_ID});
+        EXPECT_EQ(loader_g.status, LOADER_STATUS_ABORTED);
+        if (!purge) {
+            EXPECT_STREQ(loader_g.last.text, "Loader module reset, active transfers aborted");
+        }
+        EXPECT_FALSE(fileExists("flash:r.cer"));
+        EXPECT_EQ(loader_g.ldapSession, 0u);
+    }
+    // Ended while it waits for the name, there is no request to abandon.
+    ipgDnsServerSet_f();
+    seen_f.ldapAbandons.clear();
+    LdapLoad("r.cer", LOADER_LDAP_CERT, 0);
+    UtlStringCopyBounded(loader_g.current.serverName, "dir.example", LOADER_HOST_MAX);
+    loaderLoadStart();
+    loaderLoadAbort(LOADER_MSG_RESET);
+    EXPECT_TRUE(seen_f.ldapAbandons.empty());
 }
 
 TEST_F(LoaderEngineTest, DelayStartsTheLoadFromTheServiceAndAbortStopsTheTimer)
