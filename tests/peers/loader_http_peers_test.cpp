@@ -7,7 +7,9 @@
 // bodies without Content-Length, chunked or with header names in another
 // letter case loaded whole, and a body that ends short or a server killed
 // in the middle ending the load with the connection lost, and RESET LOADER
-// in the middle, each with no file; every session closed again. One unit;
+// in the middle, each with no file; every session closed again. LDAP loads
+// from slapd: an entry's CA certificate and CRL stored as the DER the entry
+// holds, an attribute the entry lacks ending the load with no file. One unit;
 // as root, skipped otherwise.
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@
 #include <string>
 
 #include "loader_peers.h"
+#include "pki_slapd.h"
+#include "pki_test_ca.h"
 #include "test_unit.h"
 
 namespace {
@@ -177,6 +181,52 @@ TEST_F(LoaderHttpPeersTest, AServerKilledOrAResetInTheMiddleEndsTheLoadWithNoFil
     // Every session the loads of this suite opened is closed again.
     const std::string counted = Command("show http client");
     EXPECT_EQ(LoaderShown(counted, "", "Sessions opened"), LoaderShown(counted, "", "Sessions closed")) << counted;
+}
+
+TEST_F(LoaderHttpPeersTest, LdapLoadsAnEntrysCertificateAndCrlAsTheirDer)
+{
+    if (const std::string missing = PkiSlapd::Missing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    const auto der = [](const std::string &file) {
+        const std::vector<uint8_t> bytes = pki_test_ca::read(file);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    PkiSlapd slapd(*unit_->host, LOADER_SERVER_ADDRESS);
+    ASSERT_TRUE(slapd.Start());
+    ASSERT_TRUE(slapd.Add(PkiSlapd::Entry("cn=ca,o=test", {"applicationProcess", "pkiCA"})
+                              .Text("cn", "ca")
+                              .Binary("cACertificate", der("inter.der"))
+                              .Binary("certificateRevocationList", der("inter.crl.der"))));
+    const std::string base = "load method=ldap server=198.18.255.2 baseobject=cn=ca,o=test ";
+    struct {
+        const char *line;
+        const char *destFile;
+        const char *fixture;  // the DER the file must hold; nullptr: no file
+        const char *said;
+        const char *searched;  // slapd's log of the search's attribute
+    } const cases[] = {
+        {"attribute=cacert destfile=ldca.cer", "ldca.cer", "inter.der", "File transfer successfully completed",
+         "SRCH attr=cACertificate"},
+        {"attribute=crl destfile=ldca.crl", "ldca.crl", "inter.crl.der", "File transfer successfully completed",
+         "SRCH attr=certificateRevocationList"},
+        {"attribute=cert destfile=ldee.cer", "ldee.cer", nullptr, "Load aborted : No results were returned",
+         "SRCH attr=userCertificate"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string end = Load(base + c.line);
+        EXPECT_TRUE(LoaderHas(end, c.said)) << end;
+        EXPECT_TRUE(slapd.LogWait(c.searched)) << slapd.Log();
+        if (c.fixture != nullptr) {
+            EXPECT_TRUE(LoaderFlashEquals(*unit_, c.destFile, pki_test_ca::path(c.fixture)));
+        } else {
+            EXPECT_TRUE(LoaderIdleWithout(*unit_, c.destFile));
+        }
+    }
+    // Each load bound by a simple bind; none left a request open.
+    EXPECT_TRUE(slapd.LogWait("BIND dn=\"\" method=128")) << slapd.Log();
+    const std::string shown = Command("show ldap");
+    EXPECT_TRUE(LoaderHas(shown, "Number of outstanding requests: 0")) << shown;
 }
 
 }  // namespace

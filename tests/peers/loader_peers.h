@@ -68,7 +68,7 @@ inline const std::vector<std::string> &LoaderEndTexts()
         "File trailer invalid", "File not intended for this router model", "Error in S record format",
         "Insufficient memory space", "Insufficient space to write file", "Failed to open file", "TFTP open failed",
         "Loader module reset", "The destination device is not present", "Internal error",
-        "Upload, a file error occurred"};
+        "Upload, a file error occurred", "Multiple files were returned"};
     return texts;
 }
 
