@@ -260,6 +260,12 @@ void requestSucceeded(pkiCrtvuRequestT *request)
     pkiCertT *cert = crtvuRequestCert(request, __LINE__);
     cert->state = PKI_CERT_STATE_TRUSTED;
     crtvuNameCopy(cert->validatedBy, request->currentCandidate);
+    // An issuer trusted on the way up a chain is not reported to the
+    // certificate database, which puts the CRLs of a newly trusted issuer
+    // in force: the CRL database hears of it here, or a revocation list
+    // waiting for this issuer would never be used.
+    if (request->requestor == PKI_CERT_SOURCE_VLD_UNIT)
+        crliCertTrusted(cert);
     requestEnd_f(request, cert, 1);
 }
 

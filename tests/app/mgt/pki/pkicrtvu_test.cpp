@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pki.h"
+#include "pkicrli.h"
 #include "pkicrtvg.h"
 #include "pkicrtvu_fixture.h"
 #include "cmd_driver.h"
@@ -151,6 +152,25 @@ TEST_F(pkiCrtvuTest, RequestsThatCannotRunAreRefused)
     EXPECT_EQ(crtvuRequestCount(), 1u);
     Run();
     EXPECT_EQ(Verdict(ee), "TRUSTED   ");
+}
+
+// An issuer that becomes TRUSTED as a sub-request of a chain puts the CRL
+// it issued in force, as one validated for itself does: the revoked serial
+// it lists is refused from then on.
+TEST_F(pkiCrtvuTest, IssuerTrustedOnTheWayUpPutsItsCrlInForce)
+{
+    ASSERT_EQ(Verdict(Add("root", Der("root"), PKI_CERT_TYPE_SELF, true)), "TRUSTED   ");
+    pkiCertT *inter = List("inter", Der("inter"), PKI_CERT_TYPE_CA);  // listed, not validated
+    FlashPutCa("crl.der", "inter.crl.der");
+    pkiLocationT location{};
+    location.type = PKI_LOCATION_FILE;
+    std::snprintf(location.string, sizeof location.string, "flash:crl.der");
+    ASSERT_EQ(crliAdd("c", &location, nullptr), 1u);
+    Run();
+    ASSERT_EQ(Verdict(inter), "UNTRUSTED : unknown");
+    EXPECT_EQ(Verdict(Add("ee", Der("ee2048"))), "TRUSTED   ");
+    EXPECT_EQ(Verdict(inter), "TRUSTED   ");
+    EXPECT_EQ(Verdict(Add("revoked", Der("revoked"))), "UNTRUSTED : certificate has been revoked");
 }
 
 // Two certificates that name each other as issuer: the inner request finds
