@@ -247,6 +247,20 @@ TEST_F(pkiCrtvuTest, DeletedCertificateEndsItsRequestsAndTheirParents)
     EXPECT_EQ(pkiCertDelete("ee"), 1u);
     Run();
     EXPECT_EQ(crtvuRequestCount(), 0u);
+
+    // Two requests for one certificate (its type changed while it was
+    // validated): when the first has ended the certificate is no longer
+    // VALIDATING, and deleting it must still end the second.
+    pkiCertT *again = List("again", Der("root"), PKI_CERT_TYPE_CA, true);
+    startRequest(PKI_CERT_SOURCE_UM_ISAKMP, 3, 0, again, 0);
+    ASSERT_EQ(pkiCertSetTrustType(CONSOLE, "again", 0, 0, 1, PKI_CERT_TYPE_SELF), 1u);
+    for (uint32_t pass = 0; pass < 1000 && crtvuRequestCount() > 1; ++pass)
+        Run(1);
+    ASSERT_EQ(crtvuRequestCount(), 1u);
+    ASSERT_NE(again->state, PKI_CERT_STATE_VALIDATING);
+    EXPECT_EQ(pkiCertDelete("again"), 1u);
+    EXPECT_EQ(crtvuRequestCount(), 0u);
+    Run();
 }
 
 // While the module's start-up flag is set the requests run one at a time,
