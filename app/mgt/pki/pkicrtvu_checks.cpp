@@ -252,6 +252,15 @@ void startValCIC(pkiCrtvuRequestT *request)
 
 void finalChecks(pkiCrtvuRequestT *request)
 {
+    // A revocation list may have come into force while the request ran (one
+    // of an issuer trusted on the way up is checked meanwhile): a revoked
+    // certificate is not reported valid because its first check came early.
+    pkiCertT *cert = crtvuRequestCert(request, __LINE__);
+    if (!notRevoked_f(request, cert)) {
+        cert->failReason = PKI_CERT_FAIL_REVOKED;
+        crtvuEventPost(request->requestId, PKI_CRTVU_EV_FINAL_CHKS_FAIL);
+        return;
+    }
     crtvuEventPost(request->requestId, PKI_CRTVU_EV_FINAL_CHKS_GOOD);
 }
 

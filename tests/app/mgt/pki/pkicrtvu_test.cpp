@@ -168,9 +168,11 @@ TEST_F(pkiCrtvuTest, IssuerTrustedOnTheWayUpPutsItsCrlInForce)
     ASSERT_EQ(crliAdd("c", &location, nullptr), 1u);
     Run();
     ASSERT_EQ(Verdict(inter), "UNTRUSTED : unknown");
-    EXPECT_EQ(Verdict(Add("ee", Der("ee2048"))), "TRUSTED   ");
-    EXPECT_EQ(Verdict(inter), "TRUSTED   ");
+    // The list comes into force while the revoked certificate's own
+    // validation runs, after its first checks passed.
     EXPECT_EQ(Verdict(Add("revoked", Der("revoked"))), "UNTRUSTED : certificate has been revoked");
+    EXPECT_EQ(Verdict(inter), "TRUSTED   ");
+    EXPECT_EQ(Verdict(Add("ee", Der("ee2048"))), "TRUSTED   ");
 }
 
 // Two certificates that name each other as issuer: the inner request finds
