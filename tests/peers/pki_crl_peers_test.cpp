@@ -91,9 +91,10 @@ TEST_F(PkiCrlPeersTest, ListsFromLdapAndHttpAreFetchedAtOnceAndALocationChangeRe
         EXPECT_TRUE(PkiHas(list, std::string("  ") + name + std::string(25, ' ') + "UPTODATE        14")) << list;
 
     // openssl revokes the certificate; the server gets the new list under
-    // a new name, and the location change fetches it.
+    // a new name, in PEM as openssl writes it, and the location change
+    // fetches it.
     ASSERT_TRUE(ca_->revoke("late"));
-    LoaderServe(*unit_, ca_->path("inter.crl.der"), "ca2.crl");
+    LoaderServe(*unit_, ca_->path("inter.crl.pem"), "ca2.crl");
     Command(std::string("set pki crl=d location=http://") + PKI_HOST_ADDRESS + "/ca2.crl");
     EXPECT_TRUE(http->WaitForOutput("GET /ca2.crl", 10s));
     std::string late;

@@ -13,22 +13,35 @@ uint32_t ldapChainLength(const switchPktT *chain)
     return total;
 }
 
-switchPktT *ldapChainBufferNew()
+namespace {
+
+// A pool buffer made an empty message buffer; nullptr stays nullptr.
+switchPktT *emptied_f(void *area)
 {
-    auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
+    auto *buffer = static_cast<switchPktT *>(area);
+    if (buffer == nullptr)
+        return nullptr;
     std::memset(buffer, 0, sizeof *buffer);
     buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
     return buffer;
 }
 
-void ldapChainAppend(switchPktT **chain, const uint8_t *bytes, uint32_t length)
+}  // namespace
+
+switchPktT *ldapChainBufferNew() { return emptied_f(monoAppBufferGet()); }
+
+bool ldapChainAppend(switchPktT **chain, const uint8_t *bytes, uint32_t length)
 {
     switchPktT *last = *chain;
     while (last != nullptr && last->nextBuffer != nullptr)
         last = last->nextBuffer;
     while (length > 0) {
         if (last == nullptr || last->length == LDAP_BUFFER_DATA_MAX) {
-            switchPktT *fresh = ldapChainBufferNew();
+            // The bytes come from a server: a buffer is taken only while
+            // the pool stays above its record floor.
+            switchPktT *fresh = emptied_f(monoAppBufferGetAbove(monoAppBufferRecordFloorGet(), false));
+            if (fresh == nullptr)
+                return false;
             if (last == nullptr)
                 *chain = fresh;
             else
@@ -43,6 +56,7 @@ void ldapChainAppend(switchPktT **chain, const uint8_t *bytes, uint32_t length)
         bytes += taken;
         length -= taken;
     }
+    return true;
 }
 
 bool ldapChainCopy(const switchPktT *chain, uint32_t offset, uint8_t *out, uint32_t length)

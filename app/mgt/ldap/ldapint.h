@@ -169,9 +169,11 @@ void ldapRequestExpired(uintptr_t requestId);
 uint32_t ldapChainLength(const switchPktT *chain);
 // A fresh buffer for message bytes, empty.
 switchPktT *ldapChainBufferNew();
-// Appends bytes to a chain of message buffers (each up to
-// LDAP_BUFFER_DATA_MAX), taking fresh buffers as needed.
-void ldapChainAppend(switchPktT **chain, const uint8_t *bytes, uint32_t length);
+// Appends received bytes to a chain of message buffers (each up to
+// LDAP_BUFFER_DATA_MAX), taking fresh buffers as needed while the pool is
+// above its record floor; false when one could not be had (the bytes
+// stored so far stay in the chain).
+bool ldapChainAppend(switchPktT **chain, const uint8_t *bytes, uint32_t length);
 // Copies `length` bytes from `offset` of the chain; false when they are
 // not all there.
 bool ldapChainCopy(const switchPktT *chain, uint32_t offset, uint8_t *out, uint32_t length);

@@ -56,10 +56,22 @@ void partialDrop_f(ldapSessionT *session)
     session->partialTotal = 0;
 }
 
-void store_f(ldapSessionT *session, const uint8_t *bytes, uint32_t count)
+bool store_f(ldapSessionT *session, const uint8_t *bytes, uint32_t count)
 {
-    ldapChainAppend(&session->partialMessage, bytes, count);
     session->partialStored += count;
+    return ldapChainAppend(&session->partialMessage, bytes, count);
+}
+
+// A message the pool cannot hold: it is dropped and its request ends with
+// code 90, so that a server sending more than the unit can keep costs that
+// request alone.
+void unstored_f(ldapSessionT *session)
+{
+    ldapTrace("ldapTxRx:No buffer for the message being received\r\n");
+    partialDrop_f(session);
+    const ldapRequestT *top = ldapRequestOfSession(session);
+    ldapResultInfoT info{top != nullptr ? top->requestId : 0, 0, LDAP_RC_NO_MEMORY, nullptr, nullptr, nullptr};
+    ldap_Result(&info);
 }
 
 // Data that does not frame: dropped; the request keeps waiting.
@@ -108,7 +120,11 @@ void ldapReceiveChain(ldapSessionT *session, const tcpTcbT *connection, switchPk
             }
             if (session->partialTotal == 0) {
                 // The header, one octet at a time until its length is known.
-                store_f(session, piece->data + at, 1);
+                if (!store_f(session, piece->data + at, 1)) {
+                    unstored_f(session);
+                    more = false;
+                    break;
+                }
                 ++at;
                 const headerT header = header_f(session);
                 if (header == headerT::BAD) {
@@ -122,7 +138,11 @@ void ldapReceiveChain(ldapSessionT *session, const tcpTcbT *connection, switchPk
             const uint32_t wanted = session->partialTotal - session->partialStored;
             const uint32_t here = piece->length - at;
             const uint32_t taken = wanted < here ? wanted : here;
-            store_f(session, piece->data + at, taken);
+            if (!store_f(session, piece->data + at, taken)) {
+                unstored_f(session);
+                more = false;
+                break;
+            }
             at += taken;
             if (session->partialStored < session->partialTotal)
                 continue;

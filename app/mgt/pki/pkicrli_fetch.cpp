@@ -30,17 +30,22 @@ uint32_t fieldsRead_f(const pkiCrlT *crl, pkiX509T *parsed, pkiCrlListT *list)
     return 0;
 }
 
-// Parses a fetched object into the record's candidate and starts its
-// signature check; the object is freed when it is not a usable list.
-void objectTake_f(pkiCrlT *crl, switchPktT *object)
+// Parses a fetched object (DER, PEM or bare base64, as files, HTTP and
+// LDAP deliver it) into the record's candidate and starts its signature
+// check; the object is freed when it is not a usable list.
+void objectTake_f(pkiCrlT *crl, switchPktT *fetchedObject)
 {
     ++crl->updates;
-    pkiX509T *parsed = pkiX509CrlParse(object);
+    // Takes the fetched chain over: the DER comes back (the same chain for
+    // DER), nullptr for broken PEM or base64.
+    switchPktT *object = pkiX509PemDecode(fetchedObject);
+    pkiX509T *parsed = object != nullptr ? pkiX509CrlParse(object) : nullptr;
     if (parsed == nullptr) {
         ++pkiCrliCounters_g.retrievedParseFail;
         crliTraceError(" retrievedParseFail: name %s", crl->name);
         crliStateSet(crl, PKI_CRL_STATE_UNRECFORMAT);
-        monoAppBufferChainFree(object);
+        if (object != nullptr)
+            monoAppBufferChainFree(object);
         return;
     }
     pkiCrlListT fetched{};

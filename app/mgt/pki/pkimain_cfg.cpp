@@ -25,7 +25,7 @@ void number_f(uint16_t handle, const char *keyword, uint32_t value, uint32_t def
 
 void pkiConfigWrite(uint16_t handle, uint8_t pass)
 {
-    if (pass != PASS_ALL_f && pass != PASS_FIRST_f)
+    if ((pass != PASS_ALL_f && pass != PASS_FIRST_f) || !pkiUnitsStarted())
         return;
     const pkiGlobalParamsT &params = pkiGlobalParams_g;
     printConfigHeaderModule(handle, PKI_MODULE_ID);

@@ -11,6 +11,12 @@
 #include "pkipeer.h"
 #include "pkix509.h"
 
+namespace {
+bool started_f = false;
+}
+
+bool pkiUnitsStarted() { return started_f; }
+
 void pkiUnitsStart()
 {
     pkiX509Init();
@@ -21,6 +27,7 @@ void pkiUnitsStart()
     pkiOPLdapInit();
     pkiOPHttpInit();
     pkiPeerCertInit();
+    started_f = true;
 }
 
 void pkiUnitsConfigWrite(uint16_t handle)

@@ -11,6 +11,9 @@ void pkiDebugRegister();
 
 // The units, in the order the module starts them.
 void pkiUnitsStart();
+// Whether the units have been started: before that their lists do not
+// exist and the module has no configuration to write.
+bool pkiUnitsStarted();
 // The units' configuration lines: repositories, certificates, CRLs.
 void pkiUnitsConfigWrite(uint16_t handle);
 // Every certificate, LDAP repository and CRL deleted.

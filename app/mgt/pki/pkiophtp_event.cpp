@@ -67,15 +67,27 @@ uint32_t append_f(pkiophtpRequestT *request, const uint8_t *bytes, uint32_t coun
     return 1;
 }
 
+// Bytes of the body held so far.
+uint32_t heldLength_f(const pkiophtpRequestT *request)
+{
+    return request->object != nullptr ? request->object->totalLength : 0;
+}
+
 void bodyReceived_f(pkiophtpRequestT *request, switchPktT *chain)
 {
     uint32_t stored = 1;
-    for (const switchPktT *buffer = chain; buffer != nullptr && stored != 0; buffer = buffer->nextBuffer)
+    for (const switchPktT *buffer = chain; buffer != nullptr && stored != 0; buffer = buffer->nextBuffer) {
+        if (buffer->length > PKI_OP_HTTP_OBJECT_MAX - heldLength_f(request)) {
+            trace_f("\r\npkiOPHttpCallback: object longer than %u bytes", PKI_OP_HTTP_OBJECT_MAX);
+            stored = 0;
+            break;
+        }
         stored = append_f(request, buffer->data, buffer->length);
+    }
     if (chain != nullptr)
         monoAppBufferChainFree(chain);
     if (stored == 0) {
-        // Out of buffers: the operation cannot hold its object.
+        // Too long, or out of buffers: the operation cannot hold its object.
         httpClientSessionT *session = request->session;
         request->session = nullptr;
         pkiopTransports_g.httpClose(session);

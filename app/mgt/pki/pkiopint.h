@@ -12,6 +12,11 @@
 
 inline constexpr uint32_t PKI_OP_HTTP_BUFFER_DATA = 2032;  // body bytes kept per buffer of an object
 inline constexpr uint32_t PKI_OP_FILTER_SIZE = 512;
+// The largest HTTP body an operation gathers, as large as the longest
+// message the LDAP client takes: no certificate or CRL the unit keeps comes
+// near it, and a server sending more would otherwise hold pool buffers
+// down to the record floor. A longer body ends the operation as failed.
+inline constexpr uint32_t PKI_OP_HTTP_OBJECT_MAX = 262144;
 
 // A request's name look-up. The resolver may answer from its cache before
 // ipDnsResolve returns: that answer is held here and acted on once the

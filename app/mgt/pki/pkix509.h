@@ -164,11 +164,11 @@ uint32_t pkiX509CrlEntryGet(const pkiX509T *handle, uint32_t index, uint8_t *ser
                             uint32_t *length, utlDateTimeT *revocationDate, uint32_t *reason);
 
 // --- Conversion and decoding ----------------------------------------------------
-// PEM (CERTIFICATE, X509 CERTIFICATE, CERTIFICATE REQUEST) or bare base64
-// into a new chain of DER; other data (DER) comes back as it is (cut to the
-// body after a marker). Owns its input: frees it whenever it does not hand
-// it back. nullptr for a marker without a later "-", broken base64, or no
-// buffers.
+// PEM (CERTIFICATE, X509 CERTIFICATE, CERTIFICATE REQUEST, X509 CRL) or
+// bare base64 into a new chain of DER; other data (DER) comes back as it
+// is (cut to the body after a marker). Owns its input: frees it whenever it
+// does not hand it back. nullptr for a marker without a later "-", broken
+// base64, or no buffers.
 switchPktT *pkiX509PemDecode(switchPktT *data);
 // An AlgorithmIdentifier element (header included) within `available`
 // bytes: its OID's index and its parameters element (nullptr and 0 when

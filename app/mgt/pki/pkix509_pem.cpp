@@ -12,9 +12,9 @@
 namespace {
 
 // The markers, in the order they are tried.
-constexpr std::array<std::string_view, 3> MARKERS = {
+constexpr std::array<std::string_view, 4> MARKERS = {
     "-----BEGIN CERTIFICATE-----", "-----BEGIN X509 CERTIFICATE-----",
-    "-----BEGIN CERTIFICATE REQUEST-----"};
+    "-----BEGIN CERTIFICATE REQUEST-----", "-----BEGIN X509 CRL-----"};
 constexpr uint32_t MARKER_MAX = 35;
 
 // Base64 is decoded 64 characters at a time; a new output buffer is

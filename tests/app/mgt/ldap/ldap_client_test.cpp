@@ -181,6 +181,36 @@ TEST_F(ldapClientTest, DataThatDoesNotFrameIsDroppedWithTheRestOfItsDelivery)
     EXPECT_EQ(ldapEvents_g[0].resultCode, LDAP_RC_NO_RESULTS);
 }
 
+// A value the pool cannot hold while it is low ends its own request with
+// code 90 and gives back what it had stored; the other request, on its own
+// connection, still gets its entry once the pool has buffers again.
+TEST_F(ldapClientTest, AMessageThePoolCannotHoldEndsOnlyItsRequest)
+{
+    ASSERT_EQ(Start(LDAP_OPERATION_SEARCH, SearchParams("(cn=a)")), 1u);
+    Answer(BindOk(1), 0);
+    ASSERT_EQ(Start(LDAP_OPERATION_SEARCH, SearchParams("(cn=a)")), 2u);
+    Answer(BindOk(2), 1);
+    const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    std::vector<void *> held;
+    while (monoAppBufferFreeCountGet() > monoAppBufferRecordFloorGet() + 4)
+        held.push_back(monoAppBufferGet());
+    Answer(Entry(1, "cn=a", "userCertificate", {std::string(40000, 'v')}), 0);
+    for (void *buffer : held)
+        monoAppBufferFree(buffer);
+    ASSERT_EQ(ldapEvents_g.size(), 1u);
+    EXPECT_EQ(ldapEvents_g[0].requestId, 1u);
+    EXPECT_EQ(ldapEvents_g[0].resultCode, LDAP_RC_NO_MEMORY);
+    EXPECT_TRUE(ClientClosed(0));
+    EXPECT_EQ(ldap_g.openCount, 1u);
+    Answer(Entry(2, "cn=a", "userCertificate", {std::string(40000, 'w')}) + Done(2), 1);
+    ASSERT_EQ(ldapEvents_g.size(), 3u);
+    EXPECT_EQ(ldapEvents_g[1].value, std::string(40000, 'w'));
+    EXPECT_EQ(ldapEvents_g[2].resultCode, LDAP_RC_SUCCESS);
+    EXPECT_EQ(ldap_g.openCount, 0u);
+    Run();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
+}
+
 TEST_F(ldapClientTest, TheServerClosingUnderARequestDeliversAConnectionFailure)
 {
     for (const bool bound : {false, true}) {

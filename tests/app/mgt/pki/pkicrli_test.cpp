@@ -131,6 +131,7 @@ TEST_F(crliTest, ListFromFileIsInForceOnceItsSignatureVerifies)
     TrustChain();
     FlashPutCa("inter.crl", "inter.crl.der");
     const pkiLocationT location = FileLocation("inter.crl");
+    const uint32_t checkGood = pkiCrliCounters_g.checkGood;
     ASSERT_EQ(crliAdd("c", &location, nullptr), 1u);
     // Read and parsed at once; in force only after the engine's check.
     EXPECT_EQ(State("c"), PKI_CRL_STATE_NOTVALIDATED);
@@ -142,13 +143,55 @@ TEST_F(crliTest, ListFromFileIsInForceOnceItsSignatureVerifies)
     EXPECT_EQ(RevokedIn(pkiCertFind("root")->subject), nullptr);
     const uint8_t notListed[] = {0x10, 0x00};
     EXPECT_EQ(crliRevokedFind(notListed, sizeof(notListed), InterName()), nullptr);
-    EXPECT_EQ(pkiCrliCounters_g.checkGood, 1u);
+    EXPECT_EQ(pkiCrliCounters_g.checkGood, checkGood + 1);
+}
+
+TEST_F(crliTest, ListInPemDerOrBareBase64GivesTheSameEntries)
+{
+    CaFiles();
+    TrustChain();
+    const std::string pem = FileText(pki_test_ca::path("inter.crl.pem"));
+    std::string brokenLine = pem;
+    brokenLine.erase(brokenLine.find('\n', brokenLine.find('\n') + 1) - 5, 1);  // second line cut by one
+    struct rowT {
+        const char *what;
+        std::string bytes;
+        uint32_t state;
+    };
+    const rowT rows[] = {
+        {"DER", FileText(pki_test_ca::path("inter.crl.der")), PKI_CRL_STATE_UPTODATE},
+        {"PEM as openssl ca -gencrl writes it", pem, PKI_CRL_STATE_UPTODATE},
+        {"bare base64", FileText(pki_test_ca::path("inter.crl.b64")), PKI_CRL_STATE_UPTODATE},
+        {"PEM with a broken base64 line", brokenLine, PKI_CRL_STATE_UNRECFORMAT},
+    };
+    std::string entries;
+    for (const rowT &row : rows) {
+        SCOPED_TRACE(row.what);
+        FlashPut("form.crl", row.bytes);
+        ASSERT_EQ(Add("c", "form.crl"), 1u);
+        EXPECT_EQ(State("c"), row.state);
+        const std::string shown = Show("c");
+        if (row.state == PKI_CRL_STATE_UPTODATE) {
+            EXPECT_STREQ(RevokedIn(InterName()), "c");
+            EXPECT_TRUE(Has(shown, "  Number of entries ........ 1\r\n")) << shown;
+            const std::string list = Section(shown, "  Certificate List", "<end>");
+            if (entries.empty())
+                entries = list;
+            EXPECT_EQ(list, entries);
+        } else {
+            EXPECT_EQ(crliFindByName("c")->inForce.der, nullptr);
+            EXPECT_EQ(RevokedIn(InterName()), nullptr);
+        }
+        ASSERT_EQ(crliDelete("c"), 1u);
+    }
+    EXPECT_NE(entries.find("Serial"), std::string::npos) << entries;
 }
 
 TEST_F(crliTest, BrokenForgedOrFailedFetchNeverReplacesTheListInForce)
 {
     CaFiles();
     TrustChain();
+    const pkiCrliCountersT before = pkiCrliCounters_g;
     pki_test_ca::scratchCaT ca;
     // An empty list under the intermediate's name, signed by a key of the
     // forger's own: what an attacker on the path would hand out.
@@ -181,6 +224,7 @@ TEST_F(crliTest, BrokenForgedOrFailedFetchNeverReplacesTheListInForce)
         {"empty list signed by another key under the issuer's name", FileText(ca.path("fake.crl.der")),
          PKI_CRL_STATE_NOTVALIDATED, 2},
         {"empty file: the fetch fails", "", PKI_CRL_STATE_NOTFOUND, 2},
+        {"a certificate, not a list", FileText(pki_test_ca::path("ee1024.der")), PKI_CRL_STATE_UNRECFORMAT, 2},
     };
     uint32_t file = 0;
     for (const rowT &row : rows) {
@@ -190,7 +234,7 @@ TEST_F(crliTest, BrokenForgedOrFailedFetchNeverReplacesTheListInForce)
         ASSERT_EQ(crliSet("c", &next, nullptr), 1u) << row.what;
         Run();
         EXPECT_EQ(State("c"), row.state) << row.what;
-        EXPECT_EQ(pkiCrliCounters_g.checkBadSignature, row.badSignatures) << row.what;
+        EXPECT_EQ(pkiCrliCounters_g.checkBadSignature - before.checkBadSignature, row.badSignatures) << row.what;
         // The verified list stays in force and on display.
         EXPECT_STREQ(RevokedIn(InterName()), "c") << row.what;
         const std::string now = Show("c");
@@ -205,10 +249,11 @@ TEST_F(crliTest, BrokenForgedOrFailedFetchNeverReplacesTheListInForce)
 TEST_F(crliTest, ListOfAnIssuerNotYetTrustedWaitsForItsCertificate)
 {
     CaFiles();
+    const pkiCrliCountersT before = pkiCrliCounters_g;
     FlashPutCa("inter.crl", "inter.crl.der");
     ASSERT_EQ(Add("c", "inter.crl"), 1u);
     EXPECT_EQ(State("c"), PKI_CRL_STATE_NOTVALIDATED);
-    EXPECT_EQ(pkiCrliCounters_g.checkNoTrustedIssuer, 1u);
+    EXPECT_EQ(pkiCrliCounters_g.checkNoTrustedIssuer - before.checkNoTrustedIssuer, 1u);
     // The root alone does not sign the intermediate's list.
     ASSERT_EQ(CertAdd("root", "root.cer", PKI_CERT_TYPE_SELF, 1)->state, PKI_CERT_STATE_TRUSTED);
     EXPECT_EQ(State("c"), PKI_CRL_STATE_NOTVALIDATED);
@@ -269,6 +314,7 @@ TEST_F(crliTest, FetchStatesOfAFileLocation)
 {
     CaFiles();
     TrustChain();
+    const pkiCrliCountersT before = pkiCrliCounters_g;
     // Missing file: NOTFOUNDFIRST, tried again a period later.
     ASSERT_EQ(Add("missing", "later.crl"), 1u);
     EXPECT_EQ(State("missing"), PKI_CRL_STATE_NOTFOUNDFIRST);
@@ -281,23 +327,23 @@ TEST_F(crliTest, FetchStatesOfAFileLocation)
     FlashPutCa("cert.crl", "ee1024.der");
     ASSERT_EQ(Add("notacrl", "cert.crl"), 1u);
     EXPECT_EQ(State("notacrl"), PKI_CRL_STATE_UNRECFORMAT);
-    EXPECT_EQ(pkiCrliCounters_g.retrievedParseFail, 1u);
+    EXPECT_EQ(pkiCrliCounters_g.retrievedParseFail - before.retrievedParseFail, 1u);
     EXPECT_EQ(crliFindByName("notacrl")->inForce.der, nullptr);
     EXPECT_TRUE(utlTimerIsRunning(&crliFindByName("notacrl")->updateTimer));
     // A name that exists changes nothing.
     const pkiLocationT other = FileLocation("cert.crl");
     EXPECT_EQ(crliAdd("missing", &other, nullptr), 0u);
-    EXPECT_EQ(pkiCrliCounters_g.addAlreadyExists, 1u);
+    EXPECT_EQ(pkiCrliCounters_g.addAlreadyExists - before.addAlreadyExists, 1u);
     EXPECT_STREQ(crliFindByName("missing")->location.string, "flash:later.crl");
     // A set that gives nothing new.
     const pkiLocationT nothing{};
     EXPECT_EQ(crliSet("missing", &nothing, nullptr), 1u);
-    EXPECT_EQ(pkiCrliCounters_g.setNothingSet, 1u);
+    EXPECT_EQ(pkiCrliCounters_g.setNothingSet - before.setNothingSet, 1u);
     EXPECT_EQ(crliSet("absent", &other, nullptr), 0u);
     // A result for a CRL deleted meanwhile is counted and dropped.
     ASSERT_EQ(crliDelete("notacrl"), 1u);
     crliRetrieved(0, nullptr, "notacrl");
-    EXPECT_EQ(pkiCrliCounters_g.retrievedNotFound, 1u);
+    EXPECT_EQ(pkiCrliCounters_g.retrievedNotFound - before.retrievedNotFound, 1u);
 }
 
 TEST_F(crliTest, SetDuringTheFirstFetchFetchesAgainWhenItEnds)

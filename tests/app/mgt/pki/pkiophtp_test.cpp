@@ -198,6 +198,38 @@ TEST_F(pkiophtpTest, AnHttpFailureOrAnEmptyBodyEndsTheOperationAsFailed)
     }
 }
 
+// A body at the limit arrives whole; one byte more ends the operation as
+// failed at once, closes the session and keeps no buffer of it, and the
+// client's later events for that session find nothing.
+TEST_F(pkiophtpTest, ABodyLongerThanAnyObjectEndsTheOperationOnceAndFreesItsBuffers)
+{
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "one byte over" : "at the limit");
+        state = {};
+        const pkiLocationT location = ipv4(PKI_LOCATION_HTTP, SERVER, 0, "huge.crl");
+        ASSERT_EQ(crlruStart("c", &location, nullptr), 1u);
+        httpClientSessionT *session = Get().session;
+        Event(HTTP_CLIENT_REASON_HEADER_OK, HTTP_CLIENT_LENGTH_UNKNOWN);
+        constexpr uint32_t STEP = 16 * 2000;
+        for (uint32_t sent = 0; sent < PKI_OP_HTTP_OBJECT_MAX; sent += STEP)
+            Body(std::string(std::min(STEP, PKI_OP_HTTP_OBJECT_MAX - sent), 'x'), 2000);
+        EXPECT_TRUE(state.crls.empty());
+        if (over)
+            Body("y");
+        pkiOPHttpCallback(session, HTTP_CLIENT_REASON_DONE, 0);
+        ASSERT_EQ(state.crls.size(), 1u);
+        if (!over) {
+            EXPECT_EQ(state.crls[0].event, PKI_CRLRU_EVENT_RETRIEVED);
+            EXPECT_EQ(state.crls[0].object.totalLength, PKI_OP_HTTP_OBJECT_MAX);
+            continue;
+        }
+        EXPECT_EQ(state.crls[0].event, PKI_CRLRU_EVENT_FAILED);
+        EXPECT_FALSE(state.crls[0].object.present);
+        ASSERT_EQ(state.closed.size(), 1u);
+        EXPECT_EQ(state.closed[0], session);
+    }
+}
+
 TEST_F(pkiophtpTest, DeletingACertificateBeingFetchedClosesItsSessionAndNothingComesBack)
 {
     pkiGlobalParams_g.debugMask = PKI_DEBUG_OPHTTPTRACE;
