@@ -264,6 +264,20 @@ TEST_F(PkiCommandsPeersTest, BrokenCertificateFilesAreRefusedAndNothingIsAdded)
     EXPECT_FALSE(PkiHas(listed, "broken")) << listed;
 }
 
+// DELETE PKI CERTIFICATE=ALL, in either case, removes every certificate.
+TEST_F(PkiCommandsPeersTest, DeleteAllRemovesEveryCertificate)
+{
+    for (const char *all : {"ALL", "all"}) {
+        SCOPED_TRACE(all);
+        for (const char *line : {"add pki certificate=d1 location=root.cer", "add pki certificate=d2 location=ee2048.cer"})
+            ASSERT_TRUE(PkiHas(Command(line), "Operation successful")) << line;
+        ASSERT_TRUE(PkiHas(Command(std::string("delete pki certificate=") + all), "Operation successful"));
+        const std::string listed = Command("show pki certificate");
+        EXPECT_FALSE(PkiHas(listed, "d1")) << listed;
+        EXPECT_FALSE(PkiHas(listed, "d2")) << listed;
+    }
+}
+
 // What the PKI displays show once the fetches and validations the
 // settings started have ended, the minutes to a CRL's next update (which
 // run on with the clock) masked.

@@ -259,9 +259,12 @@ pkiCertT *pkiCertCreate(const char *name, switchPktT *der, uint32_t type, uint32
 
 void pkiCertFree(pkiCertT *cert)
 {
-    // Only a record under validation has a request; a record refused for its
-    // name must not stop the request of the listed one of that name.
-    if (cert->state == PKI_CERT_STATE_VALIDATING) {
+    // Requests name their certificate: they are this record's unless another
+    // record of that name is listed (this one was refused for its name).
+    // The state does not tell: a record validated twice at once is no
+    // longer VALIDATING once the first request has ended.
+    const pkiCertT *listed = pkiCrtdbFindByName(cert->name);
+    if (listed == nullptr || listed == cert) {
         stopRequestForCert(cert->name);
     }
     utlAsn1DnFree(cert->issuer);

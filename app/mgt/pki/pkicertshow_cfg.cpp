@@ -5,6 +5,7 @@
 #include "pkicmd.h"
 #include "pkicrtru.h"
 #include "shim_file.h"
+#include "utlcmdquote.h"
 
 namespace {
 
@@ -40,10 +41,19 @@ bool location_f(utlPrintHandleT handle, const pkiLocationT *location, uint32_t &
     return true;
 }
 
+uint32_t credential_f(utlPrintHandleT handle, const char *keyword, const char *value)
+{
+    const char *quote = utlCmdQuoteAlways(value);
+    return utlPrint(handle, " %k=%s%s%s", keyword, quote, value, quote);
+}
+
 void line_f(utlPrintHandleT handle, const char *name, const pkiLocationT *location, const pkiLocationT *proxy,
             uint32_t type, uint32_t manualTrust)
 {
-    uint32_t written = utlPrint(handle, "add pki %k=%c%s%c %k=", PKI_CMD_KW_CERTIFICATE, QUOTE_f, name, QUOTE_f,
+    // A name or credential that holds a double quote was typed as one bare
+    // word and is written bare, since no quote can stand between quotes.
+    const char *nameQuote = utlCmdQuoteAlways(name);
+    uint32_t written = utlPrint(handle, "add pki %k=%s%s%s %k=", PKI_CMD_KW_CERTIFICATE, nameQuote, name, nameQuote,
                                 PKI_CMD_KW_LOCATION);
     if (!location_f(handle, location, written)) {
         utlPrint(handle, "INVALID\r\n");
@@ -54,10 +64,10 @@ void line_f(utlPrintHandleT handle, const char *name, const pkiLocationT *locati
     else if (type == PKI_CERT_TYPE_CA)
         written += utlPrint(handle, " %k=ca", PKI_CMD_KW_TYPE);
     if (location->user[0] != 0)
-        written += utlPrint(handle, " %k=%c%s%c", PKI_CMD_KW_USERNAME, QUOTE_f, location->user, QUOTE_f);
+        written += credential_f(handle, PKI_CMD_KW_USERNAME, location->user);
     // Written so that the configuration reads back; never shown by a display.
     if (location->password[0] != 0)
-        written += utlPrint(handle, " %k=%c%s%c", PKI_CMD_KW_PASSWORD, QUOTE_f, location->password, QUOTE_f);
+        written += credential_f(handle, PKI_CMD_KW_PASSWORD, location->password);
     if (proxy != nullptr) {
         if (proxy->addressType == PKI_ADDR_IPV4)
             written += utlPrint(handle, " %k=%I", PKI_CMD_KW_PROXYADDRESS, proxy->address.ipv4, 0);
@@ -69,7 +79,7 @@ void line_f(utlPrintHandleT handle, const char *name, const pkiLocationT *locati
     if (manualTrust == 0)
         utlPrint(handle, "\r\n");
     else if (written > ADD_LINE_LIMIT_f)
-        utlPrint(handle, "\r\nset pki %k=%c%s%c %k=true\r\n", PKI_CMD_KW_CERTIFICATE, QUOTE_f, name, QUOTE_f,
+        utlPrint(handle, "\r\nset pki %k=%s%s%s %k=true\r\n", PKI_CMD_KW_CERTIFICATE, nameQuote, name, nameQuote,
                  PKI_CMD_KW_TRUSTED);
     else
         utlPrint(handle, " %k=true\r\n", PKI_CMD_KW_TRUSTED);

@@ -8,15 +8,13 @@
 #include "pkicrtvu.h"
 #include "user.h"
 
-namespace {
-
-int32_t missing_f(const cmdContextT *context)
+int32_t pkiCmdMissing(const cmdContextT *context)
 {
     pkiMsgError(context->handle, PKI_MSG_MISSING);
     return 0;
 }
 
-int32_t success_f(const cmdContextT *context, uint32_t result)
+int32_t pkiCmdSucceeded(const cmdContextT *context, uint32_t result)
 {
     if (result == 0)
         return 0;
@@ -24,12 +22,14 @@ int32_t success_f(const cmdContextT *context, uint32_t result)
     return 1;
 }
 
+namespace {
+
 int32_t setCrl_f(cmdContextT *context, const pkiCmdParamsT *params)
 {
     const bool proxy = pkiCmdSeen(params, PKI_P_PROXYADDRESS) || pkiCmdSeen(params, PKI_P_PROXYPORT);
     if (!pkiCmdSeen(params, PKI_P_LOCATION) && !pkiCmdSeen(params, PKI_P_USERNAME) &&
         !pkiCmdSeen(params, PKI_P_PASSWORD) && !proxy)
-        return missing_f(context);
+        return pkiCmdMissing(context);
     return static_cast<int32_t>(
         pkiCmdActionSetCrl(context->handle, params->crl, &params->location, proxy ? &params->proxy : nullptr));
 }
@@ -38,8 +38,8 @@ int32_t setLdap_f(cmdContextT *context, const pkiCmdParamsT *params)
 {
     if (!pkiCmdSeen(params, PKI_P_LOCATION) && !pkiCmdSeen(params, PKI_P_USERNAME) &&
         !pkiCmdSeen(params, PKI_P_PASSWORD))
-        return missing_f(context);
-    return success_f(context,
+        return pkiCmdMissing(context);
+    return pkiCmdSucceeded(context,
                      pkiCmdActionSetLdapRepository(context->handle, params->ldapRepository, &params->location));
 }
 
@@ -50,7 +50,7 @@ int32_t setGlobals_f(cmdContextT *context, const pkiCmdParamsT *params)
         pkiCmdSeen(params, PKI_P_CRLUPDATEPERIOD), params->crlUpdatePeriod, pkiCmdSeen(params, PKI_P_CMPRETRYPERIOD),
         params->cmpRetryPeriod, pkiCmdSeen(params, PKI_P_CMPRETRYMAX), params->cmpRetryMax,
         pkiCmdSeen(params, PKI_P_CERTSTORELIMIT), params->certStoreLimit);
-    return success_f(context, 1);
+    return pkiCmdSucceeded(context, 1);
 }
 
 int32_t set_f(cmdContextT *context, void *)
@@ -68,12 +68,12 @@ int32_t set_f(cmdContextT *context, void *)
         return setLdap_f(context, params);
     // A certificate with nothing to change; a store limit typed before it is ignored.
     if (pkiCmdSeen(params, PKI_P_CERTIFICATE))
-        return missing_f(context);
+        return pkiCmdMissing(context);
     for (uint8_t id : {PKI_P_SUBJECTALTNAME, PKI_P_CRLUPDATEPERIOD, PKI_P_CMPRETRYPERIOD, PKI_P_CMPRETRYMAX,
                        PKI_P_CERTSTORELIMIT})
         if (pkiCmdSeen(params, id))
             return setGlobals_f(context, params);
-    return missing_f(context);
+    return pkiCmdMissing(context);
 }
 
 int32_t delete_f(cmdContextT *context, void *)
@@ -83,16 +83,16 @@ int32_t delete_f(cmdContextT *context, void *)
     const pkiCmdParamsT *params = pkiCmdParams(context);
     const uint32_t handle = context->handle;
     if (pkiCmdSeen(params, PKI_P_CERTIFICATE))
-        return success_f(context, params->certificateAll != 0 ? pkiCmdActionDeleteCertificateAll(handle)
+        return pkiCmdSucceeded(context, params->certificateAll != 0 ? pkiCmdActionDeleteCertificateAll(handle)
                                                               : pkiCmdActionDeleteCertificate(handle, params->certificate));
     if (pkiCmdSeen(params, PKI_P_CRL))
-        return success_f(context, params->crlAll != 0 ? pkiCmdActionDeleteCrlAll(handle)
+        return pkiCmdSucceeded(context, params->crlAll != 0 ? pkiCmdActionDeleteCrlAll(handle)
                                                       : pkiCmdActionDeleteCrl(handle, params->crl));
     if (pkiCmdSeen(params, PKI_P_LDAPREPOSITORY))
-        return success_f(context, params->ldapAll != 0
+        return pkiCmdSucceeded(context, params->ldapAll != 0
                                       ? pkiCmdActionDeleteLdapRepositoryAll(handle)
                                       : pkiCmdActionDeleteLdapRepository(handle, params->ldapRepository));
-    return missing_f(context);
+    return pkiCmdMissing(context);
 }
 
 int32_t destroy_f(cmdContextT *context, void *)
@@ -102,14 +102,14 @@ int32_t destroy_f(cmdContextT *context, void *)
     const pkiCmdParamsT *params = pkiCmdParams(context);
     const uint32_t handle = context->handle;
     if (pkiCmdSeen(params, PKI_P_ENROLLMENTREQUEST))
-        return success_f(context, params->enrollmentAll != 0
+        return pkiCmdSucceeded(context, params->enrollmentAll != 0
                                       ? pkiCmdActionDestroyEnrollmentRequestAll(handle)
                                       : pkiCmdActionDestroyEnrollmentRequest(handle, params->enrollment));
     if (pkiCmdSeen(params, PKI_P_KEYUPDATEREQUEST))
-        return success_f(context, params->keyUpdateAll != 0
+        return pkiCmdSucceeded(context, params->keyUpdateAll != 0
                                       ? pkiCmdActionDestroyKeyUpdateRequestAll(handle)
                                       : pkiCmdActionDestroyKeyUpdateRequest(handle, params->keyUpdate));
-    return missing_f(context);
+    return pkiCmdMissing(context);
 }
 
 int32_t enable_f(cmdContextT *context, void *)
@@ -118,8 +118,8 @@ int32_t enable_f(cmdContextT *context, void *)
         return 0;
     const pkiCmdParamsT *params = pkiCmdParams(context);
     if (!pkiCmdSeen(params, PKI_P_DEBUG))
-        return missing_f(context);
-    return success_f(context, pkiCmdActionEnableDebug(context->handle, params->debugMask));
+        return pkiCmdMissing(context);
+    return pkiCmdSucceeded(context, pkiCmdActionEnableDebug(context->handle, params->debugMask));
 }
 
 int32_t disable_f(cmdContextT *context, void *)
@@ -128,15 +128,15 @@ int32_t disable_f(cmdContextT *context, void *)
         return 0;
     const pkiCmdParamsT *params = pkiCmdParams(context);
     if (!pkiCmdSeen(params, PKI_P_DEBUG))
-        return missing_f(context);
-    return success_f(context, pkiCmdActionDisableDebug(context->handle, params->debugMask));
+        return pkiCmdMissing(context);
+    return pkiCmdSucceeded(context, pkiCmdActionDisableDebug(context->handle, params->debugMask));
 }
 
 int32_t purge_f(cmdContextT *context, void *)
 {
     if (userSecurityOfficerCheck(context) == 0)
         return 0;
-    return success_f(context, pkiCmdActionPurge(context->handle));
+    return pkiCmdSucceeded(context, pkiCmdActionPurge(context->handle));
 }
 
 }  // namespace

@@ -11,20 +11,6 @@
 
 namespace {
 
-int32_t missing_f(const cmdContextT *context)
-{
-    pkiMsgError(context->handle, PKI_MSG_MISSING);
-    return 0;
-}
-
-int32_t success_f(const cmdContextT *context, uint32_t result)
-{
-    if (result == 0)
-        return 0;
-    pkiMsgInfo(context->handle, PKI_MSG_SUCCESS);
-    return 1;
-}
-
 // A file location must exist and takes no server settings.
 bool fileLocationCheck_f(const cmdContextT *context, const pkiCmdParamsT *params)
 {
@@ -56,11 +42,11 @@ int32_t add_f(cmdContextT *context, void *)
         return static_cast<int32_t>(pkiCmdActionAddCertificate(handle, params->certificate, &params->location,
                                                                params->certType, params->trusted, proxy));
     if (pkiCmdSeen(params, PKI_P_CRL))
-        return success_f(context, pkiCmdActionAddCrl(handle, params->crl, &params->location, proxy));
+        return pkiCmdSucceeded(context, pkiCmdActionAddCrl(handle, params->crl, &params->location, proxy));
     if (pkiCmdSeen(params, PKI_P_LDAPREPOSITORY))
-        return success_f(context,
+        return pkiCmdSucceeded(context,
                          pkiCmdActionAddLdapRepository(handle, params->ldapRepository, &params->location));
-    return missing_f(context);
+    return pkiCmdMissing(context);
 }
 
 bool requires_f(const cmdContextT *context, const pkiCmdParamsT *params, const char *what,
@@ -130,7 +116,7 @@ int32_t create_f(cmdContextT *context, void *)
                                                                   params->keyPair, params->requestType,
                                                                   params->subject, params->format));
     }
-    return missing_f(context);
+    return pkiCmdMissing(context);
 }
 
 }  // namespace

@@ -164,6 +164,11 @@ int32_t pkiCmdShow(cmdContextT *context, const utlCmdRecordT *record);
 // current; the body begins with the security-officer check.
 int32_t pkiCmdSecure(cmdContextT *context, int32_t (*body)(cmdContextT *context, void *argument));
 
+// A handler's ends: "One or more parameters may be missing" (0), and
+// "Operation successful" when the action's result is non-zero (1, else 0).
+int32_t pkiCmdMissing(const cmdContextT *context);
+int32_t pkiCmdSucceeded(const cmdContextT *context, uint32_t result);
+
 // Common message 46 with "A and X", 47 with A and X; false, for the
 // refusing callback to return.
 bool pkiCmdExclusive(const cmdContextT *context, const char *first, const char *second);

@@ -248,7 +248,18 @@ uint32_t crtruAbandonByName(const char *name)
     pkiCrtruRequestT *request = crtruFindByName(name, false);
     if (request == nullptr)
         return 0;
+    // A candidate search waits for this retrieval: it hears that it failed
+    // and goes on, so that its validation does not wait for good.
+    const bool candidate = request->requestor == PKI_CERT_SOURCE_VLD_UNIT;
+    const uint32_t requestId = request->requestorId;
+    pkiLocationT location = request->location;
+    const uint32_t type = request->type;
+    char kept[PKI_RU_NAME_SIZE] = {};
+    utlStrNCpy(kept, request->name, PKI_RU_NAME_SIZE - 1);
     crtruAbandon(request);
+    if (candidate)
+        pkiRuReceivers_g.candidateRetrieved(requestId, PKI_OP_STATUS_FAILED, nullptr, kept, &location, type);
+    utlMemZero(&location, sizeof location);
     return 1;
 }
 

@@ -252,6 +252,15 @@ void startValCIC(pkiCrtvuRequestT *request)
 
 void finalChecks(pkiCrtvuRequestT *request)
 {
+    // A revocation list may have come into force while the request ran (one
+    // of an issuer trusted on the way up is checked meanwhile): a revoked
+    // certificate is not reported valid because its first check came early.
+    pkiCertT *cert = crtvuRequestCert(request, __LINE__);
+    if (!notRevoked_f(request, cert)) {
+        cert->failReason = PKI_CERT_FAIL_REVOKED;
+        crtvuEventPost(request->requestId, PKI_CRTVU_EV_FINAL_CHKS_FAIL);
+        return;
+    }
     crtvuEventPost(request->requestId, PKI_CRTVU_EV_FINAL_CHKS_GOOD);
 }
 
@@ -260,6 +269,12 @@ void requestSucceeded(pkiCrtvuRequestT *request)
     pkiCertT *cert = crtvuRequestCert(request, __LINE__);
     cert->state = PKI_CERT_STATE_TRUSTED;
     crtvuNameCopy(cert->validatedBy, request->currentCandidate);
+    // An issuer trusted on the way up a chain is not reported to the
+    // certificate database, which puts the CRLs of a newly trusted issuer
+    // in force: the CRL database hears of it here, or a revocation list
+    // waiting for this issuer would never be used.
+    if (request->requestor == PKI_CERT_SOURCE_VLD_UNIT)
+        crliCertTrusted(cert);
     requestEnd_f(request, cert, 1);
 }
 

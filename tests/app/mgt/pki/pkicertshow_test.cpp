@@ -305,6 +305,38 @@ TEST_F(pkiCertShowTest, LocationBlockMasksThePasswordThatTheConfigurationWrites)
               " user=\"cn=reader\" pass=\"s3cr3t-Pw\" proxya=198.18.0.1 proxyp=8080\r\n");
 }
 
+// A name, user name or password that holds a double quote was typed as one
+// bare word: its line is written so that the command line reads the same
+// values back, and the certificate it re-creates writes the same line.
+TEST_F(pkiCertShowTest, QuotesInNamesAndCredentialsReadBack)
+{
+    struct rowT {
+        const char *name, *user, *password, *written;
+    };
+    const rowT rows[] = {
+        {"q\"a", "u\"1", "p\"w", "add pki cer=q\"a loc=\"ldap://198.18.0.9/o=x\" user=u\"1 pass=p\"w\r\n"},
+        {"qb", "cn=a, o=b", "s p", "add pki cer=\"qb\" loc=\"ldap://198.18.0.9/o=x\" user=\"cn=a, o=b\" pass=\"s p\"\r\n"},
+    };
+    for (const rowT &row : rows) {
+        SCOPED_TRACE(row.written);
+        handRecordT hand(row.name, "cn=Q");
+        hand.cert.manualTrust = 0;
+        hand.cert.type = PKI_CERT_TYPE_EE;
+        LdapLocation(hand.cert.location, "x", 0, "o=x");
+        hand.cert.location.addressType = PKI_ADDR_IPV4;
+        hand.cert.location.address.ipv4 = 0xC6120009;  // 198.18.0.9
+        std::strcpy(hand.cert.location.user, row.user);
+        std::strcpy(hand.cert.location.password, row.password);
+        const std::string line = ConfigLine(hand.cert);
+        EXPECT_EQ(line, row.written);
+        Command(line.substr(0, line.size() - 2));
+        Output();
+        pkiCertConfigWrite(CONSOLE);
+        EXPECT_EQ(Output(), line);
+        Command("purge pki");
+    }
+}
+
 TEST_F(pkiCertShowTest, LongAddLineGetsItsTrustOnASeparateSetLine)
 {
     handRecordT hand("anchor", "cn=Anchor");

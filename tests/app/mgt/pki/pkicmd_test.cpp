@@ -7,14 +7,21 @@
 // name checks of the CREATE commands.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cmd_driver.h"
 #include "encokey.h"
+#include "mono_app_main.h"
 #include "pki.h"
 #include "pki_unit.h"
+#include "pkicert.h"
 #include "pkicmd.h"
 #include "shell_cmd_system_settings.h"
+#include "tty.h"
+#include "user.h"
+#include "userint.h"
 #include "utlasn1.h"
 
 namespace {
@@ -280,6 +287,105 @@ TEST_F(pkiCmdTest, CreateChecksTheKeyPairAndTheNames)
     EXPECT_TRUE(Has(Command("create pki certificate=c serialnumber=1 keypair=2 subject=bad"),
                     "The distinguished name is invalid"));
     sysDistNameReplace(nullptr);
+}
+
+// Lines that change PKI state, one of each verb but SHOW.
+const char *const CHANGING_LINES_f[] = {
+    "add pki certificate=b location=inter.cer",
+    "set pki certstorelimit=30",
+    "set pki certificate=root trusted=yes",
+    "delete pki certificate=root",
+    "delete pki certificate=all",
+    "purge pki",
+    "enable pki debug=all",
+    "disable pki debug=all",
+    "create pki enrollmentrequest=e keypair=1 protocol=manual type=pkcs10",
+    "destroy pki enrollmentrequest=all",
+};
+
+// Nothing of what the refused lines would have changed was changed: one
+// certificate "root", not manually trusted, and CRLTRACE on.
+void Unchanged()
+{
+    const pkiCertT *root = pkiCrtdbFindByName("root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->manualTrust, 0u);
+    EXPECT_EQ(pkiCrtdbFindByName("b"), nullptr);
+    EXPECT_EQ(pkiGlobalParams_g.certStoreLimit, PKI_CERT_STORE_LIMIT_DEFAULT);
+    EXPECT_EQ(pkiGlobalParams_g.debugMask, PKI_DEBUG_CRLTRACE);
+}
+
+// A manager logged in at the console of a unit in secure mode, not a
+// security officer; the PKI holds one certificate and has CRLTRACE on.
+class pkiCmdSecureTest : public pkiCmdTest {
+protected:
+    void SetUp() override
+    {
+        pkiCmdTest::SetUp();
+        unsetenv(USER_MANAGER_PASSWORD_ENV);
+        ttyModuleInit();
+        userModuleInit();
+        userMessagesInstall();
+        ASSERT_EQ(ttySessionAllocate(CONSOLE), CONSOLE);
+        ttySessionKindSet(CONSOLE, TTY_KIND_ASYN);
+        ttySessionContextSet(CONSOLE, 0);
+        manager_ = userFindByName(USER_MANAGER_NAME);
+        ASSERT_NE(manager_, nullptr);
+        ttySetUserEntry(CONSOLE, manager_);
+        ttyLoggedInSet(CONSOLE, 1);
+        ttySecOffActiveSet(CONSOLE, 1);
+        ASSERT_TRUE(Has(Command("add pki certificate=root location=root.cer"), SUCCESS));
+        ASSERT_TRUE(Has(Command("enable pki debug=crltrace"), SUCCESS));
+        monoAppSecurityMode_g = 1;
+    }
+    void TearDown() override
+    {
+        monoAppSecurityMode_g = 0;
+        ttySessionDestroy(CONSOLE);
+        userPurge();
+        pkiCmdTest::TearDown();
+    }
+
+    userRecordT *manager_ = nullptr;
+};
+
+// In secure mode every line that changes PKI state needs a security
+// officer; SHOW PKI answers anyone.
+TEST_F(pkiCmdSecureTest, ChangesNeedASecurityOfficer)
+{
+    for (const char *line : CHANGING_LINES_f) {
+        SCOPED_TRACE(line);
+        const std::string said = Command(line);
+        EXPECT_TRUE(Has(said, "Command needs Security Officer privilege")) << said;
+        EXPECT_FALSE(Has(said, SUCCESS)) << said;
+    }
+    Unchanged();
+    EXPECT_TRUE(Has(Command("show pki certificate=root"), "  name ................ root\r\n"));
+    manager_->securityOfficer = 1;
+    EXPECT_TRUE(Has(Command("set pki certstorelimit=30"), SUCCESS));
+}
+
+// A session of user privilege changes nothing and still sees the displays.
+TEST_F(pkiCmdTest, ChangesNeedManagerPrivilege)
+{
+    ASSERT_TRUE(Has(Command("add pki certificate=root location=root.cer"), SUCCESS));
+    ASSERT_TRUE(Has(Command("enable pki debug=crltrace"), SUCCESS));
+    const auto asUser = [](const std::string &line) {
+        cmdDriverLineT how;
+        how.handle = CONSOLE;
+        how.privilege = 0;
+        std::string out = cmdDriverRun(line, how).text(CONSOLE);
+        Run();
+        return out + cmdDriverCollect().text(CONSOLE);
+    };
+    for (const char *line : CHANGING_LINES_f) {
+        SCOPED_TRACE(line);
+        const std::string said = asUser(line);
+        EXPECT_FALSE(Has(said, SUCCESS)) << said;
+        EXPECT_TRUE(Has(said, "Privilege violation") || Has(said, "requires a higher privilege")) << said;
+    }
+    Unchanged();
+    EXPECT_TRUE(Has(asUser("show pki certificate=root"), "  name ................ root\r\n"));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // deleted while it waits in the list, and what a remote retrieval brings
 // (a duplicate of a held certificate is dropped, a second certificate
 // under the search's name is kept under a name of its own, a report for a
-// request that has gone only frees its object).
+// request that has gone only frees its object, a retrieval cancelled
+// while the search waits for it).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "pkicrtvg.h"
 #include "pkicrtvu_fixture.h"
+#include "pkiop_fake.h"
+#include "pkioplrd.h"
 #include "utllist.h"
 
 namespace {
@@ -121,6 +124,45 @@ TEST_F(pkiCrtvgTest, RetrievedDuplicateIsDroppedAndNewCandidateListed)
     EXPECT_EQ(pkiCrtvgCounters_g.remoteRetrievdReqNotFnd, notFound + 1);
     EXPECT_EQ(monoAppBufferFreeCountGet(), before);
     EXPECT_EQ(pkiCrtdbFindByName("d92"), nullptr);
+}
+
+// The certificate database cancels a pending retrieval by its name (DELETE
+// PKI CERTIFICATE of the search's temporary name): the search that waits
+// for it hears of a failed retrieval, and the validation ends instead of
+// staying VALIDATING.
+TEST_F(pkiCrtvgTest, CancelledRemoteRetrievalEndsTheValidation)
+{
+    // An LDAP client that takes the search and never answers.
+    struct fakeLdapT {
+        fakeLdapT()
+        {
+            pkiop_fake::state = {};
+            pkiopTransports_g.ldapRequest = pkiop_fake::ldapRequest;
+            pkiopTransports_g.ldapAbandon = pkiop_fake::ldapAbandon;
+        }
+        ~fakeLdapT()
+        {
+            pkioplrdDeleteAll();
+            pkiopTransports_g = pkiopTransportsReal_g;
+        }
+    } fake;
+    const pkiLocationT repository = pkiop_fake::ipv4(PKI_LOCATION_LDAP, 0xC6120206, 0, "o=Test");
+    ASSERT_EQ(pkioplrdAdd("dir", &repository), 1u);
+    ASSERT_NE(Add("root", Der("root"), PKI_CERT_TYPE_SELF, true), nullptr);
+    pkiCertT *ee = List("ee", Der("ee2048"));  // its issuer is not held
+    Validate(ee);
+    ASSERT_EQ(pkiop_fake::state.ldaps.size(), 1u);
+    ASSERT_EQ(Verdict(ee), "VALIDATING");
+    const auto *pending = reinterpret_cast<const pkiCrtruRequestT *>(utlListGetFirst(pkiCrtruList_g));
+    ASSERT_NE(pending, nullptr);
+    const std::string name = pending->name;
+
+    EXPECT_EQ(pkiCertDelete(name.c_str()), 1u);
+    Run();
+    EXPECT_EQ(pkiop_fake::state.ldapAbandoned.size(), 1u);
+    EXPECT_EQ(Verdict(ee), "UNTRUSTED : no issuer certificate found");
+    EXPECT_EQ(crtvuRequestCount(), 0u);
+    EXPECT_EQ(utlListCountGet(pkiCrtruList_g), 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pki.h"
+#include "pkicrli.h"
 #include "pkicrtvg.h"
 #include "pkicrtvu_fixture.h"
 #include "cmd_driver.h"
@@ -153,6 +154,27 @@ TEST_F(pkiCrtvuTest, RequestsThatCannotRunAreRefused)
     EXPECT_EQ(Verdict(ee), "TRUSTED   ");
 }
 
+// An issuer that becomes TRUSTED as a sub-request of a chain puts the CRL
+// it issued in force, as one validated for itself does: the revoked serial
+// it lists is refused from then on.
+TEST_F(pkiCrtvuTest, IssuerTrustedOnTheWayUpPutsItsCrlInForce)
+{
+    ASSERT_EQ(Verdict(Add("root", Der("root"), PKI_CERT_TYPE_SELF, true)), "TRUSTED   ");
+    pkiCertT *inter = List("inter", Der("inter"), PKI_CERT_TYPE_CA);  // listed, not validated
+    FlashPutCa("crl.der", "inter.crl.der");
+    pkiLocationT location{};
+    location.type = PKI_LOCATION_FILE;
+    std::snprintf(location.string, sizeof location.string, "flash:crl.der");
+    ASSERT_EQ(crliAdd("c", &location, nullptr), 1u);
+    Run();
+    ASSERT_EQ(Verdict(inter), "UNTRUSTED : unknown");
+    // The list comes into force while the revoked certificate's own
+    // validation runs, after its first checks passed.
+    EXPECT_EQ(Verdict(Add("revoked", Der("revoked"))), "UNTRUSTED : certificate has been revoked");
+    EXPECT_EQ(Verdict(inter), "TRUSTED   ");
+    EXPECT_EQ(Verdict(Add("ee", Der("ee2048"))), "TRUSTED   ");
+}
+
 // Two certificates that name each other as issuer: the inner request finds
 // the outer certificate VALIDATING and moves on instead of recursing.
 TEST_F(pkiCrtvuTest, IssuerLoopEndsWithoutRecursion)
@@ -227,6 +249,20 @@ TEST_F(pkiCrtvuTest, DeletedCertificateEndsItsRequestsAndTheirParents)
     EXPECT_EQ(pkiCertDelete("ee"), 1u);
     Run();
     EXPECT_EQ(crtvuRequestCount(), 0u);
+
+    // Two requests for one certificate (its type changed while it was
+    // validated): when the first has ended the certificate is no longer
+    // VALIDATING, and deleting it must still end the second.
+    pkiCertT *again = List("again", Der("root"), PKI_CERT_TYPE_CA, true);
+    startRequest(PKI_CERT_SOURCE_UM_ISAKMP, 3, 0, again, 0);
+    ASSERT_EQ(pkiCertSetTrustType(CONSOLE, "again", 0, 0, 1, PKI_CERT_TYPE_SELF), 1u);
+    for (uint32_t pass = 0; pass < 1000 && crtvuRequestCount() > 1; ++pass)
+        Run(1);
+    ASSERT_EQ(crtvuRequestCount(), 1u);
+    ASSERT_NE(again->state, PKI_CERT_STATE_VALIDATING);
+    EXPECT_EQ(pkiCertDelete("again"), 1u);
+    EXPECT_EQ(crtvuRequestCount(), 0u);
+    Run();
 }
 
 // While the module's start-up flag is set the requests run one at a time,

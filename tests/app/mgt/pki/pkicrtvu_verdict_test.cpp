@@ -50,6 +50,10 @@ const std::vector<rowT> &rows_f()
         {"issuer without cA", {ROOT, {"notca", "notca", PKI_CERT_TYPE_EE, false},
                                {"ee", "undernotca", PKI_CERT_TYPE_EE, false}},
          nullptr, "UNTRUSTED : issuer certificate not a CA certificate", true},
+        // The certificate's own basicConstraints decide, not the type it was given.
+        {"issuer without cA added as a CA", {ROOT, {"notca", "notca", PKI_CERT_TYPE_CA, false},
+                                             {"ee", "undernotca", PKI_CERT_TYPE_EE, false}},
+         nullptr, "UNTRUSTED : issuer certificate not a CA certificate", true},
         {"signature changed by one bit", {ROOT, INTER, {"ee", "flipped", PKI_CERT_TYPE_EE, false}}, nullptr,
          "UNTRUSTED : no issuer certificate found", true},
         {"revoked serial with its CRL", {ROOT, INTER, {"ee", "revoked", PKI_CERT_TYPE_EE, false}}, "inter.crl",
