@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_chain.h"
 #include "httpclntint.h"
 #include "ipgip.h"
 #include "ipgoutput.h"
@@ -94,23 +95,7 @@ bool initialise_f()
     return true;
 }
 
-// The bytes as a chain of pool buffers of up to BUFFER_BYTES each.
-switchPktT *chain_f(const uint8_t *data, size_t size)
-{
-    switchPktT *head = nullptr;
-    switchPktT **tail = &head;
-    for (size_t at = 0; at < size; at += BUFFER_BYTES) {
-        switchPktT *buffer = ipPktNew(0);
-        if (buffer == nullptr)
-            break;
-        const size_t count = size - at < BUFFER_BYTES ? size - at : BUFFER_BYTES;
-        std::memcpy(buffer->data, data + at, count);
-        buffer->length = static_cast<uint16_t>(count);
-        *tail = buffer;
-        tail = &buffer->nextBuffer;
-    }
-    return head;
-}
+switchPktT *bufferTake_f() { return ipPktNew(0); }
 
 }  // namespace
 
@@ -132,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const size_t pieceSize = bytes / pieces + 1;
     for (size_t at = 1; at < size; at += pieceSize) {
         const size_t count = size - at < pieceSize ? size - at : pieceSize;
-        session->receivedChain = chain_f(data + at, count);
+        session->receivedChain = fuzzChain(data + at, count, BUFFER_BYTES, bufferTake_f);
         httpClientEventPost(session, HTTP_CLT_EV_TCP_BUFFER_RX);
     }
     httpClientEventPost(session, HTTP_CLT_EV_TCP_CLOSE);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz_chain.h"
 #include "ldapint.h"
 #include "mono.h"
 #include "sys.h"
@@ -68,21 +69,6 @@ bool initialise_f()
     return true;
 }
 
-switchPktT *chain_f(const uint8_t *data, size_t size)
-{
-    switchPktT *head = nullptr;
-    switchPktT **tail = &head;
-    for (size_t at = 0; at < size; at += BUFFER_BYTES) {
-        switchPktT *buffer = ldapChainBufferNew();
-        const size_t count = size - at < BUFFER_BYTES ? size - at : BUFFER_BYTES;
-        std::memcpy(buffer->data, data + at, count);
-        buffer->length = static_cast<uint16_t>(count);
-        *tail = buffer;
-        tail = &buffer->nextBuffer;
-    }
-    return head;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -112,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (session->state != LDAP_SESSION_OPEN || session->connection != &connection_f)
             break;
         const size_t count = size - at < pieceSize ? size - at : pieceSize;
-        ldapReceiveChain(session, &connection_f, chain_f(data + at, count));
+        ldapReceiveChain(session, &connection_f, fuzzChain(data + at, count, BUFFER_BYTES, ldapChainBufferNew));
     }
     // The connection is lost: whatever is still open ends.
     if (ldapRequestFind(1) != nullptr) {

@@ -11,7 +11,15 @@ namespace {
 
 constexpr uint8_t FALSE_f = 0;
 
-switchPktT *bufferTake_f() { return ldapChainBufferNew(); }
+// Traces the request's start; a fresh pool buffer when the session is open
+// (and the request `ready`), else nullptr and the caller returns 1.
+switchPktT *begin_f(const ldapRequestT *request, const char *name, bool ready = true)
+{
+    ldapTrace("%s called\r\n", name);
+    if (!ready || request->session == nullptr || request->session->state != LDAP_SESSION_OPEN)
+        return nullptr;
+    return ldapChainBufferNew();
+}
 
 // Sets the buffer's length to the message written: 0, or 83 (the buffer
 // given back) when nothing was written or the message is too long.
@@ -35,9 +43,12 @@ uint32_t queue_f(ldapRequestT *request, switchPktT *buffer, uint32_t secretOctet
     return sent;
 }
 
-bool open_f(const ldapRequestT *request)
+// Sets the buffer's length and queues it: 0, 83 or the send queue's code.
+uint32_t send_f(ldapRequestT *request, switchPktT *buffer, uint32_t written, const char *name,
+                uint32_t secretOctets = 0)
 {
-    return request->session != nullptr && request->session->state == LDAP_SESSION_OPEN;
+    const uint32_t encoded = lengthSet_f(buffer, written, name);
+    return encoded != 0 ? encoded : queue_f(request, buffer, secretOctets);
 }
 
 uint32_t textLength_f(const char *text) { return static_cast<uint32_t>(std::strlen(text)); }
@@ -91,10 +102,9 @@ uint32_t ldapIntegerContent(uint8_t *bytes, uint32_t value)
 
 uint32_t ldap_SimpleBind(ldapRequestT *request)
 {
-    ldapTrace("ldap_SimpleBind called\r\n");
-    if (!open_f(request))
+    switchPktT *buffer = begin_f(request, "ldap_SimpleBind");
+    if (buffer == nullptr)
         return 1;
-    switchPktT *buffer = bufferTake_f();
     uint8_t id[5];
     uint8_t version[5];
     const uint32_t idLength = ldapIntegerContent(id, request->requestId);
@@ -103,17 +113,15 @@ uint32_t ldap_SimpleBind(ldapRequestT *request)
         buffer->data, LDAP_REQUEST_OCTETS_MAX, "{it{ists}}", id, idLength, LDAP_TAG_BIND_REQUEST, version,
         versionLength, reinterpret_cast<const uint8_t *>(request->bindName), textLength_f(request->bindName),
         LDAP_TAG_SIMPLE_AUTH, reinterpret_cast<const uint8_t *>(request->password), textLength_f(request->password));
-    const uint32_t encoded = lengthSet_f(buffer, written, "ldap_SimpleBind");
     // The password is the bind's last element, so its bytes end the message.
-    return encoded != 0 ? encoded : queue_f(request, buffer, textLength_f(request->password));
+    return send_f(request, buffer, written, "ldap_SimpleBind", textLength_f(request->password));
 }
 
 uint32_t ldap_Search(ldapRequestT *request)
 {
-    ldapTrace("ldap_Search called\r\n");
-    if (!open_f(request))
+    switchPktT *buffer = begin_f(request, "ldap_Search");
+    if (buffer == nullptr)
         return 1;
-    switchPktT *buffer = bufferTake_f();
     utlAsn1TreeT *tree = utlAsn1TreeCreate();
     uint8_t numbers[5][5];
     uint32_t lengths[5];
@@ -137,16 +145,14 @@ uint32_t ldap_Search(ldapRequestT *request)
         monoAppBufferFree(buffer);
         return result;
     }
-    const uint32_t encoded = lengthSet_f(buffer, written, "ldap_Search");
-    return encoded != 0 ? encoded : queue_f(request, buffer);
+    return send_f(request, buffer, written, "ldap_Search");
 }
 
 uint32_t ldap_Unbind(ldapRequestT *request)
 {
-    ldapTrace("ldap_Unbind called\r\n");
-    if (!open_f(request))
+    switchPktT *buffer = begin_f(request, "ldap_Unbind");
+    if (buffer == nullptr)
         return 1;
-    switchPktT *buffer = bufferTake_f();
     uint8_t id[5];
     const uint32_t idLength = ldapIntegerContent(id, request->requestId);
     const uint32_t written =
@@ -160,16 +166,14 @@ uint32_t ldap_Unbind(ldapRequestT *request)
 
 uint32_t ldap_Abandon(ldapRequestT *abandon)
 {
-    ldapTrace("ldap_Abandon called\r\n");
-    if (!open_f(abandon) || abandon->master == nullptr)
+    switchPktT *buffer = begin_f(abandon, "ldap_Abandon", abandon->master != nullptr);
+    if (buffer == nullptr)
         return 1;
-    switchPktT *buffer = bufferTake_f();
     uint8_t id[5];
     uint8_t abandoned[5];
     const uint32_t idLength = ldapIntegerContent(id, abandon->requestId);
     const uint32_t abandonedLength = ldapIntegerContent(abandoned, abandon->master->requestId);
     const uint32_t written = utlAsn1Build(buffer->data, LDAP_REQUEST_OCTETS_MAX, "{iti}", id, idLength,
                                           LDAP_TAG_ABANDON_REQUEST, abandoned, abandonedLength);
-    const uint32_t encoded = lengthSet_f(buffer, written, "ldap_Abandon");
-    return encoded != 0 ? encoded : queue_f(abandon, buffer);
+    return send_f(abandon, buffer, written, "ldap_Abandon");
 }

@@ -4,6 +4,7 @@
 
 #include "mono.h"
 #include "mono_app_main.h"
+#include "pkicertshow.h"
 #include "pkicrli.h"
 #include "pkicrliint.h"
 #include "pkicrlru.h"
@@ -24,7 +25,6 @@ constexpr uint32_t SERIAL_COLUMN_f = 32;
 constexpr uint32_t SERIAL_MAX_f = 64;
 constexpr uint32_t SERIAL_SHOWN_LONG_f = 14;  // bytes shown of a serial longer than 16
 constexpr uint32_t SERIAL_SHOWN_MAX_f = 16;
-constexpr const char *PASSWORD_MASK_f = "********";
 constexpr const char *ENTRY_RULE_f =
     "    ---------------------------------------------------------------------------\r\n";
 
@@ -86,55 +86,6 @@ void issuerShow_f(utlPrintHandleT handle, const utlAsn1DnAttrT *issuer)
     utlPrint(handle, NEXT, text + 2 * ISSUER_LINE_f, length - 2 * ISSUER_LINE_f);
 }
 
-void addressShow_f(utlPrintHandleT handle, const pkiLocationT *location)
-{
-    switch (location->addressType) {
-    case PKI_ADDR_IPV4:
-        utlPrint(handle, "    IP address ........ %I\r\n", location->address.ipv4, 0);
-        break;
-    case PKI_ADDR_NAME:
-        utlPrint(handle, "    domain name ....... %s\r\n", location->address.text);
-        break;
-    case PKI_ADDR_IPV6:
-        utlPrint(handle, "    IP address ........ %I6\r\n", location->address.ipv6);
-        break;
-    case PKI_ADDR_DN:
-        utlPrint(handle, "    distinguished name  %s\r\n", location->address.text);
-        break;
-    default:
-        utlPrint(handle, "    address invalid\r\n");
-        break;
-    }
-}
-
-void locationShow_f(utlPrintHandleT handle, const pkiCrlT *crl)
-{
-    const pkiLocationT &location = crl->location;
-    utlPrint(handle, "\r\n  Source Location:\r\n");
-    if (location.type == PKI_LOCATION_FILE) {
-        utlPrint(handle, "    file .............. %s\r\n", location.string);
-        return;
-    }
-    utlPrint(handle, "    type .............. %s\r\n", pkiLocationTypeName(location.type));
-    addressShow_f(handle, &location);
-    if (location.port != 0)
-        utlPrint(handle, "    port .............. %u\r\n", location.port);
-    if (location.type == PKI_LOCATION_LDAP)
-        utlPrint(handle, "    distinguished name  %s\r\n", location.string);
-    else if (location.type == PKI_LOCATION_HTTP)
-        utlPrint(handle, "    HTTP file name .... %s\r\n", location.string);
-    if (location.user[0] != '\0')
-        utlPrint(handle, "    username .......... %s\r\n", location.user);
-    if (location.password[0] != '\0')
-        utlPrint(handle, "    password .......... %s\r\n", PASSWORD_MASK_f);
-    if (crl->proxy.addressType == PKI_ADDR_IPV4)
-        utlPrint(handle, "    proxy address...... %I\r\n", crl->proxy.address.ipv4, 0);
-    else if (crl->proxy.addressType == PKI_ADDR_NAME)
-        utlPrint(handle, "    proxy address...... %s\r\n", crl->proxy.address.text);
-    if (crl->proxy.port != 0)
-        utlPrint(handle, "    proxy port ........ %u\r\n", crl->proxy.port);
-}
-
 void entryShow_f(utlPrintHandleT handle, pkiX509T *parsed, uint32_t index)
 {
     uint8_t serial[SERIAL_MAX_f];
@@ -164,7 +115,7 @@ void entryShow_f(utlPrintHandleT handle, pkiX509T *parsed, uint32_t index)
 // being listed (the record holds it until the show ends).
 void entriesShow_f(utlPrintHandleT handle, pkiCrlT *crl)
 {
-    utlPrint(handle, "\r\n  Certificate List:\r\n    Certificate Serial Number         Revocation Date         "
+    utlPrint(handle, "  Certificate List:\r\n    Certificate Serial Number         Revocation Date         "
                      "Revocation Reason\r\n%s",
              ENTRY_RULE_f);
     if (crl->inForce.der != nullptr) {
@@ -206,7 +157,9 @@ void detailShow_f(utlPrintHandleT handle, pkiCrlT *crl)
              "%D (GMT)\r\n  Next update .............. %T - %D (GMT)\r\n",
              signatureAlgName_f(list.signatureAlg), list.count, &list.thisUpdate, &list.thisUpdate,
              &list.nextUpdate, &list.nextUpdate);
-    locationShow_f(handle, crl);
+    // The location block ends with the blank line before the entries.
+    utlPrint(handle, "\r\n  Source Location:\r\n");
+    pkiCertShowLocation(handle, &crl->location, &crl->proxy);
     entriesShow_f(handle, crl);
 }
 

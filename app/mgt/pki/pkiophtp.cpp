@@ -13,12 +13,6 @@ namespace {
 
 utlFreeListT records_f;
 
-template <typename... argumentsT>
-void trace_f(const char *format, argumentsT... arguments)
-{
-    pkiTracePrint(PKI_DEBUG_OPHTTPTRACE, format, arguments...);
-}
-
 uint32_t idMatch_f(uintptr_t key, uintptr_t item)
 {
     return reinterpret_cast<const pkiophtpRequestT *>(item)->operationId == key ? UTL_LIST_MATCH : 0;
@@ -55,7 +49,7 @@ uint32_t urlBuild_f(pkiophtpRequestT *request, bool viaProxy)
         else if (object.addressType == PKI_ADDR_IPV4)
             length = utlSnprint(url, sizeof url, "http://%I", object.address.ipv4, 0);
         else {
-            trace_f("\r\npkiOPHttpStart: invalid object address type");
+            pkiophtpTrace("\r\npkiOPHttpStart: invalid object address type");
             return 0;
         }
         if (object.port != 0)
@@ -130,12 +124,12 @@ uint32_t pkiOPHttpStart(uint32_t *operationId, uint32_t objectType, const pkiLoc
     utlListAddTail(pkiophtpList_g, reinterpret_cast<uintptr_t>(request));
 
     if (location->type != PKI_LOCATION_HTTP) {
-        trace_f("\r\npkiOPHttpStart: invalid locPt->type");
+        pkiophtpTrace("\r\npkiOPHttpStart: invalid locPt->type");
         return startFail_f(request);
     }
     const bool viaProxy = request->proxy.addressType != PKI_ADDR_NONE;
     if (!viaProxy && !addressUsable_f(request->location)) {
-        trace_f("\r\npkiOPHttpStart: invalid address for server/proxy connect");
+        pkiophtpTrace("\r\npkiOPHttpStart: invalid address for server/proxy connect");
         return startFail_f(request);
     }
     if (urlBuild_f(request, viaProxy) == 0)
@@ -145,26 +139,26 @@ uint32_t pkiOPHttpStart(uint32_t *operationId, uint32_t objectType, const pkiLoc
     switch (connect.addressType) {
     case PKI_ADDR_NAME: {
         if (connect.address.text[0] == '\0') {
-            trace_f("\r\npkiOPHttpStart: invalid address for server/proxy connect");
+            pkiophtpTrace("\r\npkiOPHttpStart: invalid address for server/proxy connect");
             return startFail_f(request);
         }
         request->serverPort = connect.port;
         if (pkiopTransports_g.dnsServerGet() == 0) {
-            trace_f("\r\npkiOPHttpStart: No IP nameserver is defined");
+            pkiophtpTrace("\r\npkiOPHttpStart: No IP nameserver is defined");
             return startFail_f(request);
         }
         if (pkiopResolve(&request->lookup, id, connect.address.text, pkiophtpDNSCallback) == 0) {
-            trace_f("\r\npkiOPHttpStart: UDP failure when resolving domain name");
+            pkiophtpTrace("\r\npkiOPHttpStart: UDP failure when resolving domain name");
             return startFail_f(request);
         }
         if (request->lookup.answered != 0) {
             request->serverAddress = request->lookup.address;
             if (request->serverAddress == 0) {
-                trace_f("\r\npkiophtpDNSCallback: no result from DNS");
+                pkiophtpTrace("\r\npkiophtpDNSCallback: no result from DNS");
                 return startFail_f(request);
             }
             if (pkiophtpInitiateHttpRequest(request) == 0) {
-                trace_f("\r\npkiophtpDNSCallback: pkiophtpInitiateHttpRequest failed");
+                pkiophtpTrace("\r\npkiophtpDNSCallback: pkiophtpInitiateHttpRequest failed");
                 return startFail_f(request);
             }
         }
@@ -173,20 +167,20 @@ uint32_t pkiOPHttpStart(uint32_t *operationId, uint32_t objectType, const pkiLoc
     }
     case PKI_ADDR_IPV4:
         if (connect.address.ipv4 == 0) {
-            trace_f("\r\npkiOPHttpStart: invalid address for server/proxy connect");
+            pkiophtpTrace("\r\npkiOPHttpStart: invalid address for server/proxy connect");
             return startFail_f(request);
         }
         request->serverAddress = connect.address.ipv4;
         request->serverPort = connect.port;
         if (pkiophtpInitiateHttpRequest(request) == 0) {
-            trace_f("\r\npkiOPHttpStart: failed to initiate request");
+            pkiophtpTrace("\r\npkiOPHttpStart: failed to initiate request");
             return startFail_f(request);
         }
-        trace_f("\r\npkiOPHttpStart: initiated PKI request %u", id);
+        pkiophtpTrace("\r\npkiOPHttpStart: initiated PKI request %u", id);
         *operationId = id;
         return 1;
     default:
-        trace_f("\r\npkiOPHttpStart: invalid Location->addressType for server/proxy");
+        pkiophtpTrace("\r\npkiOPHttpStart: invalid Location->addressType for server/proxy");
         return startFail_f(request);
     }
 }
@@ -195,21 +189,21 @@ void pkiophtpDNSCallback(const ipDnsResultT *result)
 {
     pkiophtpRequestT *request = pkiophtpFindById(result->handle);
     if (request == nullptr) {
-        trace_f("\r\npkiophtpDNSCallback:Did not find Request Info");
+        pkiophtpTrace("\r\npkiophtpDNSCallback:Did not find Request Info");
         return;
     }
     uint32_t address = 0;
     if (pkiopLookupAnswer(&request->lookup, result, &address) != 0)
         return;
-    trace_f("\r\npkiophtpDNSCallback entered");
+    pkiophtpTrace("\r\npkiophtpDNSCallback entered");
     if (address == 0) {
-        trace_f("\r\npkiophtpDNSCallback: no result from DNS");
+        pkiophtpTrace("\r\npkiophtpDNSCallback: no result from DNS");
         pkiophtpFail(request);
         return;
     }
     request->serverAddress = address;
     if (pkiophtpInitiateHttpRequest(request) == 0) {
-        trace_f("\r\npkiophtpDNSCallback: pkiophtpInitiateHttpRequest failed");
+        pkiophtpTrace("\r\npkiophtpDNSCallback: pkiophtpInitiateHttpRequest failed");
         pkiophtpFail(request);
     }
 }
@@ -227,10 +221,10 @@ uint32_t pkiOPHttpAbandon(uint32_t operationId)
 {
     pkiophtpRequestT *request = pkiophtpFindById(operationId);
     if (request == nullptr) {
-        trace_f("\r\npkiOPHttpAbandon: There is no request with ID %u", operationId);
+        pkiophtpTrace("\r\npkiOPHttpAbandon: There is no request with ID %u", operationId);
         return 0;
     }
-    trace_f("\r\npkiOPHttpAbandon: Abandoning PKI Request %u", operationId);
+    pkiophtpTrace("\r\npkiOPHttpAbandon: Abandoning PKI Request %u", operationId);
     // Unlisted first: the client's CLOSED event for this session then finds
     // no request, and nothing is delivered for an abandoned operation.
     utlListFindRemove(pkiophtpList_g, reinterpret_cast<uintptr_t>(request));

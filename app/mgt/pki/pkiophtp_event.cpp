@@ -16,12 +16,6 @@ constexpr uint32_t BUFFER_DATA =
     std::min<uint32_t>(PKI_OP_HTTP_BUFFER_DATA, MONO_APP_BUFFER_USER_SIZE - sizeof(switchPktT));
 constexpr uint32_t TRACE_BYTES = 8;
 
-template <typename... argumentsT>
-void trace_f(const char *format, argumentsT... arguments)
-{
-    pkiTracePrint(PKI_DEBUG_OPHTTPTRACE, format, arguments...);
-}
-
 uint32_t sessionMatch_f(uintptr_t key, uintptr_t item)
 {
     return reinterpret_cast<uintptr_t>(reinterpret_cast<const pkiophtpRequestT *>(item)->session) == key
@@ -78,7 +72,7 @@ void bodyReceived_f(pkiophtpRequestT *request, switchPktT *chain)
     uint32_t stored = 1;
     for (const switchPktT *buffer = chain; buffer != nullptr && stored != 0; buffer = buffer->nextBuffer) {
         if (buffer->length > PKI_OP_HTTP_OBJECT_MAX - heldLength_f(request)) {
-            trace_f("\r\npkiOPHttpCallback: object longer than %u bytes", PKI_OP_HTTP_OBJECT_MAX);
+            pkiophtpTrace("\r\npkiOPHttpCallback: object longer than %u bytes", PKI_OP_HTTP_OBJECT_MAX);
             stored = 0;
             break;
         }
@@ -95,8 +89,8 @@ void bodyReceived_f(pkiophtpRequestT *request, switchPktT *chain)
         return;
     }
     if (request->object != nullptr)
-        trace_f("\r\npkiOPHttpCallback: received object, length %u: %H...", request->object->totalLength,
-                request->object->data, std::min<uint32_t>(TRACE_BYTES, request->object->length));
+        pkiophtpTrace("\r\npkiOPHttpCallback: received object, length %u: %H...", request->object->totalLength,
+                      request->object->data, std::min<uint32_t>(TRACE_BYTES, request->object->length));
 }
 
 }  // namespace
@@ -112,7 +106,7 @@ void pkiOPHttpCallback(httpClientSessionT *session, uint32_t event, uintptr_t da
     if (request == nullptr || session == nullptr) {
         if (event == HTTP_CLIENT_REASON_BODY && data != 0)
             monoAppBufferChainFree(reinterpret_cast<switchPktT *>(data));
-        trace_f("\r\npkiOPHttpCallback:Did not find pkiRequest with this httpSessionID");
+        pkiophtpTrace("\r\npkiOPHttpCallback:Did not find pkiRequest with this httpSessionID");
         return;
     }
     switch (event) {
@@ -120,7 +114,7 @@ void pkiOPHttpCallback(httpClientSessionT *session, uint32_t event, uintptr_t da
         bodyReceived_f(request, reinterpret_cast<switchPktT *>(data));
         return;
     case HTTP_CLIENT_REASON_DONE: {
-        trace_f("\r\npkiOPHttpCallback: Passing received object to handler...");
+        pkiophtpTrace("\r\npkiOPHttpCallback: Passing received object to handler...");
         utlListFindRemove(pkiophtpList_g, reinterpret_cast<uintptr_t>(request));
         switchPktT *object = request->object;
         request->object = nullptr;
@@ -135,7 +129,7 @@ void pkiOPHttpCallback(httpClientSessionT *session, uint32_t event, uintptr_t da
     default:
         // A status other than 200 or one of the client's own failures: the
         // session is the client's to end, the operation is over.
-        trace_f("\r\npkiOPHttpCallback: HTTP module indicates failure.");
+        pkiophtpTrace("\r\npkiOPHttpCallback: HTTP module indicates failure.");
         pkiophtpFail(request);
         return;
     }

@@ -7,6 +7,7 @@
 #include "httpclnt.h"
 #include "ipgnam.h"
 #include "ldap.h"
+#include "pki.h"
 #include "pkiop.h"
 #include "utllist.h"
 
@@ -27,6 +28,19 @@ struct pkiopLookupT {
     uint32_t answered;    // 1 when the answer came during that call
     uint32_t address;     // the address it gave (host order), 0 for none
 };
+
+// Trace lines of the HTTP and the LDAP operations, printed on the PKI debug
+// device only while their debug type is on.
+template <typename... ArgsT>
+void pkiophtpTrace(const char *format, ArgsT... arguments)
+{
+    pkiTracePrint(PKI_DEBUG_OPHTTPTRACE, format, arguments...);
+}
+template <typename... ArgsT>
+void pkiopldpTrace(const char *format, ArgsT... arguments)
+{
+    pkiTracePrint(PKI_DEBUG_OPLDAPTRACE, format, arguments...);
+}
 
 // One running HTTP operation.
 struct pkiophtpRequestT {

@@ -14,21 +14,15 @@ namespace {
 
 utlFreeListT records_f;
 
-template <typename... argumentsT>
-void trace_f(const char *format, argumentsT... arguments)
-{
-    pkiTracePrint(PKI_DEBUG_OPLDAPTRACE, format, arguments...);
-}
-
 uint32_t idMatch_f(uintptr_t key, uintptr_t item)
 {
     return reinterpret_cast<const pkiopldpRequestT *>(item)->operationId == key ? UTL_LIST_MATCH : 0;
 }
 
 // The LDAP client hands out an id again only once the request that had it
-// is gone (PURGE LDAP removes one without telling its caller): an
-// operation still holding the id is over, and ends as failed, so that the
-// new request's results never reach it.
+// is gone, its end told to its caller: an operation still holding the id
+// missed that end, is over, and ends as failed, so that the new request's
+// results never reach it.
 void staleEnd_f(const pkiopldpRequestT *fresh)
 {
     utlListIterT iterator{};
@@ -36,8 +30,8 @@ void staleEnd_f(const pkiopldpRequestT *fresh)
     while (auto *request = reinterpret_cast<pkiopldpRequestT *>(utlListIterNext(&iterator))) {
         if (request != fresh && request->ldapRequestId == fresh->ldapRequestId) {
             request->ldapRequestId = 0;
-            trace_f("\r\npkiOPLdapCallback: LDAP module indicates failure: %s",
-                    pkiopTransports_g.ldapText(LDAP_RC_INVALID_REQUEST));
+            pkiopldpTrace("\r\npkiOPLdapCallback: LDAP module indicates failure: %s",
+                          pkiopTransports_g.ldapText(LDAP_RC_INVALID_REQUEST));
             pkiopldpFail(request);
             return;
         }
@@ -125,7 +119,7 @@ uint32_t pkiopldpInitiateLdapRequest(pkiopldpRequestT *request)
         params.scopeOrAttribute = LDAP_SCOPE_BASE;
         params.filter = request->filter;
         params.attribute = request->attribute;
-        trace_f("\r\npkiopldpInitiateLdapRequest: Submitting Ldap Request: \r\n    Type = PKI Search Request");
+        pkiopldpTrace("\r\npkiopldpInitiateLdapRequest: Submitting Ldap Request: \r\n    Type = PKI Search Request");
         break;
     case PKI_LOCATION_LDAP:
         operation = LDAP_OPERATION_READ;
@@ -134,7 +128,7 @@ uint32_t pkiopldpInitiateLdapRequest(pkiopldpRequestT *request)
         params.password = request->location.password;
         params.baseObject = request->location.string;
         params.scopeOrAttribute = static_cast<int32_t>(request->attribute);
-        trace_f("\r\npkiopldpInitiateLdapRequest: Submitting Ldap Request: \r\n    Type = PKI Read Request");
+        pkiopldpTrace("\r\npkiopldpInitiateLdapRequest: Submitting Ldap Request: \r\n    Type = PKI Read Request");
         break;
     default:
         return 0;
@@ -144,7 +138,8 @@ uint32_t pkiopldpInitiateLdapRequest(pkiopldpRequestT *request)
         pkiopTransports_g.ldapRequest(&request->ldapRequestId, LDAP_SCHEMA_PKI, operation, &params, pkiOPLdapCallback);
     if (code != 0) {
         request->ldapRequestId = 0;
-        trace_f("\r\npkiopldpInitiateLdapRequest: LDAP Module reports failure: %s ", pkiopTransports_g.ldapText(code));
+        pkiopldpTrace("\r\npkiopldpInitiateLdapRequest: LDAP Module reports failure: %s ",
+                      pkiopTransports_g.ldapText(code));
         return 0;
     }
     staleEnd_f(request);
@@ -190,7 +185,7 @@ uint32_t pkiOPLdapStart(uint32_t *operationId, const pkiLocationT *location, uin
     utlListAddTail(pkiopldpList_g, reinterpret_cast<uintptr_t>(request));
 
     if (pkiopldpAttributeOf(objectType, &request->attribute) == 0) {
-        trace_f("\r\npkiOPLdapStart: invalid objectType");
+        pkiopldpTrace("\r\npkiOPLdapStart: invalid objectType");
         return startFail_f(request);
     }
     request->location = *location;
@@ -200,7 +195,7 @@ uint32_t pkiOPLdapStart(uint32_t *operationId, const pkiLocationT *location, uin
         const pkiLocationT *repository = pkioplrdLocationGet(request->repositoriesTried);
         request->repositoriesTried++;
         if (repository == nullptr) {
-            trace_f("\r\npkiOPLdapStart: failed to retrieve repository information");
+            pkiopldpTrace("\r\npkiOPLdapStart: failed to retrieve repository information");
             return startFail_f(request);
         }
         request->repository = *repository;
@@ -208,7 +203,7 @@ uint32_t pkiOPLdapStart(uint32_t *operationId, const pkiLocationT *location, uin
     } else if (location->type == PKI_LOCATION_LDAP) {
         connect = &request->location;
     } else {
-        trace_f("\r\npkiOPLdapStart: invalid locPt->type");
+        pkiopldpTrace("\r\npkiOPLdapStart: invalid locPt->type");
         return startFail_f(request);
     }
 
@@ -217,17 +212,17 @@ uint32_t pkiOPLdapStart(uint32_t *operationId, const pkiLocationT *location, uin
         *operationId = id;
         return 1;
     case PKI_OPLDP_STARTED:
-        trace_f("\r\npkiOPLdapStart: Ldap Request Started for Request ID %u", id);
+        pkiopldpTrace("\r\npkiOPLdapStart: Ldap Request Started for Request ID %u", id);
         *operationId = id;
         return 1;
     case PKI_OPLDP_NO_NAMESERVER:
-        trace_f("\r\npkiOPLdapStart: No IP nameserver is defined");
+        pkiopldpTrace("\r\npkiOPLdapStart: No IP nameserver is defined");
         return startFail_f(request);
     case PKI_OPLDP_RESOLVE_REFUSED:
-        trace_f("\r\npkiOPLdapStart: UDP failure when resolving domain name");
+        pkiopldpTrace("\r\npkiOPLdapStart: UDP failure when resolving domain name");
         return startFail_f(request);
     default:
-        trace_f("\r\npkiOPLdapStart: Failed to Initiate Ldap Request");
+        pkiopldpTrace("\r\npkiOPLdapStart: Failed to Initiate Ldap Request");
         return startFail_f(request);
     }
 }
@@ -236,20 +231,20 @@ void pkiopldpDNSCallback(const ipDnsResultT *result)
 {
     pkiopldpRequestT *request = pkiopldpFindById(result->handle);
     if (request == nullptr) {
-        trace_f("\r\npkiopldpDNSCallback:Did not find Request Info");
+        pkiopldpTrace("\r\npkiopldpDNSCallback:Did not find Request Info");
         return;
     }
     uint32_t address = 0;
     if (pkiopLookupAnswer(&request->lookup, result, &address) != 0)
         return;
-    trace_f("\r\npkiopldpDNSCallback entered");
+    pkiopldpTrace("\r\npkiopldpDNSCallback entered");
     if (address == 0) {
         pkiopldpFail(request);
         return;
     }
     request->serverAddress = address;
     if (pkiopldpInitiateLdapRequest(request) == 0) {
-        trace_f("\r\npkiopldpDNSCallback: pkiopldpInitiateLdapRequest failed");
+        pkiopldpTrace("\r\npkiopldpDNSCallback: pkiopldpInitiateLdapRequest failed");
         pkiopldpFail(request);
     }
 }
@@ -266,10 +261,10 @@ uint32_t pkiOPLdapAbandon(uint32_t operationId)
 {
     pkiopldpRequestT *request = pkiopldpFindById(operationId);
     if (request == nullptr) {
-        trace_f("\r\npkiOPLdapAbandon:Did not find Request Info");
+        pkiopldpTrace("\r\npkiOPLdapAbandon:Did not find Request Info");
         return 0;
     }
-    trace_f("\r\npkiOPLdapAbandon: Abandoning Request #%u", operationId);
+    pkiopldpTrace("\r\npkiOPLdapAbandon: Abandoning Request #%u", operationId);
     utlListFindRemove(pkiopldpList_g, reinterpret_cast<uintptr_t>(request));
     if (request->ldapRequestId != 0)
         pkiopTransports_g.ldapAbandon(request->ldapRequestId);

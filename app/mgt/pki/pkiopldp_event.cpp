@@ -7,12 +7,6 @@
 
 namespace {
 
-template <typename... argumentsT>
-void trace_f(const char *format, argumentsT... arguments)
-{
-    pkiTracePrint(PKI_DEBUG_OPLDAPTRACE, format, arguments...);
-}
-
 uint32_t ldapIdMatch_f(uintptr_t key, uintptr_t item)
 {
     return reinterpret_cast<const pkiopldpRequestT *>(item)->ldapRequestId == key ? UTL_LIST_MATCH : 0;
@@ -50,7 +44,7 @@ void searchDone_f(pkiopldpRequestT *request)
     const pkiLocationT *repository = pkioplrdLocationGet(request->repositoriesTried);
     request->repositoriesTried++;
     if (repository == nullptr) {
-        trace_f("\r\npkiOPLdapCallback: failed to retrieve repository information");
+        pkiopldpTrace("\r\npkiOPLdapCallback: failed to retrieve repository information");
         pkiopldpFail(request);
         return;
     }
@@ -63,7 +57,7 @@ void searchDone_f(pkiopldpRequestT *request)
         finish_f(request);
         return;
     case PKI_OPLDP_INITIATE_FAILED:
-        trace_f("\r\npkiOPLdapCallback: pkiopldpInitiateLdapRequest failed");
+        pkiopldpTrace("\r\npkiOPLdapCallback: pkiopldpInitiateLdapRequest failed");
         pkiopldpFail(request);
         return;
     default:
@@ -83,7 +77,7 @@ void pkiOPLdapCallback(ldapResultInfoT *info)
                         : reinterpret_cast<pkiopldpRequestT *>(
                               utlListFindByFunc(pkiopldpList_g, info->requestId, ldapIdMatch_f));
     if (request == nullptr) {
-        trace_f("\r\npkiOPLdapCallback:Did not find pkiRequest with this ldapRequestID");
+        pkiopldpTrace("\r\npkiOPLdapCallback:Did not find pkiRequest with this ldapRequestID");
         return;
     }
     if (info->operation == LDAP_OP_SEARCH_ENTRY && info->resultCode == LDAP_RC_MORE_RESULTS) {
@@ -94,6 +88,7 @@ void pkiOPLdapCallback(ldapResultInfoT *info)
         searchDone_f(request);
         return;
     }
-    trace_f("\r\npkiOPLdapCallback: LDAP module indicates failure: %s", pkiopTransports_g.ldapText(info->resultCode));
+    pkiopldpTrace("\r\npkiOPLdapCallback: LDAP module indicates failure: %s",
+                  pkiopTransports_g.ldapText(info->resultCode));
     pkiopldpFail(request);
 }

@@ -562,11 +562,7 @@ protected:
     void SetUp() override
     {
         httpTunTest::SetUp();
-        static bool module = false;
-        if (!module) {
-            httpModuleInit();
-            module = true;
-        }
+        HttpModuleStartOnce<httpClientServerTest>();
         httpClientInit();
         calls_f.clear();
         closeOnReason_f = 0;

@@ -55,11 +55,7 @@ protected:
     void SetUp() override
     {
         httpTunTest::SetUp();
-        static bool module = false;
-        if (!module) {
-            httpModuleInit();
-            module = true;
-        }
+        HttpModuleStartOnce<httpNotifyTest>();
         httpNotifyClientInit();
         doneCalls_f = 0;
         doneArgument_f = 0;

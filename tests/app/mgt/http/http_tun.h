@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "http.h"
 #include "ipgoutput.h"
 #include "mono.h"
 #include "tcp_peer.h"
@@ -28,6 +29,18 @@
 
 class httpTunTest : public tcpTest {
 protected:
+    // Starts the HTTP module on the first test of the fixture `FixtureT`
+    // only: its records then live on through the fixture's later tests.
+    template <typename FixtureT>
+    static void HttpModuleStartOnce()
+    {
+        static bool started = false;
+        if (!started) {
+            httpModuleInit();
+            started = true;
+        }
+    }
+
     void TearDown() override
     {
         if (tun_s >= 0)

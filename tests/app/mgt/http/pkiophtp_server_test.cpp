@@ -47,11 +47,7 @@ protected:
     void SetUp() override
     {
         httpTunTest::SetUp();
-        static bool module = false;
-        if (!module) {
-            httpModuleInit();
-            module = true;
-        }
+        HttpModuleStartOnce<pkiophtpServerTest>();
         httpClientInit();
         pkiOPHttpInit();
         crlruInit();

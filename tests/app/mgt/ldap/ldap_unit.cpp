@@ -8,6 +8,7 @@
 #include "shim_thread.h"
 #include "sys.h"
 #include "tcp.h"
+#include "tick_play.h"
 #include "utlprint.h"
 #include "utltimer.h"
 
@@ -78,16 +79,7 @@ void ldapUnitTest::Run()
 
 void ldapUnitTest::Seconds(uint32_t n)
 {
-    for (uint32_t i = 0; i < n * 10; ++i) {
-        ++tick_;
-        __atomic_add_fetch(&monoAppTickState_g.uptimeTicks, 10, __ATOMIC_RELAXED);
-        sysTimerFlagsSet(UTL_TIMER_FLAG_TICK_100MS | (tick_ % 10 == 0 ? UTL_TIMER_FLAG_TICK_1S : 0) |
-                         (tick_ % 100 == 0 ? UTL_TIMER_FLAG_TICK_10S : 0));
-        utlTimerProcess();
-        for (int pass = 0; pass < 100 && (sysTimerFlags_g & UTL_TIMER_FLAG_EXPIRED) != 0; ++pass)
-            utlTimerProcess();
-        Run();
-    }
+    testTicksPlay(n, &tick_, [this] { Run(); });
 }
 
 ldapRequestParamsT ldapUnitTest::ReadParams()

@@ -434,7 +434,8 @@ TEST_F(crliTest, ShowMatchesOpensslAndListsEveryEntry)
         << shown;
     EXPECT_TRUE(Has(shown, "  Issuer ................... "));
     EXPECT_TRUE(Has(shown, "  Signature algorithm ...... SHA1 with RSA\r\n  Number of entries ........ 70\r\n"));
-    EXPECT_TRUE(Has(shown, "\r\n  Source Location:\r\n    file .............. flash:big.crl\r\n"));
+    EXPECT_TRUE(Has(shown, "\r\n  Source Location:\r\n    file .............. flash:big.crl\r\n\r\n"
+                           "  Certificate List:\r\n"));
     EXPECT_TRUE(Has(reference, "Signature Algorithm: sha1WithRSAEncryption")) << reference;
     EXPECT_EQ("  This update .............. " + PkiTime(Section(reference, "Last Update: ", "\n")),
               Section(shown, "  This update", "\r\n"));
@@ -494,7 +495,8 @@ TEST_F(crliTest, ConfigurationLinesContinueWhenLongAndNeverShowThePassword)
         << shown;
     EXPECT_FALSE(Has(shown, "s3cret"));
     EXPECT_TRUE(Has(Show("d"), "    domain name ....... ca.example.net\r\n    HTTP file name .... ca.crl\r\n"
-                               "    proxy address...... 198.18.0.3\r\n    proxy port ........ 8080\r\n"));
+                               "    proxy address...... 198.18.0.3\r\n    proxy port ........ 8080\r\n\r\n"
+                               "  Certificate List:\r\n"));
     // The lines, run as the boot script runs them, give back the same
     // CRLs in the same order.
     crliPurge();
