@@ -99,6 +99,8 @@ protected:
         ipEnabledSet(1);
         fileDeleteMatching("flash:*.pat");
         fileDeleteMatching("flash:*.cfg");
+        // NVS blocks other suites wrote, the patch directory among them.
+        FileIfaceDirRemoveTree("nvs:/blocks", nullptr);
         cmdDriverDiscard();
     }
     void TearDown() override
@@ -501,8 +503,10 @@ protected:
     void TearDown() override
     {
         loaderCmdTest::TearDown();
+        // Deleted, not only freed: its route goes with it, so that later
+        // tests find the server unrouted again.
         if (interface_ != nullptr)
-            ipLogIntFree(interface_);
+            EXPECT_EQ(ipLogIntDelete(interface_), 1u);
     }
     ipLogIntT *interface_ = nullptr;
 };

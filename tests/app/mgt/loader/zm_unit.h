@@ -156,6 +156,9 @@ protected:
         FileIfaceDeleteMatching("nvs:/*.*", nullptr);
         ttyModuleInit();
         loaderInit();
+        // The module's initialiser leaves the current load as it was; a
+        // real load copies a whole request over it, the tests set fields.
+        loaderRequestInit(&loader_g.current);
         ttySessionParamsT params{};
         params.state = TTY_STATE_COMMAND;
         params.ownerModule = TTY_OWNER_TERMINAL_SERVER;
