@@ -2,7 +2,7 @@
 # core, and a test takes as many slots as the share of a core it keeps busy,
 # so that tests that mostly wait on their units' timers run several to a core
 # while a busy one keeps whole cores.
-set(QUILLON_SLOTS_PER_CORE 5)
+set(QUILLON_SLOTS_PER_CORE 4)
 
 # The slots for a share of a core given as a decimal ("0.137", "2"):
 # ceil(QUILLON_SLOTS_PER_CORE x share), at least 1; "" when it is no decimal.
