@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-struct sslConnT;
-struct switchPktT;
-struct tcpTcbT;
+#include "ssl.h"
+
+struct pkiCertT;
 
 // Results of the handshake's runs and handlers.
 inline constexpr uint32_t SSL_HS_DONE = 0;
@@ -23,17 +23,17 @@ inline constexpr uint32_t SSL_HS_FAILED = 2;   // a fatal alert was sent
 // messages, queues them on the connection and runs the queue until a
 // handler waits or the queue is empty. A message that runs past its record
 // drops the rest of the record. Takes the record.
-uint32_t sslHandshakeRecordReceive(sslConnT *conn, switchPktT *record);
+uint32_t sslHandshakeRecordReceive(sslConnT *conn, encoPacketT *record);
 // An SSL 2.0-compatible CLIENT HELLO record (first byte 0x80, its 2-byte
 // header still in front). Takes the record.
-uint32_t sslSsl2HelloReceive(sslConnT *conn, switchPktT *record);
+uint32_t sslSsl2HelloReceive(sslConnT *conn, encoPacketT *record);
 // Runs the queue again and, unless it waits, the connection's pending
 // records (sslRecordsProcess). For the completion of an engine job or of a
 // certificate check.
 void sslHandshakeContinue(sslConnT *conn);
 // Runs one queued message (4-byte header in front) through the expected
 // mask and its handler. Takes the message.
-uint32_t sslHandshakeDispatch(sslConnT *conn, switchPktT *message);
+uint32_t sslHandshakeDispatch(sslConnT *conn, encoPacketT *message);
 
 // Starts the client role: sends CLIENT HELLO (also on HELLO REQUEST).
 void sslClientHelloSend(sslConnT *conn);
@@ -41,24 +41,15 @@ void sslClientHelloSend(sslConnT *conn);
 // Completions of the engine's handshake jobs (sslEngineCallback calls them
 // on success; a failed job is the record layer's alert).
 void sslSkeDone(sslConnT *conn);                                 // op 3: temporary key taken
-void sslClientKeyExchangeSend(sslConnT *conn, switchPktT *body);  // op 4: the CKE body; taken
+void sslClientKeyExchangeSend(sslConnT *conn, encoPacketT *body);  // op 4: the CKE body; taken
 void sslKeyExchangeDone(sslConnT *conn);                         // op 5: master secret made
-void sslCertificateVerifySend(sslConnT *conn, switchPktT *body);  // op 6: the CV body; taken
-void sslCertVerifyDone(sslConnT *conn, switchPktT *message);      // op 7: the checked CV body; taken
+void sslCertificateVerifySend(sslConnT *conn, encoPacketT *body);  // op 6: the CV body; taken
+void sslCertVerifyDone(sslConnT *conn, encoPacketT *message);      // op 7: the checked CV body; taken
 
-// PKI's late answer on a peer certificate this layer submitted: userHandle
-// is the requester id it was submitted with, ok 1 trusted, and the name the
-// database gave the certificate.
-void sslCertificateResult(uint32_t userHandle, uint32_t ok, const char *certificateName);
+// PKI's late answer on a peer certificate this layer submitted: the
+// requester id it was submitted with, ok 1 trusted, and the database's
+// certificate (for its name).
+void sslCertificateResult(uint32_t requesterId, uint32_t ok, const pkiCertT *certificate);
 
-// The host name or dotted IPv4 address a client-role caller connected to,
-// for the TCB it enabled: the server's certificate must then name it
-// (subjectAltName dNSName or iPAddress, else the subject's common name) or
-// the handshake ends with bad_certificate. Set it after TCP_SslEnable and
-// before the connection is established; nullptr or "" clears it. 1 kept,
-// 0 refused (longer than SSL_HS_PEER_NAME_MAX, or no free slot).
-inline constexpr uint32_t SSL_HS_PEER_NAME_MAX = 255;
-uint32_t sslPeerNameSet(const tcpTcbT *tcb, const char *name);
-// Forgets the name of a TCB (the connection's end; a new one of the same
-// TCB slot never inherits it).
-void sslPeerNameClear(const tcpTcbT *tcb);
+// The operations the record layer calls (sslHandshakeOpsSet at start).
+extern const sslHandshakeOpsT sslHandshakeOps_g;
