@@ -14,9 +14,9 @@
 #include <cstdint>
 
 #include "pkicert.h"
+#include "pkimsg.h"
 #include "utltimer.h"
 
-struct encoPacketT;
 struct fileDescT;
 struct utlAsn1DnAttrT;
 
@@ -41,29 +41,8 @@ inline constexpr uint32_t PKIM_FORMAT_BASE64 = 3;
 inline constexpr uint32_t PKIM_PROTECTION_MAC = 0;        // password-based MAC (enrollment)
 inline constexpr uint32_t PKIM_PROTECTION_SIGNATURE = 1;  // signed with the old key (key update)
 
-// CMP states of a request (a manual request stays INITIALISED).
-enum pkimCmpStateT : uint32_t {
-    PKIM_STATE_INITIALISED = 0,
-    PKIM_STATE_WAIT_FOR_IP = 1,
-    PKIM_STATE_WAIT_FOR_KUP = 2,
-    PKIM_STATE_WAITING_FOR_CERT_CHECK = 3,
-    PKIM_STATE_WAITING_FOR_CONFOK = 4,
-    PKIM_STATE_FINISHED = 5,
-};
-inline constexpr uint32_t PKIM_STATE_COUNT = 6;
-// The state's name as displays and traces print it.
-const char *pkimStateName(uint32_t state);
-
 inline constexpr uint32_t PKIM_NAME_MAX = 24;  // characters of names and texts
 inline constexpr uint32_t PKIM_NAME_SIZE = PKIM_NAME_MAX + 1;
-inline constexpr uint32_t PKIM_NONCE_SIZE = 16;
-inline constexpr uint32_t PKIM_SALT_SIZE = 20;
-inline constexpr uint32_t PKIM_KEY_ID_MAX = 64;  // bytes of a sender key identifier
-
-struct pkimRequestT;
-// A message builder's completion: status 0 the message is ready (in the
-// outgoing buffer), 1 building failed.
-using pkimBuildDoneFnT = void (*)(uint32_t status, pkimRequestT *request);
 
 // One management request, from the unit's free list, zeroed when taken.
 // Owned by the request list while listed; pkimRequestKill gives back
@@ -74,7 +53,7 @@ struct pkimRequestT {
     uint32_t transactionId;               // 4 random bytes; the key of FindById and the timer argument
     char name[PKIM_NAME_SIZE];            // unique among requests of both kinds (exact case)
     char certificateName[PKIM_NAME_SIZE];  // key update: the certificate replaced
-    uint32_t cmpState;                    // pkimCmpStateT
+    uint32_t cmpState;                    // MCMP_STATE_* (pkimcmp.h); a manual request stays INITIALISED
     uint32_t protection;                  // PKIM_PROTECTION_*
     uint32_t terminal;                    // output handle results are reported to
     uint32_t requestType;                 // PKIM_TYPE_*
@@ -84,25 +63,16 @@ struct pkimRequestT {
     utlTimerT retryTimer;                 // tick queue 1 (seconds); tag UTL_TIMER_TAG once initialised
     uint8_t retryCount;
     fileDescT *file;                      // a manual enrollment's open request file, or null
-    // The builders' two work buffers (CMP: header and body; PKCS #10:
-    // request info and algorithm) with their lengths.
-    encoPacketT *work[2];
-    uint32_t workLength[2];
     utlAsn1DnAttrT *recipientName;        // owned (freed by the release), or null
     utlAsn1DnAttrT *senderName;           // not released with the request (the system's list), or null
     uint32_t insertSubject;
     uint32_t keyPair;                     // key number in the key store
     char secretValue[PKIM_NAME_SIZE];     // empty when none
     char referenceNumber[PKIM_NAME_SIZE];  // empty when none
-    uint8_t senderNonce[PKIM_NONCE_SIZE];
-    uint8_t recipientNonce[PKIM_NONCE_SIZE];
-    encoPacketT *outgoing;                // the message built (CMP message, PKCS #10 output), or null
-    encoPacketT *received;                // the message received, or null
-    // The builders' own state.
-    pkimBuildDoneFnT buildDone;
-    uint8_t senderKeyId[PKIM_KEY_ID_MAX];
-    uint32_t senderKeyIdLength;
-    uint8_t salt[PKIM_SALT_SIZE];
+    uint8_t senderNonce[PKIMSG_NONCE_SIZE];
+    // The message builders' and verification's state (chains, recipient
+    // nonce, key ids): theirs alone; released by pkimsgWorkRelease.
+    pkimsgWorkT msg;
 };
 
 // The unit's counters: u32, start at 0 with the module, never reset. The
@@ -134,11 +104,6 @@ struct pkimCountersT {
 };
 extern pkimCountersT pkimCounters_g;
 
-// The one request whose response arrived and which waits for the CMP
-// transport's FIN, or null. The CMP machine fills and empties it; the
-// release clears it when it holds the request released.
-extern pkimRequestT *pkimFinSlot_g;
-
 // Starts the unit: request list, free list, counters; then the CMP machine
 // and the manual enrollment. Called by pkiInit.
 void pkimInit();
@@ -157,10 +122,11 @@ pkimRequestT *pkimRequestNext(bool first);
 // The request of that name (exact bytes) or transaction id, or null.
 pkimRequestT *pkimRequestFindByName(const char *name);
 pkimRequestT *pkimRequestFindById(uint32_t transactionId);
-// Releases a request: its chains, work buffers and recipient name are
-// given back, its open file closed (fileClosed counted), its timer stopped,
-// the FIN slot cleared when it holds it, and the record unlinked and
-// returned. A request no longer listed is left alone (traced).
+// Releases a request: the builders' state and the recipient name are given
+// back, its open file closed (fileClosed counted), its timer stopped, the
+// CMP machine's FIN slot emptied when it holds it, the secrets wiped and
+// the record unlinked and returned. A request no longer listed is left
+// alone (traced).
 void pkimRequestKill(pkimRequestT *request);
 
 // Results of pkimRequestReport.
