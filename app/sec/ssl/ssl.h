@@ -5,9 +5,10 @@
 // which reads and writes the connection record below directly. Everything
 // here runs on the main loop.
 //
-// Records and handshake messages travel in pool buffers seen as engine
-// packets (encoPacketT); TCP's view of the same buffers (switchPktT) lays
-// out the same words, so a chain passes between the two unchanged.
+// Records and handshake messages travel in chains of pool buffers as TCP
+// sees them (switchPktT); the engine's view of the same buffers
+// (encoPacketT) lays out the same words, so a chain passes between the two
+// unchanged (sslPacketOf, sslPktOf).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "enco.h"
 #include "utlmd5.h"
 #include "utlqueue.h"
+#include "utlpkt.h"
 #include "utlsha1.h"
 
 struct tcpTcbT;
@@ -153,10 +155,6 @@ inline constexpr uint32_t SSL_JOB_PROCESS_CV = 7;
 inline constexpr uint32_t SSL_ENGINE_MAX_DATA = 0x4004;
 inline constexpr uint32_t SSL_ENGINE_OVERHEAD = 64;
 
-// A host name or dotted address the server's certificate must carry (client
-// role); empty when the caller gave none.
-inline constexpr uint32_t SSL_PEER_NAME_MAX = 64;
-
 // The SSL connection record: one per SSL-enabled connection (not for a
 // listener), from the module's free list, zeroed when taken.
 struct sslConnT {
@@ -178,8 +176,8 @@ struct sslConnT {
     uint32_t decodesOutstanding;
     utlMd5CtxT md5Hash;
     utlSha1CtxT sha1Hash;
-    encoPacketT *peerCertificate;  // the peer's first certificate (DER)
-    encoPacketT *engineKeyBuffer;  // stored by the engine; given back at stop
+    switchPktT *peerCertificate;  // the peer's first certificate (DER)
+    switchPktT *engineKeyBuffer;  // stored by the engine; given back at stop
     sslCipherParamsT cipherParams;
     uint8_t preMasterSecret[48];
     uint8_t masterSecret[48];
@@ -195,12 +193,11 @@ struct sslConnT {
     uint8_t readSequence[8];
     uint8_t writeSequence[8];
     uint32_t channel;
-    encoPacketT *rxPending;  // received bytes not yet cut into records
+    switchPktT *rxPending;  // received bytes not yet cut into records
     utlQueueT handshakeQueue;
     // The engine SSL process's DES and HMAC configurations.
     void *desConfig;
     void *hmacConfig;
-    char peerName[SSL_PEER_NAME_MAX];
 };
 static_assert(offsetof(sslConnT, preMasterSecret) == offsetof(sslConnT, cipherParams) + 6);
 static_assert(offsetof(sslConnT, keyBlockReady) == offsetof(sslConnT, serverRandom) + 32);
@@ -209,29 +206,48 @@ static_assert(offsetof(sslConnT, writeSequence) == offsetof(sslConnT, clientMacS
 
 // ------------------------------------------------------ buffers and chains
 
-// The words of a pool buffer this layer uses beyond the engine's header:
-// the engine job (third user word) and the receive-window credit that
-// travels with decrypted data to the user (second user word, TCP's
-// carried[0]).
-inline uint32_t &sslPacketJob(encoPacketT *packet)
+// The engine's view of a buffer chain and TCP's, one the other's.
+static_assert(offsetof(switchPktT, nextBuffer) == offsetof(encoPacketT, next));
+static_assert(offsetof(switchPktT, data) == offsetof(encoPacketT, data));
+static_assert(offsetof(switchPktT, length) == offsetof(encoPacketT, length));
+static_assert(offsetof(switchPktT, txClass) == offsetof(encoPacketT, priority));
+static_assert(offsetof(switchPktT, totalLength) == offsetof(encoPacketT, totalLength));
+static_assert(offsetof(switchPktT, carried) == offsetof(encoPacketT, user) + sizeof(uint32_t));
+inline encoPacketT *sslPacketOf(switchPktT *buffer)
 {
-    return packet->user[2];
+    return reinterpret_cast<encoPacketT *>(buffer);
 }
-inline uint32_t &sslPacketCredit(encoPacketT *packet)
+inline switchPktT *sslPktOf(encoPacketT *packet)
 {
-    return packet->user[1];
+    return reinterpret_cast<switchPktT *>(packet);
+}
+// The words of a buffer this layer uses beyond data and lengths: the engine
+// queue priority, the engine job (the engine's third user word), and the
+// receive-window credit that travels with decrypted data to the user (TCP
+// reads it as the buffer's raw byte count).
+inline uint16_t &sslBufferPriority(switchPktT *buffer)
+{
+    return buffer->txClass;
+}
+inline uint32_t &sslBufferJob(switchPktT *buffer)
+{
+    return buffer->carried[1];
+}
+inline uint32_t &sslBufferCredit(switchPktT *buffer)
+{
+    return buffer->carried[0];
 }
 // A new buffer for a record or message (data SSL_BUFFER_DATA_OFFSET into
 // it, the given priority); nullptr when the pool is empty.
-encoPacketT *sslBufferGet(uint16_t priority);
+switchPktT *sslBufferGet(uint16_t priority);
 // The first n bytes of *chain as a chain of their own, the rest left in
 // *chain; nullptr (nothing taken) when the chain holds fewer than n bytes.
 // A piece shorter than SSL_CONTIGUOUS_MAX comes back in one buffer.
-encoPacketT *sslChainSplit(encoPacketT **chain, uint32_t n);
+switchPktT *sslChainSplit(switchPktT **chain, uint32_t n);
 // Copies n bytes from offset of the chain: 1, or 0 when the chain ran out.
-uint32_t sslChainPeek(uint8_t *destination, const encoPacketT *chain, uint32_t offset, uint32_t n);
-// Bytes of a chain (its first buffer's total).
-uint32_t sslChainLength(const encoPacketT *chain);
+uint32_t sslChainPeek(uint8_t *destination, const switchPktT *chain, uint32_t offset, uint32_t n);
+// Bytes of a chain (its first buffer's total, or its length when single).
+uint32_t sslChainLength(const switchPktT *chain);
 
 // -------------------------------------------------------------- records
 
@@ -241,7 +257,7 @@ sslConnT *sslConnOfTcb(const tcpTcbT *tcb);
 sslConnT *sslConnOfHandle(uint32_t userHandle);
 // Puts the record header in front of the buffer's payload and sends it,
 // encoded by the engine when writeCipherOn is set. Takes the buffer; 0.
-int32_t sslRecordSend(sslConnT *conn, encoPacketT *buffer, uint8_t contentType);
+int32_t sslRecordSend(sslConnT *conn, switchPktT *buffer, uint8_t contentType);
 // Builds and sends an alert record; a fatal one closes TCP once it is out. 0.
 int32_t sslAlertSend(sslConnT *conn, uint8_t level, uint8_t description);
 // Cuts and runs the records in rxPending: 0 nothing more to do, 1 waiting
@@ -267,7 +283,7 @@ void sslEngineReset(sslConnT *conn, uint32_t direction);
 // Hands a handshake job (SSL_JOB_PROCESS_SKE .. SSL_JOB_PROCESS_CV) to the
 // engine; a missing buffer is replaced by a fresh 8-byte one. Takes the
 // buffer. 1 queued (encodeBusy and decodeBusy set), 0 refused.
-uint32_t sslEngineJob(sslConnT *conn, uint32_t job, encoPacketT *buffer);
+uint32_t sslEngineJob(sslConnT *conn, uint32_t job, switchPktT *buffer);
 // The connection channel's callback.
 void sslEngineCallback(uint32_t userHandle, uint32_t event, uint32_t channel, encoPacketT *input,
                        encoPacketT *output, encoPacketT *param);
@@ -279,18 +295,13 @@ uint32_t sslCipherParamsSet(sslConnT *conn, uint32_t suite);
 
 // Loads the RSA key of the key store into a pool buffer for TCP to keep as
 // the TCB's key: the buffer, or nullptr when there is no such RSA key.
-encoPacketT *sslKeyLoad(uint32_t keyNumber);
+switchPktT *sslKeyLoad(uint32_t keyNumber);
 // The DER certificate of the key's certificate in a new buffer, or nullptr.
-encoPacketT *sslCertificateLoad(uint32_t keyNumber);
+switchPktT *sslCertificateLoad(uint32_t keyNumber);
 // The local RSA key pair (key buffer) of a connection, or nullptr.
-encoPacketT *sslConnKeyBuffer(const sslConnT *conn);
+switchPktT *sslConnKeyBuffer(const sslConnT *conn);
 // The DER certificate of a connection's own key, or nullptr.
-encoPacketT *sslConnCertificate(const sslConnT *conn);
-
-// Client role: the host name or dotted address the server's certificate
-// must name, given after TCP_SslEnable and before the connection is
-// established. 1 kept, 0 refused (no TCB, name too long).
-uint32_t sslPeerNameSet(tcpTcbT *tcb, const char *name);
+switchPktT *sslConnCertificate(const sslConnT *conn);
 
 // ----------------------------------------------------- the handshake layer
 
@@ -298,14 +309,15 @@ uint32_t sslPeerNameSet(tcpTcbT *tcb, const char *name);
 // its operations at start (tests put a double in their place). Results of
 // recordReceive are as sslRecordsProcess's.
 struct sslHandshakeOpsT {
-    uint32_t (*recordReceive)(sslConnT *conn, encoPacketT *record);      // header stripped
-    uint32_t (*ssl2HelloReceive)(sslConnT *conn, encoPacketT *record);   // 2-byte header in front
+    uint32_t (*recordReceive)(sslConnT *conn, switchPktT *record);     // header stripped
+    uint32_t (*ssl2HelloReceive)(sslConnT *conn, switchPktT *record);  // 2-byte header in front
     void (*clientHelloSend)(sslConnT *conn);
     void (*skeDone)(sslConnT *conn);
-    void (*clientKeyExchangeSend)(sslConnT *conn, encoPacketT *output);  // takes output
+    void (*clientKeyExchangeSend)(sslConnT *conn, switchPktT *output);  // takes output
     void (*keyExchangeDone)(sslConnT *conn);
-    void (*certificateVerifySend)(sslConnT *conn, encoPacketT *output);  // takes output
-    void (*certVerifyDone)(sslConnT *conn, encoPacketT *message);        // takes message
+    void (*certificateVerifySend)(sslConnT *conn, switchPktT *output);  // takes output
+    void (*certVerifyDone)(sslConnT *conn, switchPktT *message);        // takes message
+    void (*peerNameClear)(const tcpTcbT *tcb);                          // the connection ended
 };
 // nullptr leaves the connection without a handshake: handshake records
 // close it.
