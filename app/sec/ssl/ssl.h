@@ -5,10 +5,10 @@
 // which reads and writes the connection record below directly. Everything
 // here runs on the main loop.
 //
-// Records and handshake messages travel in chains of pool buffers as TCP
-// sees them (switchPktT); the engine's view of the same buffers
-// (encoPacketT) lays out the same words, so a chain passes between the two
-// unchanged (sslPacketOf, sslPktOf).
+// Records and handshake messages travel in pool buffers seen as engine
+// packets (encoPacketT); TCP's view of the same buffers (switchPktT) lays
+// out the same words, so a chain passes between the two unchanged
+// (sslPacketOf, sslPktOf).
 #pragma once
 
 #include <cstddef>
@@ -16,21 +16,16 @@
 
 #include "enco.h"
 #include "utlmd5.h"
-#include "utlqueue.h"
+#include "sslmain.h"
 #include "utlpkt.h"
+#include "utlqueue.h"
 #include "utlsha1.h"
 
 struct tcpTcbT;
 
-inline constexpr uint32_t SSL_MODULE_ID = 108;
-
 // A live connection record carries this magic; 0 once it is given back. The
 // engine channel's user handle is the record's address XOR the same value.
 inline constexpr uint32_t SSL_CONN_MAGIC = 0x87654321;
-
-// Protocol versions as the record keeps them.
-inline constexpr uint8_t SSL_VERSION_SSL3 = 0x1E;
-inline constexpr uint8_t SSL_VERSION_TLS1 = 0x1F;
 
 // Record content types; an SSL 2.0 record begins with exactly 0x80.
 inline constexpr uint8_t SSL_CT_CHANGE_CIPHER_SPEC = 20;
@@ -81,12 +76,6 @@ inline constexpr uint8_t SSL_ALERT_INSUFFICIENT_SECURITY = 71;
 inline constexpr uint8_t SSL_ALERT_INTERNAL_ERROR = 80;
 inline constexpr uint8_t SSL_ALERT_USER_CANCELED = 90;
 inline constexpr uint8_t SSL_ALERT_NO_RENEGOTIATION = 100;
-
-// Cipher suites.
-inline constexpr uint32_t SSL_RSA_WITH_NULL_SHA = 0x0002;
-inline constexpr uint32_t SSL_RSA_EXPORT_WITH_DES40_CBC_SHA = 0x0008;
-inline constexpr uint32_t SSL_RSA_WITH_DES_CBC_SHA = 0x0009;
-inline constexpr uint32_t SSL_RSA_WITH_3DES_EDE_CBC_SHA = 0x000A;
 
 // The parameters of a cipher suite, as the engine's SSL process reads them.
 inline constexpr uint8_t SSL_KX_RSA = 0;
@@ -155,6 +144,10 @@ inline constexpr uint32_t SSL_JOB_PROCESS_CV = 7;
 inline constexpr uint32_t SSL_ENGINE_MAX_DATA = 0x4004;
 inline constexpr uint32_t SSL_ENGINE_OVERHEAD = 64;
 
+// A host name or dotted address the server's certificate must carry (client
+// role); empty when the caller gave none.
+inline constexpr uint32_t SSL_PEER_NAME_MAX = 256;
+
 // The SSL connection record: one per SSL-enabled connection (not for a
 // listener), from the module's free list, zeroed when taken.
 struct sslConnT {
@@ -176,8 +169,8 @@ struct sslConnT {
     uint32_t decodesOutstanding;
     utlMd5CtxT md5Hash;
     utlSha1CtxT sha1Hash;
-    switchPktT *peerCertificate;  // the peer's first certificate (DER)
-    switchPktT *engineKeyBuffer;  // stored by the engine; given back at stop
+    encoPacketT *peerCertificate;  // the peer's first certificate (DER)
+    encoPacketT *engineKeyBuffer;  // stored by the engine; given back at stop
     sslCipherParamsT cipherParams;
     uint8_t preMasterSecret[48];
     uint8_t masterSecret[48];
@@ -193,11 +186,12 @@ struct sslConnT {
     uint8_t readSequence[8];
     uint8_t writeSequence[8];
     uint32_t channel;
-    switchPktT *rxPending;  // received bytes not yet cut into records
+    encoPacketT *rxPending;  // received bytes not yet cut into records
     utlQueueT handshakeQueue;
     // The engine SSL process's DES and HMAC configurations.
     void *desConfig;
     void *hmacConfig;
+    char peerName[SSL_PEER_NAME_MAX];
 };
 static_assert(offsetof(sslConnT, preMasterSecret) == offsetof(sslConnT, cipherParams) + 6);
 static_assert(offsetof(sslConnT, keyBlockReady) == offsetof(sslConnT, serverRandom) + 32);
@@ -221,33 +215,29 @@ inline switchPktT *sslPktOf(encoPacketT *packet)
 {
     return reinterpret_cast<switchPktT *>(packet);
 }
-// The words of a buffer this layer uses beyond data and lengths: the engine
-// queue priority, the engine job (the engine's third user word), and the
-// receive-window credit that travels with decrypted data to the user (TCP
-// reads it as the buffer's raw byte count).
-inline uint16_t &sslBufferPriority(switchPktT *buffer)
+// The words of a pool buffer this layer uses beyond the engine's header:
+// the engine job (third user word) and the receive-window credit that
+// travels with decrypted data to the user (second user word, TCP's
+// carried[0]).
+inline uint32_t &sslPacketJob(encoPacketT *packet)
 {
-    return buffer->txClass;
+    return packet->user[2];
 }
-inline uint32_t &sslBufferJob(switchPktT *buffer)
+inline uint32_t &sslPacketCredit(encoPacketT *packet)
 {
-    return buffer->carried[1];
-}
-inline uint32_t &sslBufferCredit(switchPktT *buffer)
-{
-    return buffer->carried[0];
+    return packet->user[1];
 }
 // A new buffer for a record or message (data SSL_BUFFER_DATA_OFFSET into
 // it, the given priority); nullptr when the pool is empty.
-switchPktT *sslBufferGet(uint16_t priority);
+encoPacketT *sslBufferGet(uint16_t priority);
 // The first n bytes of *chain as a chain of their own, the rest left in
 // *chain; nullptr (nothing taken) when the chain holds fewer than n bytes.
 // A piece shorter than SSL_CONTIGUOUS_MAX comes back in one buffer.
-switchPktT *sslChainSplit(switchPktT **chain, uint32_t n);
+encoPacketT *sslChainSplit(encoPacketT **chain, uint32_t n);
 // Copies n bytes from offset of the chain: 1, or 0 when the chain ran out.
-uint32_t sslChainPeek(uint8_t *destination, const switchPktT *chain, uint32_t offset, uint32_t n);
-// Bytes of a chain (its first buffer's total, or its length when single).
-uint32_t sslChainLength(const switchPktT *chain);
+uint32_t sslChainPeek(uint8_t *destination, const encoPacketT *chain, uint32_t offset, uint32_t n);
+// Bytes of a chain (its first buffer's total).
+uint32_t sslChainLength(const encoPacketT *chain);
 
 // -------------------------------------------------------------- records
 
@@ -257,7 +247,7 @@ sslConnT *sslConnOfTcb(const tcpTcbT *tcb);
 sslConnT *sslConnOfHandle(uint32_t userHandle);
 // Puts the record header in front of the buffer's payload and sends it,
 // encoded by the engine when writeCipherOn is set. Takes the buffer; 0.
-int32_t sslRecordSend(sslConnT *conn, switchPktT *buffer, uint8_t contentType);
+int32_t sslRecordSend(sslConnT *conn, encoPacketT *buffer, uint8_t contentType);
 // Builds and sends an alert record; a fatal one closes TCP once it is out. 0.
 int32_t sslAlertSend(sslConnT *conn, uint8_t level, uint8_t description);
 // Cuts and runs the records in rxPending: 0 nothing more to do, 1 waiting
@@ -283,7 +273,7 @@ void sslEngineReset(sslConnT *conn, uint32_t direction);
 // Hands a handshake job (SSL_JOB_PROCESS_SKE .. SSL_JOB_PROCESS_CV) to the
 // engine; a missing buffer is replaced by a fresh 8-byte one. Takes the
 // buffer. 1 queued (encodeBusy and decodeBusy set), 0 refused.
-uint32_t sslEngineJob(sslConnT *conn, uint32_t job, switchPktT *buffer);
+uint32_t sslEngineJob(sslConnT *conn, uint32_t job, encoPacketT *buffer);
 // The connection channel's callback.
 void sslEngineCallback(uint32_t userHandle, uint32_t event, uint32_t channel, encoPacketT *input,
                        encoPacketT *output, encoPacketT *param);
@@ -295,13 +285,19 @@ uint32_t sslCipherParamsSet(sslConnT *conn, uint32_t suite);
 
 // Loads the RSA key of the key store into a pool buffer for TCP to keep as
 // the TCB's key: the buffer, or nullptr when there is no such RSA key.
-switchPktT *sslKeyLoad(uint32_t keyNumber);
+encoPacketT *sslKeyLoad(uint32_t keyNumber);
 // The DER certificate of the key's certificate in a new buffer, or nullptr.
-switchPktT *sslCertificateLoad(uint32_t keyNumber);
+encoPacketT *sslCertificateLoad(uint32_t keyNumber);
 // The local RSA key pair (key buffer) of a connection, or nullptr.
-switchPktT *sslConnKeyBuffer(const sslConnT *conn);
+encoPacketT *sslConnKeyBuffer(const sslConnT *conn);
 // The DER certificate of a connection's own key, or nullptr.
-switchPktT *sslConnCertificate(const sslConnT *conn);
+encoPacketT *sslConnCertificate(const sslConnT *conn);
+
+// Client role: the host name or dotted address the server's certificate
+// must name, given after TCP_SslEnable and before the connection is
+// established; nullptr or "" clears it. 1 kept, 0 refused (no TCB, name too
+// long).
+uint32_t sslPeerNameSet(tcpTcbT *tcb, const char *name);
 
 // ----------------------------------------------------- the handshake layer
 
@@ -309,15 +305,14 @@ switchPktT *sslConnCertificate(const sslConnT *conn);
 // its operations at start (tests put a double in their place). Results of
 // recordReceive are as sslRecordsProcess's.
 struct sslHandshakeOpsT {
-    uint32_t (*recordReceive)(sslConnT *conn, switchPktT *record);     // header stripped
-    uint32_t (*ssl2HelloReceive)(sslConnT *conn, switchPktT *record);  // 2-byte header in front
+    uint32_t (*recordReceive)(sslConnT *conn, encoPacketT *record);      // header stripped
+    uint32_t (*ssl2HelloReceive)(sslConnT *conn, encoPacketT *record);   // 2-byte header in front
     void (*clientHelloSend)(sslConnT *conn);
     void (*skeDone)(sslConnT *conn);
-    void (*clientKeyExchangeSend)(sslConnT *conn, switchPktT *output);  // takes output
+    void (*clientKeyExchangeSend)(sslConnT *conn, encoPacketT *output);  // takes output
     void (*keyExchangeDone)(sslConnT *conn);
-    void (*certificateVerifySend)(sslConnT *conn, switchPktT *output);  // takes output
-    void (*certVerifyDone)(sslConnT *conn, switchPktT *message);        // takes message
-    void (*peerNameClear)(const tcpTcbT *tcb);                          // the connection ended
+    void (*certificateVerifySend)(sslConnT *conn, encoPacketT *output);  // takes output
+    void (*certVerifyDone)(sslConnT *conn, encoPacketT *message);        // takes message
 };
 // nullptr leaves the connection without a handshake: handshake records
 // close it.
