@@ -7,6 +7,9 @@
 
 namespace {
 
+// The one parse area: main-loop code only, one message at a time.
+uint8_t parseArea_f[SSL_HS_PARSE_MAX];
+
 // Bytes a buffer holds from its data pointer to the end of its user area.
 uint32_t room_f(const encoPacketT *buffer)
 {
@@ -94,4 +97,15 @@ uint32_t sslHsFlatten(const encoPacketT *chain, uint8_t *out, uint32_t size)
     if (length > size || sslChainPeek(out, chain, 0, length) == 0)
         return 0;
     return length;
+}
+
+const uint8_t *sslHsBody(const encoPacketT *message, uint32_t *bodyLength, uint32_t *headerLength)
+{
+    const uint32_t length = sslHsFlatten(message, parseArea_f, sizeof parseArea_f);
+    if (length < SSL_HANDSHAKE_HEADER_SIZE)
+        return nullptr;
+    *bodyLength = length - SSL_HANDSHAKE_HEADER_SIZE;
+    *headerLength = (static_cast<uint32_t>(parseArea_f[1]) << 16) | (static_cast<uint32_t>(parseArea_f[2]) << 8) |
+                    parseArea_f[3];
+    return parseArea_f + SSL_HANDSHAKE_HEADER_SIZE;
 }

@@ -115,6 +115,11 @@ void sslHsMessageSend(sslConnT *conn, encoPacketT *message);
 void sslHsHashRestart(sslConnT *conn);
 void sslHsHashChain(sslConnT *conn, const encoPacketT *chain);
 void sslHsHashBytes(sslConnT *conn, const uint8_t *bytes, uint32_t length);
+// A message's body (header stripped) flattened into the handshake's parse
+// area, which holds it until the next call: nullptr when the message is
+// longer than SSL_HS_PARSE_MAX. bodyLength is what the chain holds behind
+// the header, headerLength what the header's 24-bit length says.
+const uint8_t *sslHsBody(const encoPacketT *message, uint32_t *bodyLength, uint32_t *headerLength);
 // The whole chain flattened into `out` (at most `size` bytes): its length,
 // or 0 when it does not fit.
 uint32_t sslHsFlatten(const encoPacketT *chain, uint8_t *out, uint32_t size);
