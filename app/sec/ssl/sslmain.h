@@ -223,6 +223,12 @@ struct sslSessionT {
     utlDateTimeT created;  // local date and time of creation
 };
 
+// Ageing: the sweep timer's and the continuation timer's ticks (100 ms),
+// and the most sessions one step ages.
+inline constexpr uint32_t SSL_CACHE_SWEEP_TICKS = 30;
+inline constexpr uint32_t SSL_CACHE_CONTINUE_TICKS = 5;
+inline constexpr uint32_t SSL_CACHE_AGE_STEP = 100;
+
 struct sslCacheT {
     utlHashT *table;          // keyed by the id's first four bytes, big-endian
     utlFreeListT entryFree;   // sslSessionT entries
