@@ -5,6 +5,7 @@
 #include "sslmain.h"
 
 #include "enco.h"
+#include "sslmainint.h"
 #include "ssl.h"
 #include "sys.h"
 

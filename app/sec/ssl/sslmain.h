@@ -136,6 +136,20 @@ struct sslCountersT {
     sslCacheCountersT cache;
 };
 
+// ------------------------------------------------------------ alerts
+
+// One alert description: its name in the receive TRACE line, its Alerts
+// Received counter and the PKT decoder's text.
+struct sslAlertInfoT {
+    uint8_t description;
+    const char *traceName;    // "CLOSE_NOTIFY"
+    const char *decoderText;  // "CLOSE NOTIFY.\r\n"; the unknown row's takes the value (%u)
+    uint32_t sslAlertsReceivedCountersT::*counter;
+};
+// The row of a description; an unknown one gets the "Unknown Type" row
+// (decoder text "UNKNOWN(%u).\r\n" with the value, counter unknownAlert).
+const sslAlertInfoT *sslAlertInfoGet(uint8_t description);
+
 // ------------------------------------------------------------ the block
 
 struct sslGlobalT {
