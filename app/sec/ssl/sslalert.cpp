@@ -7,7 +7,7 @@ namespace {
 constexpr uint32_t LOG_HANDSHAKE_FAILED_f = 1;
 constexpr uint32_t ALERT_SIZE_f = 2;
 // A description no alert has: what a cut-short alert is read as.
-constexpr uint8_t SSL_ALERT_UNKNOWN_f = 255;
+constexpr uint8_t ALERT_UNKNOWN_f = 255;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void sslAlertReceive(sslConnT *conn, encoPacketT *alert)
     const uint8_t description = bytes[1];
     sslAlertsReceivedCountersT &counters = sslGlobal_g.counters.alertsReceived;
     // A description RFC 2246 does not know gets the table's "Unknown Type".
-    const sslAlertInfoT *info = sslAlertInfoGet(whole ? description : SSL_ALERT_UNKNOWN_f);
+    const sslAlertInfoT *info = sslAlertInfoGet(whole ? description : ALERT_UNKNOWN_f);
     sslTrace(conn, "SSL(%u) TRACE: RX ALERT(%u:%u) - %s\r\n", conn->connId, uint32_t{level}, uint32_t{description},
              info->traceName);
     ++(counters.*info->counter);
