@@ -60,6 +60,7 @@ struct pkimsgWorkT {
     uint32_t senderKidLength;
     uint8_t recipientNonce[PKIMSG_NONCE_SIZE];  // the last verified answer's senderNonce
     uint32_t recipientNonceSet;
+    uint8_t answerNonce[PKIMSG_NONCE_SIZE];     // the senderNonce of the answer being verified
 
     // Verification of a received answer.
     switchPktT *received;        // the matched answer; freed by pkimsgWorkRelease or the caller
