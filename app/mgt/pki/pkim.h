@@ -64,7 +64,7 @@ struct pkimRequestT {
     uint8_t retryCount;
     fileDescT *file;                      // a manual enrollment's open request file, or null
     utlAsn1DnAttrT *recipientName;        // owned (freed by the release), or null
-    utlAsn1DnAttrT *senderName;           // not released with the request (the system's list), or null
+    const utlAsn1DnAttrT *senderName;     // not released with the request (the system's list), or null
     uint32_t insertSubject;
     uint32_t keyPair;                     // key number in the key store
     char secretValue[PKIM_NAME_SIZE];     // empty when none
@@ -115,6 +115,9 @@ void pkimInit();
 // sender nonce and state INITIALISED; the creator fills the rest. Never
 // null (the free list grows).
 pkimRequestT *pkimRequestNew(uint32_t kind, const char *name);
+// Copies the secret value and the reference number (null: empty), each cut
+// to PKIM_NAME_MAX characters.
+void pkimRequestTextsSet(pkimRequestT *request, const char *secretValue, const char *referenceNumber);
 // Walks the list newest first: with `first` the first request, else the
 // one after the previous call's; null at the end. Nothing may be released
 // during a walk.

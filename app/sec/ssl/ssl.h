@@ -7,7 +7,8 @@
 //
 // Records and handshake messages travel in pool buffers seen as engine
 // packets (encoPacketT); TCP's view of the same buffers (switchPktT) lays
-// out the same words, so a chain passes between the two unchanged.
+// out the same words, so a chain passes between the two unchanged
+// (sslPacketOf, sslPktOf).
 #pragma once
 
 #include <cstddef>
@@ -15,20 +16,17 @@
 
 #include "enco.h"
 #include "utlmd5.h"
+#include "sslmain.h"
+#include "utlpkt.h"
 #include "utlqueue.h"
 #include "utlsha1.h"
 
 struct tcpTcbT;
 
-inline constexpr uint32_t SSL_MODULE_ID = 108;
-
 // A live connection record carries this magic; 0 once it is given back. The
-// engine channel's user handle is the record's address XOR the same value.
+// engine channel's user handle is the record's slot among the live records
+// (with a sequence number) XOR the same value.
 inline constexpr uint32_t SSL_CONN_MAGIC = 0x87654321;
-
-// Protocol versions as the record keeps them.
-inline constexpr uint8_t SSL_VERSION_SSL3 = 0x1E;
-inline constexpr uint8_t SSL_VERSION_TLS1 = 0x1F;
 
 // Record content types; an SSL 2.0 record begins with exactly 0x80.
 inline constexpr uint8_t SSL_CT_CHANGE_CIPHER_SPEC = 20;
@@ -79,12 +77,6 @@ inline constexpr uint8_t SSL_ALERT_INSUFFICIENT_SECURITY = 71;
 inline constexpr uint8_t SSL_ALERT_INTERNAL_ERROR = 80;
 inline constexpr uint8_t SSL_ALERT_USER_CANCELED = 90;
 inline constexpr uint8_t SSL_ALERT_NO_RENEGOTIATION = 100;
-
-// Cipher suites.
-inline constexpr uint32_t SSL_RSA_WITH_NULL_SHA = 0x0002;
-inline constexpr uint32_t SSL_RSA_EXPORT_WITH_DES40_CBC_SHA = 0x0008;
-inline constexpr uint32_t SSL_RSA_WITH_DES_CBC_SHA = 0x0009;
-inline constexpr uint32_t SSL_RSA_WITH_3DES_EDE_CBC_SHA = 0x000A;
 
 // The parameters of a cipher suite, as the engine's SSL process reads them.
 inline constexpr uint8_t SSL_KX_RSA = 0;
@@ -155,7 +147,7 @@ inline constexpr uint32_t SSL_ENGINE_OVERHEAD = 64;
 
 // A host name or dotted address the server's certificate must carry (client
 // role); empty when the caller gave none.
-inline constexpr uint32_t SSL_PEER_NAME_MAX = 64;
+inline constexpr uint32_t SSL_PEER_NAME_MAX = 256;
 
 // The SSL connection record: one per SSL-enabled connection (not for a
 // listener), from the module's free list, zeroed when taken.
@@ -201,6 +193,7 @@ struct sslConnT {
     void *desConfig;
     void *hmacConfig;
     char peerName[SSL_PEER_NAME_MAX];
+    uint32_t handle;  // the engine channel's user handle
 };
 static_assert(offsetof(sslConnT, preMasterSecret) == offsetof(sslConnT, cipherParams) + 6);
 static_assert(offsetof(sslConnT, keyBlockReady) == offsetof(sslConnT, serverRandom) + 32);
@@ -209,6 +202,21 @@ static_assert(offsetof(sslConnT, writeSequence) == offsetof(sslConnT, clientMacS
 
 // ------------------------------------------------------ buffers and chains
 
+// The engine's view of a buffer chain and TCP's, one the other's.
+static_assert(offsetof(switchPktT, nextBuffer) == offsetof(encoPacketT, next));
+static_assert(offsetof(switchPktT, data) == offsetof(encoPacketT, data));
+static_assert(offsetof(switchPktT, length) == offsetof(encoPacketT, length));
+static_assert(offsetof(switchPktT, txClass) == offsetof(encoPacketT, priority));
+static_assert(offsetof(switchPktT, totalLength) == offsetof(encoPacketT, totalLength));
+static_assert(offsetof(switchPktT, carried) == offsetof(encoPacketT, user) + sizeof(uint32_t));
+inline encoPacketT *sslPacketOf(switchPktT *buffer)
+{
+    return reinterpret_cast<encoPacketT *>(buffer);
+}
+inline switchPktT *sslPktOf(encoPacketT *packet)
+{
+    return reinterpret_cast<switchPktT *>(packet);
+}
 // The words of a pool buffer this layer uses beyond the engine's header:
 // the engine job (third user word) and the receive-window credit that
 // travels with decrypted data to the user (second user word, TCP's
@@ -289,7 +297,8 @@ encoPacketT *sslConnCertificate(const sslConnT *conn);
 
 // Client role: the host name or dotted address the server's certificate
 // must name, given after TCP_SslEnable and before the connection is
-// established. 1 kept, 0 refused (no TCB, name too long).
+// established; nullptr or "" clears it. 1 kept, 0 refused (no TCB, name too
+// long).
 uint32_t sslPeerNameSet(tcpTcbT *tcb, const char *name);
 
 // ----------------------------------------------------- the handshake layer
