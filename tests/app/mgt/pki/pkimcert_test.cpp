@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "pkicert.h"
+#include "pkienco.h"
 #include "pkim_fixture.h"
 
 namespace {
@@ -130,6 +132,29 @@ TEST_F(pkimCertTest, FormatsOfTheFileAndTheTerminal)
     ASSERT_FALSE(Create("serialnumber=3 format=base64", &said, &file).empty());
     EXPECT_EQ(file.find("-----"), std::string::npos);
     EXPECT_EQ(said, "\r\n" + file + "\r\nCertificate written to \"c.cer\".\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Added to the database as a trusted self-signed certificate, the created
+// certificate is the one the key pair's look-up finds (what SSL presents
+// for the key).
+TEST_F(pkimCertTest, AddedCertificateIsFoundByItsKey)
+{
+    const std::string der = Create("serialnumber=9");
+    ASSERT_FALSE(der.empty());
+    ASSERT_TRUE(Has(Command("add pki certificate=own location=c.cer trusted=yes type=self"), "Operation successful"));
+    const pkiCertT *own = pkiCrtdbFindByName("own");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->state, PKI_CERT_STATE_TRUSTED);
+    const switchPktT *found = pkiCertFindByKey(&key_.body.rsa, PKI_CERT_KEY_KIND_RSA);
+    ASSERT_NE(found, nullptr);
+    std::string bytes;
+    for (const switchPktT *buffer = found; buffer != nullptr; buffer = buffer->nextBuffer)
+        bytes.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
+    EXPECT_EQ(bytes, der);
 }
 
 }  // namespace
