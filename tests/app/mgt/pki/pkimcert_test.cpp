@@ -10,6 +10,8 @@
 #include "pkicert.h"
 #include "pkienco.h"
 #include "pkim_fixture.h"
+#include "pkix509.h"
+#include "pkix509_test_der.h"
 
 namespace {
 
@@ -155,6 +157,33 @@ TEST_F(pkimCertTest, AddedCertificateIsFoundByItsKey)
     for (const switchPktT *buffer = found; buffer != nullptr; buffer = buffer->nextBuffer)
         bytes.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
     EXPECT_EQ(bytes, der);
+}
+
+}  // namespace
+
+namespace {
+
+// Older units wrote the version as a0 04 02 02 00 02; the parser still
+// reads such a certificate as version 3.
+TEST_F(pkimCertTest, TheOlderVersionFormStillParses)
+{
+    std::string der = Create("serialnumber=5");
+    ASSERT_EQ(der.substr(0, 2), "\x30\x82");
+    ASSERT_EQ(der.substr(4, 2), "\x30\x82");
+    ASSERT_EQ(der.substr(8, 5), std::string("\xa0\x03\x02\x01\x02", 5));
+    der.replace(8, 5, std::string("\xa0\x04\x02\x02\x00\x02", 6));
+    for (size_t at : {size_t{2}, size_t{6}}) {  // both outer lengths one longer
+        const uint32_t length = (static_cast<uint8_t>(der[at]) << 8 | static_cast<uint8_t>(der[at + 1])) + 1;
+        der[at] = static_cast<char>(length >> 8);
+        der[at + 1] = static_cast<char>(length);
+    }
+    chainT chain(Bytes(der.begin(), der.end()));
+    pkiX509T *parsed = pkiX509CertParse(chain.get());
+    ASSERT_NE(parsed, nullptr);
+    uint32_t version = 0;
+    EXPECT_EQ(pkiX509VersionGet(parsed, &version), 1u);
+    EXPECT_EQ(version, 2u);
+    pkiX509CertFree(parsed);
 }
 
 }  // namespace
