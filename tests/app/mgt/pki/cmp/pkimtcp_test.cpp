@@ -5,10 +5,12 @@
 // recorder in place of the state machine.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "mono.h"
+#include "pki.h"
 #include "pkicert.h"
 #include "pkimtcpint.h"
 #include "sys.h"
@@ -131,9 +133,9 @@ protected:
             conn.clientPort = seg.sourcePort;
             conn.serverPort = seg.destinationPort;
             conn.clientNext = seg.seq + 1;
+            const uint32_t iss = conn.serverNext++;
             conns_.push_back(conn);
-            tcpTest::send(Reply(conn.clientPort, conn.serverPort, conn.serverNext++, conn.clientNext,
-                                TCP_SYN | TCP_ACK));
+            tcpTest::send(Reply(conn.clientPort, conn.serverPort, iss, conn.clientNext, TCP_SYN | TCP_ACK));
             return;
         }
         serverConnT *conn = Find(seg.sourcePort);
