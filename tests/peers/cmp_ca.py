@@ -208,7 +208,7 @@ class Authority:
             cert_req = request["certReq"]
             template = cert_req["certTemplate"]
             public_der = b"\x30" + encoder.encode(template["publicKey"])[1:]
-            pop = self.pop_check(public_der, encoder.encode(cert_req), request["popo"])
+            pop = self.pop_check(public_der, encoder.encode(cert_req), request["pop"])
             subject = _name_of(template["subject"]) if template["subject"].isValue else None
             extra = ""
             if kind == "ir":

@@ -127,6 +127,8 @@ protected:
         rsaKeyPut(1);
         rsaKeyPut(2);
         cmdDriverDiscard();
+        // The machine's and the messages' traces, shown when a check fails.
+        pkiCmdActionEnableDebug(CONSOLE, PKI_DEBUG_MPTRACE | PKI_DEBUG_MPSTATE);
     }
 
     void TearDown() override
