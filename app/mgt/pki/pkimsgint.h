@@ -163,7 +163,7 @@ void pkimsgSignatureFinish(pkimRequestT *request, encoPacketT *protectedPart, en
 // --- Verification --------------------------------------------------------------
 
 // The longest received message the unit reads.
-inline constexpr uint32_t PKIMSG_RECEIVED_MAX = 16384;
+inline constexpr uint32_t PKIMSG_RECEIVED_MAX = 32768;
 
 // Where the parts of a received PKIMessage lie in its contiguous copy.
 struct pkimsgParsedT {
