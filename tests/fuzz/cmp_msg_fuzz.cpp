@@ -6,7 +6,8 @@
 // reach the version, nonce and MAC checks and the extra-certificate path.
 // Nothing may be read past a buffer (AddressSanitizer); a verification
 // ends with at most one verdict, and once the request, its connection and
-// the certificates it added are released every pool buffer is back.
+// the certificates it added are released every pool buffer is back (each
+// input runs twice: the first run may grow free lists that stay).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr uint32_t TRANSACTION_ID = 0x64636261;  // "abcd" in memory order
-constexpr size_t BUFFER_BYTES = 600;
 
 uint32_t verdicts_f = 0;
 
@@ -84,14 +84,9 @@ bool initialise_f()
     return true;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// One pass of the input: its verdicts.
+uint32_t pass_f(const uint8_t *data, size_t size)
 {
-    static const bool initialised = initialise_f();
-    if (!initialised || size < 1)
-        return 0;
-    const uint32_t freeBefore = monoAppBufferFreeCountGet();
     verdicts_f = 0;
     pkimRequestT *request = pkimRequestNew(PKIM_KIND_ENROLLMENT, "fuzz");
     request->transactionId = TRANSACTION_ID;
@@ -117,13 +112,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (open && pkimtcp_g.connections == connection)
             pkimtcpConnectionDestroy(connection);
     }
-    // One answer, one verdict at most (a signed one may still wait for its
-    // certificate's validation).
-    if ((data[0] & 1) == 0)
-        check_f(verdicts_f <= 1);
     pkimRequestKill(request);
     pkiCertDeleteAll();
     check_f(pkimtcp_g.connections == nullptr && pkimtcp_g.requests == nullptr);
+    return verdicts_f;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const bool initialised = initialise_f();
+    if (!initialised || size < 1)
+        return 0;
+    // The first pass may grow the units' free lists for good; the second
+    // must give back every buffer it takes.
+    pass_f(data, size);
+    const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    const uint32_t verdicts = pass_f(data, size);
+    // One answer, one verdict at most (a signed one may still wait for its
+    // certificate's validation).
+    if ((data[0] & 1) == 0)
+        check_f(verdicts <= 1);
     check_f(monoAppBufferFreeCountGet() == freeBefore);
     return 0;
 }
