@@ -217,4 +217,21 @@ TEST_F(mcmpTest, RetryMaximumGivesTheNumberOfSendsBeforeTheTimeout)
     }
 }
 
+TEST_F(mcmpTest, PacketDumpOfAnIrHidesItsReferenceNumber)
+{
+    pkiCmdActionEnableDebug(CONSOLE, PKI_DEBUG_MPPKT);
+    std::string dump = Command("create pki enrollmentrequest=r keypair=1 protocol=cmp location=198.18.1.10 "
+                               "referencenumber=Ref9q secretvalue=pw");
+    ASSERT_TRUE(Pump([] {
+        const pkimRequestT *request = pkimRequestFindByName("r");
+        return request != nullptr && utlTimerIsRunning(&request->retryTimer) != 0;
+    }));
+    dump += Console();
+    ASSERT_TRUE(Has(dump, "SendIR: Encoded Data to send:")) << dump;
+    for (size_t at; (at = dump.find("\r\n")) != std::string::npos;)
+        dump.erase(at, 2);
+    EXPECT_FALSE(Has(dump, "526566397")) << "the reference number's bytes are dumped";
+    EXPECT_TRUE(Has(dump, "**********")) << dump;
+}
+
 }  // namespace
