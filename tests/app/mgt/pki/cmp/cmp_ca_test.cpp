@@ -14,6 +14,8 @@
 #include "cmp_unit.h"
 #include "file_interface.h"
 #include "pkicert.h"
+#include "shell_cmd_system_settings.h"
+#include "utlasn1.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ protected:
 
     void TearDown() override
     {
+        sysDistNameReplace(nullptr);
         pkimtcpInit();
         ca_.reset();
         netns_.reset();
@@ -177,6 +180,17 @@ TEST_F(cmpCaTest, KeyUpdateIsSignedWithTheOldCertificatesKey)
     EXPECT_EQ(Logged("CONF pvno=1 framing=10 sig=ok"), 1u) << fileRead(log_);
     EXPECT_NE(Console().find("PKI Management Request k Completed"), std::string::npos) << Console();
     EXPECT_NE(pkiCrtdbFindByName("k"), nullptr);
+}
+
+TEST_F(cmpCaTest, SubjectOfTheRequestIsTheSystemName)
+{
+    ASSERT_TRUE(CaStart("normal"));
+    const char name[] = "cn=switch, o=test";
+    sysDistNameReplace(utlAsn1DnParse(name, sizeof name - 1));
+    Command(enrollLine() + " insertsubject=yes caname=\"cn=cmp ca, o=test\"");
+    ASSERT_TRUE(Ended("e")) << fileRead(log_) << Console();
+    EXPECT_EQ(Logged("IR pvno=1 framing=10 mac=ok pop=ok kid=4711 subject=CN=switch,O=test"), 1u) << fileRead(log_);
+    EXPECT_NE(Console().find("PKI Management Request e Completed"), std::string::npos) << Console();
 }
 
 }  // namespace
