@@ -117,7 +117,8 @@ uint32_t mcmpIssuedCertificateStore(pkimRequestT *request)
     uint32_t bodyLength = 0;
     const uint8_t *certificate = nullptr;
     uint32_t certificateLength = 0;
-    if (message == nullptr || utlAsn1Scan(message, total, "{rr", &header, &headerLength, &body, &bodyLength) == nullptr ||
+    if (message == nullptr ||
+        utlAsn1Scan(message, total, "{rr", &header, &headerLength, &body, &bodyLength) == nullptr ||
         !certificateFind_f(body, bodyLength, &certificate, &certificateLength, request->name)) {
         mcmpTrace(pkiTraceKindT::ERROR, " No certificate in the response. Req: %s", request->name);
         return 0;
