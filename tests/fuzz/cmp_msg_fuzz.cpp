@@ -8,6 +8,7 @@
 // ends with at most one verdict, and once the request, its connection and
 // the certificates it added are released every pool buffer is back (each
 // input runs twice: the first run may grow free lists that stay).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr uint32_t TRANSACTION_ID = 0x64636261;  // "abcd" in memory order
+constexpr size_t DATA_OFFSET = 64;
+constexpr size_t BUFFER_ROOM = MONO_APP_BUFFER_USER_SIZE - DATA_OFFSET;
 
 uint32_t verdicts_f = 0;
 
@@ -53,22 +56,8 @@ switchPktT *bufferNew_f()
     if (buffer == nullptr)
         return nullptr;
     std::memset(buffer, 0, sizeof *buffer);
-    buffer->data = reinterpret_cast<uint8_t *>(buffer) + 64;
+    buffer->data = reinterpret_cast<uint8_t *>(buffer) + DATA_OFFSET;
     return buffer;
-}
-
-// A connection record as the transport keeps one for a server whose
-// address is not known yet, so that nothing is sent.
-pkimtcpConnectionT *connectionNew_f()
-{
-    auto *connection = static_cast<pkimtcpConnectionT *>(utlFreeListGetZeroed(&pkimtcp_g.connectionRecords));
-    check_f(connection != nullptr);
-    connection->port = PKIMTCP_PORT;
-    connection->next = pkimtcp_g.connections;
-    if (pkimtcp_g.connections != nullptr)
-        pkimtcp_g.connections->prev = connection;
-    pkimtcp_g.connections = connection;
-    return connection;
 }
 
 bool initialise_f()
@@ -95,7 +84,7 @@ uint32_t pass_f(const uint8_t *data, size_t size)
 
     const size_t bytes = size - 1;
     const size_t pieces = ((data[0] >> 1) & 7) + 1;
-    const size_t pieceSize = bytes / pieces + 1;
+    const size_t pieceSize = std::min(bytes / pieces + 1, BUFFER_ROOM);
     if ((data[0] & 1) == 0) {
         switchPktT *chain = fuzzChain(data + 1, bytes, pieceSize, bufferNew_f);
         if (chain != nullptr) {
@@ -103,7 +92,9 @@ uint32_t pass_f(const uint8_t *data, size_t size)
             DecodeAndVerify(chain, verdict_f);
         }
     } else {
-        pkimtcpConnectionT *connection = connectionNew_f();
+        // A server whose address is not known yet: nothing is sent to it.
+        pkimtcpConnectionT *connection = pkimtcpConnectionNew(PKIMTCP_PORT);
+        check_f(connection != nullptr);
         bool open = true;
         for (size_t at = 1; at < size && open; at += pieceSize) {
             const size_t count = size - at < pieceSize ? size - at : pieceSize;
