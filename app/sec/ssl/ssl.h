@@ -24,7 +24,8 @@
 struct tcpTcbT;
 
 // A live connection record carries this magic; 0 once it is given back. The
-// engine channel's user handle is the record's address XOR the same value.
+// engine channel's user handle is the record's slot among the live records
+// (with a sequence number) XOR the same value.
 inline constexpr uint32_t SSL_CONN_MAGIC = 0x87654321;
 
 // Record content types; an SSL 2.0 record begins with exactly 0x80.
@@ -192,6 +193,7 @@ struct sslConnT {
     void *desConfig;
     void *hmacConfig;
     char peerName[SSL_PEER_NAME_MAX];
+    uint32_t handle;  // the engine channel's user handle
 };
 static_assert(offsetof(sslConnT, preMasterSecret) == offsetof(sslConnT, cipherParams) + 6);
 static_assert(offsetof(sslConnT, keyBlockReady) == offsetof(sslConnT, serverRandom) + 32);
