@@ -121,7 +121,7 @@ TEST_F(sslCmdShellTest, DebugFlagsAndTheirDisplay)
 TEST_F(sslCmdShellTest, TheSavedLineNamesOnlyWhatDiffersAndReadsBack)
 {
     EXPECT_EQ(ConfigLines(), "");
-    EXPECT_TRUE(Has(Run("SET SSL CACHETIMEOUT=600 MAXSESSIONS=2000"), "Operation successful"));
+    EXPECT_TRUE(Has(Run("SET SSL CACHETIMEOUT=600 MAXSESSIONS=2000"), "Info (1108003): Operation successful."));
     EXPECT_EQ(ConfigLines(), "set ssl  ca=600\n");
     Run("SET SSL DEBUGIPADDRESS=198.18.0.9 MAXSESSIONS=0");
     const std::string saved = ConfigLines();
