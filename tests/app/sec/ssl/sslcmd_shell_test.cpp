@@ -4,9 +4,13 @@
 // layout).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "cmd_driver.h"
+#include "encoint.h"
 #include "sec_test_setup.h"
 #include "sslcmd.h"
 #include "sslmain.h"
@@ -139,6 +143,41 @@ TEST_F(sslCmdShellTest, TheSavedLineNamesOnlyWhatDiffersAndReadsBack)
     // Debug flags are never saved.
     Run("ENABLE SSL DEBUG=ALL");
     EXPECT_EQ(ConfigLines(), "");
+}
+
+TEST_F(sslCmdShellTest, TheCipherListFollowsTheEnginesProcesses)
+{
+    uint32_t saved[ENCO_PROCESS_COUNT];
+    std::copy(std::begin(encoProcessTable_g), std::end(encoProcessTable_g), saved);
+    struct caseT {
+        bool des, des3, rsa;
+        std::vector<uint16_t> list;
+        const char *ciphers;
+    };
+    const caseT cases[] = {
+        {true, true, true, {0x000A, 0x0009, 0x0008}, "DES, 3DES, RSA"},
+        {false, true, true, {0x000A}, "3DES, RSA"},
+        {true, false, true, {0x0009, 0x0008}, "DES, RSA"},
+        {true, true, false, {}, "DES, 3DES, RSA"},
+    };
+    for (const caseT &c : cases) {
+        encoProcessTable_g[ENCO_PROCESS_DES] = c.des ? 1 : 0;
+        encoProcessTable_g[ENCO_PROCESS_3DES] = c.des3 ? 1 : 0;
+        encoProcessTable_g[ENCO_PROCESS_RSA] = c.rsa ? 1 : 0;
+        sslInit();
+        std::vector<uint16_t> list;
+        for (uint16_t suite : sslGlobal_g.cipherList) {
+            if (suite == 0)
+                break;
+            list.push_back(suite);
+        }
+        EXPECT_EQ(list, c.list) << c.ciphers;
+        EXPECT_EQ(sslGlobal_g.cipherList[c.list.size()], 0) << "the list ends with 0";
+        EXPECT_EQ(LineOf(Run("SHOW SSL"), "Ciphers Available"),
+                  std::string("Ciphers Available ...................... ") + c.ciphers);
+    }
+    std::copy(std::begin(saved), std::end(saved), encoProcessTable_g);
+    sslInit();
 }
 
 TEST_F(sslCmdShellTest, ShowSslStatistics)
