@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "enco.h"
 #include "pkicert.h"
 #include "utlpkt.h"
 
@@ -85,6 +86,8 @@ void DecodeAndVerify(switchPktT *received, pkimsgVerifyFnT done);
 // The certificate database's verdict on the authority's certificate
 // (requester MGMT_PROT; the requester argument of pkiCertAdd).
 void DecodeAndVerifyCB(uint32_t transactionId, uint32_t result);
+// The engine's verdict on the signature (pkiEncoVerifySignature's completion).
+void DecodeAndVerifyCB2(uint32_t transactionId, uint32_t result, encoPacketT *tbs, encoPacketT *signature);
 
 // `count` contiguous bytes from `offset` of the chain: a pointer into the
 // chain when they lie in one buffer, else a copy in the unit's scratch

@@ -65,14 +65,14 @@ uint32_t sslHsDnsNameMatch(const char *pattern, uint32_t patternLength, const ch
     return patternLength == length && caseEqual_f(pattern, host, length) ? 1 : 0;
 }
 
-uint32_t sslHsPeerNameMatch(const switchPktT *der, const char *host)
+uint32_t sslHsPeerNameMatch(const encoPacketT *der, const char *host)
 {
-    pkiX509T *handle = pkiX509CertParse(der);
+    pkiX509T *handle = pkiX509CertParse(sslPktOf(const_cast<encoPacketT *>(der)));
     if (handle == nullptr)
         return 0;
     uint8_t address[IPV4_BYTES] = {};
     const bool isAddress = utlCmdIpv4TextGet(host, address) != 0;
-    std::array<uint8_t, SSL_HS_PEER_NAME_MAX + 1> name{};
+    std::array<uint8_t, SSL_PEER_NAME_MAX> name{};
     uint32_t length = 0;
     uint32_t matched = 0;
     const uint32_t kind = isAddress ? PKI_X509_ALT_IP : PKI_X509_ALT_DNS;

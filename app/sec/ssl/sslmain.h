@@ -136,6 +136,20 @@ struct sslCountersT {
     sslCacheCountersT cache;
 };
 
+// ------------------------------------------------------------ alerts
+
+// One alert description: its name in the receive TRACE line, its Alerts
+// Received counter and the PKT decoder's text.
+struct sslAlertInfoT {
+    uint8_t description;
+    const char *traceName;    // "CLOSE_NOTIFY"
+    const char *decoderText;  // "CLOSE NOTIFY.\r\n"; the unknown row's takes the value (%u)
+    uint32_t sslAlertsReceivedCountersT::*counter;
+};
+// The row of a description; an unknown one gets the "Unknown Type" row
+// (decoder text "UNKNOWN(%u).\r\n" with the value, counter unknownAlert).
+const sslAlertInfoT *sslAlertInfoGet(uint8_t description);
+
 // ------------------------------------------------------------ the block
 
 struct sslGlobalT {
@@ -222,6 +236,12 @@ struct sslSessionT {
     uint32_t cipherSuite;
     utlDateTimeT created;  // local date and time of creation
 };
+
+// Ageing: the sweep timer's and the continuation timer's ticks (100 ms),
+// and the most sessions one step ages.
+inline constexpr uint32_t SSL_CACHE_SWEEP_TICKS = 30;
+inline constexpr uint32_t SSL_CACHE_CONTINUE_TICKS = 5;
+inline constexpr uint32_t SSL_CACHE_AGE_STEP = 100;
 
 struct sslCacheT {
     utlHashT *table;          // keyed by the id's first four bytes, big-endian
