@@ -132,7 +132,8 @@ struct evpRecordT {
 
 bool evpOpen_f(evpRecordT *evp, const char *cipherName, bool encrypt)
 {
-    static const uint8_t key[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+    static const uint8_t key[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                    13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
     evp->mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     evp->macContext = EVP_MAC_CTX_new(evp->mac);
     char digest[] = "SHA1";
@@ -157,7 +158,8 @@ void evpClose_f(evpRecordT *evp)
 bool evpMac_f(evpRecordT *evp, const uint8_t *header, const uint8_t *fragment, uint32_t length, uint8_t *mac)
 {
     size_t made = 0;
-    return EVP_MAC_init(evp->macContext, nullptr, 0, nullptr) == 1 && EVP_MAC_update(evp->macContext, header, 13) == 1 &&
+    return EVP_MAC_init(evp->macContext, nullptr, 0, nullptr) == 1 &&
+           EVP_MAC_update(evp->macContext, header, 13) == 1 &&
            EVP_MAC_update(evp->macContext, fragment, length) == 1 &&
            EVP_MAC_final(evp->macContext, mac, &made, EVP_MAX_MD_SIZE) == 1 && made == MAC;
 }
