@@ -65,8 +65,7 @@ void sslInit()
     // The free lists are made once; a second start keeps their blocks.
     if (global.connFree.magic == 0)
         utlFreeListCreate(&global.connFree, sizeof(sslConnT));
-    if (sslCache_g.table == nullptr)
-        sslSessionCacheCreate();
+    sslSessionCacheCreate();
     sslHandshakeOpsSet(&sslHandshakeOps_g);
     sslDebugRegister();
 }

@@ -256,7 +256,8 @@ struct sslCacheT {
 
 extern sslCacheT sslCache_g;
 
-// Builds the table, the entry free list and the two timers (module start).
+// Builds the table, the entry free list and the two timers (module start);
+// once built, the same table.
 utlHashT *sslSessionCacheCreate();
 // The cached session with this 32-byte id, or null.
 sslSessionT *sslSessionFind(const uint8_t *sessionId);
