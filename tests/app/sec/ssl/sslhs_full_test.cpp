@@ -1,7 +1,8 @@
 // Whole server handshakes against the reference client (libcrypto): SSL 3.0
 // and TLS 1.0, the SSL 2.0-compatible hello, data both ways under the
-// derived keys, and resumption of the cached session (and its refusal when
-// the client no longer offers the session's suite).
+// derived keys, resumption of the cached session (and its refusal when the
+// client no longer offers the session's suite), and a new handshake on an
+// open connection, during which the server's data waits.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,6 +103,25 @@ TEST_F(SslHsFullTest, CachedSessionResumesAndNeedsItsSuite)
     ASSERT_EQ(flight.size(), 1u) << Traces();
     EXPECT_EQ(flight[0], (Bytes{21, 3, 1, 0, 2, 2, 40}));
     EXPECT_NE(Traces().find("Resumption attempted with a different cipher."), std::string::npos);
+}
+
+TEST_F(SslHsFullTest, ASecondHandshakeOnAnOpenConnectionHoldsDataUntilItsFinished)
+{
+    ssl_ref::clientT client(1, sslTestKey().keyPem);
+    FullHandshake(client, client.Hello());
+    const Bytes firstId = client.SessionId();
+
+    // A new CLIENT HELLO under the old keys, and data the server echoes.
+    const Bytes hello = client.Hello();
+    Write(Client(), ssl_ref::cat({hello, client.Record(ssl_ref::clientT::CT_DATA, Bytes{'w', 'a', 'i', 't'})}));
+    ASSERT_TRUE(client.ServerFlight(Answer())) << Traces();
+    EXPECT_EQ(client.TakeData(), "") << "data went out before the new handshake's FINISHED";
+    EXPECT_NE(client.SessionId(), firstId);
+    client.Renegotiate();
+    Write(Client(), client.KeyExchange());
+    ASSERT_TRUE(client.ServerFlight(Answer(), true)) << Traces();
+    EXPECT_EQ(client.TakeData(), "wait");
+    Echo(client, "under the new keys");
 }
 
 }  // namespace

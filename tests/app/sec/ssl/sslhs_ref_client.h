@@ -117,11 +117,19 @@ public:
         bool helloDone = false, finished = false;
         for (const Bytes &record : records) {
             if (record[0] == CT_CCS) {
+                // Under the read keys in force until now, then the new ones.
+                if (readOn_ && Unprotect(record) != Bytes{1})
+                    return false;
                 KeysMake();
+                ReadKeysTake();
                 readOn_ = true;
                 continue;
             }
             Bytes payload = readOn_ ? Unprotect(record) : Bytes(record.begin() + 5, record.end());
+            if (record[0] == CT_DATA) {
+                data_.insert(data_.end(), payload.begin(), payload.end());
+                continue;
+            }
             if (record[0] != CT_HANDSHAKE)
                 return false;
             for (size_t at = 0; at + 4 <= payload.size();) {
@@ -173,8 +181,13 @@ public:
     // After a resumed SERVER HELLO: the client's CHANGE CIPHER SPEC and FINISHED.
     Bytes ChangeCipherSpecAndFinished()
     {
+        const Bytes ccs = Record(CT_CCS, {1});  // under the keys in force until now
         KeysMake();
-        const Bytes ccs = Record(CT_CCS, {1});
+        EVP_CIPHER_CTX_free(encrypt_);
+        encrypt_ = EVP_CIPHER_CTX_new();
+        EVP_EncryptInit_ex(encrypt_, EVP_des_ede3_cbc(), nullptr, keys_.clientKey.data(), keys_.clientIv.data());
+        EVP_CIPHER_CTX_set_padding(encrypt_, 0);
+        writeSequence_ = 0;
         writeOn_ = true;
         return cat({ccs, Record(CT_HANDSHAKE, Message(20, Finished(true)))});
     }
@@ -219,6 +232,16 @@ public:
     uint8_t ServerVersion() const { return serverVersion_; }
     // A later handshake on a new connection resumes with the kept master.
     void Resume(const Bytes &master) { master_ = master; }
+    // A new handshake on this connection derives new keys at its CHANGE
+    // CIPHER SPECs.
+    void Renegotiate() { keysMade_ = false; }
+    // Application data of the server that arrived among handshake records.
+    std::string TakeData()
+    {
+        std::string taken(data_.begin(), data_.end());
+        data_.clear();
+        return taken;
+    }
 
 private:
     bool Tls() const { return serverVersion_ == 1; }
@@ -271,13 +294,22 @@ private:
         const Bytes seed = cat({serverRandom_, random_});
         const Bytes block = Tls() ? prf(master_, "key expansion", seed, 104) : ssl3Expand(master_, seed, 104);
         auto take = [&](size_t at, size_t n) { return Bytes(block.begin() + static_cast<long>(at), block.begin() + static_cast<long>(at + n)); };
-        keys_ = {take(0, 20), take(20, 20), take(40, 24), take(64, 24), take(88, 8), take(96, 8)};
-        encrypt_ = EVP_CIPHER_CTX_new();
+        pendingKeys_ = {take(0, 20), take(20, 20), take(40, 24), take(64, 24), take(88, 8), take(96, 8)};
+        keys_.clientMac = pendingKeys_.clientMac;
+        keys_.clientKey = pendingKeys_.clientKey;
+        keys_.clientIv = pendingKeys_.clientIv;
+    }
+    // The server's side of the new keys, at its CHANGE CIPHER SPEC.
+    void ReadKeysTake()
+    {
+        keys_.serverMac = pendingKeys_.serverMac;
+        keys_.serverKey = pendingKeys_.serverKey;
+        keys_.serverIv = pendingKeys_.serverIv;
+        EVP_CIPHER_CTX_free(decrypt_);
         decrypt_ = EVP_CIPHER_CTX_new();
-        EVP_EncryptInit_ex(encrypt_, EVP_des_ede3_cbc(), nullptr, keys_.clientKey.data(), keys_.clientIv.data());
         EVP_DecryptInit_ex(decrypt_, EVP_des_ede3_cbc(), nullptr, keys_.serverKey.data(), keys_.serverIv.data());
-        EVP_CIPHER_CTX_set_padding(encrypt_, 0);
         EVP_CIPHER_CTX_set_padding(decrypt_, 0);
+        readSequence_ = 0;
     }
 
     struct keysT {
@@ -285,10 +317,10 @@ private:
     };
     uint8_t minor_;
     EVP_PKEY *key_ = nullptr;
-    Bytes random_, serverRandom_, sessionId_, preMaster_, master_, transcript_;
+    Bytes random_, serverRandom_, sessionId_, preMaster_, master_, transcript_, data_;
     uint32_t suite_ = 0;
     uint8_t serverVersion_ = 0;
-    keysT keys_;
+    keysT keys_, pendingKeys_;
     bool keysMade_ = false, readOn_ = false, writeOn_ = false;
     uint64_t readSequence_ = 0, writeSequence_ = 0;
     EVP_CIPHER_CTX *encrypt_ = nullptr;
