@@ -14,10 +14,10 @@ void closedState_f(const sslConnT *conn, const tcpTcbT *tcb)
 {
     if (conn->isServer != 0)
         sslState(conn, "\r\nSSL(%u) STATE: TCP Closed-%I:%u to %I:%u (Time=%TC).\r\n", conn->connId,
-                 tcb->tcpConnRemAddress, tcb->tcpConnRemPort, tcb->tcpConnLocalAddress, tcb->tcpConnLocalPort);
+                 tcb->tcpConnRemAddress, 0u, tcb->tcpConnRemPort, tcb->tcpConnLocalAddress, 0u, tcb->tcpConnLocalPort);
     else
         sslState(conn, "\r\nSSL(%u) STATE: TCP Closed-%I:%u to %I:%u (Time=%TC).\r\n", conn->connId,
-                 tcb->tcpConnLocalAddress, tcb->tcpConnLocalPort, tcb->tcpConnRemAddress, tcb->tcpConnRemPort);
+                 tcb->tcpConnLocalAddress, 0u, tcb->tcpConnLocalPort, tcb->tcpConnRemAddress, 0u, tcb->tcpConnRemPort);
 }
 
 }  // namespace

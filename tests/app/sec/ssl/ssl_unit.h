@@ -18,6 +18,7 @@
 
 #include "log.h"
 #include "ssl.h"
+#include "utldate.h"
 #include "tcp_peer.h"
 
 struct encoKeyRsaBodyT;
@@ -28,11 +29,15 @@ inline constexpr uint32_t SSL_TEST_KEY = 60001;
 inline constexpr uint32_t SSL_TEST_PORT = 4433;
 
 // The fixture's key pair (1024 bits, made once per test program).
+// Its certificate is issued by the test CA: subject CN=198.18.1.1,
+// subjectAltName DNS:unit.test and IP:198.18.1.1.
 struct sslTestKeyT {
     std::vector<uint8_t> body;         // the 1,444-byte encoKeyRsaBodyT
-    std::vector<uint8_t> certificate;  // self-signed, DER, subject CN=198.18.1.1
+    std::vector<uint8_t> certificate;  // DER
+    std::vector<uint8_t> caCertificate;  // the test CA's, self-signed, DER
     std::string keyPem;                // the private key, PEM (for peers run by a test)
     std::string certificatePem;
+    std::string caCertificatePem;
 };
 const sslTestKeyT &sslTestKey();
 
@@ -89,6 +94,10 @@ protected:
     // The last TCP state the end's user was told (0 for none).
     static uint32_t LastState(const sslTestEndT &end);
 
+    // Adds the test CA's certificate to the certificate database as a
+    // trusted CA (so a client trusts the fixture's server): 1 added.
+    uint32_t TrustCa();
+
     // Debug output: Debug(flags) switches SSL debugging on (to the default
     // handle), Traces() takes what was printed since the last take.
     void Debug(uint32_t flags = SSL_DEBUG_ALL);
@@ -111,6 +120,7 @@ private:
     sslTestEndT server_;
     sslTestEndT client_;
     uint32_t tick_ = 0;
+    utlDateTimeT clock_{};
 };
 
 // A pool buffer holding the key body as sslKeyLoad gives it (the caller

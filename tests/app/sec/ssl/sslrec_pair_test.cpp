@@ -11,6 +11,7 @@ class sslPairTest : public sslUnitTest {};
 
 TEST_F(sslPairTest, HandshakeCompletesAndDataComesBack)
 {
+    ASSERT_EQ(TrustCa(), 1u);
     ASSERT_NE(Listen(), nullptr);
     Server().echo = true;
     ASSERT_NE(Dial(), nullptr);
