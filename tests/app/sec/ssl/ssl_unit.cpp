@@ -202,6 +202,7 @@ void state_f(tcpTcbT *tcb, uint32_t, uint32_t newState)
     if (newState == TCP_STATE_ESTABLISHED)
         end->tcb = tcb;
     end->states.push_back(newState);
+    end->receivedAtState.push_back(end->received.size());
     if (newState == TCP_STATE_CLOSED || newState == TCP_STATE_FREE) {
         if (end->tcb == tcb)
             end->tcb = nullptr;
@@ -327,7 +328,7 @@ tcpTcbT *sslUnitTest::Listen(uint32_t port, uint32_t keyNumber, uint32_t paramet
     return listener;
 }
 
-tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostName)
+tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostName, bool run)
 {
     uint32_t local = 0;
     uint32_t remote = TCP_TEST_OWN;
@@ -342,7 +343,8 @@ tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostNa
         TCP_SslBufferSet(tcb, sslTestCertificateBuffer());
     if (hostName != nullptr)
         sslPeerNameSet(tcb, hostName);
-    Run();
+    if (run)
+        Run();
     return tcb;
 }
 
