@@ -278,11 +278,13 @@ void sslUnitTest::SetUp()
 
 void sslUnitTest::TearDown()
 {
-    for (tcpTcbT *&tcb : tcpTcbTable_g) {
-        if (tcb != nullptr) {
-            tcb->userData = nullptr;
-            TCP_Abort(tcb, 0);
-        }
+    // The connections stop where they are; TCP is reset by tcpTest.
+    for (tcpTcbT *tcb : tcpTcbTable_g) {
+        if (tcb == nullptr)
+            continue;
+        tcb->userData = nullptr;
+        if (sslConnT *conn = sslConnOfTcb(tcb); conn != nullptr)
+            sslConnStop(conn);
     }
     for (uint32_t channel = ENCO_CHANNEL_FIRST; channel <= ENCO_CHANNEL_LAST; ++channel)
         if (encoChannels_g[channel] != nullptr)
