@@ -51,6 +51,7 @@ struct sslTestEndT {
     bool echo = false;             // the user sends back what it receives
     bool read = true;              // the user reads in its data callback
     bool closeOnPeerClose = false;  // the user closes when told the peer closed
+    std::string sendOnEstablished;  // the user sends this when told the TCB is established
 };
 
 class sslUnitTest : public tcpTest {
