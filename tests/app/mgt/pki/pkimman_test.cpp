@@ -91,6 +91,19 @@ TEST_F(pkimManTest, PkixRequestFileIsADerInitializationRequest)
     EXPECT_EQ(decoded, "0 1 ir b'4711'\n");
 }
 
+// With every PKI debug type on, neither the command's trace nor the
+// builders' show the secret value or the reference number.
+TEST_F(pkimManTest, NoTraceShowsTheSecrets)
+{
+    Command("enable pki debug=all");
+    const std::string said = Command(Line("type=pkix referencenumber=Ref4711 secretvalue=Sekr3tValue"));
+    EXPECT_TRUE(Has(said, "pkiCmdActionCreateEnrollmentRequest called")) << said;
+    EXPECT_TRUE(Has(said, "PKI Management Request e Completed")) << said;
+    EXPECT_FALSE(Has(said, "Ref4711")) << said;
+    EXPECT_FALSE(Has(said, "Sekr3tValue")) << said;
+    Written("e.csr");
+}
+
 // Refusals before the file is opened count started only and leave no
 // request; an existing file keeps its bytes.
 TEST_F(pkimManTest, ExistingFileAndUnusableNameAreRefused)
