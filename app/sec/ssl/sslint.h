@@ -48,6 +48,9 @@ uint32_t sslRecordDispatch(sslConnT *conn, encoPacketT *record);
 void sslRecordToTcp(sslConnT *conn, encoPacketT *record);
 // An alert received, header stripped. Takes the buffer.
 void sslAlertReceive(sslConnT *conn, encoPacketT *alert);
+// 1 while received records are still on their way to the user (decodes
+// out at the engine, or a whole record waiting in rxPending).
+uint32_t sslRxDataOnItsWay(const sslConnT *conn);
 // Passes TCP's peer-closed notice to the user when nothing is on its way.
 void sslFinDeliverIfIdle(sslConnT *conn);
 

@@ -1,12 +1,14 @@
 // The SSL module's block and its start: the settings' defaults, the cipher
 // list the engine's processes allow, the connection records' free list, the
-// session cache and the debug registration; the millisecond-of-day tick and
+// session cache, the handshake layer's operations for the record layer and
+// the debug registration; the millisecond-of-day tick and
 // the handshake statistics of the server role.
 #include "sslmain.h"
 
 #include "enco.h"
 #include "sslmainint.h"
 #include "ssl.h"
+#include "sslhs.h"
 #include "sys.h"
 
 sslGlobalT sslGlobal_g{};
@@ -63,6 +65,7 @@ void sslInit()
         utlFreeListCreate(&global.connFree, sizeof(sslConnT));
     if (sslCache_g.table == nullptr)
         sslSessionCacheCreate();
+    sslHandshakeOpsSet(&sslHandshakeOps_g);
     sslDebugRegister();
 }
 

@@ -211,6 +211,9 @@ void sslPktHex(const sslConnT *conn, const encoPacketT *chain);
 // PKT: the decode of a record as it is in the clear, header in front (the
 // SSL 2.0 form too); headerOnly stops after the record header line.
 void sslTraceRecord(const sslConnT *conn, const encoPacketT *record, uint32_t headerOnly);
+// PKT: the decode of handshake messages (header and body, no record
+// header), one after the other while the chain holds them.
+void sslTraceHandshake(const sslConnT *conn, const encoPacketT *message);
 // TIMESTAMP: adds the point with the connection number's low 16 bits.
 void sslTimestamp(const sslConnT *conn, uint16_t point);
 
