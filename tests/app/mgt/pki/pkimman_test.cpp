@@ -91,6 +91,19 @@ TEST_F(pkimManTest, PkixRequestFileIsADerInitializationRequest)
     EXPECT_EQ(decoded, "0 1 ir b'4711'\n");
 }
 
+// With every PKI debug type on, neither the command's trace nor the
+// builders' show the secret value or the reference number.
+TEST_F(pkimManTest, NoTraceShowsTheSecrets)
+{
+    Command("enable pki debug=all");
+    const std::string said = Command(Line("type=pkix referencenumber=Ref4711 secretvalue=Sekr3tValue"));
+    EXPECT_TRUE(Has(said, "pkiCmdActionCreateEnrollmentRequest called")) << said;
+    EXPECT_TRUE(Has(said, "PKI Management Request e Completed")) << said;
+    EXPECT_FALSE(Has(said, "Ref4711")) << said;
+    EXPECT_FALSE(Has(said, "Sekr3tValue")) << said;
+    Written("e.csr");
+}
+
 // Refusals before the file is opened count started only and leave no
 // request; an existing file keeps its bytes.
 TEST_F(pkimManTest, ExistingFileAndUnusableNameAreRefused)
@@ -111,6 +124,23 @@ TEST_F(pkimManTest, ExistingFileAndUnusableNameAreRefused)
     EXPECT_EQ(pkimCounters_g.manualStarted, before.manualStarted + 1);
     EXPECT_EQ(pkimCounters_g.manualFileOpenOK, before.manualFileOpenOK);
     EXPECT_EQ(pkimRequestNext(true), nullptr);
+}
+
+// A request destroyed while its signature job runs: the job's end finds no
+// request, nothing is reported, and the empty file goes with the close.
+TEST_F(pkimManTest, DestroyedWhileSigningLeavesNoFile)
+{
+    ASSERT_EQ(pkimEnrollmentCreate(CONSOLE, "e", KEY, PKIM_PROTOCOL_MANUAL, nullptr, PKIM_TYPE_PKCS10,
+                                   PKIM_FORMAT_DER, nullptr, nullptr, nullptr, 0),
+              PKIM_CREATE_DONE);
+    ASSERT_NE(pkimRequestFindByName("e"), nullptr);
+    const pkimCountersT before = pkimCounters_g;
+    EXPECT_EQ(pkimEnrollmentDestroy("e"), 1u);
+    const std::string said = Output();
+    EXPECT_FALSE(Has(said, "PKI Management Request")) << said;
+    EXPECT_EQ(pkimCounters_g.manualFileClosed, before.manualFileClosed + 1);
+    EXPECT_EQ(pkimCounters_g.manualCompleted, before.manualCompleted);
+    EXPECT_FALSE(fileExists("flash:e.csr"));
 }
 
 // The request as a certification authority would take it: signed by the
