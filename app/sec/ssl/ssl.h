@@ -194,6 +194,14 @@ struct sslConnT {
     void *hmacConfig;
     char peerName[SSL_PEER_NAME_MAX];
     uint32_t handle;  // the engine channel's user handle
+    // Record encodes out at the engine. A change of the encode keys waits
+    // until they are back (the engine runs key changes ahead of queued
+    // jobs), and the protected records sent meanwhile wait behind it.
+    uint32_t encodesOutstanding;
+    uint32_t encodeResetPending;
+    utlQueueT encodeHeld;
+    // Finished records TCP had no room for yet, in order.
+    utlQueueT tcpHeld;
 };
 static_assert(offsetof(sslConnT, preMasterSecret) == offsetof(sslConnT, cipherParams) + 6);
 static_assert(offsetof(sslConnT, keyBlockReady) == offsetof(sslConnT, serverRandom) + 32);

@@ -162,6 +162,8 @@ uint32_t sslConnStart(tcpTcbT *tcb, uint32_t isServer)
     if ((tcb->sslParam & SSL_ENABLE_CLIENT_AUTH) != 0)
         conn->flags |= SSL_FLAG_REQUEST_CLIENT_CERTIFICATE;
     utlQueueInit(&conn->handshakeQueue);
+    utlQueueInit(&conn->encodeHeld);
+    utlQueueInit(&conn->tcpHeld);
     utlMd5Init(&conn->md5Hash);
     utlSha1Init(&conn->sha1Hash);
     if (slotTake_f(conn) == 0) {

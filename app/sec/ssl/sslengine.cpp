@@ -27,9 +27,29 @@ void fatal_f(sslConnT *conn, uint8_t description)
     sslAlertSend(conn, SSL_ALERT_FATAL, description);
 }
 
+// With no record encode out any more: the waiting key change goes to the
+// engine, then the records held behind it, in order.
+void encodeHeldRelease_f(sslConnT *conn)
+{
+    if (conn->encodesOutstanding != 0 || conn->encodeResetPending == 0)
+        return;
+    conn->encodeResetPending = 0;
+    sslEngineReset(conn, SSL_DIRECTION_ENCODE);
+    for (encoPacketT *record = sslHeldTake(&conn->encodeHeld); record != nullptr;
+         record = sslHeldTake(&conn->encodeHeld)) {
+        if (sslEngineEncode(conn, record) == 0) {
+            ++sslTcpCounters().processEncoError;
+            sslChainFree(record);
+        }
+    }
+}
+
 void recordEncodeEvent_f(sslConnT *conn, uint32_t event, encoPacketT *input, encoPacketT *output)
 {
     conn->flags &= ~SSL_FLAG_ENCODE_BUSY;
+    if (conn->encodesOutstanding > 0)
+        --conn->encodesOutstanding;
+    encodeHeldRelease_f(conn);
     if (event == ENCO_EVENT_ENCODE_DONE) {
         sslTrace(conn, "SSL(%u) TRACE: Record Encoded - Channel:%u.\r\n", conn->connId, conn->channel);
         ++sslEncoCounters().encoded;
@@ -210,6 +230,7 @@ uint32_t sslEngineEncode(sslConnT *conn, encoPacketT *record)
     if (encoEncode(conn->channel, record, nullptr) == 0)
         return 0;
     conn->flags |= SSL_FLAG_ENCODE_BUSY;
+    ++conn->encodesOutstanding;
     ++sslEncoCounters().encode;
     sslTrace(conn, "SSL(%u) TRACE: Encoding Record - Channel:%u.\r\n", conn->connId, conn->channel);
     sslTimestamp(conn, SSL_TS_ENCODE_SUBMITTED);
@@ -237,6 +258,11 @@ uint32_t sslEngineDecode(sslConnT *conn, encoPacketT *record)
 
 void sslEngineReset(sslConnT *conn, uint32_t direction)
 {
+    if (direction == SSL_DIRECTION_ENCODE && conn->encodesOutstanding != 0) {
+        // Records protected under the old keys are still out.
+        conn->encodeResetPending = 1;
+        return;
+    }
     if (direction == SSL_DIRECTION_ENCODE) {
         ++sslEncoCounters().resetE;
         std::memset(conn->writeSequence, 0, sizeof conn->writeSequence);

@@ -57,6 +57,15 @@ uint32_t sslRxDataOnItsWay(const sslConnT *conn);
 // Passes TCP's peer-closed notice to the user when nothing is on its way.
 void sslFinDeliverIfIdle(sslConnT *conn);
 
+// Hands TCP the records that waited for room, in order, as far as TCP
+// takes them: 1 when none is left waiting.
+uint32_t sslTcpHeldFlush(sslConnT *conn);
+// Frees the records of a queue of held records.
+void sslHeldFree(utlQueueT *queue);
+// The first record of a queue of held records, taken off it; nullptr when
+// the queue is empty.
+encoPacketT *sslHeldTake(utlQueueT *queue);
+
 // The engine channel of a new connection: 1 accepted, 0 refused.
 uint32_t sslEngineAttach(sslConnT *conn);
 // Submits a clear record for encoding, or a received one for decoding:

@@ -29,6 +29,12 @@ void sslContextFree(void *context)
     monoAppBufferFree(context);
 }
 
+uint32_t sslTcpRecordsHeld(const tcpTcbT *tcb)
+{
+    const sslConnT *conn = sslConnOfTcb(tcb);
+    return conn != nullptr && conn->tcpHeld.next != nullptr && conn->tcpHeld.next != &conn->tcpHeld ? 1 : 0;
+}
+
 const sslTcpOpsT *sslTcpOpsDefault()
 {
     return &ENGINE_f;

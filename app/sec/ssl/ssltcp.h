@@ -20,6 +20,9 @@ void sslTcpSendReady(tcpTcbT *tcb);
 void sslTcpFinReceived(tcpTcbT *tcb);
 void sslTcpCloseRequest(tcpTcbT *tcb);
 void sslTcpClosed(tcpTcbT *tcb);
+// 1 when records of the TCB's connection wait for room in TCP's send queue
+// (TCP then reports its acknowledgements as send-ready).
+uint32_t sslTcpRecordsHeld(const tcpTcbT *tcb);
 
 // The table the events go through; tests put a double of the SSL layer in
 // its place (nullptr restores the SSL layer's own).

@@ -30,9 +30,7 @@
 namespace {
 
 constexpr uint32_t OWNER_MODULE_f = 33;
-// SSL connections are packet-mode TCBs with the HTTP server's window; the
-// raw peers are stream TCBs.
-constexpr uint32_t SSL_WINDOW_f = 5840;
+// The raw peers are stream TCBs.
 constexpr uint32_t RAW_BUFFER_f = 1024;
 
 // ------------------------------------------------------------ the key
@@ -326,8 +324,8 @@ tcpTcbT *sslUnitTest::Listen(uint32_t port, uint32_t keyNumber, uint32_t paramet
 {
     uint32_t local = 0;
     uint32_t remote = 0;
-    tcpTcbT *listener = TCP_Open(port, &local, 0, &remote, SSL_WINDOW_f, OWNER_MODULE_f, data_f, ready_f, state_f,
-                                 &server_, TCP_FLAG_PACKET);
+    tcpTcbT *listener = TCP_Open(port, &local, 0, &remote, sslTcbBuffer_, OWNER_MODULE_f, data_f, ready_f, state_f,
+                                 &server_, sslTcbFlags_);
     if (listener == nullptr)
         return nullptr;
     if (TCP_SslEnable(listener, keyNumber, parameter) < 0)
@@ -341,8 +339,8 @@ tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostNa
 {
     uint32_t local = 0;
     uint32_t remote = TCP_TEST_OWN;
-    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, SSL_WINDOW_f, OWNER_MODULE_f, data_f, ready_f, state_f,
-                            &client_, TCP_FLAG_PACKET);
+    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, sslTcbBuffer_, OWNER_MODULE_f, data_f, ready_f, state_f,
+                            &client_, sslTcbFlags_);
     if (tcb == nullptr)
         return nullptr;
     client_.tcb = tcb;
