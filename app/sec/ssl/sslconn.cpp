@@ -173,6 +173,9 @@ uint32_t sslConnStart(tcpTcbT *tcb, uint32_t isServer)
     if (isServer == 0)
         peerNameTake_f(conn);
     ++sslEncoCounters().attach;
+    // Until the channel is up nothing can be decoded or computed for the
+    // connection: received records wait for the attach to complete.
+    conn->flags |= SSL_FLAG_DECODE_BUSY;
     if (sslEngineAttach(conn) == 0) {
         ++sslEncoCounters().attachFail;
         sslTrace(conn, "SSL(%u) TRACE: No ENCO resources.\r\n", conn->connId);

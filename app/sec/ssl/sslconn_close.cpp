@@ -68,6 +68,13 @@ void sslConnFinReceived(tcpTcbT *tcb)
             sslTrace(nullptr, "TRACE: Failed to find connection for TCP FIN.\r\n");
         return;
     }
+    // TCP reports the FIN of a segment before it hands over the segment's
+    // data: that data is on its way too.
+    if (sslRxTake(conn) != 0 && (conn->flags & SSL_FLAG_DECODE_BUSY) == 0) {
+        sslRecordsProcess(conn);
+        if (sslConnOfTcb(tcb) != conn)
+            return;
+    }
     if ((conn->flags & SSL_FLAG_APP_DATA_OPEN) != 0 && sslRxDataOnItsWay(conn) != 0) {
         conn->flags |= SSL_FLAG_FIN_DEFERRED;
         return;

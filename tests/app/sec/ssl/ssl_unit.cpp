@@ -30,7 +30,10 @@
 namespace {
 
 constexpr uint32_t OWNER_MODULE_f = 33;
-constexpr uint32_t BUFFER_SIZE_f = 16384;
+// SSL connections are packet-mode TCBs with the HTTP server's window; the
+// raw peers are stream TCBs.
+constexpr uint32_t SSL_WINDOW_f = 5840;
+constexpr uint32_t RAW_BUFFER_f = 1024;
 
 // ------------------------------------------------------------ the key
 
@@ -199,9 +202,14 @@ void state_f(tcpTcbT *tcb, uint32_t, uint32_t newState)
     sslTestEndT *end = endOf_f(tcb);
     if (end == nullptr)
         return;
-    if (newState == TCP_STATE_ESTABLISHED)
+    if (newState == TCP_STATE_ESTABLISHED) {
         end->tcb = tcb;
+        if (!end->sendOnEstablished.empty())
+            TCP_SendData(tcb, reinterpret_cast<const uint8_t *>(end->sendOnEstablished.data()),
+                         static_cast<uint32_t>(end->sendOnEstablished.size()), 0);
+    }
     end->states.push_back(newState);
+    end->receivedAtState.push_back(end->received.size());
     if (newState == TCP_STATE_CLOSED || newState == TCP_STATE_FREE) {
         if (end->tcb == tcb)
             end->tcb = nullptr;
@@ -277,11 +285,13 @@ void sslUnitTest::SetUp()
 
 void sslUnitTest::TearDown()
 {
-    for (tcpTcbT *&tcb : tcpTcbTable_g) {
-        if (tcb != nullptr) {
-            tcb->userData = nullptr;
-            TCP_Abort(tcb, 0);
-        }
+    // The connections stop where they are; TCP is reset by tcpTest.
+    for (tcpTcbT *tcb : tcpTcbTable_g) {
+        if (tcb == nullptr)
+            continue;
+        tcb->userData = nullptr;
+        if (sslConnT *conn = sslConnOfTcb(tcb); conn != nullptr)
+            sslConnStop(conn);
     }
     for (uint32_t channel = ENCO_CHANNEL_FIRST; channel <= ENCO_CHANNEL_LAST; ++channel)
         if (encoChannels_g[channel] != nullptr)
@@ -316,8 +326,8 @@ tcpTcbT *sslUnitTest::Listen(uint32_t port, uint32_t keyNumber, uint32_t paramet
 {
     uint32_t local = 0;
     uint32_t remote = 0;
-    tcpTcbT *listener = TCP_Open(port, &local, 0, &remote, BUFFER_SIZE_f, OWNER_MODULE_f, data_f, ready_f, state_f,
-                                 &server_, 0);
+    tcpTcbT *listener = TCP_Open(port, &local, 0, &remote, SSL_WINDOW_f, OWNER_MODULE_f, data_f, ready_f, state_f,
+                                 &server_, TCP_FLAG_PACKET);
     if (listener == nullptr)
         return nullptr;
     if (TCP_SslEnable(listener, keyNumber, parameter) < 0)
@@ -327,12 +337,12 @@ tcpTcbT *sslUnitTest::Listen(uint32_t port, uint32_t keyNumber, uint32_t paramet
     return listener;
 }
 
-tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostName)
+tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostName, bool run)
 {
     uint32_t local = 0;
     uint32_t remote = TCP_TEST_OWN;
-    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, BUFFER_SIZE_f, OWNER_MODULE_f, data_f, ready_f, state_f,
-                            &client_, 0);
+    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, SSL_WINDOW_f, OWNER_MODULE_f, data_f, ready_f, state_f,
+                            &client_, TCP_FLAG_PACKET);
     if (tcb == nullptr)
         return nullptr;
     client_.tcb = tcb;
@@ -342,7 +352,8 @@ tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostNa
         TCP_SslBufferSet(tcb, sslTestCertificateBuffer());
     if (hostName != nullptr)
         sslPeerNameSet(tcb, hostName);
-    Run();
+    if (run)
+        Run();
     return tcb;
 }
 
@@ -350,7 +361,7 @@ tcpTcbT *sslUnitTest::DialPlain(uint32_t port)
 {
     uint32_t local = 0;
     uint32_t remote = TCP_TEST_OWN;
-    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, BUFFER_SIZE_f, OWNER_MODULE_f, data_f, ready_f, state_f,
+    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, RAW_BUFFER_f, OWNER_MODULE_f, data_f, ready_f, state_f,
                             &client_, 0);
     client_.tcb = tcb;
     Run();
@@ -361,7 +372,7 @@ tcpTcbT *sslUnitTest::ListenPlain(uint32_t port)
 {
     uint32_t local = 0;
     uint32_t remote = 0;
-    return TCP_Open(port, &local, 0, &remote, BUFFER_SIZE_f, OWNER_MODULE_f, data_f, ready_f, state_f, &server_, 0);
+    return TCP_Open(port, &local, 0, &remote, RAW_BUFFER_f, OWNER_MODULE_f, data_f, ready_f, state_f, &server_, 0);
 }
 
 void sslUnitTest::Write(sslTestEndT &end, const std::string &bytes)

@@ -47,9 +47,11 @@ struct sslTestEndT {
     tcpTcbT *tcb = nullptr;
     std::string received;
     std::vector<uint32_t> states;  // new states, in order
+    std::vector<size_t> receivedAtState;  // received.size() when each state was told
     bool echo = false;             // the user sends back what it receives
     bool read = true;              // the user reads in its data callback
     bool closeOnPeerClose = false;  // the user closes when told the peer closed
+    std::string sendOnEstablished;  // the user sends this when told the TCB is established
 };
 
 class sslUnitTest : public tcpTest {
@@ -71,8 +73,10 @@ protected:
     // An SSL client to our own address, in the client role, with a key
     // (its certificate then in its context) or SSL_KEY_NONE, and a host
     // name its server's certificate must name (nullptr for none); reports
-    // to Client(). Returns after the passes that follow the open.
-    tcpTcbT *Dial(uint32_t port = SSL_TEST_PORT, uint32_t keyNumber = SSL_KEY_NONE, const char *hostName = nullptr);
+    // to Client(). Returns after the passes that follow the open (none when
+    // run is false).
+    tcpTcbT *Dial(uint32_t port = SSL_TEST_PORT, uint32_t keyNumber = SSL_KEY_NONE, const char *hostName = nullptr,
+                  bool run = true);
     // A plain TCP client to our own address (a raw peer of an SSL server);
     // reports to Client().
     tcpTcbT *DialPlain(uint32_t port = SSL_TEST_PORT);
