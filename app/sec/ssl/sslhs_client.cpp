@@ -2,6 +2,7 @@
 // certificate request and FINISHED, the client's certificate, key exchange,
 // certificate verify and FINISHED.
 #include "sslhsrole.h"
+#include "tcp.h"
 #include "utlrandom.h"
 #include "utlstr.h"
 
@@ -35,9 +36,22 @@ void appDataOpen_f(sslConnT *conn)
         sslAppDataSend(conn->tcb);
 }
 
-void clientCertificateSend_f(sslConnT *conn)
+// The certificate of the connection's own key: the one its TCB keeps, else
+// the database's certificate of that key, kept in the TCB from then on.
+const encoPacketT *ownCertificate_f(sslConnT *conn)
 {
     const encoPacketT *certificate = sslConnCertificate(conn);
+    if (certificate != nullptr || conn->keyNumber == SSL_KEY_NONE || conn->tcb == nullptr)
+        return certificate;
+    encoPacketT *loaded = sslCertificateLoad(conn->keyNumber);
+    if (loaded != nullptr)
+        TCP_SslBufferSet(conn->tcb, loaded);
+    return sslConnCertificate(conn);
+}
+
+void clientCertificateSend_f(sslConnT *conn)
+{
+    const encoPacketT *certificate = ownCertificate_f(conn);
     encoPacketT *message = nullptr;
     if (certificate == nullptr) {
         sslTrace(conn, "SSL(%u) TRACE: Failed to find certificate, empty CERTIFICATE sent.\r\n", conn->connId);

@@ -41,7 +41,8 @@ inline constexpr uint32_t SSL_HS_PARSE_MAX = 16384 + SSL_HANDSHAKE_HEADER_SIZE;
 
 // ------------------------------------------------------------ parsing
 
-// A CLIENT HELLO body (3.0/1.0 form); pointers into the parsed bytes.
+// A CLIENT HELLO body (3.0/1.0 form, an extensions block after the
+// compression methods allowed); pointers into the parsed bytes.
 struct sslHsClientHelloT {
     uint8_t major, minor;
     const uint8_t *random;
@@ -52,7 +53,7 @@ struct sslHsClientHelloT {
 };
 inline constexpr uint32_t SSL_HS_PARSE_OK = 0;
 inline constexpr uint32_t SSL_HS_PARSE_SESSION_ID_LONG = 1;  // length in sessionIdLength
-inline constexpr uint32_t SSL_HS_PARSE_LAYOUT = 2;           // short, or bytes after the methods
+inline constexpr uint32_t SSL_HS_PARSE_LAYOUT = 2;           // lengths past the end, or bytes beyond them
 uint32_t sslHsClientHelloParse(const uint8_t *body, uint32_t length, sslHsClientHelloT *hello);
 
 // The SSL 2.0 CLIENT HELLO record (with its 2-byte header), checked in the
