@@ -49,7 +49,9 @@ const encoPacketT *ownCertificate_f(sslConnT *conn)
     return sslConnCertificate(conn);
 }
 
-void clientCertificateSend_f(sslConnT *conn)
+}  // namespace
+
+void sslClientCertificateSend(sslConnT *conn)
 {
     const encoPacketT *certificate = ownCertificate_f(conn);
     encoPacketT *message = nullptr;
@@ -74,7 +76,7 @@ void clientCertificateSend_f(sslConnT *conn)
 }
 
 // The pre-master secret {3, 1} and 46 random bytes, encrypted by the engine.
-uint32_t preMasterMake_f(sslConnT *conn)
+uint32_t sslPreMasterMake(sslConnT *conn)
 {
     conn->preMasterSecret[0] = 3;
     conn->preMasterSecret[1] = 1;
@@ -84,7 +86,7 @@ uint32_t preMasterMake_f(sslConnT *conn)
     return SSL_HS_WAITING;
 }
 
-void clientFinishedSend_f(sslConnT *conn)
+void sslClientFinishedSend(sslConnT *conn)
 {
     sslState(conn, "\r\nSSL(%u) STATE: Client Tx CHANGE CIPHER SPEC.\r\n", conn->connId);
     ++counters_f().outChangeCS;
@@ -108,7 +110,6 @@ void clientFinishedSend_f(sslConnT *conn)
     conn->expected |= sslHsBit(SSL_HS_FINISHED);
 }
 
-}  // namespace
 
 void sslClientHelloSend(sslConnT *conn)
 {
@@ -222,8 +223,8 @@ uint32_t sslServerHelloDoneReceive(sslConnT *conn)
         return sslHsHandshakeFailure(conn);
     }
     if ((conn->received & sslHsBit(SSL_HS_CERTIFICATE_REQUEST)) != 0)
-        clientCertificateSend_f(conn);
-    return preMasterMake_f(conn);
+        sslClientCertificateSend(conn);
+    return sslPreMasterMake(conn);
 }
 
 void sslClientKeyExchangeSend(sslConnT *conn, encoPacketT *body)
@@ -243,7 +244,7 @@ void sslClientKeyExchangeSend(sslConnT *conn, encoPacketT *body)
             sslHsHandshakeFailure(conn);
         return;
     }
-    clientFinishedSend_f(conn);
+    sslClientFinishedSend(conn);
     sslHandshakeContinue(conn);
 }
 
@@ -258,7 +259,7 @@ void sslCertificateVerifySend(sslConnT *conn, encoPacketT *body)
     sslState(conn, "\r\nSSL(%u) STATE: Client Tx CERTIFICATE VERIFY.\r\n", conn->connId);
     ++counters_f().outCertVerify;
     sslHsMessageSend(conn, message);
-    clientFinishedSend_f(conn);
+    sslClientFinishedSend(conn);
     sslHandshakeContinue(conn);
 }
 

@@ -270,13 +270,17 @@ uint32_t sslSsl2HelloReceive(sslConnT *conn, encoPacketT *record)
     sslHsHashRestart(conn);
     if (length > SSL2_RECORD_HEADER_SIZE)
         sslHsHashBytes(conn, flat + SSL2_RECORD_HEADER_SIZE, length - SSL2_RECORD_HEADER_SIZE);
+    return sslSsl2HelloProcess(conn, flat, length);
+}
 
+uint32_t sslSsl2HelloProcess(sslConnT *conn, const uint8_t *record, uint32_t length)
+{
     sslState(conn, "SSL(%u) STATE: Rx SSLv2 CLIENT HELLO.\r\n", conn->connId);
     ++counters_f().inSSLv2ClientHello;
     conn->handshakeStart = sslTickNow();
     conn->flags &= ~(SSL_FLAG_APP_DATA_OPEN | SSL_FLAG_RESUMED);
     sslHsSsl2HelloT hello{};
-    switch (sslHsSsl2HelloParse(flat, length, &hello)) {
+    switch (sslHsSsl2HelloParse(record, length, &hello)) {
     case SSL2_PARSE_TYPE:
         sslTrace(conn, "SSL(%u) TRACE: Rx unsupported SSLv2 Message.\r\n", conn->connId);
         ++sslGlobal_g.counters.main.inUnexpected;

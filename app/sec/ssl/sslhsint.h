@@ -125,6 +125,10 @@ const uint8_t *sslHsBody(const encoPacketT *message, uint32_t *bodyLength, uint3
 // or 0 when it does not fit.
 uint32_t sslHsFlatten(const encoPacketT *chain, uint8_t *out, uint32_t size);
 
+// SSL 3.0's FINISHED over copies of the running hashes: MD5 then SHA-1 of
+// (messages, the 4-byte sender, master secret, pad1) under (master secret,
+// pad2).
+void sslSsl3FinishedHash(const sslConnT *conn, const uint8_t *sender, uint8_t (&out)[SSL3_FINISHED_SIZE]);
 // The FINISHED body a side sends (fromClient 1: the client's) over copies of
 // the running hashes, which are left as they were: its length (36 or 12).
 uint32_t sslHsFinishedCompute(const sslConnT *conn, uint32_t fromClient, uint8_t (&out)[SSL3_FINISHED_SIZE]);
