@@ -54,21 +54,13 @@ const encoPacketT *ownCertificate_f(sslConnT *conn)
 void sslClientCertificateSend(sslConnT *conn)
 {
     const encoPacketT *certificate = ownCertificate_f(conn);
-    encoPacketT *message = nullptr;
     if (certificate == nullptr) {
         sslTrace(conn, "SSL(%u) TRACE: Failed to find certificate, empty CERTIFICATE sent.\r\n", conn->connId);
         ++counters_f().noCert;
         // No CERTIFICATE VERIFY follows an empty list.
         conn->received &= ~sslHsBit(SSL_HS_CERTIFICATE_REQUEST);
-        constexpr uint8_t EMPTY[3] = {};
-        message = sslHsMessageBuild(SSL_HS_CERTIFICATE, EMPTY, sizeof EMPTY, nullptr);
-    } else {
-        const uint32_t length = sslChainLength(certificate);
-        const uint8_t lengths[6] = {static_cast<uint8_t>((length + 3) >> 16), static_cast<uint8_t>((length + 3) >> 8),
-                                    static_cast<uint8_t>(length + 3),         static_cast<uint8_t>(length >> 16),
-                                    static_cast<uint8_t>(length >> 8),        static_cast<uint8_t>(length)};
-        message = sslHsMessageBuild(SSL_HS_CERTIFICATE, lengths, sizeof lengths, certificate);
     }
+    encoPacketT *message = sslHsCertificateMessage(certificate);
     sslState(conn, "SSL(%u) STATE: Client Tx CERTIFICATE.\r\n", conn->connId);
     ++counters_f().outCert;
     if (message != nullptr)

@@ -135,11 +135,7 @@ uint32_t sslServerHelloSend(sslConnT *conn)
         ++alerts_f().certUnknown;
         return sslHsFail(conn, SSL_ALERT_CERTIFICATE_UNKNOWN);
     }
-    const uint32_t certLength = sslChainLength(certificate);
-    uint8_t lengths[6];
-    put24_f(lengths, certLength + 3);
-    put24_f(lengths + 3, certLength);
-    encoPacketT *message = sslHsMessageBuild(SSL_HS_CERTIFICATE, lengths, sizeof lengths, certificate);
+    encoPacketT *message = sslHsCertificateMessage(certificate);
     if (message == nullptr)
         return sslHsHandshakeFailure(conn);
     sslState(conn, "\r\nSSL(%u) STATE: Server Tx CERTIFICATE.\r\n", conn->connId);

@@ -110,6 +110,9 @@ uint32_t sslHsSuiteOffered(const uint8_t *suites, uint32_t count, uint32_t suite
 // the pool is empty.
 encoPacketT *sslHsMessageBuild(uint8_t type, const uint8_t *prefix, uint32_t prefixLength,
                                const encoPacketT *tail);
+// A CERTIFICATE message of one DER certificate (its list and its own
+// length in front), or of an empty list for nullptr.
+encoPacketT *sslHsCertificateMessage(const encoPacketT *certificate);
 // Hashes the message and sends it as a handshake record; takes it.
 void sslHsMessageSend(sslConnT *conn, encoPacketT *message);
 // The running hashes: restarted, and fed a chain or bytes.
