@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "encoint.h"
+#include "mono.h"
 #include "ssl_unit.h"
 #include "tcp.h"
 
@@ -216,6 +217,22 @@ TEST_F(sslRawTest, RecordLongerThanTheWindowWaits)
     EXPECT_EQ(tcp().inRecord, 0u);
     EXPECT_NE(Conn(Server()), nullptr);
     EXPECT_EQ(LastState(Client()), TCP_STATE_ESTABLISHED);
+}
+
+TEST_F(sslRawTest, ConnectionsGiveEveryBufferBack)
+{
+    // The segments of each connection's opening, its records, its record
+    // and channel, and the listener's key and certificate.
+    Write(Client(), Ccs() + Data("some data") + Record(SSL_CT_ALERT, {SSL_ALERT_WARNING, 200}));
+    TCP_Abort(Client().tcb, 0);
+    Run();
+    Client() = {};
+    ASSERT_NE(DialPlain(), nullptr);
+    TCP_Abort(Client().tcb, 0);
+    Run();
+    TCP_CloseListener(SSL_TEST_PORT);
+    Run();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart_);
 }
 
 }  // namespace
