@@ -1,6 +1,6 @@
 // SHOW SSL COUNTERS: every counter group under its title, two counters to a
-// line, each name followed by dots to 24 characters and its value in a
-// left-justified field of five.
+// line, each name followed by dots to 24 characters and its value
+// left-justified in five columns.
 #include <cstring>
 #include <span>
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t RULE_WIDTH_f = 70;
 constexpr uint32_t NAME_COLUMNS_f = 24;
-constexpr int32_t VALUE_WIDTH_f = -5;
+constexpr uint32_t VALUE_COLUMNS_f = 5;
 
 template <typename groupT>
 struct counterRowT {
@@ -201,9 +201,21 @@ uint32_t dots_f(const char *name)
     return length < NAME_COLUMNS_f ? NAME_COLUMNS_f - length : 0;
 }
 
+uint32_t digits_f(uint32_t value)
+{
+    uint32_t digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
+}
+
+// The value left-justified in five columns; a longer one is printed whole
+// (a field that cut it would show another number).
 void item_f(uint32_t handle, const char *name, uint32_t value)
 {
-    utlPrint(handle, "%s %r %U", name, '.', dots_f(name), value, VALUE_WIDTH_f);
+    const uint32_t digits = digits_f(value);
+    utlPrint(handle, "%s %r %u%r", name, '.', dots_f(name), value, ' ',
+             digits < VALUE_COLUMNS_f ? VALUE_COLUMNS_f - digits : 0);
 }
 
 template <typename groupT>

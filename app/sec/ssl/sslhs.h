@@ -21,8 +21,11 @@ inline constexpr uint32_t SSL_HS_FAILED = 2;   // a fatal alert was sent
 
 // Cuts a handshake record (its 5-byte record header already stripped) into
 // messages, queues them on the connection and runs the queue until a
-// handler waits or the queue is empty. A message that runs past its record
-// drops the rest of the record. Takes the record.
+// handler waits or the queue is empty: SSL_HS_WAITING, else SSL_HS_FAILED
+// when a message was refused, else SSL_HS_DONE. A message that runs past
+// its record drops the rest of the record (a CLIENT KEY EXCHANGE or
+// CERTIFICATE VERIFY still reaches its handler, which refuses it with an
+// alert). Takes the record.
 uint32_t sslHandshakeRecordReceive(sslConnT *conn, encoPacketT *record);
 // An SSL 2.0-compatible CLIENT HELLO record (first byte 0x80, its 2-byte
 // header still in front). Takes the record.
@@ -40,9 +43,9 @@ void sslClientHelloSend(sslConnT *conn);
 
 // Completions of the engine's handshake jobs (sslEngineCallback calls them
 // on success; a failed job is the record layer's alert).
-void sslSkeDone(sslConnT *conn);                                 // op 3: temporary key taken
+void sslSkeDone(sslConnT *conn);                                   // op 3: temporary key taken
 void sslClientKeyExchangeSend(sslConnT *conn, encoPacketT *body);  // op 4: the CKE body; taken
-void sslKeyExchangeDone(sslConnT *conn);                         // op 5: master secret made
+void sslKeyExchangeDone(sslConnT *conn);                           // op 5: master secret made
 void sslCertificateVerifySend(sslConnT *conn, encoPacketT *body);  // op 6: the CV body; taken
 void sslCertVerifyDone(sslConnT *conn, encoPacketT *message);      // op 7: the checked CV body; taken
 

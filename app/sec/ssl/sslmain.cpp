@@ -1,17 +1,21 @@
 // The SSL module's block and its start: the settings' defaults, the cipher
 // list the engine's processes allow, the connection records' free list, the
-// session cache and the debug registration; the millisecond-of-day tick and
+// session cache, the handshake layer's operations for the record layer and
+// the debug registration; the millisecond-of-day tick and
 // the handshake statistics of the server role.
 #include "sslmain.h"
 
 #include "enco.h"
 #include "sslmainint.h"
 #include "ssl.h"
+#include "sslhs.h"
 #include "sys.h"
 
 sslGlobalT sslGlobal_g{};
 
 namespace {
+
+static_assert(sizeof(sslConnT) <= UTL_FREE_BLOCK_BYTES, "a connection record is one unit of a free list");
 
 // The ring's index starts on its last slot, so the first time goes to 0.
 constexpr uint8_t HANDSHAKE_INDEX_START = SSL_HANDSHAKE_TIMES - 1;
@@ -61,8 +65,8 @@ void sslInit()
     // The free lists are made once; a second start keeps their blocks.
     if (global.connFree.magic == 0)
         utlFreeListCreate(&global.connFree, sizeof(sslConnT));
-    if (sslCache_g.table == nullptr)
-        sslSessionCacheCreate();
+    sslSessionCacheCreate();
+    sslHandshakeOpsSet(&sslHandshakeOps_g);
     sslDebugRegister();
 }
 

@@ -44,6 +44,14 @@ bool next_f(cursorT &at, uint8_t &byte, bool *spanned = nullptr)
     return true;
 }
 
+uint32_t chainBytes_f(const encoPacketT *chain)
+{
+    uint32_t bytes = 0;
+    for (const encoPacketT *buffer = chain; buffer != nullptr; buffer = buffer->next)
+        bytes += buffer->length;
+    return bytes;
+}
+
 bool u8_f(cursorT &at, uint32_t &value)
 {
     uint8_t byte = 0;
@@ -383,14 +391,19 @@ void sslTraceRecord(const sslConnT *conn, const encoPacketT *record, uint32_t he
     }
 }
 
+void sslTraceHandshake(const sslConnT *conn, const encoPacketT *message)
+{
+    if (sslDebugOn(conn, SSL_DEBUG_PKT) == 0 || message == nullptr)
+        return;
+    cursorT at{message, 0};
+    handshakeDecode_f(sslGlobal_g.debugOutput, at, chainBytes_f(message));
+}
+
 void sslPktHex(const sslConnT *conn, const encoPacketT *chain)
 {
     if (sslDebugOn(conn, SSL_DEBUG_PKT) == 0 || chain == nullptr)
         return;
-    uint32_t bytes = 0;
-    for (const encoPacketT *buffer = chain; buffer != nullptr; buffer = buffer->next)
-        bytes += buffer->length;
     cursorT at{chain, 0};
-    hexDump_f(sslGlobal_g.debugOutput, at, bytes);
+    hexDump_f(sslGlobal_g.debugOutput, at, chainBytes_f(chain));
     utlPrint(sslGlobal_g.debugOutput, "\r\n");
 }
