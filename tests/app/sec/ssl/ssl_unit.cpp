@@ -295,6 +295,9 @@ void sslUnitTest::TearDown()
         if (encoChannels_g[channel] != nullptr)
             encoChannelDetach(channel);
     Run();
+    // Each test starts with a certificate database that trusts nothing.
+    pkiCertDeleteAll();
+    Run();
     sslGlobal_g.debugFlags = 0;
     Traces();
     sslHandshakeOpsSet(nullptr);
