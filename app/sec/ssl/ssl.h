@@ -38,8 +38,6 @@ inline constexpr uint8_t SSL_CT_SSL2 = 0x80;
 inline constexpr uint32_t SSL_RECORD_HEADER_SIZE = 5;
 inline constexpr uint32_t SSL_HANDSHAKE_HEADER_SIZE = 4;
 inline constexpr uint32_t SSL2_RECORD_HEADER_SIZE = 2;
-// Protection adds at most this much to a record (MAC and padding).
-inline constexpr uint32_t SSL_RECORD_OVERHEAD = 37;
 // Records and messages shorter than this are kept in one buffer.
 inline constexpr uint32_t SSL_CONTIGUOUS_MAX = 1460;
 // Where a new buffer's data begins: room to put the handshake and record

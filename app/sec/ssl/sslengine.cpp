@@ -163,6 +163,20 @@ void handshakeJobEvent_f(sslConnT *conn, uint32_t job, uint32_t event, encoPacke
     }
 }
 
+// No channel and no detach to come: the connection ends here.
+void attachFailed_f(sslConnT *conn)
+{
+    ++sslEncoCounters().attachFail;
+    sslLogNoResources();
+    tcpTcbT *tcb = conn->tcb;
+    // No session yet to keep or remove, no channel number to give back.
+    conn->flags |= SSL_FLAG_CLOSE_REQUESTED;
+    conn->channel = 0;
+    sslConnStop(conn);
+    if (tcb != nullptr)
+        TCP_SslCloseDone(tcb);
+}
+
 void channelEvent_f(sslConnT *conn, uint32_t event)
 {
     switch (event) {
@@ -174,18 +188,7 @@ void channelEvent_f(sslConnT *conn, uint32_t event)
             sslRecordsProcess(conn);
         break;
     case ENCO_EVENT_ATTACH_FAILED:
-        // No channel and no detach to come: the connection ends here.
-        ++sslEncoCounters().attachFail;
-        sslLog(3, "sslmain.c", "Failed to establish resources for encryption/decryption.");
-        {
-            tcpTcbT *tcb = conn->tcb;
-            // No session yet to keep or remove; no channel number to give back.
-            conn->flags |= SSL_FLAG_CLOSE_REQUESTED;
-            conn->channel = 0;
-            sslConnStop(conn);
-            if (tcb != nullptr)
-                TCP_SslCloseDone(tcb);
-        }
+        attachFailed_f(conn);
         break;
     case ENCO_EVENT_DETACH_DONE:
         ++sslEncoCounters().detached;

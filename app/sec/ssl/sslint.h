@@ -18,8 +18,13 @@ inline sslEncoCountersT &sslEncoCounters()
     return sslGlobal_g.counters.enco;
 }
 
-// A log entry of the module (type 56, severity 4, reference "SSL").
+// Log entries of the module (type 56, severity 4, reference "SSL").
+inline constexpr uint32_t SSL_LOG_HANDSHAKE_FAILED = 1;
+inline constexpr uint32_t SSL_LOG_NO_RESOURCES = 3;
+inline constexpr uint32_t SSL_LOG_NO_CERTIFICATE = 5;
 void sslLog(uint32_t subtype, const char *source, const char *format, ...);
+// "Failed to establish resources for encryption/decryption."
+void sslLogNoResources();
 
 // The certificate buffer a TCB's listener shares with its connections.
 encoPacketT *sslTcbCertificate(const tcpTcbT *tcb);

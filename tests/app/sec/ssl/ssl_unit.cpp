@@ -415,8 +415,8 @@ uint32_t sslUnitTest::LastState(const sslTestEndT &end)
 uint32_t sslUnitTest::TrustCa()
 {
     encoPacketT *der = bufferOf_f(sslTestKey().caCertificate);
-    const int32_t added =
-        pkiCertAdd("sslca", sslPktOf(der), PKI_CERT_TYPE_CA, 1, PKI_CERT_SOURCE_COMMAND, 0, nullptr, nullptr, 0, nullptr);
+    const int32_t added = pkiCertAdd("sslca", sslPktOf(der), PKI_CERT_TYPE_CA, 1, PKI_CERT_SOURCE_COMMAND, 0,
+                                     nullptr, nullptr, 0, nullptr);
     Run();
     return added > 0 || added == -1 ? 1 : 0;
 }
