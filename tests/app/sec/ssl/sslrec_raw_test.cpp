@@ -45,11 +45,6 @@ uint32_t process_f(uint32_t operation, void *, encoPacketT *input, encoPacketT *
 
 const encoProcessOpsT standIn_f = {configure_f, destroy_f, process_f, nullptr, nullptr, nullptr};
 
-std::vector<uint8_t> bytes_f(const std::string &text)
-{
-    return {text.begin(), text.end()};
-}
-
 std::vector<uint8_t> masked_f(const std::string &text)
 {
     std::vector<uint8_t> out;
