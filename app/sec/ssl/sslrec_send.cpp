@@ -168,9 +168,10 @@ void sslAppDataSend(tcpTcbT *tcb)
         if (taken == 3) {
             ++sslTcpCounters().appDataNoData;
             conn->flags &= ~SSL_FLAG_APP_TX_PENDING;
-            // The user's close waited for the queue: its close_notify now.
-            if ((conn->flags & (SSL_FLAG_CLOSE_AFTER_ALERT | SSL_FLAG_CLOSE_REQUESTED)) ==
-                (SSL_FLAG_CLOSE_AFTER_ALERT | SSL_FLAG_CLOSE_REQUESTED)) {
+            // The user's close waited for the queue: its close_notify now
+            // (once: TCP closes when it is out).
+            constexpr uint32_t closing = SSL_FLAG_CLOSE_AFTER_ALERT | SSL_FLAG_CLOSE_REQUESTED;
+            if ((conn->flags & closing) == closing && tcb->tcpConnState == TCP_STATE_ESTABLISHED) {
                 ++sslGlobal_g.counters.alertsSent.closeNotify;
                 sslAlertSend(conn, SSL_ALERT_WARNING, SSL_ALERT_CLOSE_NOTIFY);
             }
