@@ -21,7 +21,6 @@
 #include "pkim.h"
 #include "shim_thread.h"
 #include "sys.h"
-#include "sslhs.h"
 #include "ssltcp.h"
 #include "tcp.h"
 #include "tick_play.h"
@@ -268,7 +267,6 @@ void sslUnitTest::SetUp()
     sslGlobal_g.counters = {};
     sslGlobal_g.connectionCount = 0;
     sslInit();
-    sslHandshakeOpsSet(&sslHandshakeOps_g);
     hooks_f = *sslTcpOpsDefault();
     hooks_f.contextGet = context_f;
     sslTcpOpsSet(&hooks_f);
