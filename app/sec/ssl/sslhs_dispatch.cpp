@@ -15,9 +15,9 @@ uint32_t u24_f(const uint8_t *p)
 bool hashedOnDispatch_f(const sslConnT *conn, uint8_t type)
 {
     switch (type) {
-    case SSL_HS_HELLO_REQUEST:    // never
+    case SSL_HS_HELLO_REQUEST:       // never
     case SSL_HS_CERTIFICATE_VERIFY:  // once the engine has checked it
-    case SSL_HS_FINISHED:         // the server's check hashes it; the client never needs it
+    case SSL_HS_FINISHED:            // the server's check hashes it; the client never needs it
         return false;
     case SSL_HS_CLIENT_HELLO:
         return conn->isServer != 0;
@@ -58,29 +58,30 @@ uint32_t handle_f(sslConnT *conn, uint8_t type, encoPacketT *&message)
     case SSL_HS_CLIENT_KEY_EXCHANGE:
         return sslClientKeyExchangeReceive(conn, message);
     case SSL_HS_FINISHED:
-        return conn->isServer != 0 ? sslServerFinishedReceive(conn, message)
-                                   : sslClientFinishedReceive(conn, message);
+        return conn->isServer != 0 ? sslServerFinishedReceive(conn, message) : sslClientFinishedReceive(conn, message);
     default:
         return SSL_HS_DONE;
     }
 }
 
 // Runs the queued messages until one waits: SSL_HS_WAITING, else
-// SSL_HS_FAILED when any handler sent a fatal alert, else SSL_HS_DONE.
+// SSL_HS_DONE. Once a fatal alert has been sent the connection is over:
+// the messages still queued are dropped unrun (nothing may follow the
+// alert) and the answer is SSL_HS_FAILED.
 uint32_t queueRun_f(sslConnT *conn)
 {
-    uint32_t result = SSL_HS_DONE;
     utlQueueT *head = &conn->handshakeQueue;
     while (head->next != nullptr && head->next != head) {
+        if ((conn->flags & SSL_FLAG_CLOSE_AFTER_ALERT) != 0) {
+            utlQueueFreeAll(head);
+            return SSL_HS_FAILED;
+        }
         auto *message = reinterpret_cast<encoPacketT *>(head->next);
         utlQueueRemove(&message->links);
-        const uint32_t answer = sslHandshakeDispatch(conn, message);
-        if (answer == SSL_HS_WAITING)
+        if (sslHandshakeDispatch(conn, message) == SSL_HS_WAITING)
             return SSL_HS_WAITING;
-        if (answer == SSL_HS_FAILED)
-            result = SSL_HS_FAILED;
     }
-    return result;
+    return (conn->flags & SSL_FLAG_CLOSE_AFTER_ALERT) != 0 ? SSL_HS_FAILED : SSL_HS_DONE;
 }
 
 }  // namespace
@@ -156,6 +157,6 @@ uint32_t sslHandshakeDispatch(sslConnT *conn, encoPacketT *message)
 }
 
 const sslHandshakeOpsT sslHandshakeOps_g = {
-    sslHandshakeRecordReceive, sslSsl2HelloReceive,      sslClientHelloSend,       sslSkeDone,
-    sslClientKeyExchangeSend,  sslKeyExchangeDone,       sslCertificateVerifySend, sslCertVerifyDone,
+    sslHandshakeRecordReceive, sslSsl2HelloReceive, sslClientHelloSend,       sslSkeDone,
+    sslClientKeyExchangeSend,  sslKeyExchangeDone,  sslCertificateVerifySend, sslCertVerifyDone,
 };

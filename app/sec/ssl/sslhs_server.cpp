@@ -106,7 +106,8 @@ bool lengthsInconsistent_f(sslConnT *conn, const encoPacketT *message, const cha
 {
     uint8_t header[SSL_HANDSHAKE_HEADER_SIZE] = {};
     sslChainPeek(header, message, 0, sizeof header);
-    const uint32_t said = (static_cast<uint32_t>(header[1]) << 16) | (static_cast<uint32_t>(header[2]) << 8) | header[3];
+    const uint32_t said =
+        (static_cast<uint32_t>(header[1]) << 16) | (static_cast<uint32_t>(header[2]) << 8) | header[3];
     if (sslChainLength(message) - SSL_HANDSHAKE_HEADER_SIZE == said)
         return false;
     sslTrace(conn, trace, conn->connId);
@@ -135,11 +136,7 @@ uint32_t sslServerHelloSend(sslConnT *conn)
         ++alerts_f().certUnknown;
         return sslHsFail(conn, SSL_ALERT_CERTIFICATE_UNKNOWN);
     }
-    const uint32_t certLength = sslChainLength(certificate);
-    uint8_t lengths[6];
-    put24_f(lengths, certLength + 3);
-    put24_f(lengths + 3, certLength);
-    encoPacketT *message = sslHsMessageBuild(SSL_HS_CERTIFICATE, lengths, sizeof lengths, certificate);
+    encoPacketT *message = sslHsCertificateMessage(certificate);
     if (message == nullptr)
         return sslHsHandshakeFailure(conn);
     sslState(conn, "\r\nSSL(%u) STATE: Server Tx CERTIFICATE.\r\n", conn->connId);
@@ -223,8 +220,7 @@ uint32_t sslClientHelloReceive(sslConnT *conn, encoPacketT *&message)
         sslTrace(conn, "SSL(%u) TRACE: Rx CLIENT HELLO requesting session resumption.\r\n", conn->connId);
         ++counters_f().resumeRequest;
         utlMemSet(conn->sessionId, 0, SSL_SESSION_ID_MAX);
-        utlMemCpy(conn->sessionId + SSL_SESSION_ID_MAX - hello.sessionIdLength, hello.sessionId,
-                  hello.sessionIdLength);
+        utlMemCpy(conn->sessionId + SSL_SESSION_ID_MAX - hello.sessionIdLength, hello.sessionId, hello.sessionIdLength);
         const sslSessionT *session = sslSessionFind(conn->sessionId);
         if (session != nullptr) {
             conn->flags |= SSL_FLAG_RESUMED;
@@ -270,13 +266,17 @@ uint32_t sslSsl2HelloReceive(sslConnT *conn, encoPacketT *record)
     sslHsHashRestart(conn);
     if (length > SSL2_RECORD_HEADER_SIZE)
         sslHsHashBytes(conn, flat + SSL2_RECORD_HEADER_SIZE, length - SSL2_RECORD_HEADER_SIZE);
+    return sslSsl2HelloProcess(conn, flat, length);
+}
 
+uint32_t sslSsl2HelloProcess(sslConnT *conn, const uint8_t *record, uint32_t length)
+{
     sslState(conn, "SSL(%u) STATE: Rx SSLv2 CLIENT HELLO.\r\n", conn->connId);
     ++counters_f().inSSLv2ClientHello;
     conn->handshakeStart = sslTickNow();
     conn->flags &= ~(SSL_FLAG_APP_DATA_OPEN | SSL_FLAG_RESUMED);
     sslHsSsl2HelloT hello{};
-    switch (sslHsSsl2HelloParse(flat, length, &hello)) {
+    switch (sslHsSsl2HelloParse(record, length, &hello)) {
     case SSL2_PARSE_TYPE:
         sslTrace(conn, "SSL(%u) TRACE: Rx unsupported SSLv2 Message.\r\n", conn->connId);
         ++sslGlobal_g.counters.main.inUnexpected;

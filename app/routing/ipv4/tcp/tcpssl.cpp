@@ -119,27 +119,31 @@ void tcpSslRelease(tcpTcbT *tcb)
 
 void tcpSslAckedNotify(tcpTcbT *tcb)
 {
-    if (tcb->sslEnabled != 0 && tcb->sslPlainCount > 0)
+    if (tcb->sslEnabled != 0 && (tcb->sslPlainCount > 0 || sslTcpRecordsHeld(tcb) != 0))
         sslTcpSendReady(tcb);
 }
 
 int32_t tcpSslSendData(tcpTcbT *tcb, const uint8_t *data, uint32_t length)
 {
     const uint32_t n = std::min(length, tcb->sslPlainLimit - std::min(tcb->sslPlainCount, tcb->sslPlainLimit));
+    // A buffer becomes one record: with its protection it must fit the
+    // send queue, or it could never go out.
+    const uint32_t bufferMax =
+        std::clamp(tcb->sendBufSize - std::min(tcb->sendBufSize, RECORD_OVERHEAD_f), 1u, PLAIN_BUFFER_MAX_f);
     uint32_t queued = 0;
     while (queued < n && tcpTcbValid(tcb)) {
         switchPktT *buffer = tcb->sslPlainQueue.tail;
-        if (buffer == nullptr || buffer->length >= PLAIN_BUFFER_MAX_f) {
+        if (buffer == nullptr || buffer->length >= bufferMax) {
             buffer = ipPktNew(PLAIN_ROOM_f);
             if (buffer == nullptr)
                 break;
             ipPktInfo(buffer)->priority = tcb->priority;
             tcpPktQueueAppend(&tcb->sslPlainQueue, buffer);
         }
-        const uint32_t part = std::min(n - queued, PLAIN_BUFFER_MAX_f - buffer->length);
+        const uint32_t part = std::min(n - queued, bufferMax - buffer->length);
         std::memcpy(buffer->data + buffer->length, data + queued, part);
         buffer->length = static_cast<uint16_t>(buffer->length + part);
-        if (buffer->length == PLAIN_BUFFER_MAX_f)
+        if (buffer->length == bufferMax)
             buffer->totalLength = buffer->length;
         tcb->sslPlainCount += part;
         queued += part;

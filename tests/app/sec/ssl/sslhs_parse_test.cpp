@@ -1,6 +1,6 @@
 // The hello parsers on the shapes peers send and the malformed ones they
-// must refuse: lengths past the data, bytes after the CLIENT HELLO's
-// compression methods (extensions), SSL 2.0 challenges out of range, and
+// must refuse: lengths past the data, an extensions block that does not
+// fill the rest of the CLIENT HELLO, SSL 2.0 challenges out of range, and
 // certificate lists whose inner lengths disagree.
 #include <gtest/gtest.h>
 
@@ -44,8 +44,10 @@ TEST(SslHsParseTest, ClientHello)
         {"plain", clientHello(3, 1, 0, suites), SSL_HS_PARSE_OK},
         {"31-byte id", clientHello(3, 2, 31, suites), SSL_HS_PARSE_OK},
         {"33-byte id", clientHello(3, 1, 33, suites), SSL_HS_PARSE_SESSION_ID_LONG},
-        {"extensions block", clientHello(3, 1, 0, suites, {0x00, 0x04, 0xFF, 0x01, 0x00, 0x00}),
+        {"extensions block", clientHello(3, 1, 0, suites, {0x00, 0x04, 0xFF, 0x01, 0x00, 0x00}), SSL_HS_PARSE_OK},
+        {"extensions past the end", clientHello(3, 1, 0, suites, {0x00, 0x05, 0xFF, 0x01, 0x00, 0x00}),
          SSL_HS_PARSE_LAYOUT},
+        {"a byte after the methods", clientHello(3, 1, 0, suites, {0x00}), SSL_HS_PARSE_LAYOUT},
         {"odd suite length", clientHello(3, 1, 0, {0x00, 0x0A, 0x00}), SSL_HS_PARSE_LAYOUT},
         {"suites past the end", suitesPastEnd, SSL_HS_PARSE_LAYOUT},
         {"cut in the suites", truncated, SSL_HS_PARSE_LAYOUT},
@@ -73,7 +75,14 @@ TEST(SslHsParseTest, ClientHello)
 Bytes ssl2Hello(uint8_t type, uint8_t major, uint32_t idLength, uint32_t challengeLength, int lengthError = 0)
 {
     const Bytes specs = {0x01, 0x00, 0x80, 0x00, 0x00, 0x0A};
-    Bytes body = {type, major, 1, 0, static_cast<uint8_t>(specs.size()), 0, static_cast<uint8_t>(idLength), 0,
+    Bytes body = {type,
+                  major,
+                  1,
+                  0,
+                  static_cast<uint8_t>(specs.size()),
+                  0,
+                  static_cast<uint8_t>(idLength),
+                  0,
                   static_cast<uint8_t>(challengeLength)};
     body.insert(body.end(), specs.begin(), specs.end());
     body.resize(body.size() + idLength + challengeLength + lengthError, 0x33);
@@ -125,8 +134,7 @@ TEST(SslHsParseTest, ServerHelloAndCertificateLists)
     EXPECT_EQ(hello.suite, 0x000Au);
     Bytes future = serverHello;
     future[1] = 2;
-    EXPECT_EQ(sslHsServerHelloParse(future.data(), static_cast<uint32_t>(future.size()), &hello),
-              SSL_HS_PARSE_VERSION);
+    EXPECT_EQ(sslHsServerHelloParse(future.data(), static_cast<uint32_t>(future.size()), &hello), SSL_HS_PARSE_VERSION);
     EXPECT_EQ(sslHsServerHelloParse(serverHello.data(), 2 + 32 + 1 + 32 + 1, &hello), SSL_HS_PARSE_LAYOUT);
 
     // Certificate lists: {list length, first certificate length}, body length.

@@ -53,6 +53,19 @@ TEST_F(sslPairTest, DataInManyRecordsComesBackWhole)
     EXPECT_EQ(sslGlobal_g.counters.enco.decodeFail, 0u);
 }
 
+TEST_F(sslPairTest, StreamConnectionsWithSmallBuffersCarryData)
+{
+    // A 1,024-byte stream TCB: each record of its data, with the protection,
+    // still fits its send queue.
+    sslTcbBuffer_ = 1024;
+    sslTcbFlags_ = 0;
+    Open();
+    const std::string data = Pattern(4000);
+    Write(Client(), data);
+    EXPECT_TRUE(Read(Client()) == data) << Client().received.size() << " bytes";
+    EXPECT_EQ(sslGlobal_g.counters.tcp.outDataFail, 0u);
+}
+
 TEST_F(sslPairTest, DataQueuedDuringTheHandshakeGoesOutAfterIt)
 {
     // The user sends as soon as TCP is established, before SSL has begun.
