@@ -30,6 +30,9 @@ Client rows:
   https:VERSION:PATH    GET PATH inside the TLS data (--user/--password for
                         Basic credentials); prints the status line
   plainhttp:PATH        GET PATH as plain HTTP; prints what came back
+  gnutls:echo           gnutls-cli (TLS 1.0, 3DES, --cafile) sends a line
+                        that must come back
+  gnutls:https:PATH     gnutls-cli sends GET PATH; prints the status line
 
 The session keys scapy derives decrypt the unit's records: a wrong key
 block shows as a failed MAC or a wrong echo.
@@ -457,7 +460,60 @@ def run_plainhttp(args, parts):
         sock.close()
 
 
-ROWS = {"full": run_full, "sslv2": run_sslv2, "resume": run_resume, "flip": run_flip, "suites": run_suites,
+GNUTLS_PRIORITY = "NONE:+VERS-TLS1.0:+3DES-CBC:+RSA:+SHA1:+COMP-NULL:+SIGN-ALL"
+
+
+def run_gnutls(args, parts):
+    """gnutls-cli with the TLS 1.0 3DES priority, the unit's certificate
+    checked against --cafile and the address: "echo" sends a line that must
+    come back, "https:PATH" a GET whose answer's status line is printed."""
+    import select
+    import subprocess
+    command = ["gnutls-cli", "--priority", GNUTLS_PRIORITY, "--x509cafile", args.cafile, "-p", str(args.port),
+               args.address]
+    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if parts[1] == "echo":
+        sent = b"a line through gnutls\n"
+        wanted = sent
+    else:
+        sent = http_get(":".join(parts[2:]) or "/", args)
+        wanted = b"\r\n\r\n"
+    output = b""
+    deadline = time.monotonic() + TIMEOUT
+    try:
+        # The data goes once the handshake is reported done.
+        while b"Handshake was completed" not in output and time.monotonic() < deadline:
+            ready, _, _ = select.select([process.stdout], [], [], 0.2)
+            if ready:
+                chunk = os.read(process.stdout.fileno(), 65536)
+                if not chunk:
+                    break
+                output += chunk
+        if b"Handshake was completed" not in output:
+            raise PeerError("handshake=%s" % output[-200:].decode(errors="replace").replace(" ", "_"))
+        mark = len(output)
+        process.stdin.write(sent)
+        process.stdin.flush()
+        while wanted not in output[mark:] and time.monotonic() < deadline:
+            ready, _, _ = select.select([process.stdout], [], [], 0.2)
+            if ready:
+                chunk = os.read(process.stdout.fileno(), 65536)
+                if not chunk:
+                    break
+                output += chunk
+        answer = output[mark:]
+    finally:
+        process.kill()
+        process.wait()
+    description = [line for line in output.split(b"\n") if b"- Description:" in line]
+    detail = "description=%s" % (description[0].split(b":", 1)[1].strip().decode() if description else "none")
+    if parts[1] == "echo":
+        return "%s echo=%s" % (detail, "yes" if sent in answer else "no")
+    status = answer.lstrip().split(b"\r\n", 1)[0].decode(errors="replace")
+    return "%s status=%s" % (detail, status.replace(" ", "_"))
+
+
+ROWS = {"gnutls": run_gnutls, "full": run_full, "sslv2": run_sslv2, "resume": run_resume, "flip": run_flip, "suites": run_suites,
         "ckelen": run_ckelen, "badpms": run_badpms, "badfinished": run_badfinished, "https": run_https,
         "plainhttp": run_plainhttp}
 
@@ -582,6 +638,7 @@ def main():
     client.add_argument("--user", default="")
     client.add_argument("--password", default="")
     client.add_argument("--expect", default="")
+    client.add_argument("--cafile", default="")
     server = sub.add_parser("server")
     server.add_argument("port", type=int)
     server.add_argument("cert")

@@ -1,0 +1,228 @@
+// SSL 3.0 and TLS 1.0 on a booted unit (ssl_peers.h) against scapy's TLS
+// layer and GnuTLS: the unit's server role on TCP's echo service with each
+// version and suite, the SSL 2.0-compatible hello, resumption, crafted
+// failures, the client role against scapy's and gnutls-serv's servers, and
+// HTTPS on the HTTP server.
+#include "ssl_peers.h"
+
+namespace {
+
+constexpr char SUITE_TAG[] = "slp";
+
+class SslUnitPeersTest : public SslSuiteT {
+protected:
+    static void SetUpTestSuite() { UnitStart(SUITE_TAG); }
+
+    static std::string Counters() { return Command("show ssl counters"); }
+};
+
+// What a row's line says when it is expected to succeed.
+::testing::AssertionResult RowOk(const std::map<std::string, std::string> &rows, const std::string &row)
+{
+    const auto found = rows.find(row);
+    if (found == rows.end())
+        return ::testing::AssertionFailure() << row << ": no result";
+    if (found->second.rfind("ok", 0) != 0)
+        return ::testing::AssertionFailure() << row << ": " << found->second;
+    return ::testing::AssertionSuccess();
+}
+
+std::string RowOf(const std::map<std::string, std::string> &rows, const std::string &row)
+{
+    const auto found = rows.find(row);
+    return found == rows.end() ? "" : found->second;
+}
+
+std::string Upper(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The six version and suite rows complete with data echoed through the
+// unit's keys, GnuTLS's client completes TLS 1.0 with 3DES, every handshake
+// is counted and every session is listed with its version and suite.
+TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
+{
+    struct rowT {
+        const char *row;
+        const char *version;  // as SHOW SSL SESSIONS names it
+        const char *suite;
+    };
+    const rowT rows[] = {
+        {"full:tls10:000a", "TLSv1", "RSA_3DES_SHA"}, {"full:tls10:0009", "TLSv1", "RSA_DES_SHA"},
+        {"full:tls10:0008", "TLSv1", "RSA_DES40_SHA"}, {"full:ssl30:000a", "SSLv3", "RSA_3DES_SHA"},
+        {"full:ssl30:0009", "SSLv3", "RSA_DES_SHA"},   {"full:ssl30:0008", "SSLv3", "RSA_DES40_SHA"},
+    };
+    const long before = SslCounter(Counters(), "Server", "inFinished");
+    std::vector<std::string> names;
+    for (const rowT &r : rows)
+        names.push_back(r.row);
+    const auto results = ClientRows(SSL_ECHO_PORT, names);
+    const auto gnutls = ClientRows(SSL_ECHO_PORT, {"gnutls:echo"}, {"--cafile", work_ + "/cas.pem"});
+    ASSERT_TRUE(RowOk(gnutls, "gnutls:echo"));
+    EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "description"), "(TLS1.0-X.509)-(RSA)-(3DES-CBC)-(SHA1)");
+    EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "echo"), "yes");
+
+    const std::string sessions = Command("show ssl sessions");
+    EXPECT_TRUE(PkiHas(sessions, " SessionId                Version  CipherSuite    TimeCreated  TimeToLive"))
+        << sessions;
+    for (const rowT &r : rows) {
+        ASSERT_TRUE(RowOk(results, r.row));
+        if (std::string(r.suite) == "RSA_DES40_SHA")
+            EXPECT_EQ(SslValue(RowOf(results, r.row), "ske"), "yes") << "the export suite's temporary key";
+        // The session's line: the first 10 bytes of its id, its version and suite.
+        const std::string id = Upper(SslValue(RowOf(results, r.row), "sid").substr(0, 20));
+        const size_t at = Upper(sessions).find(id);
+        ASSERT_NE(at, std::string::npos) << r.row << " " << id << "\n" << sessions;
+        const std::string line = sessions.substr(at, sessions.find("\r\n", at) - at);
+        EXPECT_TRUE(PkiHas(line, r.version) && PkiHas(line, r.suite)) << r.row << ": " << line;
+    }
+    EXPECT_EQ(SslCounter(Counters(), "Server", "inFinished"), before + 7);
+}
+
+// An SSL 2.0-compatible CLIENT HELLO offering 0x000A is answered in TLS 1.0
+// and completes.
+TEST_F(SslUnitPeersTest, Ssl2CompatibleHelloGetsTls10)
+{
+    const auto results = ClientRows(SSL_ECHO_PORT, {"sslv2:000a"});
+    ASSERT_TRUE(RowOk(results, "sslv2:000a"));
+    EXPECT_EQ(SslValue(RowOf(results, "sslv2:000a"), "version"), "0x0301");
+    EXPECT_EQ(SslValue(RowOf(results, "sslv2:000a"), "suite"), "0x000a");
+}
+
+// A second hello naming the first session's id resumes it (no CERTIFICATE,
+// both FINISHED checked with the kept master secret), in both versions.
+TEST_F(SslUnitPeersTest, KnownSessionIdResumesWithTheKeptMasterSecret)
+{
+    const long hits = SslCounter(Counters(), "Server", "cacheHit");
+    const auto results = ClientRows(SSL_ECHO_PORT, {"resume:tls10:000a", "resume:ssl30:0009"});
+    for (const char *row : {"resume:tls10:000a", "resume:ssl30:0009"}) {
+        ASSERT_TRUE(RowOk(results, row));
+        EXPECT_EQ(SslValue(RowOf(results, row), "resumed"), "yes") << row;
+    }
+    EXPECT_EQ(SslCounter(Counters(), "Server", "cacheHit"), hits + 2);
+}
+
+// Crafted failures: a flipped byte (in the MAC's block or the padding's)
+// ends the connection with the same fatal alert, counted; suites the unit
+// lacks get HANDSHAKE FAILURE; a CLIENT KEY EXCHANGE with inconsistent
+// lengths is traced and refused; a CLIENT KEY EXCHANGE the unit cannot
+// decrypt shows only at FINISHED, with the alert a well-formed one of
+// another secret gets.
+TEST_F(SslUnitPeersTest, CraftedRecordsAndMessagesEndWithFatalAlerts)
+{
+    Command("enable ssl debug=all");
+    const size_t mark = LoaderMark(*unit_);
+    const std::string before = Counters();
+    const auto results = ClientRows(
+        SSL_ECHO_PORT, {"flip:mac", "flip:pad", "suites", "ckelen", "badpms:random", "badpms:other", "badfinished"});
+    const std::string console = LoaderSince(*unit_, mark);
+    Command("disable ssl debug=all");
+    const std::string after = Counters();
+
+    for (const char *row : {"flip:mac", "flip:pad", "suites", "ckelen", "badpms:random", "badpms:other", "badfinished"})
+        ASSERT_TRUE(RowOk(results, row));
+    const std::string mac = SslValue(RowOf(results, "flip:mac"), "alert");
+    EXPECT_EQ(mac.substr(0, 2), "2:") << "fatal";
+    EXPECT_EQ(SslValue(RowOf(results, "flip:pad"), "alert"), mac) << "padding and MAC errors look the same";
+    EXPECT_GE(SslCounter(after, "Enco", "decodeFail"), SslCounter(before, "Enco", "decodeFail") + 2);
+
+    EXPECT_EQ(SslValue(RowOf(results, "suites"), "alert"), "2:40");
+    EXPECT_TRUE(PkiHas(console, "HANDSHAKE FAILURE.")) << console;
+
+    EXPECT_EQ(SslValue(RowOf(results, "ckelen"), "alert"), "2:40");
+    EXPECT_TRUE(PkiHas(console, " TRACE: CKE handshake header has inconsistant lengths.\r\n")) << console;
+
+    for (const char *row : {"badpms:random", "badpms:other"})
+        EXPECT_EQ(SslValue(RowOf(results, row), "early"), "none") << row << ": no answer before FINISHED";
+    EXPECT_EQ(SslValue(RowOf(results, "badpms:random"), "alert"), SslValue(RowOf(results, "badpms:other"), "alert"));
+    EXPECT_EQ(SslValue(RowOf(results, "badpms:random"), "alert").substr(0, 2), "2:");
+    EXPECT_EQ(SslValue(RowOf(results, "badfinished"), "alert").substr(0, 2), "2:");
+    EXPECT_GT(SslCounter(after, "Alerts Sent", "total"), SslCounter(before, "Alerts Sent", "total"));
+}
+
+// The client role against scapy's server: a certificate under the trusted
+// CA completes and data flows; asked for a certificate the unit sends its
+// own with a CERTIFICATE VERIFY scapy checks; a certificate under an
+// unknown CA ends the handshake with the trace and bad_certificate.
+TEST_F(SslUnitPeersTest, ClientRoleTrustsOnlyCertificatesUnderTrustedCas)
+{
+    struct caseT {
+        const char *stem;
+        std::vector<std::string> options;
+        const char *result;      // "ok" or the fail line's start
+        const char *clientCert;  // what scapy received, "" when not asked
+    };
+    const caseT cases[] = {
+        {"server", {}, "ok", ""},
+        {"server", {"--request-cert"}, "ok", "given"},
+        {"untrusted", {}, "fail alert=2:42", ""},
+    };
+    Command("enable ssl debug=trace");
+    for (const caseT &c : cases) {
+        const size_t mark = LoaderMark(*unit_);
+        auto server = ServerStart(c.stem, c.options);
+        ASSERT_NE(server, nullptr) << c.stem;
+        ASSERT_TRUE(Trigger());
+        const std::string result = ServerResult(server);
+        EXPECT_EQ(result.rfind(c.result, 0), 0u) << c.stem << ": " << result;
+        if (std::string(c.result) == "ok")
+            EXPECT_EQ(SslValue(result, "echo"), "yes") << result;
+        if (c.clientCert[0] != '\0') {
+            EXPECT_EQ(SslValue(result, "clientcert"), c.clientCert) << result;
+            EXPECT_EQ(SslValue(result, "verify"), "good") << result;
+        }
+        if (std::string(c.stem) == "untrusted")
+            EXPECT_TRUE(LoaderAwait(*unit_, mark, " TRACE: Certificate not trusted.\r\n"));
+    }
+    Command("disable ssl debug=all");
+}
+
+// The HTTP client's HTTPS load: gnutls-serv's page under the trusted CA
+// arrives; scapy's server presenting a certificate for another address is
+// refused (the host the client asked for must be the certificate's).
+TEST_F(SslUnitPeersTest, HttpsLoadChecksTheServersCertificateAndName)
+{
+    const std::string load = std::string("load method=https server=") + PKI_HOST_ADDRESS +
+                             " servport=" + std::to_string(SSL_HOST_SERVER_PORT) + " destination=flash";
+    {
+        auto gnutls = GnutlsServerStart("server");
+        ASSERT_NE(gnutls, nullptr);
+        const size_t mark = LoaderMark(*unit_);
+        Command(load + " file=index.html destfile=gnutls.htm");
+        const std::string ended = LoaderTransferEnd(*unit_, mark);
+        EXPECT_TRUE(PkiHas(ended, "File transfer successfully completed")) << ended;
+    }
+    auto server = ServerStart("wrongname", {"--http"});
+    ASSERT_NE(server, nullptr);
+    const size_t mark = LoaderMark(*unit_);
+    Command(load + " file=index.html destfile=wrong.htm");
+    const std::string ended = LoaderTransferEnd(*unit_, mark);
+    EXPECT_FALSE(PkiHas(ended, "File transfer successfully completed")) << ended;
+    const std::string result = ServerResult(server);
+    EXPECT_EQ(result.rfind("fail alert=2:42", 0), 0u) << result;
+}
+
+// HTTPS on the HTTP server with key 1: GET over TLS 1.0 and SSL 3.0 (and
+// GnuTLS) with a manager's credentials is answered; plain HTTP to the now
+// secure port gets no page.
+TEST_F(SslUnitPeersTest, HttpServerAnswersOverTlsAndSslOnly)
+{
+    const std::string set = Command("set http server security=on sslkey=1");
+    ASSERT_FALSE(PkiHas(set, "Error")) << set;
+    const std::vector<std::string> credentials = {"--user", "manager", "--password", "friend", "--cafile",
+                                                  work_ + "/cas.pem"};
+    const auto results =
+        ClientRows(SSL_HTTP_PORT, {"https:tls10:/", "https:ssl30:/", "gnutls:https:/", "plainhttp:/"}, credentials);
+    for (const char *row : {"https:tls10:/", "https:ssl30:/", "gnutls:https:/"}) {
+        ASSERT_TRUE(RowOk(results, row));
+        EXPECT_EQ(SslValue(RowOf(results, row), "status").rfind("HTTP/1.", 0), 0u) << row << ": " << RowOf(results, row);
+    }
+    ASSERT_TRUE(RowOk(results, "plainhttp:/"));
+    EXPECT_EQ(SslValue(RowOf(results, "plainhttp:/"), "page"), "no") << RowOf(results, "plainhttp:/");
+    Command("set http server security=off");
+}
+
+}  // namespace
