@@ -6,8 +6,8 @@
 // the test CA's root and intermediate on its flash. Setting up, once: the
 // clock from the host's, RSA key 1 of 1024 bits made in the key store, its
 // public key exported and certified by the test CA's intermediate for the
-// unit's address, that certificate added to PKI over HTTP with the root
-// trusted; server certificates for the host's servers (under the
+// unit's address, that certificate loaded to its flash over HTTP and added to
+// PKI with the root trusted; server certificates for the host's servers (under the
 // intermediate for 198.18.255.2, under a CA the unit does not know, and
 // under the intermediate for another address). The peers: ssl_scapy.py as
 // client or server, gnutls-cli and gnutls-serv. As root; skipped otherwise.
@@ -281,12 +281,20 @@ private:
             !copies)
             return copies;
         std::filesystem::permissions(work_, std::filesystem::perms::all);
-        auto http = PkiHttpServerStart(*unit_);
+        // The unit's certificate reaches its flash by the loader.
+        {
+            auto http = PkiHttpServerStart(*unit_);
+            const size_t mark = LoaderMark(*unit_);
+            PkiCommand(*unit_, std::string("load method=http server=") + PKI_HOST_ADDRESS +
+                                   " file=unit.cer destination=flash");
+            const std::string loaded = LoaderTransferEnd(*unit_, mark);
+            if (!PkiHas(loaded, "File transfer successfully completed"))
+                return ::testing::AssertionFailure() << "the unit's certificate was not loaded: " << loaded;
+        }
         std::string added;
-        for (const char *line :
-             {"add pki certificate=root location=root.cer trusted=yes type=ca",
-              "add pki certificate=inter location=inter.cer",
-              "add pki certificate=unit location=http://198.18.255.2/unit.cer"})
+        for (const char *line : {"add pki certificate=root location=root.cer trusted=yes type=ca",
+                                 "add pki certificate=inter location=inter.cer",
+                                 "add pki certificate=unit location=unit.cer"})
             added += PkiCommand(*unit_, line);
         if (PkiHas(added, "Error"))
             return ::testing::AssertionFailure() << "PKI did not take the certificates: " << added;
