@@ -22,8 +22,8 @@ Client rows:
   flip:mac / flip:pad   after the handshake, one data record with a byte
                         flipped in its first / last cipher block
   suites                a CLIENT HELLO offering only suites the unit lacks
-  ckelen                a CLIENT KEY EXCHANGE whose inner length disagrees
-                        with the handshake header
+  ckelen                a CLIENT KEY EXCHANGE whose handshake header names
+                        more bytes than its record holds
   badpms                a CLIENT KEY EXCHANGE of random bytes, then
                         CHANGE CIPHER SPEC and FINISHED
   badfinished           a right CLIENT KEY EXCHANGE and a wrong FINISHED
@@ -339,11 +339,10 @@ def flight_one(args, version=0x0301, suite=0x000A):
 def run_ckelen(args, parts):
     client = flight_one(args)
     try:
-        # TLS 1.0's body: a two-byte length, then the encrypted secret; the
-        # inner length names one byte more than there is.
+        # The handshake header names more bytes than the record carries.
         secret = os.urandom(128)
-        body = struct.pack("!H", len(secret) + 1) + secret
-        message = struct.pack("!B", 16) + struct.pack("!I", len(body))[1:] + body
+        body = struct.pack("!H", len(secret)) + secret
+        message = struct.pack("!B", 16) + struct.pack("!I", len(body) + 70)[1:] + body
         client.records.send_raw(struct.pack("!BHH", 22, 0x0301, len(message)) + message)
         return "alert=%s" % client.records.alert()
     finally:
