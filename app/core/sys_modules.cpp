@@ -11,6 +11,7 @@
 #include "enco.h"
 #include "encocmd.h"
 #include "ssh.h"
+#include "sslmain.h"
 #include "ethcmd.h"
 #include "fing.h"
 #include "garp.h"
@@ -500,7 +501,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /* 105 */ {},
     /* 106 */ {},
     /* 107 */ {},
-    /* 108 */ {},
+    /* 108 */ {sslInit, nullptr, sslConfigWrite, nullptr, nullptr, nullptr},
     /* 109 */ {},
     /* 110 */ {},
     /* 111 */ {tacpInit, nullptr, [](uint16_t handle, uint8_t) { tacpConfigWrite(handle); }, nullptr, nullptr, nullptr},

@@ -48,6 +48,7 @@
 #include "sho.h"
 #include "snmp_agent.h"
 #include "sshcmd.h"
+#include "sslcmd.h"
 #include "snmp_cmd.h"
 #include "stkcmd.h"
 #include "lacp.h"
@@ -100,6 +101,7 @@ constexpr uint8_t SCRIPT_f = 54;
 constexpr uint8_t TRIGGER_f = 53;
 constexpr uint8_t TCP_f = 22;
 constexpr uint8_t SSH_f = 75;
+constexpr uint8_t SSL_f = 108;
 constexpr uint8_t MAIL_f = 78;
 constexpr uint8_t FINGER_f = 83;
 constexpr uint8_t HTTP_f = 84;
@@ -446,6 +448,7 @@ const utlCmdEntryT disableTable_f[] = {
      "Disable the Simple Network Management Protocol", snmpDisableTable_g},
     {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Disable the SSH server, an SSH user or SSH debugging",
      &sshCmdDisableRecord_g},
+    {"\003SSL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSL_f, "Disable SSL debugging", &sslCmdDisableRecord_g},
     {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f, "Disable the HTTP server or HTTP server debugging",
      &httpCmdDisableRecord_g},
     {"\003GUI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, GUI_f, "Disable the web-based graphical user interface",
@@ -535,6 +538,7 @@ const utlCmdEntryT enableTable_f[] = {
      "Enable the Simple Network Management Protocol", snmpEnableTable_g},
     {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Enable the SSH server, an SSH user or SSH debugging",
      &sshCmdEnableRecord_g},
+    {"\003SSL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSL_f, "Enable SSL debugging", &sslCmdEnableRecord_g},
     {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f,
      "Enable the HTTP server or turn on HTTP server debugging", &httpCmdEnableRecord_g},
     {"\003GUI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, GUI_f,
@@ -767,6 +771,8 @@ const utlCmdEntryT setTable_f[] = {
      "Modify the Simple Network Management Protocol configuration", snmpSetTable_g},
     {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Change the settings of the SSH server, client or users",
      &sshCmdSetRecord_g},
+    {"\003SSL", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSL_f, "Change the SSL session cache and debug settings",
+     &sslCmdSetRecord_g},
     {"\004HTTP", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, HTTP_f, "Set the security options for the HTTP server",
      &httpCmdSetRecord_g},
     {"\003GUI", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, GUI_f,
@@ -934,6 +940,8 @@ const utlCmdEntryT showTable_f[] = {
      "Display Simple Network Management Protocol configuration or status", snmpShowTable_g},
     {"\003SSH", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SSH_f, "Display the status, sessions, users or counters of Secure Shell",
      &sshCmdShowRecord_g},
+    {"\003SSL", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, SSL_f, "Display the SSL configuration, counters or sessions",
+     &sslCmdShowRecord_g},
     {"\004HTTP", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, HTTP_f,
      "Display the current state of the HTTP client or server", &httpCmdShowRecord_g},
     {"\003GUI", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, GUI_f,

@@ -3,6 +3,7 @@
 // operator's configuration.
 #include "pkicertint.h"
 #include "pkicmd_msg.h"
+#include "pkienco.h"
 #include "pkicrtru.h"
 #include "pkix509.h"
 #include "utlstr.h"
@@ -60,10 +61,13 @@ uint32_t failure_f(int32_t added, uint32_t requester, uint32_t requesterId, swit
     if (data != nullptr) {
         monoAppBufferChainFree(data);
     }
-    // Only the operator hears of a failure here; the other requesters' receivers
-    // (SSL's for key exchange and SSL peers) come with their modules.
+    // The operator hears of a failure on the terminal; SSL through the relay
+    // of peers' verdicts, as a certificate that is not trusted.
     if (requester == PKI_CERT_SOURCE_COMMAND) {
         return commandFailure_f(added, requesterId, name, location, proxy, type, manualTrust);
+    }
+    if (requester != PKI_CERT_SOURCE_MGMT_PROT) {
+        pkiSslValidationResult(0, requester, requesterId, 0, nullptr);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // the operator's change of trust and type.
 #include "pkicertint.h"
 #include "pkicmd_msg.h"
+#include "pkienco.h"
 #include "pkicrli.h"
 #include "pkicrtvu.h"
 #include "pkilog.h"
@@ -79,8 +80,8 @@ void pkiCertValidated(uint32_t result, uint32_t requester, uint32_t requesterId,
         }
         break;
     default:
-        // Key exchange and SSL peers take their results from SSL's receiver,
-        // which comes with SSL; nothing else waits for them.
+        // Peers' certificates (SSL, key exchange): the relay passes SSL's on.
+        pkiSslValidationResult(result, requester, requesterId, requesterArg, cert);
         break;
     }
 }

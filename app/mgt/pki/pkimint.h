@@ -1,32 +1,20 @@
-// The PKI management unit's own records.
+// The PKI management unit's private face: the manual enrollment and the
+// certificate creation that the unit starts.
 #pragma once
 
 #include <cstdint>
 
-// Counted by the enrollment protocol and the manual enrollment; start at 0
-// with the module and are never reset.
-struct pkimCountersT {
-    uint32_t startedEnrollment;
-    uint32_t startedKeyUpdate;
-    uint32_t receivedPKIMessage;
-    uint32_t receivedPKIFIN;
-    uint32_t receivedTCPError;
-    uint32_t receivedMsgVerifyOK;
-    uint32_t receivedMsgVerifyFail;
-    uint32_t illegalEvent;
-    uint32_t requestFailed;
-    uint32_t requestCompleted;
-    uint32_t receivedMessageDiscarded;
-    uint32_t retryEvent;
-    uint32_t timeoutEvent;
-    uint32_t requestQueueError;
-    uint32_t manualStarted;
-    uint32_t manualFileOpenFailed;
-    uint32_t manualFailed;
-    uint32_t manualCompleted;
-    uint32_t manualFileOpenOK;
-    uint32_t manualFileClosed;
-    uint32_t manualFileWriteFailed;
-    uint32_t manualCSRCreationError;
-};
-extern pkimCountersT pkimCounters_g;
+#include "pkim.h"
+
+// The manual enrollment's start-up (nothing to set up).
+void mmanInit();
+// Starts a manual enrollment: a request that writes "<name>.csr" (PKCS #10
+// in the format asked, or a DER CMP initialization request). 1 when the
+// request exists, its file is open and its message is being built; 0 when
+// refused, the result already reported and the request released.
+uint32_t mmanCsrStart(uint32_t terminal, const char *name, uint32_t keyPair, const pkiLocationT *location,
+                      uint32_t requestType, uint32_t format, const char *secretValue, const char *referenceNumber);
+// Starts a self-signed certificate "<name>.cer": 1 when the signature job
+// was accepted, 0 when creation failed at once (reported on the terminal).
+uint32_t mmanCertCreate(uint32_t terminal, const char *name, uint32_t serial, const char *subject,
+                        uint32_t keyPair, uint32_t format);

@@ -132,6 +132,11 @@ uint32_t pkiX509KeyUsageGet(const pkiX509T *handle, uint8_t *bits, uint32_t *len
 // directoryName the DER Name, for utlAsn1DnDecode.
 uint32_t pkiX509SubjAltNameGet(const pkiX509T *handle, uint32_t kind, uint8_t *bytes,
                                uint32_t *length, uint32_t *critical);
+// The content of the index-th (from 0) GeneralName of `kind` (0: of any
+// kind) into `bytes` of `size`: 1 copied, 2 present but longer than `size`
+// (only its length written), 0 no such entry or no subjectAltName.
+uint32_t pkiX509SubjAltNameAt(const pkiX509T *handle, uint32_t kind, uint32_t index, uint8_t *bytes,
+                              uint32_t size, uint32_t *length);
 
 // --- CRLs -----------------------------------------------------------------------
 // The handle keeping the chain, or nullptr (diagnostic as above). The

@@ -176,3 +176,24 @@ uint32_t pkiX509SubjAltNameGet(const pkiX509T *handle, uint32_t kind, uint8_t *b
     }
     return 0;
 }
+
+uint32_t pkiX509SubjAltNameAt(const pkiX509T *handle, uint32_t kind, uint32_t index, uint8_t *bytes,
+                              uint32_t size, uint32_t *length)
+{
+    extensionValueT value;
+    if (extensionFind(handle, PKI_X509_OID_SUBJ_ALT_NAME, &value) == 0 ||
+        !pkiX509IsSequence(value.tree))
+        return 0;
+    for (const utlAsn1NodeT *name = value.tree->child; name != nullptr; name = name->next) {
+        if (kind != 0 && pkiX509TagNumber(name) != kind)
+            continue;
+        if (index-- != 0)
+            continue;
+        *length = name->length;
+        if (name->length > size)
+            return 2;
+        utlMemCpy(bytes, name->data, name->length);
+        return 1;
+    }
+    return 0;
+}

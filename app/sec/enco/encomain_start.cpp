@@ -8,6 +8,7 @@
 #include "encokey.h"
 #include "encopred.h"
 #include "encorsa.h"
+#include "encossl.h"
 #include "encostac.h"
 
 const encoStartT encoStartList_g[] = {
@@ -17,6 +18,7 @@ const encoStartT encoStartList_g[] = {
     encoRsaStart,
     encoDhStart,
     encoHmacStart,
+    encoSslInit,
     encoKeyStart,
     nullptr,
 };

@@ -25,6 +25,18 @@ uint32_t encoRsaWords(const uint32_t *number, uint32_t count)
     return count;
 }
 
+uint32_t encoRsaModulusBytes(const encoKeyRsaBodyT *key)
+{
+    const uint32_t count = encoRsaWords(key->n, key->nCount <= ENCO_KEY_RSA_WORDS ? key->nCount : 0);
+    if (count == 0)
+        return 0;
+    const uint32_t top = key->n[count - 1];
+    uint32_t bytes = 4;
+    while ((top >> (8 * (bytes - 1))) == 0)
+        --bytes;
+    return 4 * (count - 1) + bytes;
+}
+
 bool encoRsaKeyLoad(const uint8_t *body, encoKeyRsaBodyT *key)
 {
     std::memset(key, 0, sizeof *key);

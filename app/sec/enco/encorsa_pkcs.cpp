@@ -42,16 +42,6 @@ void scratchWipe_f()
     utlBnScratchWipe();
 }
 
-// Bytes of the modulus: the block size k.
-uint32_t blockBytes_f(const encoKeyRsaBodyT *key)
-{
-    const uint32_t top = key->n[key->nCount - 1];
-    uint32_t bytes = 4;
-    while ((top >> (8 * (bytes - 1))) == 0)
-        --bytes;
-    return 4 * (key->nCount - 1) + bytes;
-}
-
 // The number as exactly `length` big-endian bytes (it is below n, so below
 // 256^length).
 void fixedBytes_f(const uint32_t *number, uint32_t count, uint32_t length, uint8_t *out)
@@ -165,7 +155,7 @@ uint32_t encoRsaEncrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     const bool signing = mode == ENCO_RSA_MODE_PRIVATE;
     if (!publicKeyUsable_f(key) || (signing && !privateKeyUsable_f(key)))
         return fail_f(&encoRsaCounters_g.badKey);
-    const uint32_t k = blockBytes_f(key);
+    const uint32_t k = encoRsaModulusBytes(key);
     const uint32_t length = input->length;
     if (length + BLOCK_OVERHEAD > k || k > encoOutputRoom(output))
         return fail_f(&encoRsaCounters_g.badDataLength);
@@ -210,7 +200,7 @@ uint32_t encoRsaDecrypt(uint32_t mode, encoKeyRsaBodyT *key, const encoPacketT *
     uint32_t *const bad = privateKey ? &encoRsaCounters_g.badPrivateDecrypt : &encoRsaCounters_g.badPublicDecrypt;
     if (privateKey ? !privateKeyUsable_f(key) : !publicKeyUsable_f(key))
         return fail_f(&encoRsaCounters_g.badKey);
-    const uint32_t k = blockBytes_f(key);
+    const uint32_t k = encoRsaModulusBytes(key);
     const uint32_t length = input->length;
     if (length > k)
         return fail_f(&encoRsaCounters_g.badDataLength);

@@ -29,6 +29,8 @@ bool encoRsaKeyLoad(const uint8_t *body, encoKeyRsaBodyT *key);
 
 // The count of a number without its zero words at the top.
 uint32_t encoRsaWords(const uint32_t *number, uint32_t count);
+// Bytes of the key's modulus (the block size k); 0 for a key without one.
+uint32_t encoRsaModulusBytes(const encoKeyRsaBodyT *key);
 
 // The jobs, on the engine thread. Each writes the output's data and length
 // and answers ENCO_RESULT_OK, or counts why it failed and answers

@@ -9,6 +9,7 @@
 
 #include "ipgpktinfo.h"
 #include "tcpint.h"
+#include "utl_memory.h"
 
 namespace {
 
@@ -31,10 +32,13 @@ tcpSslShareT *shareNew_f(void *context)
     return nullptr;
 }
 
+// The context holds the server's private key: cleared before it goes back.
 void poolFree_f(void *pointer)
 {
-    if (pointer != nullptr && monoAppBufferOf(pointer) == pointer)
+    if (pointer != nullptr && monoAppBufferOf(pointer) == pointer) {
+        UtlMemWipe(pointer, MONO_APP_BUFFER_USER_SIZE);
         monoAppBufferFree(pointer);
+    }
 }
 
 bool deferred_f(const tcpTcbT *tcb)

@@ -19,6 +19,7 @@
 #include "pkicert.h"
 #include "pkicmd.h"
 #include "shell_cmd_system_settings.h"
+#include "shim_file.h"
 #include "tty.h"
 #include "user.h"
 #include "userint.h"
@@ -281,11 +282,13 @@ TEST_F(pkiCmdTest, CreateChecksTheKeyPairAndTheNames)
     // With the system's name set the checks pass and the management unit
     // answers for itself.
     sysDistNameReplace(utlAsn1DnParse("cn=switch,o=test", 16));
-    const std::string made = Command("create pki certificate=c serialnumber=1 keypair=2 subject=\"cn=c,o=test\"");
-    EXPECT_TRUE(Has(made, "PKI Management Request c Failed")) << made;
-    EXPECT_FALSE(Has(made, "already exists")) << made;
     EXPECT_TRUE(Has(Command("create pki certificate=c serialnumber=1 keypair=2 subject=bad"),
                     "The distinguished name is invalid"));
+    const std::string made = Command("create pki certificate=c serialnumber=1 keypair=2 subject=\"cn=c,o=test\"");
+    for (const char *refusal : {"already exists", "Key is Invalid", "System distinguished name is not set",
+                                "The distinguished name is invalid"})
+        EXPECT_FALSE(Has(made, refusal)) << made;
+    fileDelete("flash:c.cer");
     sysDistNameReplace(nullptr);
 }
 

@@ -1,23 +1,28 @@
-// The SSL layer's side of TCP connections. No SSL engine is in the image
-// yet: no context is known (so TCP_SslEnable refuses every identifier) and
-// the connection events have no SSL connection to act on. A replacement
-// table routes them elsewhere.
+// The SSL layer's side of TCP connections: a TCB's context is the server's
+// RSA key, loaded from the key store by its number, and the connection
+// events go to the connection and record layer. A replacement table routes
+// them elsewhere (tests).
 #include "ssltcp.h"
+
+#include "sslint.h"
 
 namespace {
 
-void *noContext_f(uint32_t)
+void *keyContext_f(uint32_t keyNumber)
 {
-    return nullptr;
+    return sslKeyLoad(keyNumber);
 }
-void connected_f(tcpTcbT *, uint32_t) {}
-void event_f(tcpTcbT *) {}
 
-constexpr sslTcpOpsT ENGINE_f = {noContext_f, connected_f, event_f, event_f, event_f, event_f, event_f};
+constexpr sslTcpOpsT ENGINE_f = {keyContext_f,        sslConnConnected,   sslRecDataReceived, sslAppDataSend,
+                                 sslConnFinReceived, sslConnCloseRequest, sslConnClosed};
 const sslTcpOpsT *ops_f = &ENGINE_f;
 
 }  // namespace
 
+const sslTcpOpsT *sslTcpOpsDefault()
+{
+    return &ENGINE_f;
+}
 void sslTcpOpsSet(const sslTcpOpsT *ops)
 {
     ops_f = ops != nullptr ? ops : &ENGINE_f;

@@ -1,6 +1,5 @@
-// What the SSL layer offers TCP: its contexts and the connection events of
-// TCBs that carry an SSL connection. Until the SSL engine exists no context
-// is known and the events find no SSL connection to act on.
+// What the SSL layer offers TCP: its contexts (the server's RSA key, by key
+// number) and the connection events of TCBs that carry an SSL connection.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,7 @@ void sslTcpCloseRequest(tcpTcbT *tcb);
 void sslTcpClosed(tcpTcbT *tcb);
 
 // The table the events go through; tests put a double of the SSL layer in
-// its place (nullptr restores the engine's own).
+// its place (nullptr restores the SSL layer's own).
 struct sslTcpOpsT {
     void *(*contextGet)(uint32_t contextId);
     void (*connected)(tcpTcbT *tcb, uint32_t role);
@@ -29,3 +28,5 @@ struct sslTcpOpsT {
     void (*closed)(tcpTcbT *tcb);
 };
 void sslTcpOpsSet(const sslTcpOpsT *ops);
+// The SSL layer's own table, for a replacement that changes only some.
+const sslTcpOpsT *sslTcpOpsDefault();

@@ -1,0 +1,61 @@
+// The confirmation (Conf) that closes an enrollment or key update: a NULL
+// body under the same protection as the request, echoing the answer's
+// sender nonce as recipNonce.
+#include <cstring>
+
+#include "pkienco.h"
+#include "pkimsgint.h"
+
+namespace {
+
+constexpr uint8_t NULL_BODY[] = {0x05, 0x00};
+
+void confProtected_f(uint32_t reference, uint32_t result, encoPacketT *message, encoPacketT *signature)
+{
+    pkimRequestT *request = pkimsgSignedRequest(reference, result, message, signature, "CreateConfEncoCallback");
+    if (request != nullptr)
+        pkimsgSignatureFinish(request, message, signature);
+}
+
+}  // namespace
+
+void CreateConf(pkimRequestT *request, pkimsgDoneFnT done)
+{
+    request->msg.done = done;
+    pkimsgHeaderT header{};
+    header.kind = pkimsgHeaderKindT::CONF;
+    header.transactionId = request->transactionId;
+    header.senderNonce = request->senderNonce;
+    header.recipNonce = request->msg.recipientNonceSet != 0 ? request->msg.recipientNonce : nullptr;
+    if (request->protection != PKIM_PROTECTION_SIGNATURE) {
+        header.sender = request->senderName;
+        header.recipient = request->recipientName;
+        header.senderKid = reinterpret_cast<const uint8_t *>(request->referenceNumber);
+        header.senderKidLength = static_cast<uint32_t>(std::strlen(request->referenceNumber));
+        pkimsgMacFinish(request, header, PKIMSG_BODY_CONF_NUMBER, NULL_BODY, sizeof NULL_BODY);
+        return;
+    }
+    pkimsgOldCertT old;
+    if (!pkimsgOldCertRead(request, &old)) {
+        PKIMSG_ERROR(" CreateConf: Can't Extract info from Certificate %s. Req: %s", request->certificateName,
+                     request->name);
+        pkimsgFail(request);
+        return;
+    }
+    uint8_t *oldKey = pkimsgOldKeyLoad(request, &old, "CreateConf");
+    if (oldKey == nullptr) {
+        pkimsgOldCertRelease(&old);
+        pkimsgFail(request);
+        return;
+    }
+    std::memcpy(request->msg.senderKid, old.keyId, old.keyIdLength);
+    request->msg.senderKidLength = old.keyIdLength;
+    header.sender = old.subject;
+    header.senderKid = old.keyIdLength != 0 ? request->msg.senderKid : nullptr;
+    header.senderKidLength = old.keyIdLength;
+    const bool started = pkimsgSignatureProtect(request, header, PKIMSG_BODY_CONF_NUMBER, NULL_BODY,
+                                                sizeof NULL_BODY, oldKey, "CreateConf", confProtected_f);
+    pkimsgOldCertRelease(&old);
+    if (!started)
+        pkimsgFail(request);
+}

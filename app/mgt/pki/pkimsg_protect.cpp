@@ -1,0 +1,80 @@
+// The two protections of a PKIMessage: the password-based MAC (enrollment)
+// and the signature of the old certificate's key (key update), each over
+// the DER of ProtectedPart { header, body }.
+#include <cstring>
+
+#include "pkienco.h"
+#include "pkimsgint.h"
+#include "utlasn1.h"
+
+void pkimsgMacFinish(pkimRequestT *request, pkimsgHeaderT header, uint32_t bodyNumber, const uint8_t *body,
+                     uint32_t bodyLength)
+{
+    uint8_t salt[PKIMSG_SALT_SIZE];
+    uint8_t algorithm[128];
+    header.protectionAlg = algorithm;
+    header.protectionAlgLength = pkimsgPbmAlgId(algorithm, sizeof algorithm, salt);
+    uint8_t *headerBytes = pkimsgArea(2);
+    const uint32_t headerLength =
+        header.protectionAlgLength == 0 ? 0 : pkimsgHeaderBuild(headerBytes, PKIMSG_AREA_SIZE, header);
+    uint8_t *protectedPart = pkimsgArea(1);
+    const uint32_t protectedLength =
+        headerLength == 0 ? 0
+                          : pkimsgProtectedPartBuild(protectedPart, PKIMSG_AREA_SIZE, headerBytes, headerLength,
+                                                     bodyNumber, body, bodyLength);
+    if (protectedLength == 0) {
+        std::memset(salt, 0, sizeof salt);
+        pkimsgFail(request);
+        return;
+    }
+    uint8_t mac[20];
+    pkimsgPbmMac(request->secretValue, salt, protectedPart, protectedLength, mac);
+    std::memset(salt, 0, sizeof salt);
+    uint8_t *message = pkimsgArea(3);
+    const uint32_t messageLength =
+        pkimsgMessageBuild(message, PKIMSG_AREA_SIZE, protectedPart, protectedLength, mac, sizeof mac);
+    pkimsgFinish(request, message, messageLength);
+}
+
+bool pkimsgSignatureProtect(pkimRequestT *request, const pkimsgHeaderT &given, uint32_t bodyNumber,
+                            const uint8_t *body, uint32_t bodyLength, uint8_t *oldKey, const char *step,
+                            pkiEncoSignFnT done)
+{
+    uint8_t algorithm[32];
+    pkimsgHeaderT header = given;
+    header.protectionAlg = algorithm;
+    header.protectionAlgLength = pkimsgSha1RsaAlgId(algorithm, sizeof algorithm);
+    uint8_t *headerBytes = pkimsgArea(2);
+    const uint32_t headerLength =
+        header.protectionAlgLength == 0 ? 0 : pkimsgHeaderBuild(headerBytes, PKIMSG_AREA_SIZE, header);
+    uint8_t *protectedPart = pkimsgArea(1);
+    const uint32_t protectedLength =
+        headerLength == 0 ? 0
+                          : pkimsgProtectedPartBuild(protectedPart, PKIMSG_AREA_SIZE, headerBytes, headerLength,
+                                                     bodyNumber, body, bodyLength);
+    if (protectedLength == 0) {
+        pkiEncoKeyFree(oldKey);
+        return false;
+    }
+    if (!pkimsgSignStart(request, protectedPart, protectedLength, oldKey, done)) {
+        PKIMSG_ERROR("  %s: Enco Fail. Req: %s", step, request->name);
+        return false;
+    }
+    return true;
+}
+
+void pkimsgSignatureFinish(pkimRequestT *request, encoPacketT *protectedPart, encoPacketT *signature)
+{
+    uint8_t *part = pkimsgArea(1);
+    const uint32_t partLength = pkimsgPacketCopy(protectedPart, part, PKIMSG_AREA_SIZE);
+    uint8_t signatureBytes[PKI_X509_SIGNATURE_MAX];
+    const uint32_t signatureLength = pkimsgPacketCopy(signature, signatureBytes, sizeof signatureBytes);
+    encoPacketChainFree(protectedPart);
+    encoPacketChainFree(signature);
+    uint8_t *message = pkimsgArea(3);
+    const uint32_t messageLength =
+        partLength == 0 || signatureLength == 0
+            ? 0
+            : pkimsgMessageBuild(message, PKIMSG_AREA_SIZE, part, partLength, signatureBytes, signatureLength);
+    pkimsgFinish(request, message, messageLength);
+}
