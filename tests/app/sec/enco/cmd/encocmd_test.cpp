@@ -188,10 +188,9 @@ TEST_F(encoCmdTest, SettingsShowInTheModuleConfigurationAndOnlyChangedOnesAreWri
           "  Diffie Hellman Priority ................ HIGH\r\n",
           "  Diffie Hellman Padding ................. ON\r\n\r\n  SW Processes available\r\n",
           "    DES  - DES Encryption\r\n    3DES - Triple DES Encryption\r\n    RSA  - RSA Encryption\r\n"
-          "    DH   - Diffie Hellman\r\n    HMAC - Message Digest\r\n"})
+          "    DH   - Diffie Hellman\r\n    SSL  - Secure Socket Layer\r\n    HMAC - Message Digest\r\n"})
         EXPECT_TRUE(Has(start, line)) << line << start;
     EXPECT_FALSE(Has(start, "STAC - Stac")) << start;
-    EXPECT_FALSE(Has(start, "SSL  -")) << start;
     const std::string header = ConfigLines();
     EXPECT_FALSE(Has(header, "enco")) << header;
 
