@@ -6,8 +6,8 @@
 // the handshake as the record layer would. The connection has a TCB that
 // is not established, so whatever it sends is refused and given back, and
 // no engine channel, so every engine job is refused; the client checks the
-// server's name, so no certificate reaches the database. Afterwards every
-// buffer is back in the pool.
+// server's name and the server takes no certificate, so no certificate
+// reaches the database. Afterwards every buffer is back in the pool.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         conn.expected = 1u << 1;
     else
         sslClientHelloSend(&conn);
+    // Every type expected but, for the server, CERTIFICATE: a client's
+    // certificate would go to the certificate database, which is not here
+    // (the client role parses certificate lists up to its name check).
     if ((data[0] & 0x08) != 0)
-        conn.expected = 0xFFFFFFFF;
+        conn.expected = conn.isServer != 0 ? ~(1u << 11) : 0xFFFFFFFF;
 
     size_t at = 1;
     static uint8_t record[RECORD_MAX + 2];

@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
