@@ -74,8 +74,10 @@ uint32_t pkiCmdActionCreateEnrollmentRequest(uint32_t handle, const char *name, 
                   name, keyPair, protocol);
     if (location != nullptr)
         pkiTracePrint(PKI_DEBUG_CMDTRACE, "  location=%h\r\n", location, PKI_CMD_LOCATION_TRACED);
-    pkiTracePrint(PKI_DEBUG_CMDTRACE, "  type=%u format=%u\r\n  reference=%s\r\n  insertsubject=%s\r\n", type,
-                  format, referenceNumber != nullptr ? referenceNumber : "", insertSubject != 0 ? "TRUE" : "FALSE");
+    // The reference number and the secret value identify and key the CMP
+    // protection: neither is traced.
+    pkiTracePrint(PKI_DEBUG_CMDTRACE, "  type=%u format=%u\r\n  insertsubject=%s\r\n", type, format,
+                  insertSubject != 0 ? "TRUE" : "FALSE");
     if (!pkiCmdKeyCheck(handle, keyPair))
         return 0;
     if (caName != nullptr && !dnValid_f(caName)) {

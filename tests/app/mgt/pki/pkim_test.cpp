@@ -164,6 +164,42 @@ TEST_F(pkimTest, ANameInUseIsRefused)
     EXPECT_EQ(pkimRequestFindByName("taken")->kind, PKIM_KIND_KEY_UPDATE);
 }
 
+// What the command layer refuses before it calls the unit is refused by
+// the unit too, for any other caller: reported as failed, nothing made.
+TEST_F(pkimTest, IncompleteRequestsAreRefusedAndReported)
+{
+    pkiLocationT server{};
+    server.type = PKI_LOCATION_IP;
+    server.addressType = PKI_ADDR_IPV4;
+    server.address.ipv4 = 0xC6120005;
+    struct rowT {
+        const char *title;
+        uint32_t protocol;
+        const pkiLocationT *location;
+        uint32_t type;
+        const char *secret;
+        const char *reference;
+    };
+    const rowT rows[] = {
+        {"CMP without a reference number", PKIM_PROTOCOL_CMP, &server, PKIM_TYPE_PKIX, SECRET, nullptr},
+        {"CMP without a secret value", PKIM_PROTOCOL_CMP, &server, PKIM_TYPE_PKIX, "", REFERENCE},
+        {"CMP without a location", PKIM_PROTOCOL_CMP, nullptr, PKIM_TYPE_PKIX, SECRET, REFERENCE},
+        {"CMP with PKCS #10", PKIM_PROTOCOL_CMP, &server, PKIM_TYPE_PKCS10, SECRET, REFERENCE},
+        {"manual PKIX without a secret value", PKIM_PROTOCOL_MANUAL, nullptr, PKIM_TYPE_PKIX, nullptr, REFERENCE},
+    };
+    for (const rowT &row : rows) {
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(pkimEnrollmentCreate(CONSOLE, "x", 1, row.protocol, row.location, row.type, PKIM_FORMAT_DER,
+                                       row.secret, row.reference, nullptr, 0),
+                  PKIM_CREATE_REFUSED);
+        EXPECT_TRUE(Has(Output(), "PKI Management Request x Failed"));
+        EXPECT_EQ(pkimRequestNext(true), nullptr);
+    }
+    EXPECT_EQ(pkimKeyUpdateCreate(CONSOLE, "x", "c", 1, nullptr), PKIM_CREATE_REFUSED);
+    EXPECT_TRUE(Has(Output(), "PKI Management Request x Failed"));
+    EXPECT_EQ(Written("x.csr"), "");
+}
+
 // Releasing a request closes its open file (what was written stays) and
 // counts fileClosed; a second release of the same record does nothing.
 TEST_F(pkimTest, ReleaseClosesTheOpenFile)
