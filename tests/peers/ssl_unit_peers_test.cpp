@@ -174,35 +174,57 @@ TEST_F(SslUnitPeersTest, ClientRoleTrustsOnlyCertificatesUnderTrustedCas)
             EXPECT_EQ(SslValue(result, "clientcert"), c.clientCert) << result;
             EXPECT_EQ(SslValue(result, "verify"), "good") << result;
         }
+        const std::string console = LoaderSince(*unit_, mark);
+        if (c.clientCert[0] != '\0')
+            EXPECT_FALSE(PkiHas(console, "Failed to find certificate")) << console;
+        // The verdict comes at once or after the database's validation.
         if (std::string(c.stem) == "untrusted")
-            EXPECT_TRUE(LoaderAwait(*unit_, mark, " TRACE: Certificate not trusted.\r\n"));
+            EXPECT_TRUE(PkiHas(console, " TRACE: Certificate not trusted.\r\n") ||
+                        PkiHas(console, " TRACE: Received a new untrusted certificate.\r\n"))
+                << console;
     }
     Command("disable ssl debug=all");
 }
 
-// The HTTP client's HTTPS load: gnutls-serv's page under the trusted CA
-// arrives; scapy's server presenting a certificate for another address is
-// refused (the host the client asked for must be the certificate's).
+// The HTTP client's HTTPS load: gnutls-serv's and scapy's pages under the
+// trusted CA arrive; scapy's server presenting a certificate for another
+// address is refused with the trace (the host the client asked for must be
+// the certificate's).
 TEST_F(SslUnitPeersTest, HttpsLoadChecksTheServersCertificateAndName)
 {
     const std::string load = std::string("load method=https server=") + PKI_HOST_ADDRESS +
-                             " servport=" + std::to_string(SSL_HOST_SERVER_PORT) + " destination=flash";
+                             " servport=" + std::to_string(SSL_HOST_SERVER_PORT) + " destination=flash file=index.html";
     {
         auto gnutls = GnutlsServerStart("server");
         ASSERT_NE(gnutls, nullptr);
         const size_t mark = LoaderMark(*unit_);
-        Command(load + " file=index.html destfile=gnutls.htm");
+        Command(load + " destfile=gnutls.htm");
         const std::string ended = LoaderTransferEnd(*unit_, mark);
         EXPECT_TRUE(PkiHas(ended, "File transfer successfully completed")) << ended;
     }
-    auto server = ServerStart("wrongname", {"--http"});
-    ASSERT_NE(server, nullptr);
-    const size_t mark = LoaderMark(*unit_);
-    Command(load + " file=index.html destfile=wrong.htm");
-    const std::string ended = LoaderTransferEnd(*unit_, mark);
-    EXPECT_FALSE(PkiHas(ended, "File transfer successfully completed")) << ended;
-    const std::string result = ServerResult(server);
-    EXPECT_EQ(result.rfind("fail alert=2:42", 0), 0u) << result;
+    struct caseT {
+        const char *stem;
+        const char *destination;
+        bool loads;
+    };
+    Command("enable ssl debug=trace");
+    for (const caseT &c : {caseT{"server", "scapy.htm", true}, caseT{"wrongname", "wrong.htm", false}}) {
+        auto server = ServerStart(c.stem, {"--http"});
+        ASSERT_NE(server, nullptr);
+        const size_t mark = LoaderMark(*unit_);
+        Command(load + " destfile=" + c.destination);
+        const std::string ended = LoaderTransferEnd(*unit_, mark);
+        EXPECT_EQ(PkiHas(ended, "File transfer successfully completed"), c.loads) << c.stem << ended;
+        const std::string result = ServerResult(server);
+        if (c.loads) {
+            EXPECT_EQ(result.rfind("ok", 0), 0u) << result;
+            continue;
+        }
+        EXPECT_EQ(result.rfind("fail alert=2:42", 0), 0u) << result;
+        EXPECT_TRUE(PkiHas(LoaderSince(*unit_, mark), " TRACE: Certificate does not name 198.18.255.2.\r\n"))
+            << LoaderSince(*unit_, mark);
+    }
+    Command("disable ssl debug=all");
 }
 
 // HTTPS on the HTTP server with key 1: GET over TLS 1.0 and SSL 3.0 (and

@@ -5,6 +5,7 @@
 // connection.
 #include "tcp_peer.h"
 
+#include "ssl.h"
 #include "ssltcp.h"
 
 namespace {
@@ -131,7 +132,10 @@ TEST_F(tcpEchoSslTest, SettingsOfSslAreReadOrRefused)
         {"9:198.18.1.10:4433", 0, 1},
         {"9:198.18.1.10:4433:key=1", 0, 1},
         {"9:198.18.1.10:4433:key=", 0, 0},
-        {"9:198.18.1.10:4433:host=x", 0, 0},
+        {"9:198.18.1.10:4433:host=switch.example.net", 0, 1},
+        {"9:198.18.1.10:4433:key=1:host=198.18.1.10", 0, 1},
+        {"9:198.18.1.10:4433:host=", 0, 0},
+        {"9:198.18.1.10:4433:host=x:key=1", 0, 0},
         {"9:198.18.1.10", 0, 0},
         {"9:198.18.1:4433", 0, 0},
         {"9:198.18.1.10:70000", 0, 0},
@@ -148,7 +152,7 @@ TEST_F(tcpEchoSslTest, ClientEchoConnectionsOpenInTheClientRole)
 {
     tcpInit();
     for (const uint32_t key : {KNOWN_KEY, NO_KEY}) {
-        tcpTcbT *tcb = tcpEchoClientOpen(TCP_TEST_PEER, 4433, key);
+        tcpTcbT *tcb = tcpEchoClientOpen(TCP_TEST_PEER, 4433, key, key == KNOWN_KEY ? "198.18.1.10" : nullptr);
         ASSERT_NE(tcb, nullptr);
         EXPECT_EQ(tcb->sslEnabled, 1u);
         EXPECT_EQ(tcb->sslParam, 1u);
@@ -163,7 +167,11 @@ TEST_F(tcpEchoSslTest, ClientEchoConnectionsOpenInTheClientRole)
     }
     // A key SSL does not know: no connection is left behind.
     const uint32_t before = used();
-    EXPECT_EQ(tcpEchoClientOpen(TCP_TEST_PEER, 4433, UNKNOWN_KEY), nullptr);
+    EXPECT_EQ(tcpEchoClientOpen(TCP_TEST_PEER, 4433, UNKNOWN_KEY, nullptr), nullptr);
+    EXPECT_EQ(used(), before);
+    // A name SSL cannot keep: refused the same way.
+    const std::string tooLong(SSL_PEER_NAME_MAX, 'n');
+    EXPECT_EQ(tcpEchoClientOpen(TCP_TEST_PEER, 4433, KNOWN_KEY, tooLong.c_str()), nullptr);
     EXPECT_EQ(used(), before);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ssl.h"
 #include "tcpint.h"
 
 namespace {
@@ -15,10 +16,6 @@ constexpr uint32_t ECHO_OWNER_f = 33;
 constexpr uint32_t ECHO_FLAGS_f = 0x80000000;
 constexpr uint32_t PACKET_BUFFER_f = 5840;
 constexpr uint32_t NO_SSL_KEY_f = 0xFFFFFFFF;
-// TCP_SslEnable's parameter word: the client role, and (server role) a
-// request for the client's certificate.
-constexpr uint32_t SSL_ENABLE_CLIENT_f = 0x1;
-constexpr uint32_t SSL_ENABLE_CLIENT_AUTH_f = 0x2;
 
 struct echoSettingT {
     uint32_t port;
@@ -94,7 +91,7 @@ void sslServe_f(tcpTcbT *tcb)
 {
     if (setting_f.sslKey == NO_SSL_KEY_f || tcb->sslEnabled != 0)
         return;
-    const uint32_t parameter = setting_f.clientAuth ? SSL_ENABLE_CLIENT_AUTH_f : 0;
+    const uint32_t parameter = setting_f.clientAuth ? SSL_ENABLE_CLIENT_AUTH : 0;
     if (TCP_SslEnable(tcb, setting_f.sslKey, parameter) != 1)
         TCP_Abort(tcb, TCP_REASON_REFUSED);
 }
@@ -195,7 +192,7 @@ void tcpEchoStart()
         TCP_SetMd5Key(listener, setting_f.key, setting_f.keyLength);
 }
 
-tcpTcbT *tcpEchoClientOpen(uint32_t remoteAddress, uint32_t remotePort, uint32_t keyNumber)
+tcpTcbT *tcpEchoClientOpen(uint32_t remoteAddress, uint32_t remotePort, uint32_t keyNumber, const char *hostName)
 {
     uint32_t local = 0;
     uint32_t remote = remoteAddress;
@@ -203,7 +200,8 @@ tcpTcbT *tcpEchoClientOpen(uint32_t remoteAddress, uint32_t remotePort, uint32_t
                             nullptr, openFlags_f());
     if (tcb == nullptr)
         return nullptr;
-    if (TCP_SslEnable(tcb, keyNumber, SSL_ENABLE_CLIENT_f) != 1) {
+    if (TCP_SslEnable(tcb, keyNumber, SSL_ENABLE_CLIENT) != 1 ||
+        (hostName != nullptr && sslPeerNameSet(tcb, hostName) != 1)) {
         TCP_Abort(tcb, TCP_REASON_REFUSED);
         return nullptr;
     }

@@ -1,9 +1,11 @@
 // The trigger of the echo service's client-role SSL connections for tests
 // on a booted unit: a plain listener whose every accepted connection makes
 // the unit open one echo connection in the SSL client role to the set
-// address and port, then is closed. Data sent to the trigger is dropped.
+// address and port (the server's certificate checked for the set host name
+// when there is one), then is closed. Data sent to the trigger is dropped.
 #include <cstring>
 
+#include "ssl.h"
 #include "tcpint.h"
 #include "utlstr.h"
 #include "utlval.h"
@@ -18,6 +20,7 @@ struct triggerSettingT {
     uint32_t remoteAddress;
     uint32_t remotePort;
     uint32_t key = NO_SSL_KEY_f;
+    char host[SSL_PEER_NAME_MAX];  // "" when not checked
 };
 triggerSettingT setting_f{};
 
@@ -33,7 +36,8 @@ void state_f(tcpTcbT *tcb, uint32_t oldState, uint32_t newState)
 {
     (void)oldState;
     if (newState == TCP_STATE_ESTABLISHED) {
-        tcpEchoClientOpen(setting_f.remoteAddress, setting_f.remotePort, setting_f.key);
+        tcpEchoClientOpen(setting_f.remoteAddress, setting_f.remotePort, setting_f.key,
+                          setting_f.host[0] != '\0' ? setting_f.host : nullptr);
         TCP_Close(tcb);
     } else if (newState == TCP_STATE_CLOSE_WAIT) {
         TCP_Close(tcb);
@@ -84,6 +88,13 @@ uint32_t tcpEchoClientConfigure(const char *setting)
     utlBytesGetU32(bytes, &parsed.remoteAddress);
     if (std::strncmp(at, ":key=", 5) == 0 && !numberRead_f(at + 5, 9, &parsed.key, &at))
         return 0;
+    if (std::strncmp(at, ":host=", 6) == 0) {
+        const size_t length = std::strcspn(at + 6, ":");
+        if (length == 0 || length >= SSL_PEER_NAME_MAX)
+            return 0;
+        std::memcpy(parsed.host, at + 6, length);
+        at += 6 + length;
+    }
     if (*at != '\0')
         return 0;
     setting_f = parsed;
