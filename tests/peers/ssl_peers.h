@@ -36,6 +36,9 @@ inline constexpr uint32_t SSL_HTTP_PORT = 80;
 inline constexpr char SSL_KEY_DONE[] = "RSA Key generation process completed.";
 inline constexpr std::chrono::seconds SSL_KEY_LIMIT{120};
 inline constexpr std::chrono::seconds SSL_PEER_LIMIT{180};
+// A flash file the HTTP server serves (the boot configuration), and a text of it.
+inline constexpr char SSL_SERVED_FILE[] = "boot.cfg";
+inline constexpr char SSL_SERVED_TEXT[] = "add ip interface=eth0";
 inline constexpr char SSL_GNUTLS_PRIORITY[] = "NONE:+VERS-TLS1.0:+3DES-CBC:+RSA:+SHA1:+COMP-NULL:+SIGN-ALL";
 
 // The unit's start-up settings of the echo service and its trigger.

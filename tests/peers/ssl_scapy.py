@@ -432,7 +432,9 @@ def run_https(args, parts):
             pass
         status = body.split(b"\r\n", 1)[0].decode(errors="replace")
         found = "yes" if args.expect and args.expect.encode() in body else "no"
-        return "status=%s bytes=%u found=%s" % (status.replace(" ", "_"), len(body), found)
+        page = body.split(b"\r\n\r\n", 1)[-1][:120].decode(errors="replace")
+        return "status=%s bytes=%u found=%s page=%s" % (status.replace(" ", "_"), len(body), found,
+                                                        "_".join(page.split()))
     finally:
         client.close()
 

@@ -221,30 +221,43 @@ TEST_F(SslUnitPeersTest, HttpsLoadChecksTheServersCertificateAndName)
             continue;
         }
         EXPECT_EQ(result.rfind("fail alert=2:42", 0), 0u) << result;
-        EXPECT_TRUE(PkiHas(LoaderSince(*unit_, mark), " TRACE: Certificate does not name 198.18.255.2.\r\n"))
-            << LoaderSince(*unit_, mark);
+        // The database refuses a certificate that does not belong to the
+        // peer's address, or the handshake's own check of the asked name does.
+        const std::string console = LoaderSince(*unit_, mark);
+        EXPECT_TRUE(PkiHas(console, " TRACE: Certificate does not name 198.18.255.2.\r\n") ||
+                    PkiHas(console, " TRACE: Certificate not trusted.\r\n"))
+            << console;
+        // Nothing of the handshake goes on after the refusal.
+        EXPECT_FALSE(PkiHas(console.substr(console.find(" TRACE: Tx ALERT.")), "Generate CKE done")) << console;
     }
     Command("disable ssl debug=all");
 }
 
-// HTTPS on the HTTP server with key 1: GET over TLS 1.0 and SSL 3.0 (and
-// GnuTLS) with a manager's credentials is answered; plain HTTP to the now
-// secure port gets no page.
-TEST_F(SslUnitPeersTest, HttpServerAnswersOverTlsAndSslOnly)
+// HTTPS on the HTTP server with key 1: a flash file it serves, asked with a
+// manager's credentials over TLS 1.0 and SSL 3.0 (and GnuTLS), arrives;
+// plain HTTP to the now secure port gets no page. (The GUI's own pages need
+// a release's resource file, which only a package-mode unit has: the GUI is
+// off, so that the server answers the path itself.)
+TEST_F(SslUnitPeersTest, HttpServerServesOverTlsAndSslOnly)
 {
-    const std::string set = Command("set http server security=on sslkey=1");
+    const std::string set = Command("disable gui") + Command("set http server security=on sslkey=1");
     ASSERT_FALSE(PkiHas(set, "Error")) << set;
-    const std::vector<std::string> credentials = {"--user", "manager", "--password", "friend", "--cafile",
-                                                  work_ + "/cas.pem"};
-    const auto results =
-        ClientRows(SSL_HTTP_PORT, {"https:tls10:/", "https:ssl30:/", "gnutls:https:/", "plainhttp:/"}, credentials);
-    for (const char *row : {"https:tls10:/", "https:ssl30:/", "gnutls:https:/"}) {
-        ASSERT_TRUE(RowOk(results, row));
-        EXPECT_EQ(SslValue(RowOf(results, row), "status").rfind("HTTP/1.", 0), 0u) << row << ": " << RowOf(results, row);
-    }
-    ASSERT_TRUE(RowOk(results, "plainhttp:/"));
-    EXPECT_EQ(SslValue(RowOf(results, "plainhttp:/"), "page"), "no") << RowOf(results, "plainhttp:/");
+    const std::string path = std::string("/flash/") + SSL_SERVED_FILE;
+    const std::vector<std::string> options = {"--user",   "manager",          "--password", "friend",
+                                              "--cafile", work_ + "/cas.pem", "--expect",   SSL_SERVED_TEXT};
+    const std::vector<std::string> secure = {"https:tls10:" + path, "https:ssl30:" + path, "gnutls:https:" + path};
+    std::vector<std::string> rows = secure;
+    rows.push_back("plainhttp:" + path);
+    const auto results = ClientRows(SSL_HTTP_PORT, rows, options);
     Command("set http server security=off");
+    for (const std::string &row : secure) {
+        ASSERT_TRUE(RowOk(results, row));
+        EXPECT_EQ(SslValue(RowOf(results, row), "status"), "HTTP/1.0_200_OK") << row << ": " << RowOf(results, row);
+    }
+    for (const std::string &row : {secure[0], secure[1]})
+        EXPECT_EQ(SslValue(RowOf(results, row), "found"), "yes") << row << ": " << RowOf(results, row);
+    ASSERT_TRUE(RowOk(results, rows.back()));
+    EXPECT_EQ(SslValue(RowOf(results, rows.back()), "page"), "no") << RowOf(results, rows.back());
 }
 
 }  // namespace
