@@ -15,6 +15,7 @@ server PORT CERT KEY         accepts connections one after the other and
 Client rows:
   full:VERSION:SUITE    handshake, FINISHED checked, data echoed back
                         (VERSION ssl30 or tls10, SUITE 000a, 0009, 0008)
+  ext:VERSION:SUITE     as full, the CLIENT HELLO carrying extensions
   sslv2:SUITE           the SSL 2.0-compatible CLIENT HELLO, then as full
   resume:VERSION:SUITE  a full handshake, then a second connection naming
                         its session id and completing with the kept master
@@ -157,8 +158,10 @@ def finished_expected(session, sender):
     return session.rcs.prf.compute_verify_data(reader, "read", messages, session.master_secret)
 
 
-def client_hello(version, suites, sid=b""):
-    return TLSClientHello(version=version, ciphers=suites, comp=[0], sid=sid)
+def client_hello(version, suites, sid=b"", extensions=None):
+    if extensions is None:
+        return TLSClientHello(version=version, ciphers=suites, comp=[0], sid=sid)
+    return TLSClientHello(version=version, ciphers=suites, comp=[0], sid=sid, ext=extensions)
 
 
 class Client:
@@ -220,10 +223,10 @@ def suite_of(text):
     return int(text, 16)
 
 
-def row_full(args, version, suite):
+def row_full(args, version, suite, extensions=None):
     client = Client(args.address, args.port, version)
     try:
-        client.records.send(client_hello(version, [suite]), version=version)
+        client.records.send(client_hello(version, [suite], extensions=extensions), version=version)
         hello, seen = client.server_flight()
         if hello.cipher != suite or hello.version != version:
             raise PeerError("hello=0x%04x/0x%04x" % (hello.version, hello.cipher))
@@ -240,6 +243,20 @@ def row_full(args, version, suite):
 
 def run_full(args, parts):
     detail, client = row_full(args, VERSIONS[parts[1]], suite_of(parts[2]))
+    # A clean close keeps the session in the unit's cache.
+    client.records.send(TLSAlert(level=1, descr=0))
+    client.close()
+    return detail
+
+
+def run_ext(args, parts):
+    """A full handshake whose CLIENT HELLO carries an extensions block (the
+    renegotiation_info and server_name extensions every current client
+    sends), which the server must hash and otherwise ignore."""
+    from scapy.layers.tls.extensions import TLS_Ext_RenegotiationInfo, TLS_Ext_ServerName, ServerName
+    extensions = [TLS_Ext_RenegotiationInfo(), TLS_Ext_ServerName(servernames=[ServerName(servername=b"unit")])]
+    detail, client = row_full(args, VERSIONS[parts[1]], suite_of(parts[2]), extensions)
+    client.records.send(TLSAlert(level=1, descr=0))
     client.close()
     return detail
 
@@ -514,7 +531,7 @@ def run_gnutls(args, parts):
     return "%s status=%s" % (detail, status.replace(" ", "_"))
 
 
-ROWS = {"gnutls": run_gnutls, "full": run_full, "sslv2": run_sslv2, "resume": run_resume, "flip": run_flip, "suites": run_suites,
+ROWS = {"gnutls": run_gnutls, "full": run_full, "ext": run_ext, "sslv2": run_sslv2, "resume": run_resume, "flip": run_flip, "suites": run_suites,
         "ckelen": run_ckelen, "badpms": run_badpms, "badfinished": run_badfinished, "https": run_https,
         "plainhttp": run_plainhttp}
 

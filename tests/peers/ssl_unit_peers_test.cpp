@@ -41,8 +41,9 @@ std::string Upper(std::string text)
 }
 
 // The six version and suite rows complete with data echoed through the
-// unit's keys, GnuTLS's client completes TLS 1.0 with 3DES, every handshake
-// is counted and every session is listed with its version and suite.
+// unit's keys, every handshake is counted and every session is listed with
+// its version and suite; a hello with extensions and GnuTLS's client
+// complete TLS 1.0 with 3DES.
 TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
 {
     struct rowT {
@@ -60,18 +61,13 @@ TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
     for (const rowT &r : rows)
         names.push_back(r.row);
     const auto results = ClientRows(SSL_ECHO_PORT, names);
-    const auto gnutls = ClientRows(SSL_ECHO_PORT, {"gnutls:echo"}, {"--cafile", work_ + "/cas.pem"});
-    ASSERT_TRUE(RowOk(gnutls, "gnutls:echo"));
-    EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "description"), "(TLS1.0-X.509)-(RSA)-(3DES-CBC)-(SHA1)");
-    EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "echo"), "yes");
+    EXPECT_EQ(SslCounter(Counters(), "Server", "inFinished"), before + 6);
 
     const std::string sessions = Command("show ssl sessions");
     EXPECT_TRUE(PkiHas(sessions, " SessionId                Version  CipherSuite    TimeCreated  TimeToLive"))
         << sessions;
     for (const rowT &r : rows) {
         ASSERT_TRUE(RowOk(results, r.row));
-        if (std::string(r.suite) == "RSA_DES40_SHA")
-            EXPECT_EQ(SslValue(RowOf(results, r.row), "ske"), "yes") << "the export suite's temporary key";
         // The session's line: the first 10 bytes of its id, its version and suite.
         const std::string id = Upper(SslValue(RowOf(results, r.row), "sid").substr(0, 20));
         const size_t at = Upper(sessions).find(id);
@@ -79,7 +75,14 @@ TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
         const std::string line = sessions.substr(at, sessions.find("\r\n", at) - at);
         EXPECT_TRUE(PkiHas(line, r.version) && PkiHas(line, r.suite)) << r.row << ": " << line;
     }
-    EXPECT_EQ(SslCounter(Counters(), "Server", "inFinished"), before + 7);
+
+    // GnuTLS's hello carries extensions, as every current client's does:
+    // they are hashed and otherwise ignored.
+    const auto gnutls = ClientRows(SSL_ECHO_PORT, {"ext:tls10:000a", "gnutls:echo"}, {"--cafile", work_ + "/cas.pem"});
+    EXPECT_TRUE(RowOk(gnutls, "ext:tls10:000a"));
+    ASSERT_TRUE(RowOk(gnutls, "gnutls:echo"));
+    EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "description"), "(TLS1.0-X.509)-(RSA)-(3DES-CBC)-(SHA1)");
+    EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "echo"), "yes");
 }
 
 // An SSL 2.0-compatible CLIENT HELLO offering 0x000A is answered in TLS 1.0
@@ -144,9 +147,10 @@ TEST_F(SslUnitPeersTest, CraftedRecordsAndMessagesEndWithFatalAlerts)
 }
 
 // The client role against scapy's server: a certificate under the trusted
-// CA completes and data flows; asked for a certificate the unit sends its
-// own with a CERTIFICATE VERIFY scapy checks; a certificate under an
-// unknown CA ends the handshake with the trace and bad_certificate.
+// CA completes and data flows (also with the export suite, whose server
+// signs a temporary key in SERVER KEY EXCHANGE); asked for a certificate the
+// unit sends its own with a CERTIFICATE VERIFY scapy checks; a certificate
+// under an unknown CA ends the handshake with the trace and bad_certificate.
 TEST_F(SslUnitPeersTest, ClientRoleTrustsOnlyCertificatesUnderTrustedCas)
 {
     struct caseT {
@@ -157,6 +161,7 @@ TEST_F(SslUnitPeersTest, ClientRoleTrustsOnlyCertificatesUnderTrustedCas)
     };
     const caseT cases[] = {
         {"server", {}, "ok", ""},
+        {"server", {"--suite", "0008"}, "ok", ""},
         {"server", {"--request-cert"}, "ok", "given"},
         {"untrusted", {}, "fail alert=2:42", ""},
     };
