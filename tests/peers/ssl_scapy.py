@@ -6,7 +6,8 @@ client ADDRESS PORT ROW...   one fresh connection (two for a resumption)
                              "ROW <row> ok|fail key=value ...".
 server PORT CERT KEY         accepts connections one after the other and
                              prints "CONN <n> ok|fail key=value ..." for each:
-                             the handshake with --suite (asking for the
+                             the handshake with --suite and at most
+                             --version (asking for the
                              client's certificate with --request-cert, whose
                              CERTIFICATE VERIFY is then checked), then --send
                              as data that must come back, or with --http the
@@ -582,7 +583,7 @@ def serve_one(sock, args, detail):
     suite = suite_of(args.suite)
     if suite not in offered:
         raise PeerError("offered=%s" % ",".join("%04x" % c for c in offered))
-    version = min(hello.version, 0x0301)
+    version = min(hello.version, VERSIONS[args.version])
     flight = [TLSServerHello(version=version, cipher=suite, sid=os.urandom(32), comp=[0]),
               TLSCertificate(certs=session.server_certs)]
     if suite == 0x0008:
@@ -663,6 +664,7 @@ def main():
     server.add_argument("key")
     server.add_argument("--address", default="0.0.0.0")
     server.add_argument("--suite", default="000a")
+    server.add_argument("--version", default="tls10", choices=sorted(VERSIONS), help="the highest version answered")
     server.add_argument("--request-cert", action="store_true")
     server.add_argument("--http", action="store_true", help="answer one GET with --send as the body")
     server.add_argument("--send", default="hello from the server")

@@ -149,7 +149,8 @@ TEST_F(SslUnitPeersTest, CraftedRecordsAndMessagesEndWithFatalAlerts)
 // The client role against scapy's server: a certificate under the trusted
 // CA completes and data flows (also with the export suite, whose server
 // signs a temporary key in SERVER KEY EXCHANGE); asked for a certificate the
-// unit sends its own with a CERTIFICATE VERIFY scapy checks; a certificate
+// unit sends its own with a CERTIFICATE VERIFY scapy checks (TLS 1.0 and
+// SSL 3.0, whose hashes differ); a certificate
 // under an unknown CA ends the handshake with the trace and bad_certificate.
 TEST_F(SslUnitPeersTest, ClientRoleTrustsOnlyCertificatesUnderTrustedCas)
 {
@@ -163,6 +164,7 @@ TEST_F(SslUnitPeersTest, ClientRoleTrustsOnlyCertificatesUnderTrustedCas)
         {"server", {}, "ok", ""},
         {"server", {"--suite", "0008"}, "ok", ""},
         {"server", {"--request-cert"}, "ok", "given"},
+        {"server", {"--request-cert", "--version", "ssl30"}, "ok", "given"},
         {"untrusted", {}, "fail alert=2:42", ""},
     };
     Command("enable ssl debug=trace");
