@@ -89,11 +89,11 @@ uint32_t tcpEchoClientConfigure(const char *setting)
     if (std::strncmp(at, ":key=", 5) == 0 && !numberRead_f(at + 5, 9, &parsed.key, &at))
         return 0;
     if (std::strncmp(at, ":host=", 6) == 0) {
-        const size_t length = std::strcspn(at + 6, ":");
-        if (length == 0 || length >= SSL_PEER_NAME_MAX)
+        const size_t hostLength = std::strcspn(at + 6, ":");
+        if (hostLength == 0 || hostLength >= SSL_PEER_NAME_MAX)
             return 0;
-        std::memcpy(parsed.host, at + 6, length);
-        at += 6 + length;
+        std::memcpy(parsed.host, at + 6, hostLength);
+        at += 6 + hostLength;
     }
     if (*at != '\0')
         return 0;
