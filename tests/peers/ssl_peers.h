@@ -135,6 +135,9 @@ protected:
 
     std::string PeersMissing() const override
     {
+        static const bool scapy = LoaderRun({LOADER_PYTHON, "-c", "import scapy.layers.tls.all, cryptography"});
+        if (!scapy)
+            return "no scapy TLS layer or cryptography for /usr/bin/python3";
         return access("/usr/bin/gnutls-serv", X_OK) != 0 ? "no gnutls-serv" : "";
     }
 
