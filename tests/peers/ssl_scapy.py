@@ -570,6 +570,40 @@ def certificate_verify_good(session, verify):
     return block == b"\x00\x01" + b"\xff" * (size - 3 - len(digest)) + b"\x00" + digest
 
 
+def own_key_exchange(session, args, version):
+    """A SERVER KEY EXCHANGE record for the export suite built here: a new
+    512-bit temporary key (kept in the session for the CLIENT KEY EXCHANGE),
+    the signed block the 36 bytes of MD5 and SHA-1 over the randoms and
+    parameters ("exact"), or those with one byte more ("extra": correctly
+    padded and signed with the server's key, but not a block a client may
+    accept)."""
+    from cryptography.hazmat.primitives import serialization
+    from cryptography.hazmat.primitives.asymmetric import rsa
+    temporary = rsa.generate_private_key(public_exponent=65537, key_size=512)
+    session.server_tmp_rsa_key = PrivKey(temporary.private_bytes(
+        serialization.Encoding.PEM, serialization.PrivateFormat.TraditionalOpenSSL, serialization.NoEncryption()))
+    public = temporary.public_key().public_numbers()
+
+    def vector(number):
+        data = number.to_bytes((number.bit_length() + 7) // 8, "big")
+        return struct.pack("!H", len(data)) + data
+    params = vector(public.n) + vector(public.e)
+    signed = session.client_random + session.server_random + params
+    block = hashlib.md5(signed).digest() + hashlib.sha1(signed).digest()
+    if args.ske == "extra":
+        block += b"\x00"
+    with open(args.key, "rb") as pem:
+        key = serialization.load_pem_private_key(pem.read(), password=None).private_numbers()
+    size = (key.public_numbers.n.bit_length() + 7) // 8
+    padded = b"\x00\x01" + b"\xff" * (size - 3 - len(block)) + b"\x00" + block
+    signature = pow(int.from_bytes(padded, "big"), key.d, key.public_numbers.n).to_bytes(size, "big")
+    body = params + struct.pack("!H", len(signature)) + signature
+    message = struct.pack("!B", 12) + struct.pack("!I", len(body))[1:] + body
+    # Hashed as the client hashes it, for both FINISHED.
+    session.handshake_messages.append(message)
+    return struct.pack("!BHH", 22, version, len(message)) + message
+
+
 def serve_one(sock, args, detail):
     """One server-side handshake and data exchange; what it found goes to
     detail (the CONN line's, also when it fails)."""
@@ -586,7 +620,11 @@ def serve_one(sock, args, detail):
     version = min(hello.version, VERSIONS[args.version])
     flight = [TLSServerHello(version=version, cipher=suite, sid=os.urandom(32), comp=[0]),
               TLSCertificate(certs=session.server_certs)]
-    if suite == 0x0008:
+    if suite == 0x0008 and args.ske != "scapy":
+        records.send(*flight, version=version)
+        records.send_raw(own_key_exchange(records.session, args, version))
+        flight = []
+    elif suite == 0x0008:
         flight.append(TLSServerKeyExchange())
     if args.request_cert:
         flight.append(TLSCertificateRequest(ctypes=[1]))
@@ -666,6 +704,8 @@ def main():
     server.add_argument("--suite", default="000a")
     server.add_argument("--version", default="tls10", choices=sorted(VERSIONS), help="the highest version answered")
     server.add_argument("--request-cert", action="store_true")
+    server.add_argument("--ske", default="scapy", choices=["scapy", "exact", "extra"],
+                        help="export suite: scapy's SERVER KEY EXCHANGE, or ours with the 36-byte block or one more")
     server.add_argument("--http", action="store_true", help="answer one GET with --send as the body")
     server.add_argument("--send", default="hello from the server")
     server.add_argument("--count", type=int, default=0)

@@ -151,7 +151,9 @@ TEST_F(SslUnitPeersTest, CraftedRecordsAndMessagesEndWithFatalAlerts)
 // signs a temporary key in SERVER KEY EXCHANGE); asked for a certificate the
 // unit sends its own with a CERTIFICATE VERIFY scapy checks (TLS 1.0 and
 // SSL 3.0, whose hashes differ); a certificate
-// under an unknown CA ends the handshake with the trace and bad_certificate.
+// under an unknown CA ends the handshake with the trace and bad_certificate;
+// a SERVER KEY EXCHANGE whose signed block is not exactly the 36 bytes of
+// the two hashes fails with handshake_failure.
 TEST_F(SslUnitPeersTest, ClientRoleTrustsOnlyCertificatesUnderTrustedCas)
 {
     struct caseT {
@@ -166,6 +168,8 @@ TEST_F(SslUnitPeersTest, ClientRoleTrustsOnlyCertificatesUnderTrustedCas)
         {"server", {"--request-cert"}, "ok", "given"},
         {"server", {"--request-cert", "--version", "ssl30"}, "ok", "given"},
         {"untrusted", {}, "fail alert=2:42", ""},
+        {"server", {"--suite", "0008", "--ske", "exact"}, "ok", ""},
+        {"server", {"--suite", "0008", "--ske", "extra"}, "fail alert=2:40", ""},
     };
     Command("enable ssl debug=trace");
     for (const caseT &c : cases) {
