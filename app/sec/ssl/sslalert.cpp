@@ -24,7 +24,7 @@ int32_t sslAlertSend(sslConnT *conn, uint8_t level, uint8_t description)
     buffer->totalLength = ALERT_SIZE_f;
     if (level == SSL_ALERT_FATAL) {
         conn->flags |= SSL_FLAG_CLOSE_AFTER_ALERT;
-        sslLog(LOG_HANDSHAKE_FAILED_f, "sslmain.c", "The handshake initiated by %I failed", conn->peerAddress);
+        sslLog(LOG_HANDSHAKE_FAILED_f, "sslmain.c", "The handshake initiated by %I failed", conn->peerAddress, 0u);
     }
     sslTrace(conn, "SSL(%u) TRACE: Tx ALERT.\r\n", conn->connId);
     ++sslGlobal_g.counters.alertsSent.total;

@@ -173,6 +173,9 @@ uint32_t sslConnStart(tcpTcbT *tcb, uint32_t isServer)
     if (isServer == 0)
         peerNameTake_f(conn);
     ++sslEncoCounters().attach;
+    // Until the channel is up nothing can be decoded or computed for the
+    // connection: received records wait for the attach to complete.
+    conn->flags |= SSL_FLAG_DECODE_BUSY;
     if (sslEngineAttach(conn) == 0) {
         ++sslEncoCounters().attachFail;
         sslTrace(conn, "SSL(%u) TRACE: No ENCO resources.\r\n", conn->connId);
@@ -211,10 +214,10 @@ void sslConnConnected(tcpTcbT *tcb, uint32_t isServer)
     const uint32_t connId = sslGlobal_g.connectionCount;
     if (isServer != 0)
         sslState(nullptr, "\r\nSSL(%u) STATE: New Conn. %I:%u to %I:%u (Time=%TC).\r\n", connId,
-                 tcb->tcpConnRemAddress, tcb->tcpConnRemPort, tcb->tcpConnLocalAddress, tcb->tcpConnLocalPort);
+                 tcb->tcpConnRemAddress, 0u, tcb->tcpConnRemPort, tcb->tcpConnLocalAddress, 0u, tcb->tcpConnLocalPort);
     else
         sslState(nullptr, "\r\nSSL(%u) STATE: New Conn. %I:%u to %I:%u (Time=%TC).\r\n", connId,
-                 tcb->tcpConnLocalAddress, tcb->tcpConnLocalPort, tcb->tcpConnRemAddress, tcb->tcpConnRemPort);
+                 tcb->tcpConnLocalAddress, 0u, tcb->tcpConnLocalPort, tcb->tcpConnRemAddress, 0u, tcb->tcpConnRemPort);
     sslTimestamp(nullptr, SSL_TS_NEW_CONNECTION);
     if (isServer != 0 && sslTcbCertificate(tcb) == nullptr) {
         encoPacketT *certificate = tcb->sslShare != nullptr ? sslCertificateLoad(tcb->sslContextId) : nullptr;

@@ -14,10 +14,10 @@ void closedState_f(const sslConnT *conn, const tcpTcbT *tcb)
 {
     if (conn->isServer != 0)
         sslState(conn, "\r\nSSL(%u) STATE: TCP Closed-%I:%u to %I:%u (Time=%TC).\r\n", conn->connId,
-                 tcb->tcpConnRemAddress, tcb->tcpConnRemPort, tcb->tcpConnLocalAddress, tcb->tcpConnLocalPort);
+                 tcb->tcpConnRemAddress, 0u, tcb->tcpConnRemPort, tcb->tcpConnLocalAddress, 0u, tcb->tcpConnLocalPort);
     else
         sslState(conn, "\r\nSSL(%u) STATE: TCP Closed-%I:%u to %I:%u (Time=%TC).\r\n", conn->connId,
-                 tcb->tcpConnLocalAddress, tcb->tcpConnLocalPort, tcb->tcpConnRemAddress, tcb->tcpConnRemPort);
+                 tcb->tcpConnLocalAddress, 0u, tcb->tcpConnLocalPort, tcb->tcpConnRemAddress, 0u, tcb->tcpConnRemPort);
 }
 
 }  // namespace
@@ -67,6 +67,13 @@ void sslConnFinReceived(tcpTcbT *tcb)
         if (sslTcbIsListener(tcb) == 0)
             sslTrace(nullptr, "TRACE: Failed to find connection for TCP FIN.\r\n");
         return;
+    }
+    // TCP reports the FIN of a segment before it hands over the segment's
+    // data: that data is on its way too.
+    if (sslRxTake(conn) != 0 && (conn->flags & SSL_FLAG_DECODE_BUSY) == 0) {
+        sslRecordsProcess(conn);
+        if (sslConnOfTcb(tcb) != conn)
+            return;
     }
     if ((conn->flags & SSL_FLAG_APP_DATA_OPEN) != 0 && sslRxDataOnItsWay(conn) != 0) {
         conn->flags |= SSL_FLAG_FIN_DEFERRED;

@@ -148,6 +148,10 @@ void channelEvent_f(sslConnT *conn, uint32_t event)
     switch (event) {
     case ENCO_EVENT_ATTACH_DONE:
         ++sslEncoCounters().attached;
+        // Records that arrived while the channel was coming up run now.
+        conn->flags &= ~SSL_FLAG_DECODE_BUSY;
+        if (conn->tcb != nullptr && conn->rxPending != nullptr)
+            sslRecordsProcess(conn);
         break;
     case ENCO_EVENT_ATTACH_FAILED:
         // No channel and no detach to come: the connection ends here.

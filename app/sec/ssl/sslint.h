@@ -48,6 +48,9 @@ uint32_t sslRecordDispatch(sslConnT *conn, encoPacketT *record);
 void sslRecordToTcp(sslConnT *conn, encoPacketT *record);
 // An alert received, header stripped. Takes the buffer.
 void sslAlertReceive(sslConnT *conn, encoPacketT *alert);
+// Appends what TCP received and SSL did not take yet to rxPending: 1, or 0
+// when there was nothing.
+uint32_t sslRxTake(sslConnT *conn);
 // 1 while received records are still on their way to the user (decodes
 // out at the engine, or a whole record waiting in rxPending).
 uint32_t sslRxDataOnItsWay(const sslConnT *conn);

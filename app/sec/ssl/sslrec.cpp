@@ -106,22 +106,29 @@ void sslRecDataReceived(tcpTcbT *tcb)
         return;
     }
     sslTimestamp(conn, SSL_TS_TCP_DATA);
-    uint32_t length = 0;
-    switchPktT *chain = TCP_SslRawTake(tcb, &length);
-    if (chain == nullptr) {
+    if (sslRxTake(conn) == 0) {
         ++sslTcpCounters().inDataNoData;
         conn->flags &= ~SSL_FLAG_RX_WAITING;
         return;
     }
-    encoPacketT *data = sslPacketOf(chain);
-    data->totalLength = length;
-    sslChainAppend(&conn->rxPending, data);
     if ((conn->flags & SSL_FLAG_DECODE_BUSY) != 0) {
         conn->flags |= SSL_FLAG_RX_WAITING;
         ++sslTcpCounters().inDataWhileBusy;
         return;
     }
     sslRecordsProcess(conn);
+}
+
+uint32_t sslRxTake(sslConnT *conn)
+{
+    uint32_t length = 0;
+    switchPktT *chain = TCP_SslRawTake(conn->tcb, &length);
+    if (chain == nullptr)
+        return 0;
+    encoPacketT *data = sslPacketOf(chain);
+    data->totalLength = length;
+    sslChainAppend(&conn->rxPending, data);
+    return 1;
 }
 
 uint32_t sslRecordsProcess(sslConnT *conn)

@@ -7,14 +7,20 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <cstring>
+#include <ctime>
 
 #include "enco.h"
 #include "encoint.h"
 #include "encokey.h"
 #include "mono.h"
+#include "pki.h"
+#include "pkicert.h"
+#include "pkim.h"
 #include "shim_thread.h"
+#include "sys.h"
 #include "sslhs.h"
 #include "ssltcp.h"
 #include "tcp.h"
@@ -24,7 +30,10 @@
 namespace {
 
 constexpr uint32_t OWNER_MODULE_f = 33;
-constexpr uint32_t BUFFER_SIZE_f = 16384;
+// SSL connections are packet-mode TCBs with the HTTP server's window; the
+// raw peers are stream TCBs.
+constexpr uint32_t SSL_WINDOW_f = 5840;
+constexpr uint32_t RAW_BUFFER_f = 1024;
 
 // ------------------------------------------------------------ the key
 
@@ -50,10 +59,67 @@ std::string pem_f(int (*write)(BIO *, void *), void *object)
     return text;
 }
 
+EVP_PKEY *rsa_f()
+{
+    return EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(1024));
+}
+
+void nameAdd_f(X509_NAME *name, const char *commonName)
+{
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(commonName), -1, -1,
+                               0);
+}
+
+// A certificate of `key` signed by `issuerKey` (itself when issuer is null).
+X509 *certificate_f(EVP_PKEY *key, const char *commonName, X509 *issuer, EVP_PKEY *issuerKey, long serial)
+{
+    X509 *certificate = X509_new();
+    X509_set_version(certificate, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600L * 24 * 30);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600L * 24 * 365 * 20);
+    nameAdd_f(X509_get_subject_name(certificate), commonName);
+    X509_set_issuer_name(certificate, issuer != nullptr ? X509_get_subject_name(issuer)
+                                                        : X509_get_subject_name(certificate));
+    X509_set_pubkey(certificate, key);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, issuer != nullptr ? issuer : certificate, certificate, nullptr, nullptr, 0);
+    const char *extensions[][2] = {
+        {"basicConstraints", issuer != nullptr ? "critical,CA:FALSE" : "critical,CA:TRUE"},
+        {"subjectAltName", issuer != nullptr ? "DNS:unit.test,IP:198.18.1.1" : nullptr},
+    };
+    for (const auto &extension : extensions) {
+        if (extension[1] == nullptr)
+            continue;
+        X509_EXTENSION *made = X509V3_EXT_conf(nullptr, &context, extension[0], extension[1]);
+        X509_add_ext(certificate, made, -1);
+        X509_EXTENSION_free(made);
+    }
+    X509_sign(certificate, issuerKey, EVP_sha1());
+    return certificate;
+}
+
+std::vector<uint8_t> der_f(X509 *certificate)
+{
+    unsigned char *der = nullptr;
+    const int length = i2d_X509(certificate, &der);
+    std::vector<uint8_t> bytes(der, der + length);
+    OPENSSL_free(der);
+    return bytes;
+}
+
+std::string certificatePem_f(X509 *certificate)
+{
+    return pem_f([](BIO *bio, void *object) { return PEM_write_bio_X509(bio, static_cast<X509 *>(object)); },
+                 certificate);
+}
+
 sslTestKeyT keyMake_f()
 {
     sslTestKeyT made;
-    EVP_PKEY *key = EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(1024));
+    EVP_PKEY *caKey = rsa_f();
+    EVP_PKEY *key = rsa_f();
     encoKeyRsaBodyT body{};
     words_f(key, OSSL_PKEY_PARAM_RSA_N, body.nCount, body.n, ENCO_KEY_RSA_WORDS);
     words_f(key, OSSL_PKEY_PARAM_RSA_E, body.eCount, body.e, ENCO_KEY_RSA_WORDS);
@@ -66,24 +132,12 @@ sslTestKeyT keyMake_f()
     const auto *bytes = reinterpret_cast<const uint8_t *>(&body);
     made.body.assign(bytes, bytes + sizeof body);
 
-    X509 *certificate = X509_new();
-    X509_set_version(certificate, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600L * 24 * 365);
-    X509_NAME *name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("198.18.1.1"), -1,
-                               -1, 0);
-    X509_set_issuer_name(certificate, name);
-    X509_set_pubkey(certificate, key);
-    X509_sign(certificate, key, EVP_sha256());
-    unsigned char *der = nullptr;
-    const int length = i2d_X509(certificate, &der);
-    made.certificate.assign(der, der + length);
-    OPENSSL_free(der);
-    made.certificatePem =
-        pem_f([](BIO *bio, void *object) { return PEM_write_bio_X509(bio, static_cast<X509 *>(object)); },
-              certificate);
+    X509 *ca = certificate_f(caKey, "SSL Test CA", nullptr, caKey, 1);
+    X509 *certificate = certificate_f(key, "198.18.1.1", ca, caKey, 2);
+    made.caCertificate = der_f(ca);
+    made.certificate = der_f(certificate);
+    made.caCertificatePem = certificatePem_f(ca);
+    made.certificatePem = certificatePem_f(certificate);
     made.keyPem = pem_f(
         [](BIO *bio, void *object) {
             return PEM_write_bio_PrivateKey(bio, static_cast<EVP_PKEY *>(object), nullptr, nullptr, 0, nullptr,
@@ -91,7 +145,9 @@ sslTestKeyT keyMake_f()
         },
         key);
     X509_free(certificate);
+    X509_free(ca);
     EVP_PKEY_free(key);
+    EVP_PKEY_free(caKey);
     return made;
 }
 
@@ -146,9 +202,14 @@ void state_f(tcpTcbT *tcb, uint32_t, uint32_t newState)
     sslTestEndT *end = endOf_f(tcb);
     if (end == nullptr)
         return;
-    if (newState == TCP_STATE_ESTABLISHED)
+    if (newState == TCP_STATE_ESTABLISHED) {
         end->tcb = tcb;
+        if (!end->sendOnEstablished.empty())
+            TCP_SendData(tcb, reinterpret_cast<const uint8_t *>(end->sendOnEstablished.data()),
+                         static_cast<uint32_t>(end->sendOnEstablished.size()), 0);
+    }
     end->states.push_back(newState);
+    end->receivedAtState.push_back(end->received.size());
     if (newState == TCP_STATE_CLOSED || newState == TCP_STATE_FREE) {
         if (end->tcb == tcb)
             end->tcb = nullptr;
@@ -184,10 +245,28 @@ encoPacketT *sslTestCertificateBuffer()
 void sslUnitTest::SetUp()
 {
     tcpTest::SetUp();
+    // The unit's clock is the host's, so that the certificates OpenSSL made
+    // just now are valid.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    clock_.year = static_cast<uint8_t>(utc.tm_year % 100);
+    clock_.month = static_cast<uint8_t>(utc.tm_mon + 1);
+    clock_.day = static_cast<uint8_t>(utc.tm_mday);
+    clock_.hour = static_cast<uint8_t>(utc.tm_hour);
+    clock_.minute = static_cast<uint8_t>(utc.tm_min);
+    clock_.second = static_cast<uint8_t>(utc.tm_sec);
+    clock_.kind = UTL_DATE_TIME_KIND_DATE_TIME;
+    rtcFixtureSet(&clock_, 0);
     ASSERT_EQ(monoAppMainTaskSet(), TRUE);
     sslTestKey();
     encoModuleInit();
     encoWorkWord_g = encoWorkWord_g | ENCO_WORK_THREAD;
+    static bool pkiStarted = false;
+    if (!pkiStarted) {
+        pkiInit();
+        pkiStarted = true;
+    }
     sslGlobal_g.counters = {};
     sslGlobal_g.connectionCount = 0;
     sslInit();
@@ -206,11 +285,13 @@ void sslUnitTest::SetUp()
 
 void sslUnitTest::TearDown()
 {
-    for (tcpTcbT *&tcb : tcpTcbTable_g) {
-        if (tcb != nullptr) {
-            tcb->userData = nullptr;
-            TCP_Abort(tcb, 0);
-        }
+    // The connections stop where they are; TCP is reset by tcpTest.
+    for (tcpTcbT *tcb : tcpTcbTable_g) {
+        if (tcb == nullptr)
+            continue;
+        tcb->userData = nullptr;
+        if (sslConnT *conn = sslConnOfTcb(tcb); conn != nullptr)
+            sslConnStop(conn);
     }
     for (uint32_t channel = ENCO_CHANNEL_FIRST; channel <= ENCO_CHANNEL_LAST; ++channel)
         if (encoChannels_g[channel] != nullptr)
@@ -229,7 +310,9 @@ void sslUnitTest::Run()
         settle();
         for (int step = 0; step < 1000 && encoWorkWord_g != 0; ++step)
             encoService();
-        if ((tcpWork_g & ~TCP_WORK_TICK) == 0 && encoWorkWord_g == 0)
+        if (pkimWork_g != 0)
+            pkimService();
+        if ((tcpWork_g & ~TCP_WORK_TICK) == 0 && encoWorkWord_g == 0 && pkimWork_g == 0)
             return;
     }
 }
@@ -243,8 +326,8 @@ tcpTcbT *sslUnitTest::Listen(uint32_t port, uint32_t keyNumber, uint32_t paramet
 {
     uint32_t local = 0;
     uint32_t remote = 0;
-    tcpTcbT *listener = TCP_Open(port, &local, 0, &remote, BUFFER_SIZE_f, OWNER_MODULE_f, data_f, ready_f, state_f,
-                                 &server_, 0);
+    tcpTcbT *listener = TCP_Open(port, &local, 0, &remote, SSL_WINDOW_f, OWNER_MODULE_f, data_f, ready_f, state_f,
+                                 &server_, TCP_FLAG_PACKET);
     if (listener == nullptr)
         return nullptr;
     if (TCP_SslEnable(listener, keyNumber, parameter) < 0)
@@ -254,12 +337,12 @@ tcpTcbT *sslUnitTest::Listen(uint32_t port, uint32_t keyNumber, uint32_t paramet
     return listener;
 }
 
-tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostName)
+tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostName, bool run)
 {
     uint32_t local = 0;
     uint32_t remote = TCP_TEST_OWN;
-    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, BUFFER_SIZE_f, OWNER_MODULE_f, data_f, ready_f, state_f,
-                            &client_, 0);
+    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, SSL_WINDOW_f, OWNER_MODULE_f, data_f, ready_f, state_f,
+                            &client_, TCP_FLAG_PACKET);
     if (tcb == nullptr)
         return nullptr;
     client_.tcb = tcb;
@@ -269,7 +352,8 @@ tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostNa
         TCP_SslBufferSet(tcb, sslTestCertificateBuffer());
     if (hostName != nullptr)
         sslPeerNameSet(tcb, hostName);
-    Run();
+    if (run)
+        Run();
     return tcb;
 }
 
@@ -277,7 +361,7 @@ tcpTcbT *sslUnitTest::DialPlain(uint32_t port)
 {
     uint32_t local = 0;
     uint32_t remote = TCP_TEST_OWN;
-    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, BUFFER_SIZE_f, OWNER_MODULE_f, data_f, ready_f, state_f,
+    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, RAW_BUFFER_f, OWNER_MODULE_f, data_f, ready_f, state_f,
                             &client_, 0);
     client_.tcb = tcb;
     Run();
@@ -288,7 +372,7 @@ tcpTcbT *sslUnitTest::ListenPlain(uint32_t port)
 {
     uint32_t local = 0;
     uint32_t remote = 0;
-    return TCP_Open(port, &local, 0, &remote, BUFFER_SIZE_f, OWNER_MODULE_f, data_f, ready_f, state_f, &server_, 0);
+    return TCP_Open(port, &local, 0, &remote, RAW_BUFFER_f, OWNER_MODULE_f, data_f, ready_f, state_f, &server_, 0);
 }
 
 void sslUnitTest::Write(sslTestEndT &end, const std::string &bytes)
@@ -325,6 +409,15 @@ sslConnT *sslUnitTest::Conn(const sslTestEndT &end)
 uint32_t sslUnitTest::LastState(const sslTestEndT &end)
 {
     return end.states.empty() ? 0 : end.states.back();
+}
+
+uint32_t sslUnitTest::TrustCa()
+{
+    encoPacketT *der = bufferOf_f(sslTestKey().caCertificate);
+    const int32_t added =
+        pkiCertAdd("sslca", sslPktOf(der), PKI_CERT_TYPE_CA, 1, PKI_CERT_SOURCE_COMMAND, 0, nullptr, nullptr, 0, nullptr);
+    Run();
+    return added > 0 || added == -1 ? 1 : 0;
 }
 
 void sslUnitTest::Debug(uint32_t flags)

@@ -18,6 +18,7 @@
 
 #include "log.h"
 #include "ssl.h"
+#include "utldate.h"
 #include "tcp_peer.h"
 
 struct encoKeyRsaBodyT;
@@ -28,11 +29,15 @@ inline constexpr uint32_t SSL_TEST_KEY = 60001;
 inline constexpr uint32_t SSL_TEST_PORT = 4433;
 
 // The fixture's key pair (1024 bits, made once per test program).
+// Its certificate is issued by the test CA: subject CN=198.18.1.1,
+// subjectAltName DNS:unit.test and IP:198.18.1.1.
 struct sslTestKeyT {
     std::vector<uint8_t> body;         // the 1,444-byte encoKeyRsaBodyT
-    std::vector<uint8_t> certificate;  // self-signed, DER, subject CN=198.18.1.1
+    std::vector<uint8_t> certificate;  // DER
+    std::vector<uint8_t> caCertificate;  // the test CA's, self-signed, DER
     std::string keyPem;                // the private key, PEM (for peers run by a test)
     std::string certificatePem;
+    std::string caCertificatePem;
 };
 const sslTestKeyT &sslTestKey();
 
@@ -42,9 +47,11 @@ struct sslTestEndT {
     tcpTcbT *tcb = nullptr;
     std::string received;
     std::vector<uint32_t> states;  // new states, in order
+    std::vector<size_t> receivedAtState;  // received.size() when each state was told
     bool echo = false;             // the user sends back what it receives
     bool read = true;              // the user reads in its data callback
     bool closeOnPeerClose = false;  // the user closes when told the peer closed
+    std::string sendOnEstablished;  // the user sends this when told the TCB is established
 };
 
 class sslUnitTest : public tcpTest {
@@ -66,8 +73,10 @@ protected:
     // An SSL client to our own address, in the client role, with a key
     // (its certificate then in its context) or SSL_KEY_NONE, and a host
     // name its server's certificate must name (nullptr for none); reports
-    // to Client(). Returns after the passes that follow the open.
-    tcpTcbT *Dial(uint32_t port = SSL_TEST_PORT, uint32_t keyNumber = SSL_KEY_NONE, const char *hostName = nullptr);
+    // to Client(). Returns after the passes that follow the open (none when
+    // run is false).
+    tcpTcbT *Dial(uint32_t port = SSL_TEST_PORT, uint32_t keyNumber = SSL_KEY_NONE, const char *hostName = nullptr,
+                  bool run = true);
     // A plain TCP client to our own address (a raw peer of an SSL server);
     // reports to Client().
     tcpTcbT *DialPlain(uint32_t port = SSL_TEST_PORT);
@@ -88,6 +97,10 @@ protected:
     static sslConnT *Conn(const sslTestEndT &end);
     // The last TCP state the end's user was told (0 for none).
     static uint32_t LastState(const sslTestEndT &end);
+
+    // Adds the test CA's certificate to the certificate database as a
+    // trusted CA (so a client trusts the fixture's server): 1 added.
+    uint32_t TrustCa();
 
     // Debug output: Debug(flags) switches SSL debugging on (to the default
     // handle), Traces() takes what was printed since the last take.
@@ -111,6 +124,7 @@ private:
     sslTestEndT server_;
     sslTestEndT client_;
     uint32_t tick_ = 0;
+    utlDateTimeT clock_{};
 };
 
 // A pool buffer holding the key body as sslKeyLoad gives it (the caller

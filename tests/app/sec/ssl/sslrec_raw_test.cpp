@@ -1,0 +1,221 @@
+// The record layer of an SSL server against a raw peer (a plain TCP client
+// that writes records byte by byte): cutting records out of TCP's segments,
+// invalid records, alerts, application data before the peer's cipher, and
+// the receive path through the engine. The engine's SSL process is stood in
+// for by one that XORs record payloads with 0x5A (so the test can make the
+// peer's "protected" records) and fails a payload whose first byte is 0xFF.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "encoint.h"
+#include "ssl_unit.h"
+#include "tcp.h"
+
+namespace {
+
+constexpr uint8_t MASK_f = 0x5A;
+constexpr uint8_t FAIL_f = 0xFF;
+int config_f = 0;
+
+uint32_t configure_f(uint32_t, const encoChannelConfigT *, void **configOut)
+{
+    *configOut = &config_f;
+    return ENCO_RESULT_OK;
+}
+
+void destroy_f(void *) {}
+
+uint32_t process_f(uint32_t operation, void *, encoPacketT *input, encoPacketT *output, encoPacketT *)
+{
+    if (operation == ENCO_OP_RESET_ENCODE || operation == ENCO_OP_RESET_DECODE)
+        return ENCO_RESULT_OK;
+    if (input == nullptr || output == nullptr || input->length < SSL_RECORD_HEADER_SIZE ||
+        input->length > encoOutputRoom(output))
+        return ENCO_RESULT_FAIL;
+    if (input->length > SSL_RECORD_HEADER_SIZE && input->data[SSL_RECORD_HEADER_SIZE] == FAIL_f)
+        return ENCO_RESULT_FAIL;
+    std::memcpy(output->data, input->data, SSL_RECORD_HEADER_SIZE);
+    for (uint32_t at = SSL_RECORD_HEADER_SIZE; at < input->length; ++at)
+        output->data[at] = static_cast<uint8_t>(input->data[at] ^ MASK_f);
+    output->length = input->length;
+    return ENCO_RESULT_OK;
+}
+
+const encoProcessOpsT standIn_f = {configure_f, destroy_f, process_f, nullptr, nullptr, nullptr};
+
+std::vector<uint8_t> bytes_f(const std::string &text)
+{
+    return {text.begin(), text.end()};
+}
+
+std::vector<uint8_t> masked_f(const std::string &text)
+{
+    std::vector<uint8_t> out;
+    for (char c : text)
+        out.push_back(static_cast<uint8_t>(c ^ MASK_f));
+    return out;
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class sslRawTest : public sslUnitTest {
+protected:
+    void SetUp() override
+    {
+        sslUnitTest::SetUp();
+        ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_SSL, &standIn_f, 1));
+        ASSERT_NE(Listen(), nullptr);
+        ASSERT_NE(DialPlain(), nullptr);
+        ASSERT_NE(Conn(Server()), nullptr);
+    }
+
+    // The peer's CHANGE CIPHER SPEC: from then on the server decodes.
+    static std::vector<uint8_t> Ccs() { return Record(SSL_CT_CHANGE_CIPHER_SPEC, {1}); }
+    static std::vector<uint8_t> Data(const std::string &text)
+    {
+        return Record(SSL_CT_APPLICATION_DATA, masked_f(text));
+    }
+
+    sslTcpCountersT &tcp() { return sslGlobal_g.counters.tcp; }
+    sslAlertsReceivedCountersT &received() { return sslGlobal_g.counters.alertsReceived; }
+};
+
+TEST_F(sslRawTest, RecordsAreCutOutOfAnySegments)
+{
+    // Two records in one segment run one after the other; one record in
+    // three segments waits until its last byte is there.
+    const std::vector<uint8_t> warning = Record(SSL_CT_ALERT, {SSL_ALERT_WARNING, 200});
+    Write(Client(), warning + warning);
+    EXPECT_EQ(received().warning, 2u);
+    Write(Client(), std::vector<uint8_t>(warning.begin(), warning.begin() + 3));
+    Write(Client(), std::vector<uint8_t>(warning.begin() + 3, warning.begin() + 6));
+    EXPECT_EQ(received().warning, 2u);
+    Write(Client(), std::vector<uint8_t>(warning.begin() + 6, warning.end()));
+    EXPECT_EQ(received().warning, 3u);
+    EXPECT_EQ(received().unknownAlert, 3u);
+    EXPECT_EQ(tcp().inRecord, 3u);
+    ASSERT_NE(Conn(Server()), nullptr);
+    // Every byte of the records went back to TCP's window.
+    EXPECT_EQ(Server().tcb->rcvCount, 0u);
+}
+
+TEST_F(sslRawTest, InvalidFirstByteClosesWithoutAlert)
+{
+    struct caseT {
+        const char *what;
+        std::vector<uint8_t> bytes;
+    };
+    const caseT cases[] = {
+        {"type 19", {19, 3, 1, 0, 1, 0}},
+        {"type 24", {24, 3, 1, 0, 1, 0}},
+        {"SSL 2.0 form with a body over 255 bytes", {0x81, 0x10, 1, 3, 1}},
+        {"zero", {0, 0, 0, 0, 0}},
+    };
+    for (const caseT &c : cases) {
+        SCOPED_TRACE(c.what);
+        Debug(SSL_DEBUG_TRACE);
+        const uint32_t invalid = tcp().processDataInvalid;
+        Write(Client(), c.bytes);
+        EXPECT_EQ(tcp().processDataInvalid, invalid + 1);
+        EXPECT_NE(Traces().find("TRACE:  Received record with invalid content type - (" +
+                                std::to_string(c.bytes[0]) + ")."),
+                  std::string::npos);
+        EXPECT_EQ(Read(Client()), "") << "no alert";
+        EXPECT_EQ(LastState(Client()), TCP_STATE_CLOSE_WAIT);
+        // The next case on a new connection.
+        TCP_Abort(Client().tcb, 0);
+        Run();
+        Client() = {};
+        Server() = {};
+        ASSERT_NE(DialPlain(), nullptr);
+    }
+}
+
+TEST_F(sslRawTest, ApplicationDataBeforeChangeCipherSpecIsUnexpected)
+{
+    Write(Client(), Data("too early"));
+    EXPECT_EQ(Read(Client()), std::string("\x15\x03\x01\x00\x02\x02\x0a", 7));
+    EXPECT_EQ(Server().received, "");
+    EXPECT_EQ(sslGlobal_g.counters.alertsSent.unexpectedMessage, 1u);
+    EXPECT_EQ(LastState(Client()), TCP_STATE_CLOSE_WAIT);
+    const std::vector<logRecordedT> logs = Logs();
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.back().module, SSL_MODULE_ID);
+    EXPECT_EQ(logs.back().subtype, 1u);
+}
+
+TEST_F(sslRawTest, FatalAlertClosesAtOnce)
+{
+    Debug(SSL_DEBUG_TRACE);
+    Write(Client(), Record(SSL_CT_ALERT, {SSL_ALERT_FATAL, SSL_ALERT_HANDSHAKE_FAILURE}));
+    EXPECT_NE(Traces().find("TRACE: RX ALERT(2:40) - HANDSHAKE_FAILURE\r\n"), std::string::npos);
+    EXPECT_EQ(received().fatal, 1u);
+    EXPECT_EQ(received().handshakeFailure, 1u);
+    EXPECT_EQ(Read(Client()), "") << "no alert back";
+    EXPECT_EQ(LastState(Client()), TCP_STATE_CLOSE_WAIT);
+}
+
+TEST_F(sslRawTest, ProtectedRecordsReachTheUserAndReopenTheWindow)
+{
+    Write(Client(), Ccs() + Data("first ") + Record(SSL_CT_APPLICATION_DATA, {}) + Data("second"));
+    EXPECT_NE(Conn(Server())->flags & SSL_FLAG_READ_CIPHER_ON, 0u);
+    EXPECT_EQ(Read(Server()), "first second");
+    EXPECT_EQ(sslGlobal_g.counters.enco.decoded, 3u);
+    EXPECT_EQ(Server().tcb->rcvCount, 0u) << "the raw bytes of every record went back to the window";
+}
+
+TEST_F(sslRawTest, BadRecordGetsBadRecordMac)
+{
+    Write(Client(), Ccs() + Record(SSL_CT_APPLICATION_DATA, {FAIL_f, 1, 2, 3}));
+    EXPECT_EQ(Read(Client()), std::string("\x15\x03\x01\x00\x02\x02\x14", 7));
+    EXPECT_EQ(sslGlobal_g.counters.enco.decodeFail, 1u);
+    EXPECT_EQ(sslGlobal_g.counters.alertsSent.decryptionFailed, 1u);
+    EXPECT_EQ(Server().received, "");
+    EXPECT_EQ(LastState(Client()), TCP_STATE_CLOSE_WAIT);
+}
+
+TEST_F(sslRawTest, PeerFinReachesTheUserAfterTheLastData)
+{
+    // The FIN arrives while the record is still out at the engine, on a
+    // connection whose handshake is done.
+    Conn(Server())->flags |= SSL_FLAG_APP_DATA_OPEN;
+    const std::vector<uint8_t> bytes = Ccs() + Data("last words");
+    ASSERT_EQ(TCP_SendData(Client().tcb, bytes.data(), static_cast<uint32_t>(bytes.size()), 0),
+              static_cast<int32_t>(bytes.size()));
+    TCP_Close(Client().tcb);
+    Run();
+    EXPECT_EQ(Server().received, "last words");
+    ASSERT_EQ(LastState(Server()), TCP_STATE_CLOSE_WAIT);
+    EXPECT_EQ(Server().receivedAtState.back(), std::string("last words").size());
+}
+
+TEST_F(sslRawTest, PeerFinAfterAnUnfinishedRecordStillReachesTheUser)
+{
+    Conn(Server())->flags |= SSL_FLAG_APP_DATA_OPEN;
+    const std::vector<uint8_t> record = Data("never finished");
+    const std::vector<uint8_t> bytes = Ccs() + Data("done") + std::vector<uint8_t>(record.begin(), record.begin() + 8);
+    ASSERT_EQ(TCP_SendData(Client().tcb, bytes.data(), static_cast<uint32_t>(bytes.size()), 0),
+              static_cast<int32_t>(bytes.size()));
+    TCP_Close(Client().tcb);
+    Run();
+    EXPECT_EQ(Server().received, "done");
+    EXPECT_EQ(LastState(Server()), TCP_STATE_CLOSE_WAIT);
+}
+
+TEST_F(sslRawTest, RecordLongerThanTheWindowWaits)
+{
+    std::vector<uint8_t> bytes = {SSL_CT_APPLICATION_DATA, 3, 1, 0xFF, 0xFF};
+    bytes.resize(2000, 0x41);
+    Write(Client(), bytes);
+    EXPECT_GT(tcp().processNeedMoreData, 0u);
+    EXPECT_EQ(tcp().inRecord, 0u);
+    EXPECT_NE(Conn(Server()), nullptr);
+    EXPECT_EQ(LastState(Client()), TCP_STATE_ESTABLISHED);
+}
+
+}  // namespace
