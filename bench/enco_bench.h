@@ -5,6 +5,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <openssl/types.h>
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,10 @@ uint32_t encoBenchAttach(encoChannelConfigT *request);
 bool encoBenchJob(uint32_t channel, uint32_t operation, const uint8_t *data, uint32_t length);
 
 void encoBenchDetach(uint32_t channel);
+
+// An RSA-1024 key the engine generated: its key body (the key store's
+// layout) and the same key as libcrypto's; false if generation failed.
+bool encoBenchRsaKeyMake(std::vector<uint8_t> *body, EVP_PKEY **pkey);
 
 // Each source registers its benchmarks and appends its ratio rows; false if
 // its set-up failed.

@@ -83,23 +83,6 @@ EVP_PKEY *peerKeyMake_f(const encoKeyRsaBodyT &key)
     return made;
 }
 
-// A key the engine generated, and the same key as libcrypto's.
-bool keyReady_f()
-{
-    const uint32_t generator = attach_f(20, ENCO_RSA_MODE_KEYGEN, nullptr);
-    std::vector<uint8_t> record(ENCO_KEY_GEN_PACKET, 0);
-    const uint32_t words = KEY_WORDS;
-    std::memcpy(record.data() + ENCO_KEY_HEADER_V1 + offsetof(encoKeyRsaBodyT, nCount), &words, sizeof words);
-    if (generator == 0 || !job_f(generator, ENCO_OP_ENCODE, record))
-        return false;
-    keyBody_f.assign(encoBenchOutput_g.begin() + ENCO_KEY_HEADER_V1, encoBenchOutput_g.end());
-    encoBenchDetach(generator);
-    encoKeyRsaBodyT key{};
-    std::memcpy(&key, keyBody_f.data(), sizeof key);
-    peerKey_f = peerKeyMake_f(key);
-    return peerKey_f != nullptr;
-}
-
 void SignEngine(benchmark::State &state)
 {
     const uint32_t channel = attach_f(21, ENCO_RSA_MODE_PRIVATE, &keyBody_f);
@@ -172,9 +155,25 @@ void VerifyOpenSsl(benchmark::State &state)
 
 }  // namespace
 
+bool encoBenchRsaKeyMake(std::vector<uint8_t> *body, EVP_PKEY **pkey)
+{
+    const uint32_t generator = attach_f(20, ENCO_RSA_MODE_KEYGEN, nullptr);
+    std::vector<uint8_t> record(ENCO_KEY_GEN_PACKET, 0);
+    const uint32_t words = KEY_WORDS;
+    std::memcpy(record.data() + ENCO_KEY_HEADER_V1 + offsetof(encoKeyRsaBodyT, nCount), &words, sizeof words);
+    if (generator == 0 || !job_f(generator, ENCO_OP_ENCODE, record))
+        return false;
+    body->assign(encoBenchOutput_g.begin() + ENCO_KEY_HEADER_V1, encoBenchOutput_g.end());
+    encoBenchDetach(generator);
+    encoKeyRsaBodyT key{};
+    std::memcpy(&key, body->data(), sizeof key);
+    *pkey = peerKeyMake_f(key);
+    return *pkey != nullptr;
+}
+
 bool encoBenchRsaAdd(encoBenchRatiosT *ratios)
 {
-    if (!keyReady_f())
+    if (!encoBenchRsaKeyMake(&keyBody_f, &peerKey_f))
         return false;
     benchmark::RegisterBenchmark("rsa1024sign/engine", SignEngine);
     benchmark::RegisterBenchmark("rsa1024sign/openssl", SignOpenSsl);

@@ -4,8 +4,10 @@
 // the owner. The proxy kind 3 is not built.
 #include "httpsessint.h"
 #include "mono.h"
+#include "ssl.h"
 #include "tcp.h"
 #include "utlpkt.h"
+#include "utlsprint.h"
 
 namespace {
 
@@ -145,8 +147,14 @@ uint32_t httpClientSessionStart(httpClientSessionT *client)
     }
     if (client->kind == HTTP_KIND_PROXY_CLIENT || client->kind == HTTP_KIND_NOTIFY)
         utlTimerStart(&client->timer);
-    if (client->sslFlag != 0)
-        TCP_SslEnable(client->tcb, client->sslKeyId, SSL_MODE_CLIENT);
+    if (client->sslFlag != 0 && TCP_SslEnable(client->tcb, client->sslKeyId, SSL_MODE_CLIENT) >= 0 &&
+        client->kind == HTTP_KIND_CLIENT) {
+        // The server's certificate must name the address asked for (the
+        // request's Host), not merely be trusted.
+        char host[16];
+        utlSnprint(host, sizeof host, "%I", client->remoteAddress, 0);
+        sslPeerNameSet(client->tcb, host);
+    }
     httpDebugPrint(HTTP_DEBUG_SESSION, "\r\n    HTTP_DEBUG: OPENING %s client tcb:%x -> %I:%u ",
                    client->sslFlag != 0 ? "SSL" : "NORM", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(client->tcb)),
                    8, client->remoteAddress, 0, client->remotePort & 0xFFFF);

@@ -53,6 +53,9 @@ void entryPut_f(sslSessionT *session)
 utlHashT *sslSessionCacheCreate()
 {
     sslCacheT &cache = sslCache_g;
+    // Made once; a second start keeps the sessions it holds.
+    if (cache.table != nullptr)
+        return cache.table;
     // Entries are made for outside peers: the list stops at the pool's
     // record floor, and a session not made only costs its resumption.
     if (cache.entryFree.magic == 0)

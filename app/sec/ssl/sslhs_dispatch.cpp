@@ -131,6 +131,7 @@ void sslHandshakeContinue(sslConnT *conn)
 uint32_t sslHandshakeDispatch(sslConnT *conn, encoPacketT *message)
 {
     ++sslGlobal_g.counters.main.inHSMessages;
+    sslTraceHandshake(conn, message);
     uint8_t header[SSL_HANDSHAKE_HEADER_SIZE] = {};
     sslChainPeek(header, message, 0, sizeof header);
     const uint8_t type = header[0];

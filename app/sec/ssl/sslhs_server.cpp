@@ -72,6 +72,7 @@ uint32_t versionRefused_f(sslConnT *conn)
     return sslHsFail(conn, SSL_ALERT_PROTOCOL_VERSION);
 }
 
+// A CLIENT HELLO starts the handshake's clock and counts into the rate.
 void handshakeBegin_f(sslConnT *conn)
 {
     conn->handshakeStart = sslTickNow();
@@ -272,7 +273,7 @@ uint32_t sslSsl2HelloReceive(sslConnT *conn, encoPacketT *record)
 
     sslState(conn, "SSL(%u) STATE: Rx SSLv2 CLIENT HELLO.\r\n", conn->connId);
     ++counters_f().inSSLv2ClientHello;
-    handshakeBegin_f(conn);
+    conn->handshakeStart = sslTickNow();
     conn->flags &= ~(SSL_FLAG_APP_DATA_OPEN | SSL_FLAG_RESUMED);
     sslHsSsl2HelloT hello{};
     switch (sslHsSsl2HelloParse(flat, length, &hello)) {

@@ -15,6 +15,8 @@ sslGlobalT sslGlobal_g{};
 
 namespace {
 
+static_assert(sizeof(sslConnT) <= UTL_FREE_BLOCK_BYTES, "a connection record is one unit of a free list");
+
 // The ring's index starts on its last slot, so the first time goes to 0.
 constexpr uint8_t HANDSHAKE_INDEX_START = SSL_HANDSHAKE_TIMES - 1;
 // A rate is computed once the window is this old.
@@ -63,8 +65,7 @@ void sslInit()
     // The free lists are made once; a second start keeps their blocks.
     if (global.connFree.magic == 0)
         utlFreeListCreate(&global.connFree, sizeof(sslConnT));
-    if (sslCache_g.table == nullptr)
-        sslSessionCacheCreate();
+    sslSessionCacheCreate();
     sslHandshakeOpsSet(&sslHandshakeOps_g);
     sslDebugRegister();
 }

@@ -185,7 +185,8 @@ extern sslGlobalT sslGlobal_g;
 
 // Module start (module table slot 0): the settings' defaults, the cipher
 // list from the engine's processes, the connection free list, the session
-// cache and the debug registration.
+// cache, the handshake's operations for the record layer and the debug
+// registration.
 void sslInit();
 // The module's configuration lines (module table slot 2).
 void sslConfigWrite(uint16_t handle, uint8_t pass);
@@ -256,7 +257,8 @@ struct sslCacheT {
 
 extern sslCacheT sslCache_g;
 
-// Builds the table, the entry free list and the two timers (module start).
+// Builds the table, the entry free list and the two timers (module start);
+// once built, the same table.
 utlHashT *sslSessionCacheCreate();
 // The cached session with this 32-byte id, or null.
 sslSessionT *sslSessionFind(const uint8_t *sessionId);

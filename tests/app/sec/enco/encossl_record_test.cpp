@@ -161,8 +161,9 @@ TEST_F(encoSslRecordTest, BadPaddingAndBadMacFailAlikeAfterTheMacIsComputed)
                   before.appDataDesDecFail + before.appDataHmacDecFail + before.appDataDecoded + 1)
             << c.what << ": one counter only";
         EXPECT_EQ(encoHmacCounters_g.goodHashSHA, macsBefore + 1) << c.what << ": the MAC is computed";
-        if (c.event == ENCO_EVENT_DECODE_DONE)
+        if (c.event == ENCO_EVENT_DECODE_DONE) {
             EXPECT_EQ(opened, Record(SSL_CT_APPLICATION_DATA, minor_f(*client), fragment)) << c.what;
+        }
     }
 }
 

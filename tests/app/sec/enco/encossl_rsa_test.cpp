@@ -259,8 +259,9 @@ TEST_F(encoSslRsaTest, ServerOpensThePreMasterSecretOrGoesOnWithARandomOne)
         ASSERT_EQ(Job(channel, true, c.body, SSL_JOB_PROCESS_CKE), ENCO_EVENT_ENCODE_DONE) << c.what;
         const sslBytesT got = sslField_f(conn->preMasterSecret, 48);
         const sslBytesT cr = sslField_f(conn->clientRandom, 32), sr = sslField_f(conn->serverRandom, 32);
-        const sslBytesT master = c.version == SSL_VERSION_TLS1 ? sslEvpPrf_f(got, "master secret", sslCat_f({cr, sr}), 48)
-                                                               : sslEvpSsl3_f(got, cr, sr, 48);
+        const sslBytesT master = c.version == SSL_VERSION_TLS1
+                                     ? sslEvpPrf_f(got, "master secret", sslCat_f({cr, sr}), 48)
+                                     : sslEvpSsl3_f(got, cr, sr, 48);
         EXPECT_EQ(sslField_f(conn->masterSecret, 48), master) << c.what << ": the master secret follows";
         EXPECT_EQ(conn->keyBlockReady, 0) << c.what;
         EXPECT_EQ(monoAppBufferFreeCountGet(), free) << c.what;

@@ -110,7 +110,8 @@ TEST_F(sslCmdShellTest, DebugFlagsAndTheirDisplay)
         {"DISABLE SSL DEBUG=STATE", 0xC, "TRACE TIMESTAMP "},
         {"DISABLE SSL DEBUG=TIMESTAMP", 0x4, "TRACE "},
         {"ENABLE SSL DEBUG=PACKET", 0x5, "PKT,TRACE "},
-        {"DISABLE SSL DEBUG=ALL", 0x4 & ~0x7u, "NONE"},
+        // The shell's disable text for the module, at the shortest keywords.
+        {"DIS SSL DEB=ALL", 0, "NONE"},
     };
     for (const caseT &c : cases) {
         EXPECT_TRUE(Has(Run(c.line), "Operation successful")) << c.line;
