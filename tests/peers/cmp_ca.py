@@ -20,7 +20,7 @@ are read and logged, never answered).
 
 The CA's key and self-signed certificate are made at start in WORKDIR
 (ca.key, ca.pem, ca.der). One line per event goes to LOG, flushed at once:
-  IR pvno=1 framing=10 mac=ok pop=ok kid=REF
+  IR pvno=1 framing=10 mac=ok pop=ok kid=REF subject=CN=x,O=y|none
   CONF framing=10 mac=ok
   KUR framing=10 sig=ok pop=ok
   POLL ref=1
@@ -208,12 +208,12 @@ class Authority:
             cert_req = request["certReq"]
             template = cert_req["certTemplate"]
             public_der = b"\x30" + encoder.encode(template["publicKey"])[1:]
-            pop = self.pop_check(public_der, encoder.encode(cert_req), request["popo"])
+            pop = self.pop_check(public_der, encoder.encode(cert_req), request["pop"])
             subject = _name_of(template["subject"]) if template["subject"].isValue else None
             extra = ""
             if kind == "ir":
                 extra = " kid=" + bytes(header["senderKID"]).decode(errors="replace")
-                extra += " subject=" + ("yes" if subject is not None else "no")
+                extra += " subject=" + (subject.rfc4514_string() if subject is not None else "none")
             self.note("%s pvno=%d framing=%d %s pop=%s%s" % (kind.upper(), pvno, framing, verdict, pop, extra))
             if self.args.mode == "silent" or verdict.endswith("bad") or pop != "ok":
                 return None

@@ -1,7 +1,5 @@
 // The CMP state machine: the (action, next state) table indexed by state
 // and event, its dispatch and its actions.
-#include <cstring>
-
 #include "mono.h"
 #include "pkilog.h"
 #include "pkimcmpint.h"
@@ -22,6 +20,7 @@ const char *const mcmpEventNames_g[MCMP_EVENTS] = {
 namespace {
 
 using actionT = void (*)(pkimRequestT *request);
+
 
 struct cellT {
     actionT action;
@@ -108,7 +107,8 @@ void created_f(uint32_t status, pkimRequestT *request)
     mcmpTrace(pkiTraceKindT::INFO, kind->created, request->name);
     switchPktT *message = request->msg.outgoing;
     request->msg.outgoing = nullptr;
-    mcmpPacketDump(kind->dumpTitle, message);
+    // A password-protected request's senderKID is its reference number.
+    mcmpPacketDump(kind->dumpTitle, message, request->protection == PKIM_PROTECTION_MAC);
     if (pkimtcpSend(message, &request->location) != 0) {
         mcmpTrace(pkiTraceKindT::ERROR, kind->sendFailed, request->name);
         failed_f(request);
@@ -240,20 +240,4 @@ void mcmpInit()
     mcmpFinSlot_g = nullptr;
     pkimtcpInit();
     pkimsgInit();
-}
-
-void mcmpPacketDump(const char *title, const switchPktT *chain)
-{
-    if (!pkiDebugOn(PKI_DEBUG_MPPKT))
-        return;
-    pkiTracePrint(PKI_DEBUG_MPPKT, "%s", title);
-    uint32_t count = 0;
-    for (const switchPktT *piece = chain; piece != nullptr; piece = piece->nextBuffer) {
-        for (uint32_t at = 0; at < piece->length; ++at) {
-            pkiTracePrint(PKI_DEBUG_MPPKT, "%x", piece->data[at], 2);
-            if (++count % 20 == 0)
-                pkiTracePrint(PKI_DEBUG_MPPKT, "\r\n");
-        }
-    }
-    pkiTracePrint(PKI_DEBUG_MPPKT, "\r\nLength = %u bytes\r\n", count);
 }

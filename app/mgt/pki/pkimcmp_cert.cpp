@@ -72,8 +72,8 @@ bool certificateFind_f(const uint8_t *body, uint32_t bodyLength, const uint8_t *
         return false;
     const int32_t granted = utlAsn1IntValueDecode(statusValue.content, statusValue.length);
     if (granted < 0 || static_cast<uint32_t>(granted) > STATUS_GRANTED_WITH_MODS_f) {
-        mcmpTrace(pkiTraceKindT::ERROR, " Certificate request refused by the CA (status %d). Req: %s", granted,
-                  name);
+        mcmpTrace(pkiTraceKindT::ERROR, " Certificate request refused by the CA (status %u). Req: %s",
+                  static_cast<uint32_t>(granted), name);
         return false;
     }
     if (!element_f(status.after, response.after, &keyPair) || keyPair.tag != UTL_ASN1_SEQUENCE ||
@@ -117,7 +117,8 @@ uint32_t mcmpIssuedCertificateStore(pkimRequestT *request)
     uint32_t bodyLength = 0;
     const uint8_t *certificate = nullptr;
     uint32_t certificateLength = 0;
-    if (message == nullptr || utlAsn1Scan(message, total, "{rr", &header, &headerLength, &body, &bodyLength) == nullptr ||
+    if (message == nullptr ||
+        utlAsn1Scan(message, total, "{rr", &header, &headerLength, &body, &bodyLength) == nullptr ||
         !certificateFind_f(body, bodyLength, &certificate, &certificateLength, request->name)) {
         mcmpTrace(pkiTraceKindT::ERROR, " No certificate in the response. Req: %s", request->name);
         return 0;

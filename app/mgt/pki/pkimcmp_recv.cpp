@@ -34,7 +34,7 @@ void messageRecv(switchPktT *chain, uint32_t event)
         return;
     case MCMP_RECV_MESSAGE:
         ++pkimCounters_g.receivedPKIMessage;
-        mcmpPacketDump("\r\nPKI MCMP   INFO: PKIRep Recv'd: Encoded Data received:\r\n", chain);
+        mcmpPacketDump("\r\nPKI MCMP   INFO: PKIRep Recv'd: Encoded Data received:\r\n", chain, false);
         if (chain == nullptr)
             return;
         DecodeAndVerify(chain, mcmpDecodeVerifyDone);

@@ -24,8 +24,9 @@ void mcmpMsgTrace(pkiTraceKindT kind, const char *format, ArgsT... arguments)
 }
 
 // With MPPKT on: the title, every byte of the chain as two hexadecimal
-// digits (20 to a line), then "Length = n bytes".
-void mcmpPacketDump(const char *title, const switchPktT *chain);
+// digits (20 to a line), then "Length = n bytes". With maskSenderKid the
+// header's senderKID bytes (a reference number) print as "**".
+void mcmpPacketDump(const char *title, const switchPktT *chain, bool maskSenderKid);
 
 // The certificate of a verified IP or KUP: the first response granted,
 // its certificate for the request's key pair, entered into the certificate

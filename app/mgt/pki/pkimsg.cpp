@@ -263,9 +263,5 @@ void pkimsgWorkRelease(pkimRequestT *request)
     pkimsgWorkT &msg = request->msg;
     monoAppBufferChainFree(msg.outgoing);
     monoAppBufferChainFree(msg.received);
-    if (msg.work != nullptr) {
-        std::memset(msg.work, 0, MONO_APP_BUFFER_USER_SIZE);
-        monoAppBufferFree(msg.work);
-    }
     std::memset(&msg, 0, sizeof msg);
 }

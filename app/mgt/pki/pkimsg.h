@@ -54,12 +54,11 @@ struct pkimsgWorkT {
     pkimsgDoneFnT done;          // builder's completion
     switchPktT *outgoing;        // the finished message (PKCS #10: DER, PEM or BASE64 text); the
                                  // caller takes it from here after PKIMSG_BUILT
-    uint8_t *work;               // pool buffer holding the CertRequest or request info while it is signed
-    uint32_t workLength;
     uint8_t senderKid[PKIMSG_KEY_ID_MAX];  // signature protection: the old certificate's key id
     uint32_t senderKidLength;
     uint8_t recipientNonce[PKIMSG_NONCE_SIZE];  // the last verified answer's senderNonce
     uint32_t recipientNonceSet;
+    uint8_t answerNonce[PKIMSG_NONCE_SIZE];     // the senderNonce of the answer being verified
 
     // Verification of a received answer.
     switchPktT *received;        // the matched answer; freed by pkimsgWorkRelease or the caller

@@ -138,20 +138,16 @@ void CreatePKCS10(pkimRequestT *request, pkimsgDoneFnT done)
     uint8_t publicKey[640];
     const uint32_t publicKeyLength =
         pkimsgPublicKeyInfo(publicKey, sizeof publicKey, reinterpret_cast<const encoKeyRsaBodyT *>(key));
-    uint8_t attributes[1400];
-    uint32_t attributesLength = 0;
-    const bool withAltName = pkiGlobalParams_g.subjectAltName[0] != '\0';
-    if (withAltName)
+    // attributes is not optional: without a subjectAltName it is an empty [0].
+    uint8_t attributes[1400] = {PKIMSG_CONTEXT | UTL_ASN1_CONSTRUCTED, 0x00};
+    uint32_t attributesLength = 2;
+    if (pkiGlobalParams_g.subjectAltName[0] != '\0')
         attributesLength = attributes_f(attributes, sizeof attributes, pkiGlobalParams_g.subjectAltName);
     uint8_t *info = pkimsgArea(0);
     uint32_t infoLength = 0;
-    if (publicKeyLength != 0 && (!withAltName || attributesLength != 0)) {
-        infoLength = withAltName ? utlAsn1Build(info, PKIMSG_AREA_SIZE, "{irrr}", INTEGER_ZERO, 1u, subject,
-                                                subjectLength, publicKey, publicKeyLength, attributes,
-                                                attributesLength)
-                                 : utlAsn1Build(info, PKIMSG_AREA_SIZE, "{irr}", INTEGER_ZERO, 1u, subject,
-                                                subjectLength, publicKey, publicKeyLength);
-    }
+    if (publicKeyLength != 0 && attributesLength != 0)
+        infoLength = utlAsn1Build(info, PKIMSG_AREA_SIZE, "{irrr}", INTEGER_ZERO, 1u, subject, subjectLength,
+                                  publicKey, publicKeyLength, attributes, attributesLength);
     if (infoLength == 0) {
         pkiEncoKeyFree(key);
         pkimsgFail(request);

@@ -95,6 +95,10 @@ void pkimsgVerified(pkimRequestT *request, uint32_t result)
 {
     pkimsgVerifyFnT done = request->msg.verifyDone;
     request->msg.verifyDone = nullptr;
+    if (result == 1) {
+        std::memcpy(request->msg.recipientNonce, request->msg.answerNonce, PKIMSG_NONCE_SIZE);
+        request->msg.recipientNonceSet = 1;
+    }
     if (done != nullptr)
         done(result, request);
 }
@@ -151,9 +155,9 @@ void DecodeAndVerify(switchPktT *received, pkimsgVerifyFnT done)
         return;
     }
     // The answer's sender nonce is echoed by the Conf once the answer verifies.
-    std::memset(request->msg.recipientNonce, 0, PKIMSG_NONCE_SIZE);
+    std::memset(request->msg.answerNonce, 0, PKIMSG_NONCE_SIZE);
     if (parsed.senderNonce != nullptr)
-        std::memcpy(request->msg.recipientNonce, parsed.senderNonce,
+        std::memcpy(request->msg.answerNonce, parsed.senderNonce,
                     parsed.senderNonceLength < PKIMSG_NONCE_SIZE ? parsed.senderNonceLength : PKIMSG_NONCE_SIZE);
     if (request->msg.bodyTag == PKIMSG_BODY_ERROR) {
         pkimsgVerified(request, 1);
@@ -206,7 +210,8 @@ uint32_t pkimsgMacVerify(const pkimRequestT *request, const pkimsgParsedT &parse
     uint32_t owfLength = 0;
     uint32_t countLength = 0;
     uint32_t macLength = 0;
-    if (utlAsn1Scan(parameters, parametersLength, "{srir}", &salt, &saltLength, &owfElement, &owfLength, &count,
+    // The parameters come as the PBMParameter SEQUENCE's content.
+    if (utlAsn1Scan(parameters, parametersLength, "srir", &salt, &saltLength, &owfElement, &owfLength, &count,
                     &countLength, &macElement, &macLength) == nullptr) {
         PKIMSG_ERROR("  Decode and Verify: Failed extracting ProtectionAlg Parameters");
         return 0;

@@ -35,12 +35,6 @@ inline constexpr uint32_t PKIMSG_OID_HMAC_SHA1 = 68;
 inline constexpr uint32_t PKIMSG_OID_PUBLICATION_INFO = 84;
 inline constexpr uint32_t PKIMSG_OID_OLD_CERT_ID = 86;
 
-// A byte run being assembled.
-struct pkimsgBytesT {
-    uint8_t *bytes;
-    uint32_t length;
-};
-
 // The unit's assembly areas (main loop only; each builder step uses them
 // and leaves nothing in them between steps).
 uint8_t *pkimsgArea(uint32_t which);  // which 0..3
@@ -91,8 +85,8 @@ uint32_t pkimsgProtectedPartBuild(uint8_t *buffer, uint32_t size, const uint8_t 
 uint32_t pkimsgMessageBuild(uint8_t *buffer, uint32_t size, const uint8_t *protectedPart,
                             uint32_t protectedPartLength, const uint8_t *protection, uint32_t protectionLength);
 
-// Password-based MAC protection: a fresh salt into `salt`, the
-// protectionAlg { PasswordBasedMac, PBMParameter } into `algorithm`.
+// Password-based MAC protection: a fresh salt into `salt` and the
+// protectionAlg { PasswordBasedMac, PBMParameter } naming it into `buffer`.
 uint32_t pkimsgPbmAlgId(uint8_t *buffer, uint32_t size, uint8_t (&salt)[PKIMSG_SALT_SIZE]);
 // The MAC over `data` keyed by SHA-1(secret || salt); 20 bytes into mac.
 void pkimsgPbmMac(const char *secret, const uint8_t (&salt)[PKIMSG_SALT_SIZE], const uint8_t *data,
@@ -163,7 +157,7 @@ void pkimsgSignatureFinish(pkimRequestT *request, encoPacketT *protectedPart, en
 // --- Verification --------------------------------------------------------------
 
 // The longest received message the unit reads.
-inline constexpr uint32_t PKIMSG_RECEIVED_MAX = 16384;
+inline constexpr uint32_t PKIMSG_RECEIVED_MAX = 32768;
 
 // Where the parts of a received PKIMessage lie in its contiguous copy.
 struct pkimsgParsedT {

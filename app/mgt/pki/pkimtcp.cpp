@@ -129,16 +129,6 @@ pkimtcpConnectionT *connectionFind_f(const pkiLocationT *location, uint32_t port
     return nullptr;
 }
 
-pkimtcpConnectionT *connectionNew_f(uint32_t port)
-{
-    auto *connection = static_cast<pkimtcpConnectionT *>(utlFreeListGetZeroed(&pkimtcp_g.connectionRecords));
-    if (connection == nullptr)
-        return nullptr;
-    connection->port = port;
-    listPush_f(&pkimtcp_g.connections, connection);
-    return connection;
-}
-
 // A name look-up for the connection's first request. The resolver may
 // answer before it returns, and that answer may destroy the connection:
 // nothing of it is touched after the call.
@@ -219,6 +209,16 @@ pkimtcpConnectionT *pkimtcpConnectionOf(const tcpTcbT *tcb)
         if (connection == tcb->userData && connection->tcb == tcb)
             return connection;
     return nullptr;
+}
+
+pkimtcpConnectionT *pkimtcpConnectionNew(uint32_t port)
+{
+    auto *connection = static_cast<pkimtcpConnectionT *>(utlFreeListGetZeroed(&pkimtcp_g.connectionRecords));
+    if (connection == nullptr)
+        return nullptr;
+    connection->port = port;
+    listPush_f(&pkimtcp_g.connections, connection);
+    return connection;
 }
 
 void pkimtcpBuffersFree(pkimtcpConnectionT *connection)
@@ -311,7 +311,7 @@ uint32_t pkimtcpSend(switchPktT *message, const pkiLocationT *location)
     pkimtcpConnectionT *connection = connectionFind_f(location, port);
     const bool fresh = connection == nullptr;
     if (fresh)
-        connection = connectionNew_f(port);
+        connection = pkimtcpConnectionNew(port);
     pkimtcpRequestT *request =
         connection != nullptr ? pkimtcpRequestNew(connection, PKIMTCP_TYPE_REQUEST, message) : nullptr;
     if (request == nullptr) {

@@ -84,6 +84,10 @@ pkimtcpRequestT *pkimtcpRequestNew(pkimtcpConnectionT *connection, uint8_t type,
 // Unlinks the request from the global list and its connection's pending
 // chain, stops its poll timer, frees its value and the record.
 void pkimtcpRequestFree(pkimtcpRequestT *request);
+// A new connection record (no server address, no TCP) at the head of the
+// list; nullptr when the records are at the pool's floor. Received bytes
+// can be fed to it with pkimtcpBytesReceive without any TCP behind it.
+pkimtcpConnectionT *pkimtcpConnectionNew(uint32_t port);
 // Every request of the connection freed, the TCP connection forgotten and
 // closed, queues and reassembly freed, the record unlinked and freed.
 void pkimtcpConnectionDestroy(pkimtcpConnectionT *connection);

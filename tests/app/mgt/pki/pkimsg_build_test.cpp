@@ -12,9 +12,9 @@ using namespace pkimsg_test;
 
 class pkimsgBuildTest : public Test {};
 
-constexpr char SYSTEM_NAME[] = "C=NZ,O=Quillon Test,CN=switch1";
+constexpr char SYSTEM_NAME[] = "CN=switch1,O=Quillon Test,C=NZ";
 constexpr char CA_DN[] = "cn=Test CA,o=Test PKI,c=US";
-constexpr char CA_NAME[] = "C=US,O=Test PKI,CN=Test CA";
+constexpr char CA_NAME[] = "CN=Test CA,O=Test PKI,C=US";
 
 TEST_F(pkimsgBuildTest, InitializationRequestDecodesWithVerifiedMacAndProofOfPossession)
 {
@@ -93,7 +93,7 @@ TEST_F(pkimsgBuildTest, KeyUpdateAndItsConfirmationAreSignedByTheOldCertificates
     std::snprintf(request->certificateName, sizeof request->certificateName, "old");
 
     fieldsT kur = Decode(Build(CreateKUR, request), "ee1024.pem");
-    const std::string eeName = "C=US,O=Test PKI,CN=switch.example.net";
+    const std::string eeName = "CN=switch.example.net,O=Test PKI,C=US";
     const std::string interName = Shell("openssl x509 -noout -issuer -nameopt RFC2253 -in " +
                                         pki_test_ca::path("ee1024.pem") + " | sed 's/^issuer=//' | tr -d '\\n'");
     EXPECT_EQ(kur["reencodes"], "1");
@@ -127,7 +127,7 @@ TEST_F(pkimsgBuildTest, CertificationRequestNamesTheSubjectAltNameByItsKind)
         {"198.18.0.10", PKIM_FORMAT_DER, "1", "iPAddress:c612000a"},
         {"ops@example.net", PKIM_FORMAT_PEM, "1", "rfc822Name:ops@example.net"},
         {"switch.example.net", PKIM_FORMAT_BASE64, "1", "dNSName:switch.example.net"},
-        {"cn=alt,o=Example", PKIM_FORMAT_DER, "1", "directoryName:O=Example,CN=alt"},
+        {"cn=alt,o=Example", PKIM_FORMAT_DER, "1", "directoryName:CN=alt,O=Example"},
     };
     for (const caseT &row : cases) {
         SCOPED_TRACE(row.altName);
@@ -142,7 +142,8 @@ TEST_F(pkimsgBuildTest, CertificationRequestNamesTheSubjectAltNameByItsKind)
         if (row.format == PKIM_FORMAT_PEM) {
             EXPECT_EQ(output.rfind("-----BEGIN CERTIFICATE REQUEST-----\r\n", 0), 0u);
             EXPECT_NE(output.find("\r\n-----END CERTIFICATE REQUEST-----\r\n"), std::string::npos);
-            const std::string body = output.substr(38, output.find("\r\n-----END") - 38);
+            const size_t begin = std::strlen("-----BEGIN CERTIFICATE REQUEST-----\r\n");
+            const std::string body = output.substr(begin, output.find("\r\n-----END") - begin);
             for (size_t line = 0; line + 64 < body.size(); line += 66)
                 EXPECT_EQ(body.substr(line + 64, 2), "\r\n") << line;
         }
@@ -155,7 +156,7 @@ TEST_F(pkimsgBuildTest, CertificationRequestNamesTheSubjectAltNameByItsKind)
                                    "verify OK"));
         EXPECT_TRUE(pkim_test::Has(Shell("openssl req -in " + path + " -inform DER -noout -subject -nameopt RFC2253"),
                                    SYSTEM_NAME));
-        fieldsT fields = Fields(Shell("/usr/bin/python3 " + Peer() + " pkcs10 " + path));
+        fieldsT fields = Peered("pkcs10 " + path);
         EXPECT_EQ(fields["rest"], "0");
         EXPECT_EQ(fields["reencodes"], "1");
         EXPECT_EQ(fields["version"], "0");
@@ -218,16 +219,15 @@ TEST_F(pkimsgBuildTest, RequestReleasedDuringSigningIsLeftAlone)
 {
     pkiGlobalParams_g.debugMask |= PKI_DEBUG_MPTRACE;
     pkimRequestKill(Enrollment("warm", CA_DN));  // the free lists have grown
-    Run();
+    Output();
     const uint32_t freeBefore = monoAppBufferFreeCountGet();
     pkimRequestT *request = Enrollment("gone", CA_DN);
     built_g = {};
     CreateIR(request, Built);
     pkimRequestKill(request);
-    Output();
-    Run();
-    EXPECT_EQ(built_g.calls, 0u);
+    // Output runs the main loop: the job completes.
     EXPECT_TRUE(pkim_test::Has(Output(), "\r\nPKI MMSG   ERROR:  CreateIrEncoCallback: Req Not Found:"));
+    EXPECT_EQ(built_g.calls, 0u);
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
 }
 

@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include "pki.h"
+#include "pkicert_fixture.h"
 #include "pkim.h"
 #include "pkim_fixture.h"
 #include "pkimsg.h"
@@ -167,8 +169,17 @@ protected:
     fieldsT Decode(const std::string &message, const std::string &oldCert = "")
     {
         const std::string path = Scratch("message.der", message);
-        return Fields(Shell("/usr/bin/python3 " + Peer() + " decode " + path + " " + SECRET +
-                            (oldCert.empty() ? "" : " " + pki_test_ca::path(oldCert))));
+        return Peered("decode " + path + " " + SECRET + (oldCert.empty() ? "" : " " + pki_test_ca::path(oldCert)));
+    }
+
+    // The Python side's lines for the arguments; a failure of its own fails the test.
+    static fieldsT Peered(const std::string &arguments)
+    {
+        const std::string said = Shell("/usr/bin/python3 " + Peer() + " " + arguments);
+        fieldsT fields = Fields(said);
+        if (fields.count("rest") == 0 || said.find("Traceback") != std::string::npos)
+            ADD_FAILURE() << said;
+        return fields;
     }
 };
 

@@ -32,12 +32,25 @@ def out(name, value):
     print('%s=%s' % (name, value))
 
 
+SHORT_NAMES = {'2.5.4.3': 'CN', '2.5.4.6': 'C', '2.5.4.7': 'L', '2.5.4.8': 'ST', '2.5.4.10': 'O', '2.5.4.11': 'OU'}
+
+
+def rdns_text(der):
+    """A DER Name as RFC 4514 text (last RDN first)."""
+    sequence, _ = decoder.decode(der, asn1Spec=rfc5280.RDNSequence())
+    parts = []
+    for rdn in sequence:
+        for attribute in rdn:
+            value, _ = decoder.decode(attribute['value'])
+            parts.append('%s=%s' % (SHORT_NAMES.get(str(attribute['type']), str(attribute['type'])), value))
+    return ','.join(reversed(parts))
+
+
 def name_text(general_name):
     if not general_name.isValue:
         return ''
-    directory = general_name['directoryName']
-    der = encoder.encode(directory)
-    return x509.Name.from_public_bytes(der).rfc4514_string() if der != b'\x30\x00' else '(empty)'
+    der = encoder.encode(general_name['directoryName'].getComponent())
+    return rdns_text(der) if der != b'\x30\x00' else '(empty)'
 
 
 def public_key_of(spki):
@@ -67,8 +80,8 @@ def decode_cert_requests(body, tag):
     out('certReqId', int(request['certReqId']))
     template = request['certTemplate']
     if template['subject'].isValue:
-        rdns = encoder.encode(template['subject']['rdnSequence'])
-        out('subject', x509.Name.from_public_bytes(rdns).rfc4514_string())
+        rdns = encoder.encode(template['subject'].getComponent())
+        out('subject', rdns_text(rdns))
     spki = spki_from_template(template['publicKey'])
     key = public_key_of(spki)
     out('key_bits', key.key_size)
@@ -81,7 +94,7 @@ def decode_cert_requests(body, tag):
             old, _ = decoder.decode(control['value'], asn1Spec=rfc4211.OldCertId())
             out('old_serial', int(old['serialNumber']))
             out('old_issuer', name_text(old['issuer']))
-    pop = message['popo']['signature']
+    pop = message['pop']['signature']
     out('pop_alg', str(pop['algorithmIdentifier']['algorithm']))
     signed = encoder.encode(request)
     out('pop_ok', verify(key, pop['signature'].asOctets(), signed))
@@ -149,7 +162,7 @@ def decode_pkcs10(path):
                     if chosen == 'iPAddress':
                         text = component.asOctets().hex()
                     elif chosen == 'directoryName':
-                        text = x509.Name.from_public_bytes(encoder.encode(component)).rfc4514_string()
+                        text = rdns_text(encoder.encode(component.getComponent()))
                     else:
                         text = str(component)
                     out('altName', '%s:%s' % (chosen, text))

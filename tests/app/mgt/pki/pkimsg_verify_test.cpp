@@ -74,6 +74,7 @@ TEST_F(pkimsgVerifyTest, MacProtectedAnswers)
         std::string fields;
         uint32_t result;
         std::string trace;
+        bool matched = true;  // refusals before the match name no request
     };
     const std::string nonce = NonceHex();
     std::string otherNonce = nonce;
@@ -89,7 +90,7 @@ TEST_F(pkimsgVerifyTest, MacProtectedAnswers)
         {"pvno 2", "\"pvno\": 2", 0, "ERROR:  Decode and Verify: Incorrect Message Version"},
         {"nonce differs in byte 16", "\"recipNonce\": \"" + otherNonce + "\"", 0,
          "ERROR:  Decode and Verify: Verify Recv'd RecipNonce Failed"},
-        {"header of 2033 bytes", "\"headerLength\": 2033", 0, "ERROR:  Decode and Verify: Header to long"},
+        {"header of 2033 bytes", "\"headerLength\": 2033", 0, "ERROR:  Decode and Verify: Header to long", false},
         {"iterations beyond the bound", "\"iterations\": 1000000", 0,
          "ERROR:  Decode and Verify: Failed extracting ProtectionAlg Parameters"},
         {"error without protection", "\"body\": \"error\", \"protect\": \"none\"", 1, ""},
@@ -98,11 +99,12 @@ TEST_F(pkimsgVerifyTest, MacProtectedAnswers)
     for (const caseT &row : cases) {
         SCOPED_TRACE(row.name);
         Verify(Answer(row.fields));
-        EXPECT_EQ(verdict_f.result, row.result);
-        EXPECT_EQ(verdict_f.request, request_);
-        EXPECT_NE(request_->msg.received, nullptr);
-        if (!row.trace.empty())
-            EXPECT_TRUE(pkim_test::Has(Output(), row.trace)) << Output();
+        const std::string traced = Output();
+        EXPECT_EQ(verdict_f.result, row.result) << traced;
+        EXPECT_EQ(verdict_f.request, row.matched ? request_ : nullptr);
+        EXPECT_EQ(request_->msg.received != nullptr, row.matched);
+        EXPECT_TRUE(pkim_test::Has(traced, row.trace)) << traced;
+        pkimsgWorkRelease(request_);
     }
 }
 
@@ -134,14 +136,15 @@ TEST_F(pkimsgVerifyTest, UnmatchedOrBrokenAnswersAreFreedWithoutARequest)
     };
     for (const caseT &row : cases) {
         SCOPED_TRACE(row.name);
-        Run();
+        Output();
         const uint32_t freeBefore = monoAppBufferFreeCountGet();
         Verify(row.bytes, 64);
+        const std::string traced = Output();
         EXPECT_EQ(verdict_f.result, 0u);
         EXPECT_EQ(verdict_f.request, nullptr);
         EXPECT_EQ(request_->msg.received, nullptr);
         EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
-        EXPECT_TRUE(pkim_test::Has(Output(), row.trace));
+        EXPECT_TRUE(pkim_test::Has(traced, row.trace)) << traced;
     }
 }
 
