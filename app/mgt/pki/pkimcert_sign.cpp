@@ -18,7 +18,8 @@ namespace {
 
 constexpr char CERT_EXTENSION_f[] = ".cer";
 constexpr char PEM_BEGIN_f[] = "-----BEGIN CERTIFICATE-----\r\n";
-constexpr char PEM_END_f[] = "\r\n-----END CERTIFICATE-----\r\n";
+constexpr char LINE_END_f[] = "\r\n";
+constexpr char PEM_END_f[] = "-----END CERTIFICATE-----\r\n";
 // A 2048-bit signature and the TBSCertificate a packet can hold.
 constexpr uint32_t SIGNATURE_MAX_f = 256;
 constexpr uint32_t CERT_MAX_f = MONO_APP_BUFFER_USER_SIZE + 64;
@@ -56,7 +57,10 @@ uint32_t certificateEncode_f(uint8_t *buffer, uint32_t size, const encoPacketT *
 }
 
 // The certificate in the file's format: the DER as it is, or its Base64
-// text with a line break after every 64 characters, armoured for PEM.
+// text with a line break after every 64 characters, armoured for PEM. When
+// the last line is full the text already ends with its line break, and the
+// end marker follows it directly: a blank line before the marker makes the
+// file unreadable to strict PEM readers.
 uint32_t formatEncode_f(uint32_t format, const uint8_t *der, uint32_t length, char *text, uint32_t size)
 {
     if (format != PKIM_FORMAT_PEM && format != PKIM_FORMAT_BASE64) {
@@ -70,12 +74,17 @@ uint32_t formatEncode_f(uint32_t format, const uint8_t *der, uint32_t length, ch
         std::memcpy(text, PEM_BEGIN_f, sizeof PEM_BEGIN_f - 1);
         count = sizeof PEM_BEGIN_f - 1;
     }
-    const uint32_t room = size - count - (format == PKIM_FORMAT_PEM ? sizeof PEM_END_f - 1 : 0);
+    const uint32_t trailer = format == PKIM_FORMAT_PEM ? sizeof LINE_END_f - 1 + sizeof PEM_END_f - 1 : 0;
+    const uint32_t room = size - count - trailer;
     const int32_t written = utlBase64Encode(der, length, text + count, room, UTL_BASE64_LINE_PEM);
     if (written < 0)
         return 0;
     count += static_cast<uint32_t>(written);
     if (format == PKIM_FORMAT_PEM) {
+        if (text[count - 1] != '\n') {
+            std::memcpy(text + count, LINE_END_f, sizeof LINE_END_f - 1);
+            count += sizeof LINE_END_f - 1;
+        }
         std::memcpy(text + count, PEM_END_f, sizeof PEM_END_f - 1);
         count += sizeof PEM_END_f - 1;
     }

@@ -187,3 +187,27 @@ TEST_F(pkimCertTest, TheOlderVersionFormStillParses)
 }
 
 }  // namespace
+
+namespace {
+
+// A certificate whose DER is a multiple of 48 bytes fills its last Base64
+// line: the end marker follows that line with no blank line between, so
+// that openssl reads the PEM file.
+TEST_F(pkimCertTest, PemWithAFullLastLineIsReadable)
+{
+    const std::string probe = Create("serialnumber=1 subject=cn=a");
+    ASSERT_FALSE(probe.empty());
+    fileDelete("flash:c.cer");
+    // Every further character of the common name adds one byte.
+    const std::string cn(1 + (48 - probe.size() % 48) % 48, 'a');
+    std::string file;
+    const std::string der = Create("serialnumber=1 format=pem subject=cn=" + cn, nullptr, &file);
+    ASSERT_FALSE(der.empty()) << file;
+    ASSERT_EQ(der.size() % 48, 0u) << der.size();
+    EXPECT_EQ(file.find("\r\n\r\n"), std::string::npos) << file;
+    int status = 1;
+    const std::string said = Shell("openssl x509 -noout -subject -in " + Scratch("full.pem", file), &status);
+    EXPECT_EQ(status, 0) << said << file;
+}
+
+}  // namespace

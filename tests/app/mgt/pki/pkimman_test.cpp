@@ -126,6 +126,23 @@ TEST_F(pkimManTest, ExistingFileAndUnusableNameAreRefused)
     EXPECT_EQ(pkimRequestNext(true), nullptr);
 }
 
+// A request destroyed while its signature job runs: the job's end finds no
+// request, nothing is reported, and the empty file goes with the close.
+TEST_F(pkimManTest, DestroyedWhileSigningLeavesNoFile)
+{
+    ASSERT_EQ(pkimEnrollmentCreate(CONSOLE, "e", KEY, PKIM_PROTOCOL_MANUAL, nullptr, PKIM_TYPE_PKCS10,
+                                   PKIM_FORMAT_DER, nullptr, nullptr, nullptr, 0),
+              PKIM_CREATE_DONE);
+    ASSERT_NE(pkimRequestFindByName("e"), nullptr);
+    const pkimCountersT before = pkimCounters_g;
+    EXPECT_EQ(pkimEnrollmentDestroy("e"), 1u);
+    const std::string said = Output();
+    EXPECT_FALSE(Has(said, "PKI Management Request")) << said;
+    EXPECT_EQ(pkimCounters_g.manualFileClosed, before.manualFileClosed + 1);
+    EXPECT_EQ(pkimCounters_g.manualCompleted, before.manualCompleted);
+    EXPECT_FALSE(fileExists("flash:e.csr"));
+}
+
 // The request as a certification authority would take it: signed by the
 // test CA's intermediate, added from flash, and TRUSTED under the root.
 TEST_F(pkimManTest, SignedRequestValidatesUnderTheCa)
