@@ -46,7 +46,6 @@ import hashlib
 import os
 import socket
 import struct
-import sys
 import time
 
 from scapy.config import conf
@@ -57,7 +56,6 @@ from scapy.layers.tls.handshake import (TLSCertificate, TLSCertificateRequest,
                                         TLSServerHello, TLSServerHelloDone,
                                         TLSServerKeyExchange)
 from scapy.layers.tls.handshake_sslv2 import SSLv2ClientHello
-from scapy.layers.tls.keyexchange import EncryptedPreMasterSecret
 from scapy.layers.tls.record import (TLS, TLSAlert, TLSApplicationData,
                                      TLSChangeCipherSpec)
 from scapy.layers.tls.record_sslv2 import SSLv2
@@ -419,6 +417,15 @@ def run_badfinished(args, parts):
         client.close()
 
 
+def peer_names(session):
+    """The server certificate's subject and issuer, "subject/issuer" in
+    RFC 4514 form with blanks as "_"."""
+    from cryptography import x509
+    certificate = x509.load_der_x509_certificate(bytes(session.server_certs[0].der))
+    names = "%s/%s" % (certificate.subject.rfc4514_string(), certificate.issuer.rfc4514_string())
+    return names.replace(" ", "_")
+
+
 def http_get(path, args):
     lines = ["GET %s HTTP/1.0" % path, "Host: %s" % args.address]
     if args.user:
@@ -451,8 +458,9 @@ def run_https(args, parts):
         status = body.split(b"\r\n", 1)[0].decode(errors="replace")
         found = "yes" if args.expect and args.expect.encode() in body else "no"
         page = body.split(b"\r\n\r\n", 1)[-1][:120].decode(errors="replace")
-        return "status=%s bytes=%u found=%s page=%s" % (status.replace(" ", "_"), len(body), found,
-                                                        "_".join(page.split()))
+        return "status=%s bytes=%u found=%s peer=%s page=%s" % (status.replace(" ", "_"), len(body), found,
+                                                                peer_names(client.records.session),
+                                                                "_".join(page.split()))
     finally:
         client.close()
 
@@ -532,7 +540,8 @@ def run_gnutls(args, parts):
     return "%s status=%s" % (detail, status.replace(" ", "_"))
 
 
-ROWS = {"gnutls": run_gnutls, "full": run_full, "ext": run_ext, "sslv2": run_sslv2, "resume": run_resume, "flip": run_flip, "suites": run_suites,
+ROWS = {"gnutls": run_gnutls, "full": run_full, "ext": run_ext, "sslv2": run_sslv2, "resume": run_resume,
+        "flip": run_flip, "suites": run_suites,
         "ckelen": run_ckelen, "badpms": run_badpms, "badfinished": run_badfinished, "https": run_https,
         "plainhttp": run_plainhttp}
 

@@ -271,4 +271,80 @@ TEST_F(SslUnitPeersTest, HttpServerServesOverTlsAndSslOnly)
     EXPECT_EQ(SslValue(RowOf(results, rows.back()), "page"), "no") << RowOf(results, rows.back());
 }
 
+// The unit's own certificates serve HTTPS: one CREATE PKI CERTIFICATE made
+// for key 2 in the system distinguished name (self-signed, accepted by
+// openssl as such), and one the test CA issued for key 3's PKCS #10
+// request from CREATE PKI ENROLLMENTREQUEST (its signature good, its
+// subject the system name); each added to PKI, the HTTP server presents it.
+TEST_F(SslUnitPeersTest, OwnCertificatesFromCreationAndEnrollmentServeHttps)
+{
+    for (const uint32_t key : {2u, 3u}) {
+        const size_t done = SystemOutputCount(&unit_->launcher, SSL_KEY_DONE);
+        const std::string made = Command("create enco key=" + std::to_string(key) + " type=rsa length=1024");
+        ASSERT_FALSE(PkiHas(made, "Error")) << made;
+        ASSERT_TRUE(SystemOutputWait(&unit_->launcher, SSL_KEY_DONE, SSL_KEY_LIMIT, done + 1)) << made;
+    }
+    const std::string named = Command("set system distinguishedname=\"cn=quillon unit,o=Quillon Test,c=NZ\"");
+    ASSERT_FALSE(PkiHas(named, "Error")) << named;
+
+    // The self-signed certificate of key 2.
+    size_t mark = LoaderMark(*unit_);
+    Command("create pki certificate=self serialnumber=7 keypair=2");
+    ASSERT_TRUE(LoaderAwait(*unit_, mark, "Certificate written to \"self.cer\"."));
+    std::string der;
+    ASSERT_TRUE(PkiFlashFile(*unit_, "self.cer", &der));
+    std::ofstream(work_ + "/self.der", std::ios::binary) << der;
+    // The unit's clock runs a little ahead of the host's.
+    const std::string self = work_ + "/self.pem";
+    ASSERT_TRUE(SslShell("openssl x509 -inform DER -in " + work_ + "/self.der -out " + self +
+                         " && openssl verify -no_check_time -CAfile " + self + " " + self));
+    std::string added = Command("add pki certificate=self location=self.cer trusted=yes type=self");
+
+    // The CA-issued certificate of key 3, from the unit's request file.
+    mark = LoaderMark(*unit_);
+    Command("create pki enrollmentrequest=e keypair=3 protocol=manual type=pkcs10");
+    ASSERT_TRUE(LoaderAwait(*unit_, mark, "PKI Management Request e Completed"));
+    std::string csr;
+    ASSERT_TRUE(PkiFlashFile(*unit_, "e.csr", &csr));
+    std::ofstream(work_ + "/e.csr", std::ios::binary) << csr;
+    std::ofstream(work_ + "/e.ext") << "subjectAltName=IP:" << LOADER_UNIT_ADDRESS << "\n";
+    ASSERT_TRUE(SslShell("openssl req -inform DER -in " + work_ +
+                         "/e.csr -verify -noout -subject 2>&1 | grep -q 'CN = quillon unit'"));
+    ASSERT_TRUE(SslShell("openssl x509 -req -inform DER -in " + work_ + "/e.csr -CA " +
+                         pki_test_ca::path("inter.pem") + " -CAkey " + pki_test_ca::path("inter.key") +
+                         " -set_serial 0x6001 -days 3650 -sha1 -extfile " + work_ + "/e.ext -outform DER -out " +
+                         work_ + "/e.cer"));
+    {
+        auto http = PkiHttpServerStart(*unit_);
+        mark = LoaderMark(*unit_);
+        Command(std::string("load method=http server=") + PKI_HOST_ADDRESS + " file=e.cer destination=flash");
+        const std::string loaded = LoaderTransferEnd(*unit_, mark);
+        ASSERT_TRUE(PkiHas(loaded, "File transfer successfully completed")) << loaded;
+    }
+    added += Command("add pki certificate=enrolled location=e.cer");
+    ASSERT_FALSE(PkiHas(added, "Error")) << added;
+    std::string shown;
+    ASSERT_TRUE(PkiCommandUntil(*unit_, "show pki certificate=enrolled", "TRUSTED", std::chrono::seconds(30), &shown))
+        << shown;
+
+    struct caseT {
+        uint32_t key;
+        const char *peer;  // the presented certificate's subject/issuer
+    };
+    const caseT cases[] = {
+        {2, "CN=quillon_unit,O=Quillon_Test,C=NZ/CN=quillon_unit,O=Quillon_Test,C=NZ"},
+        {3, "CN=quillon_unit,O=Quillon_Test,C=NZ/CN=Test_Intermediate_CA,OU=Issuing,O=Test_PKI,C=US"},
+    };
+    const std::string path = std::string("https:tls10:/flash/") + SSL_SERVED_FILE;
+    for (const caseT &c : cases) {
+        const std::string set = Command("set http server security=on sslkey=" + std::to_string(c.key));
+        ASSERT_FALSE(PkiHas(set, "Error")) << set;
+        const auto results = ClientRows(SSL_HTTP_PORT, {path}, {"--user", "manager", "--password", "friend"});
+        ASSERT_TRUE(RowOk(results, path)) << c.key;
+        EXPECT_EQ(SslValue(RowOf(results, path), "status"), "HTTP/1.0_200_OK") << RowOf(results, path);
+        EXPECT_EQ(SslValue(RowOf(results, path), "peer"), c.peer) << c.key;
+        Command("set http server security=off");
+    }
+}
+
 }  // namespace
