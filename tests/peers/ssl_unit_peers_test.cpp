@@ -2,7 +2,8 @@
 // layer and GnuTLS: the unit's server role on TCP's echo service with each
 // version and suite, the SSL 2.0-compatible hello, resumption, crafted
 // failures, the client role against scapy's and gnutls-serv's servers, and
-// HTTPS on the HTTP server.
+// HTTPS on the HTTP server, also with the unit's self-signed and enrolled
+// certificates.
 #include "ssl_peers.h"
 
 namespace {
