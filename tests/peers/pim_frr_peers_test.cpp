@@ -177,12 +177,20 @@ TEST_F(PimFrrPeersTest, PimdLearnsTheRpSetOfTheUnitsBootstrapMessages)
         << Vtysh("show ip pim rp-info") << Vtysh("show ip pim bsr") << Command(UNIT, "show pim bsrcandidate");
     EXPECT_TRUE(FrontHostsHas(Vtysh("show ip pim bsr"), "Current preferred BSR address: " + std::string(UNIT_LINK)))
         << Vtysh("show ip pim bsr");
+    // The capture runs on while the file is read: on a loaded machine the
+    // bootstrap pimd acted on can still be on its way into the file.
+    std::vector<pimPacketT> packets;
+    const bool bootstrap = OspfWait(
+        [&] {
+            packets = PimPackets(Host(UNIT, FRR), CaptureFile("bsr"));
+            for (const pimPacketT &p : packets)
+                if (p.at("pim.type") == "4" && p.at("ip.src") == UNIT_LINK && p.at("pim.bsr") == UNIT_LINK &&
+                    PimListHas(p.at("pim.rp"), PIM_RECEIVER_SIDE))
+                    return true;
+            return false;
+        },
+        20s, 1s);
     PimCaptureEnd(capture);
-    const std::vector<pimPacketT> packets = PimPackets(Host(UNIT, FRR), CaptureFile("bsr"));
-    bool bootstrap = false;
-    for (const pimPacketT &p : packets)
-        bootstrap = bootstrap || (p.at("pim.type") == "4" && p.at("ip.src") == UNIT_LINK &&
-                                  p.at("pim.bsr") == UNIT_LINK && PimListHas(p.at("pim.rp"), PIM_RECEIVER_SIDE));
     EXPECT_TRUE(bootstrap) << PimPacketsText(packets);
 }
 

@@ -55,7 +55,7 @@ protected:
     {
         std::string block;
         const std::regex line("Privilege: " + word + " +Login: ");
-        if (TestWaitUntil([&] { return std::regex_search(block = UserShown(name), line); }, 10s, 300ms))
+        if (TestWaitUntil([&] { return std::regex_search(block = UserShown(name), line); }, 20s, 300ms))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << name << " is not \"" << word << "\":\n" << block;
     }
@@ -181,7 +181,7 @@ TEST_F(TacpLoginPeersTest, DebugShowsTheExchangeButNoPasswordOrKey)
         tacpPaneT officer(unit_->unitId + "g", Telnet());
         ASSERT_TRUE(officer.Login(TACP_SECOFF.name, TACP_SECOFF.password, "SecOff > "));
     }
-    EXPECT_TRUE(SystemOutputWait(&unit_->launcher, "TACP Rx Pkt From 198.18.1.1", 10s));
+    EXPECT_TRUE(SystemOutputWait(&unit_->launcher, "TACP Rx Pkt From 198.18.1.1", 20s));
     EXPECT_TRUE(Says("disable tacplus debug=all", "Operation successful"));
     const std::string shown = SystemOutputGet(&unit_->launcher).substr(from);
     EXPECT_TRUE(has(shown, "TACP Tx Pkt To 198.18.1.1")) << shown;

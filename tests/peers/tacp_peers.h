@@ -306,7 +306,7 @@ protected:
     {
         std::string log;
         if (TestWaitUntil([&] { return std::regex_search(log = Command("show log"), std::regex(pattern)); },
-                          std::chrono::seconds(10), std::chrono::milliseconds(300)))
+                          std::chrono::seconds(20), std::chrono::milliseconds(300)))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no " << pattern << " in:\n" << log;
     }

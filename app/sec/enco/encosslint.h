@@ -58,6 +58,9 @@ bool encoSslLocalKey(const sslConnT *conn, encoSslKeyT *key);
 // The peer certificate's RSA key in a new key packet: FALSE when there is
 // no certificate, it does not parse, its key is not RSA or the pool is out.
 bool encoSslPeerKey(const sslConnT *conn, encoSslKeyT *key);
+// A new key packet (its body cleared) for a key of the job's own; null
+// when the pool is out.
+encoPacketT *encoSslKeyPacket();
 // Bytes of the key's modulus.
 uint32_t encoSslKeyBytes(const encoSslKeyT &key);
 enum encoSslRsaOutcomeT : uint32_t { ENCO_SSL_RSA_DONE, ENCO_SSL_RSA_CONFIG_FAILED, ENCO_SSL_RSA_JOB_FAILED };

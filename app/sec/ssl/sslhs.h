@@ -21,8 +21,11 @@ inline constexpr uint32_t SSL_HS_FAILED = 2;   // a fatal alert was sent
 
 // Cuts a handshake record (its 5-byte record header already stripped) into
 // messages, queues them on the connection and runs the queue until a
-// handler waits or the queue is empty. A message that runs past its record
-// drops the rest of the record. Takes the record.
+// handler waits or the queue is empty: SSL_HS_WAITING, else SSL_HS_FAILED
+// when a message was refused, else SSL_HS_DONE. A message that runs past
+// its record drops the rest of the record (a CLIENT KEY EXCHANGE or
+// CERTIFICATE VERIFY still reaches its handler, which refuses it with an
+// alert). Takes the record.
 uint32_t sslHandshakeRecordReceive(sslConnT *conn, encoPacketT *record);
 // An SSL 2.0-compatible CLIENT HELLO record (first byte 0x80, its 2-byte
 // header still in front). Takes the record.

@@ -32,7 +32,13 @@ TEST_F(pkimsgBuildTest, InitializationRequestDecodesWithVerifiedMacAndProofOfPos
     for (const caseT &row : cases) {
         SCOPED_TRACE(row.recipient);
         pkimRequestT *request = Enrollment("e", row.caName, row.insertSubject);
+        pkiGlobalParams_g.debugMask |= PKI_DEBUG_ALL;
+        Output();
         const std::string ir = Build(CreateIR, request);
+        // Neither the secret nor the reference number reaches a trace.
+        const std::string traced = Output();
+        EXPECT_FALSE(pkim_test::Has(traced, SECRET));
+        EXPECT_FALSE(pkim_test::Has(traced, REFERENCE));
         ASSERT_FALSE(ir.empty());
         fieldsT fields = Decode(ir);
         EXPECT_EQ(fields["rest"], "0");

@@ -104,6 +104,7 @@ TEST_F(pkimsgVerifyTest, MacProtectedAnswers)
         EXPECT_EQ(verdict_f.request, row.matched ? request_ : nullptr);
         EXPECT_EQ(request_->msg.received != nullptr, row.matched);
         EXPECT_TRUE(pkim_test::Has(traced, row.trace)) << traced;
+        EXPECT_FALSE(pkim_test::Has(traced, SECRET));
         pkimsgWorkRelease(request_);
     }
 }

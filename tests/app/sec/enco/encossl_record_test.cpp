@@ -121,6 +121,53 @@ TEST_F(encoSslRecordTest, RecordsOpenWithLibcryptoAndAtThePeerInBothDirections)
     EXPECT_EQ(encoSslCounters_g.ccsGood, 4u * std::size(SUITE_CASES));
 }
 
+TEST_F(encoSslRecordTest, ANewMasterSecretReKeysEachDirectionAtItsChange)
+{
+    Pair({SSL_VERSION_TLS1, SSL_RSA_WITH_3DES_EDE_CBC_SHA});
+    const sslBytesT record = Record(SSL_CT_APPLICATION_DATA, 1, sslBytesT(100, 0x42));
+    sslBytesT sealed, opened;
+    ASSERT_EQ(Job(serverChannel, true, record, SSL_JOB_RECORD, &sealed), ENCO_EVENT_ENCODE_DONE);
+    ASSERT_EQ(Job(clientChannel, false, sealed, SSL_JOB_RECORD, &opened), ENCO_EVENT_DECODE_DONE);
+    // A second handshake: both ends have a new master secret; the server's
+    // encode direction changes first, the client's decode direction after.
+    for (sslConnT *conn : {server, client}) {
+        std::memset(conn->masterSecret, 0x99, sizeof conn->masterSecret);
+        conn->keyBlockReady = 0;
+    }
+    ASSERT_EQ(CipherChange(serverChannel, 0), ENCO_EVENT_RESET_ENCODE_DONE);
+    ASSERT_EQ(Job(serverChannel, true, record, SSL_JOB_RECORD, &sealed), ENCO_EVENT_ENCODE_DONE);
+    // Under the old keys the client cannot open it; under the new ones it
+    // can, as the first record of the new keys.
+    EXPECT_EQ(Job(clientChannel, false, sealed, SSL_JOB_RECORD), ENCO_EVENT_DECODE_FAILED);
+    ASSERT_EQ(CipherChange(clientChannel, 1), ENCO_EVENT_RESET_DECODE_DONE);
+    ASSERT_EQ(Job(clientChannel, false, sealed, SSL_JOB_RECORD, &opened), ENCO_EVENT_DECODE_DONE);
+    EXPECT_EQ(opened, record);
+    // The new key block is what libcrypto opens the record with.
+    const sslBytesT plain = sslEvpCbc_f("DES-EDE3-CBC", false, sslField_f(server->serverWriteKey, 24),
+                                        sslField_f(server->serverIv, 8), sslBytesT(sealed.begin() + 5, sealed.end()));
+    EXPECT_EQ(sslBytesT(plain.begin(), plain.begin() + 100), sslBytesT(100, 0x42));
+    EXPECT_EQ(encoSslCounters_g.genKeyMaterialGood, 4u) << "two connections, two key blocks each";
+}
+
+TEST_F(encoSslRecordTest, TheProcessIsThereOnlyWithItsSubProcesses)
+{
+    EXPECT_EQ(encoProcessAvailable(ENCO_PROCESS_SSL), 1u);
+    EXPECT_EQ(encoSslCounters_g.initialised, 1u);
+    const uint32_t hmac = encoProcessTable_g[ENCO_PROCESS_HMAC];
+    encoProcessTable_g[ENCO_PROCESS_HMAC] = 0;
+    encoSslInit();
+    encoProcessTable_g[ENCO_PROCESS_HMAC] = hmac;
+    EXPECT_EQ(encoProcessAvailable(ENCO_PROCESS_SSL), 0u);
+    EXPECT_EQ(encoSslCounters_g.initNoResources, 1u);
+    EXPECT_EQ(Attach(Conn(SSL_VERSION_TLS1, SSL_RSA_WITH_3DES_EDE_CBC_SHA, true)), 0u);
+    // With RSA gone but Diffie-Hellman there it stays.
+    const uint32_t rsa = encoProcessTable_g[ENCO_PROCESS_RSA];
+    encoProcessTable_g[ENCO_PROCESS_RSA] = 0;
+    encoSslInit();
+    encoProcessTable_g[ENCO_PROCESS_RSA] = rsa;
+    EXPECT_EQ(encoProcessAvailable(ENCO_PROCESS_SSL), 1u);
+}
+
 TEST_F(encoSslRecordTest, BadPaddingAndBadMacFailAlikeAfterTheMacIsComputed)
 {
     struct caseT {

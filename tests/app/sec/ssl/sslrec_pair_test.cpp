@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "enco.h"
 #include "ssl_unit.h"
 #include "tcp.h"
 
@@ -65,12 +66,22 @@ TEST_F(sslPairTest, DataQueuedDuringTheHandshakeGoesOutAfterIt)
 
 TEST_F(sslPairTest, RecordsWaitForTheChannelToComeUp)
 {
-    // TCP runs the whole exchange in clear before the engine has attached
-    // either channel: the connections hold what they receive until then.
-    ASSERT_NE(Listen(), nullptr);
+    // A first connection leaves the server's certificate known to PKI, so
+    // that the second one's client needs no wait for a verdict; after a
+    // restart the engine hands out channel records that stay DOWN until
+    // their attach completes. TCP runs the second connection's whole
+    // exchange in clear before that: the connections hold what they receive
+    // until their channels are up.
+    Open();
+    TCP_Abort(Client().tcb, 0);
+    Run();
+    encoModuleInit();
+    encoWorkWord_g = encoWorkWord_g | ENCO_WORK_THREAD;
+    Run();
+    const uint32_t attached = sslGlobal_g.counters.enco.attached;
     ASSERT_NE(Dial(SSL_TEST_PORT, SSL_KEY_NONE, nullptr, false), nullptr);
     settle();
-    EXPECT_EQ(sslGlobal_g.counters.enco.attached, 0u);
+    EXPECT_EQ(sslGlobal_g.counters.enco.attached, attached);
     Run();
     ASSERT_NE(Conn(Client()), nullptr);
     EXPECT_NE(Conn(Client())->flags & SSL_FLAG_APP_DATA_OPEN, 0u);
