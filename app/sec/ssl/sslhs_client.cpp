@@ -2,6 +2,7 @@
 // certificate request and FINISHED, the client's certificate, key exchange,
 // certificate verify and FINISHED.
 #include "sslhsrole.h"
+#include "tcp.h"
 #include "utlrandom.h"
 #include "utlstr.h"
 
@@ -35,24 +36,31 @@ void appDataOpen_f(sslConnT *conn)
         sslAppDataSend(conn->tcb);
 }
 
-void clientCertificateSend_f(sslConnT *conn)
+// The certificate of the connection's own key: the one its TCB keeps, else
+// the database's certificate of that key, kept in the TCB from then on.
+const encoPacketT *ownCertificate_f(sslConnT *conn)
 {
     const encoPacketT *certificate = sslConnCertificate(conn);
-    encoPacketT *message = nullptr;
+    if (certificate != nullptr || conn->keyNumber == SSL_KEY_NONE || conn->tcb == nullptr)
+        return certificate;
+    encoPacketT *loaded = sslCertificateLoad(conn->keyNumber);
+    if (loaded != nullptr)
+        TCP_SslBufferSet(conn->tcb, loaded);
+    return sslConnCertificate(conn);
+}
+
+}  // namespace
+
+void sslClientCertificateSend(sslConnT *conn)
+{
+    const encoPacketT *certificate = ownCertificate_f(conn);
     if (certificate == nullptr) {
         sslTrace(conn, "SSL(%u) TRACE: Failed to find certificate, empty CERTIFICATE sent.\r\n", conn->connId);
         ++counters_f().noCert;
         // No CERTIFICATE VERIFY follows an empty list.
         conn->received &= ~sslHsBit(SSL_HS_CERTIFICATE_REQUEST);
-        constexpr uint8_t EMPTY[3] = {};
-        message = sslHsMessageBuild(SSL_HS_CERTIFICATE, EMPTY, sizeof EMPTY, nullptr);
-    } else {
-        const uint32_t length = sslChainLength(certificate);
-        const uint8_t lengths[6] = {static_cast<uint8_t>((length + 3) >> 16), static_cast<uint8_t>((length + 3) >> 8),
-                                    static_cast<uint8_t>(length + 3),         static_cast<uint8_t>(length >> 16),
-                                    static_cast<uint8_t>(length >> 8),        static_cast<uint8_t>(length)};
-        message = sslHsMessageBuild(SSL_HS_CERTIFICATE, lengths, sizeof lengths, certificate);
     }
+    encoPacketT *message = sslHsCertificateMessage(certificate);
     sslState(conn, "SSL(%u) STATE: Client Tx CERTIFICATE.\r\n", conn->connId);
     ++counters_f().outCert;
     if (message != nullptr)
@@ -60,7 +68,7 @@ void clientCertificateSend_f(sslConnT *conn)
 }
 
 // The pre-master secret {3, 1} and 46 random bytes, encrypted by the engine.
-uint32_t preMasterMake_f(sslConnT *conn)
+uint32_t sslPreMasterMake(sslConnT *conn)
 {
     conn->preMasterSecret[0] = 3;
     conn->preMasterSecret[1] = 1;
@@ -70,7 +78,7 @@ uint32_t preMasterMake_f(sslConnT *conn)
     return SSL_HS_WAITING;
 }
 
-void clientFinishedSend_f(sslConnT *conn)
+void sslClientFinishedSend(sslConnT *conn)
 {
     sslState(conn, "\r\nSSL(%u) STATE: Client Tx CHANGE CIPHER SPEC.\r\n", conn->connId);
     ++counters_f().outChangeCS;
@@ -94,7 +102,6 @@ void clientFinishedSend_f(sslConnT *conn)
     conn->expected |= sslHsBit(SSL_HS_FINISHED);
 }
 
-}  // namespace
 
 void sslClientHelloSend(sslConnT *conn)
 {
@@ -208,8 +215,8 @@ uint32_t sslServerHelloDoneReceive(sslConnT *conn)
         return sslHsHandshakeFailure(conn);
     }
     if ((conn->received & sslHsBit(SSL_HS_CERTIFICATE_REQUEST)) != 0)
-        clientCertificateSend_f(conn);
-    return preMasterMake_f(conn);
+        sslClientCertificateSend(conn);
+    return sslPreMasterMake(conn);
 }
 
 void sslClientKeyExchangeSend(sslConnT *conn, encoPacketT *body)
@@ -229,7 +236,7 @@ void sslClientKeyExchangeSend(sslConnT *conn, encoPacketT *body)
             sslHsHandshakeFailure(conn);
         return;
     }
-    clientFinishedSend_f(conn);
+    sslClientFinishedSend(conn);
     sslHandshakeContinue(conn);
 }
 
@@ -244,7 +251,7 @@ void sslCertificateVerifySend(sslConnT *conn, encoPacketT *body)
     sslState(conn, "\r\nSSL(%u) STATE: Client Tx CERTIFICATE VERIFY.\r\n", conn->connId);
     ++counters_f().outCertVerify;
     sslHsMessageSend(conn, message);
-    clientFinishedSend_f(conn);
+    sslClientFinishedSend(conn);
     sslHandshakeContinue(conn);
 }
 

@@ -66,21 +66,23 @@ uint32_t handle_f(sslConnT *conn, uint8_t type, encoPacketT *&message)
 }
 
 // Runs the queued messages until one waits: SSL_HS_WAITING, else
-// SSL_HS_FAILED when any handler sent a fatal alert, else SSL_HS_DONE.
+// SSL_HS_DONE. Once a fatal alert has been sent the connection is over:
+// the messages still queued are dropped unrun (nothing may follow the
+// alert) and the answer is SSL_HS_FAILED.
 uint32_t queueRun_f(sslConnT *conn)
 {
-    uint32_t result = SSL_HS_DONE;
     utlQueueT *head = &conn->handshakeQueue;
     while (head->next != nullptr && head->next != head) {
+        if ((conn->flags & SSL_FLAG_CLOSE_AFTER_ALERT) != 0) {
+            utlQueueFreeAll(head);
+            return SSL_HS_FAILED;
+        }
         auto *message = reinterpret_cast<encoPacketT *>(head->next);
         utlQueueRemove(&message->links);
-        const uint32_t answer = sslHandshakeDispatch(conn, message);
-        if (answer == SSL_HS_WAITING)
+        if (sslHandshakeDispatch(conn, message) == SSL_HS_WAITING)
             return SSL_HS_WAITING;
-        if (answer == SSL_HS_FAILED)
-            result = SSL_HS_FAILED;
     }
-    return result;
+    return (conn->flags & SSL_FLAG_CLOSE_AFTER_ALERT) != 0 ? SSL_HS_FAILED : SSL_HS_DONE;
 }
 
 }  // namespace

@@ -83,14 +83,18 @@ void ssl3Sha1_f(const sslConnT *conn, const uint8_t *sender, uint8_t *out)
 
 }  // namespace
 
+void sslSsl3FinishedHash(const sslConnT *conn, const uint8_t *sender, uint8_t (&out)[SSL3_FINISHED_SIZE])
+{
+    ssl3Md5_f(conn, sender, out);
+    ssl3Sha1_f(conn, sender, out + UTL_MD5_DIGEST_SIZE);
+}
+
 uint32_t sslHsFinishedCompute(const sslConnT *conn, uint32_t fromClient, uint8_t (&out)[SSL3_FINISHED_SIZE])
 {
     sslTimestamp(conn, SSL_TS_HASH_START);
     uint32_t length = 0;
     if (conn->version == SSL_VERSION_SSL3) {
-        const uint8_t *sender = fromClient != 0 ? SENDER_CLIENT : SENDER_SERVER;
-        ssl3Md5_f(conn, sender, out);
-        ssl3Sha1_f(conn, sender, out + UTL_MD5_DIGEST_SIZE);
+        sslSsl3FinishedHash(conn, fromClient != 0 ? SENDER_CLIENT : SENDER_SERVER, out);
         length = SSL3_FINISHED_SIZE;
     } else {
         uint8_t seed[UTL_MD5_DIGEST_SIZE + UTL_SHA1_DIGEST_SIZE];

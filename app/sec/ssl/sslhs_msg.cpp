@@ -109,3 +109,17 @@ const uint8_t *sslHsBody(const encoPacketT *message, uint32_t *bodyLength, uint3
                     parseArea_f[3];
     return parseArea_f + SSL_HANDSHAKE_HEADER_SIZE;
 }
+
+encoPacketT *sslHsCertificateMessage(const encoPacketT *certificate)
+{
+    if (certificate == nullptr) {
+        constexpr uint8_t EMPTY[3] = {};
+        return sslHsMessageBuild(SSL_HS_CERTIFICATE, EMPTY, sizeof EMPTY, nullptr);
+    }
+    const uint32_t length = sslChainLength(certificate);
+    const uint32_t list = length + 3;
+    const uint8_t lengths[6] = {static_cast<uint8_t>(list >> 16),   static_cast<uint8_t>(list >> 8),
+                                static_cast<uint8_t>(list),         static_cast<uint8_t>(length >> 16),
+                                static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    return sslHsMessageBuild(SSL_HS_CERTIFICATE, lengths, sizeof lengths, certificate);
+}

@@ -48,8 +48,14 @@ uint32_t sslHsClientHelloParse(const uint8_t *body, uint32_t length, sslHsClient
     if (length - at < 1)
         return SSL_HS_PARSE_LAYOUT;
     const uint32_t methods = body[at++];
-    // Nothing may follow the compression methods: no extensions.
-    if (length - at != methods)
+    if (length - at < methods)
+        return SSL_HS_PARSE_LAYOUT;
+    at += methods;
+    if (at == length)
+        return SSL_HS_PARSE_OK;
+    // An extensions block (a later client's): hashed with the message and
+    // otherwise ignored, but it must fill the rest of the message exactly.
+    if (length - at < 2 || u16_f(body + at) != length - at - 2)
         return SSL_HS_PARSE_LAYOUT;
     return SSL_HS_PARSE_OK;
 }

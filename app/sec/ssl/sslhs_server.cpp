@@ -135,11 +135,7 @@ uint32_t sslServerHelloSend(sslConnT *conn)
         ++alerts_f().certUnknown;
         return sslHsFail(conn, SSL_ALERT_CERTIFICATE_UNKNOWN);
     }
-    const uint32_t certLength = sslChainLength(certificate);
-    uint8_t lengths[6];
-    put24_f(lengths, certLength + 3);
-    put24_f(lengths + 3, certLength);
-    encoPacketT *message = sslHsMessageBuild(SSL_HS_CERTIFICATE, lengths, sizeof lengths, certificate);
+    encoPacketT *message = sslHsCertificateMessage(certificate);
     if (message == nullptr)
         return sslHsHandshakeFailure(conn);
     sslState(conn, "\r\nSSL(%u) STATE: Server Tx CERTIFICATE.\r\n", conn->connId);
@@ -270,13 +266,17 @@ uint32_t sslSsl2HelloReceive(sslConnT *conn, encoPacketT *record)
     sslHsHashRestart(conn);
     if (length > SSL2_RECORD_HEADER_SIZE)
         sslHsHashBytes(conn, flat + SSL2_RECORD_HEADER_SIZE, length - SSL2_RECORD_HEADER_SIZE);
+    return sslSsl2HelloProcess(conn, flat, length);
+}
 
+uint32_t sslSsl2HelloProcess(sslConnT *conn, const uint8_t *record, uint32_t length)
+{
     sslState(conn, "SSL(%u) STATE: Rx SSLv2 CLIENT HELLO.\r\n", conn->connId);
     ++counters_f().inSSLv2ClientHello;
     conn->handshakeStart = sslTickNow();
     conn->flags &= ~(SSL_FLAG_APP_DATA_OPEN | SSL_FLAG_RESUMED);
     sslHsSsl2HelloT hello{};
-    switch (sslHsSsl2HelloParse(flat, length, &hello)) {
+    switch (sslHsSsl2HelloParse(record, length, &hello)) {
     case SSL2_PARSE_TYPE:
         sslTrace(conn, "SSL(%u) TRACE: Rx unsupported SSLv2 Message.\r\n", conn->connId);
         ++sslGlobal_g.counters.main.inUnexpected;

@@ -41,7 +41,8 @@ inline constexpr uint32_t SSL_HS_PARSE_MAX = 16384 + SSL_HANDSHAKE_HEADER_SIZE;
 
 // ------------------------------------------------------------ parsing
 
-// A CLIENT HELLO body (3.0/1.0 form); pointers into the parsed bytes.
+// A CLIENT HELLO body (3.0/1.0 form, an extensions block after the
+// compression methods allowed); pointers into the parsed bytes.
 struct sslHsClientHelloT {
     uint8_t major, minor;
     const uint8_t *random;
@@ -52,7 +53,7 @@ struct sslHsClientHelloT {
 };
 inline constexpr uint32_t SSL_HS_PARSE_OK = 0;
 inline constexpr uint32_t SSL_HS_PARSE_SESSION_ID_LONG = 1;  // length in sessionIdLength
-inline constexpr uint32_t SSL_HS_PARSE_LAYOUT = 2;           // short, or bytes after the methods
+inline constexpr uint32_t SSL_HS_PARSE_LAYOUT = 2;           // lengths past the end, or bytes beyond them
 uint32_t sslHsClientHelloParse(const uint8_t *body, uint32_t length, sslHsClientHelloT *hello);
 
 // The SSL 2.0 CLIENT HELLO record (with its 2-byte header), checked in the
@@ -109,6 +110,9 @@ uint32_t sslHsSuiteOffered(const uint8_t *suites, uint32_t count, uint32_t suite
 // the pool is empty.
 encoPacketT *sslHsMessageBuild(uint8_t type, const uint8_t *prefix, uint32_t prefixLength,
                                const encoPacketT *tail);
+// A CERTIFICATE message of one DER certificate (its list and its own
+// length in front), or of an empty list for nullptr.
+encoPacketT *sslHsCertificateMessage(const encoPacketT *certificate);
 // Hashes the message and sends it as a handshake record; takes it.
 void sslHsMessageSend(sslConnT *conn, encoPacketT *message);
 // The running hashes: restarted, and fed a chain or bytes.
@@ -124,6 +128,10 @@ const uint8_t *sslHsBody(const encoPacketT *message, uint32_t *bodyLength, uint3
 // or 0 when it does not fit.
 uint32_t sslHsFlatten(const encoPacketT *chain, uint8_t *out, uint32_t size);
 
+// SSL 3.0's FINISHED over copies of the running hashes: MD5 then SHA-1 of
+// (messages, the 4-byte sender, master secret, pad1) under (master secret,
+// pad2).
+void sslSsl3FinishedHash(const sslConnT *conn, const uint8_t *sender, uint8_t (&out)[SSL3_FINISHED_SIZE]);
 // The FINISHED body a side sends (fromClient 1: the client's) over copies of
 // the running hashes, which are left as they were: its length (36 or 12).
 uint32_t sslHsFinishedCompute(const sslConnT *conn, uint32_t fromClient, uint8_t (&out)[SSL3_FINISHED_SIZE]);

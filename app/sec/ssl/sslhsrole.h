@@ -10,6 +10,9 @@
 uint32_t sslServerHelloSend(sslConnT *conn);
 uint32_t sslServerHelloResumeSend(sslConnT *conn);
 uint32_t sslServerFinishedSend(sslConnT *conn);
+// The checks and the answer of an SSL 2.0 CLIENT HELLO record (2-byte
+// header in front), once it was taken as the handshake's start.
+uint32_t sslSsl2HelloProcess(sslConnT *conn, const uint8_t *record, uint32_t length);
 uint32_t sslClientHelloReceive(sslConnT *conn, encoPacketT *&message);
 uint32_t sslClientKeyExchangeReceive(sslConnT *conn, encoPacketT *&message);
 uint32_t sslCertificateVerifyReceive(sslConnT *conn, encoPacketT *&message);
@@ -22,6 +25,12 @@ uint32_t sslServerKeyExchangeReceive(sslConnT *conn, encoPacketT *&message);
 uint32_t sslCertificateRequestReceive(sslConnT *conn, encoPacketT *&message);
 uint32_t sslServerHelloDoneReceive(sslConnT *conn);
 uint32_t sslClientFinishedReceive(sslConnT *conn, encoPacketT *&message);
+// The client's CERTIFICATE (its own, or an empty list), its pre-master
+// secret handed to the engine (SSL_HS_WAITING), and its CHANGE CIPHER SPEC
+// and FINISHED.
+void sslClientCertificateSend(sslConnT *conn);
+uint32_t sslPreMasterMake(sslConnT *conn);
+void sslClientFinishedSend(sslConnT *conn);
 
 // Both roles: CHANGE CIPHER SPEC sent and the encode direction on the new
 // keys; 0 when the pool is empty.

@@ -32,6 +32,8 @@ protected:
         const std::string traces = Traces();
         EXPECT_NE(traces.find(trace), std::string::npos) << traces;
         EXPECT_NE(traces.find("RX ALERT(2:42)"), std::string::npos) << traces;
+        // Nothing of the handshake follows the alert.
+        EXPECT_EQ(traces.find("Generate CKE"), std::string::npos) << traces;
         const sslConnT *conn = Conn(Client());
         EXPECT_TRUE(conn == nullptr || (conn->flags & SSL_FLAG_APP_DATA_OPEN) == 0);
     }
@@ -69,6 +71,7 @@ TEST_F(SslHsClientTest, AServerOfAnUntrustedCaIsRefused)
                 traces.find("TRACE: Received a new untrusted certificate.\r\n") != std::string::npos)
         << traces;
     EXPECT_NE(traces.find("RX ALERT(2:42)"), std::string::npos) << traces;
+    EXPECT_EQ(traces.find("Generate CKE"), std::string::npos) << traces;
 }
 
 TEST_F(SslHsClientTest, ClientAuthenticationWithAndWithoutACertificate)

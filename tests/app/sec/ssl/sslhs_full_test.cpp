@@ -1,5 +1,5 @@
 // Whole server handshakes against the reference client (libcrypto): SSL 3.0
-// and TLS 1.0, the SSL 2.0-compatible hello, data both ways under the
+// and TLS 1.0, a hello with extensions, the SSL 2.0-compatible hello, data both ways under the
 // derived keys, resumption of the cached session (and its refusal when the
 // client no longer offers the session's suite), and a new handshake on an
 // open connection, during which the server's data waits.
@@ -62,8 +62,14 @@ TEST_F(SslHsFullTest, Tls10AndSsl30CompleteAndCarryData)
         EXPECT_EQ(client.ServerVersion(), minor);
         EXPECT_EQ(client.Suite(), 0x000Au);
     }
-    EXPECT_EQ(sslGlobal_g.counters.cache.sessionCreated, 2u);
-    EXPECT_EQ(sslGlobal_g.counters.server.outFinished, 2u);
+    // A later client's extensions (renegotiation_info, server_name) are
+    // ignored but hashed: both FINISHED still agree.
+    ssl_ref::clientT later(1, sslTestKey().keyPem);
+    FullHandshake(later, later.Hello({0x00, 0x0A}, {},
+                                     {0x00, 0x13, 0xFF, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x08,
+                                      0x00, 0x00, 0x05, 'u', 'n', 'i', 't', '.'}));
+    EXPECT_EQ(sslGlobal_g.counters.cache.sessionCreated, 3u);
+    EXPECT_EQ(sslGlobal_g.counters.server.outFinished, 3u);
 }
 
 TEST_F(SslHsFullTest, Ssl2HelloLeadsToATls10Handshake)

@@ -1,6 +1,6 @@
 // The hello parsers on the shapes peers send and the malformed ones they
-// must refuse: lengths past the data, bytes after the CLIENT HELLO's
-// compression methods (extensions), SSL 2.0 challenges out of range, and
+// must refuse: lengths past the data, an extensions block that does not
+// fill the rest of the CLIENT HELLO, SSL 2.0 challenges out of range, and
 // certificate lists whose inner lengths disagree.
 #include <gtest/gtest.h>
 
@@ -44,8 +44,10 @@ TEST(SslHsParseTest, ClientHello)
         {"plain", clientHello(3, 1, 0, suites), SSL_HS_PARSE_OK},
         {"31-byte id", clientHello(3, 2, 31, suites), SSL_HS_PARSE_OK},
         {"33-byte id", clientHello(3, 1, 33, suites), SSL_HS_PARSE_SESSION_ID_LONG},
-        {"extensions block", clientHello(3, 1, 0, suites, {0x00, 0x04, 0xFF, 0x01, 0x00, 0x00}),
+        {"extensions block", clientHello(3, 1, 0, suites, {0x00, 0x04, 0xFF, 0x01, 0x00, 0x00}), SSL_HS_PARSE_OK},
+        {"extensions past the end", clientHello(3, 1, 0, suites, {0x00, 0x05, 0xFF, 0x01, 0x00, 0x00}),
          SSL_HS_PARSE_LAYOUT},
+        {"a byte after the methods", clientHello(3, 1, 0, suites, {0x00}), SSL_HS_PARSE_LAYOUT},
         {"odd suite length", clientHello(3, 1, 0, {0x00, 0x0A, 0x00}), SSL_HS_PARSE_LAYOUT},
         {"suites past the end", suitesPastEnd, SSL_HS_PARSE_LAYOUT},
         {"cut in the suites", truncated, SSL_HS_PARSE_LAYOUT},

@@ -85,15 +85,16 @@ public:
         EVP_CIPHER_CTX_free(decrypt_);
     }
 
-    // CLIENT HELLO offering the suites, optionally naming a session.
-    Bytes Hello(const Bytes &suites = {0x00, 0x0A}, const Bytes &sessionId = {})
+    // CLIENT HELLO offering the suites, optionally naming a session, with
+    // the bytes of an extensions block (its length included) when given.
+    Bytes Hello(const Bytes &suites = {0x00, 0x0A}, const Bytes &sessionId = {}, const Bytes &extensions = {})
     {
         transcript_.clear();
         random_.resize(32);
         RAND_bytes(random_.data(), 32);
         Bytes body = cat({{3, minor_}, random_, {static_cast<uint8_t>(sessionId.size())}, sessionId,
                           {static_cast<uint8_t>(suites.size() >> 8), static_cast<uint8_t>(suites.size())}, suites,
-                          {1, 0}});
+                          {1, 0}, extensions});
         return Record(CT_HANDSHAKE, Message(1, body));
     }
     // The SSL 2.0 form with a 16-byte challenge: the client random is the
