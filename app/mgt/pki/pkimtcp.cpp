@@ -202,6 +202,14 @@ void pkimtcpRequestFree(pkimtcpRequestT *request)
     utlFreeListPut(&pkimtcp_g.requestRecords, request);
 }
 
+bool pkimtcpConnectionListed(const pkimtcpConnectionT *connection)
+{
+    for (const pkimtcpConnectionT *walk = pkimtcp_g.connections; walk != nullptr; walk = walk->next)
+        if (walk == connection)
+            return true;
+    return false;
+}
+
 pkimtcpConnectionT *pkimtcpConnectionOf(const tcpTcbT *tcb)
 {
     for (pkimtcpConnectionT *connection = pkimtcp_g.connections; connection != nullptr;

@@ -20,8 +20,8 @@ void fallBack_f(pkimtcpConnectionT *connection)
     constexpr uint8_t offer[] = {PKIMTCP_VERSION_9, PKIMTCP_VERSION_9};
     switchPktT *frame = nullptr;
     if (!pkimtcpChainAppend(&frame, offer, sizeof offer)) {
-        pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
         pkimtcpConnectionDestroy(connection);
+        pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
         return;
     }
     pkimtcpMessageHandle(connection, frame, sizeof offer);
@@ -69,8 +69,8 @@ void pkimtcpStateChange(tcpTcbT *tcb, uint32_t, uint32_t newState)
         else if (connection->sendsSinceReceive < 2)
             resend_f(connection);
         else {
-            pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
             pkimtcpConnectionDestroy(connection);
+            pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
         }
         return;
     case TCP_STATE_ESTABLISHED:
@@ -96,8 +96,8 @@ void pkimtcpDnsCallback(const ipDnsResultT *result)
         pkimtcpConnectionT *connection = request->connection;
         request->dnsReference = 0;
         if (result->status != IP_DNS_STATUS_IPV4_OK || result->ipv4 == 0) {
-            pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
             pkimtcpConnectionDestroy(connection);
+            pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
             return;
         }
         connection->address = result->ipv4;

@@ -36,10 +36,12 @@ void restReport_f(switchPktT *frame, uint32_t offset, uint32_t event)
     pkimtcpReport(pkimtcpChainSkip(frame, offset), event);
 }
 
+// The connection goes before the state machine hears of the failure, so
+// that nothing it does meanwhile can meet the connection half destroyed.
 void failAndDestroy_f(pkimtcpConnectionT *connection, switchPktT *frame, uint32_t offset)
 {
-    restReport_f(frame, offset, MCMP_RECV_TCP_ERROR);
     pkimtcpConnectionDestroy(connection);
+    restReport_f(frame, offset, MCMP_RECV_TCP_ERROR);
 }
 
 // Seconds until an absolute time of the system clock (seconds since 1970,
@@ -110,8 +112,8 @@ bool pkimtcpMessageHandle(pkimtcpConnectionT *connection, switchPktT *frame, uin
     } else {
         // A version above 10, or a version-10 frame too short for its header.
         monoAppBufferChainFree(frame);
-        pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
         pkimtcpConnectionDestroy(connection);
+        pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
         return false;
     }
 
@@ -200,7 +202,13 @@ bool pkimtcpMessageHandle(pkimtcpConnectionT *connection, switchPktT *frame, uin
         pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
     if (frame != nullptr)
         monoAppBufferChainFree(frame);
-    if (!pkimtcpFirstSend(connection)) {
+    // What the state machine sent while it was told may have failed and
+    // taken the connection with it.
+    if (!pkimtcpConnectionListed(connection))
+        return false;
+    // The connection's first pending request goes out (again), unless the
+    // state machine already sent one while it was told of this message.
+    if (connection->sendsSinceReceive == 0 && !pkimtcpFirstSend(connection)) {
         pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
         return false;
     }
@@ -219,15 +227,15 @@ bool pkimtcpBytesReceive(pkimtcpConnectionT *connection, const uint8_t *bytes, u
             connection->frameHave = 0;
             // Checked before any buffer is taken for the frame.
             if (connection->frameLength == 0 || connection->frameLength > PKIMTCP_FRAME_MAX) {
-                pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
                 pkimtcpConnectionDestroy(connection);
+                pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
                 return false;
             }
         } else {
             const uint32_t taken = std::min(length, connection->frameLength - connection->frameHave);
             if (!pkimtcpChainAppend(&connection->frame, bytes, taken)) {
-                pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
                 pkimtcpConnectionDestroy(connection);
+                pkimtcpReport(nullptr, MCMP_RECV_TCP_ERROR);
                 return false;
             }
             connection->frameHave += taken;

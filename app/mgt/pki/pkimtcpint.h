@@ -91,6 +91,8 @@ pkimtcpConnectionT *pkimtcpConnectionNew(uint32_t port);
 // Every request of the connection freed, the TCP connection forgotten and
 // closed, queues and reassembly freed, the record unlinked and freed.
 void pkimtcpConnectionDestroy(pkimtcpConnectionT *connection);
+// Whether the record is still one of the listed connections.
+bool pkimtcpConnectionListed(const pkimtcpConnectionT *connection);
 // The connection a TCB carries, nullptr when it carries none of ours.
 pkimtcpConnectionT *pkimtcpConnectionOf(const tcpTcbT *tcb);
 

@@ -24,6 +24,9 @@ struct reportT {
     std::string bytes;
 };
 std::vector<reportT> reports_f;
+// When set, a final answer is followed at once by this message to the same
+// server, as the state machine sends its Conf while it is told of the IP.
+std::string sendOnAnswer_f;
 
 void record_f(switchPktT *chain, uint32_t event)
 {
@@ -33,6 +36,15 @@ void record_f(switchPktT *chain, uint32_t event)
     if (chain != nullptr)
         monoAppBufferChainFree(chain);
     reports_f.push_back({event, bytes});
+    if (event == 2 && !sendOnAnswer_f.empty()) {
+        pkiLocationT location{};
+        location.addressType = PKI_ADDR_IPV4;
+        location.address.ipv4 = TCP_TEST_PEER;
+        switchPktT *message = nullptr;
+        pkimtcpChainAppend(&message, reinterpret_cast<const uint8_t *>(sendOnAnswer_f.data()),
+                           static_cast<uint32_t>(sendOnAnswer_f.size()));
+        EXPECT_EQ(pkimtcpSend(message, &location), 0u);
+    }
 }
 
 std::string be32_f(uint32_t value)
@@ -77,6 +89,7 @@ protected:
         pkimtcpInit();
         pkimtcpReceiverSet(nullptr);
         reports_f.clear();
+        sendOnAnswer_f.clear();
         tcpTest::TearDown();
     }
 
@@ -442,6 +455,25 @@ TEST_F(pkimtcpTest, UnusableLocationsAreRefusedAtOnce)
     EXPECT_EQ(pkimtcp_g.connections, nullptr);
     Serve();
     EXPECT_EQ(syns_, 0u);
+}
+
+TEST_F(pkimtcpTest, MessageSentWhileAnAnswerIsReportedGoesOutOnce)
+{
+    for (const bool closeFlag : {false, true}) {
+        SCOPED_TRACE(closeFlag ? "answer closes the connection" : "connection stays");
+        reports_f.clear();
+        conns_.clear();
+        pkimtcpInit();
+        Send(PKI_MESSAGE);
+        sendOnAnswer_f = "conf";
+        Answer(frame10_f(PKIMTCP_TYPE_FINAL, "ip", closeFlag ? PKIMTCP_FLAG_CLOSE : 0));
+        sendOnAnswer_f.clear();
+        Serve();
+        const std::string &conf = conns_.back().received;
+        EXPECT_EQ(conf.substr(conf.size() - frame10_f(0, "conf").size()), frame10_f(0, "conf"));
+        EXPECT_EQ(conf.find(frame10_f(0, "conf")), conf.rfind(frame10_f(0, "conf"))) << "sent twice";
+        EXPECT_EQ(conns_.size(), closeFlag ? 2u : 1u);
+    }
 }
 
 }  // namespace
