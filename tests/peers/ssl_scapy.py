@@ -496,8 +496,9 @@ def run_gnutls(args, parts):
     come back, "https:PATH" a GET whose answer's status line is printed."""
     import select
     import subprocess
-    command = ["gnutls-cli", "--priority", GNUTLS_PRIORITY, "--x509cafile", args.cafile, "-p", str(args.port),
-               args.address]
+    # The test CA signs with SHA-1, which GnuTLS refuses in chains unless told.
+    command = ["gnutls-cli", "--priority", GNUTLS_PRIORITY, "--verify-allow-broken", "--x509cafile", args.cafile,
+               "-p", str(args.port), args.address]
     process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if parts[1] == "echo":
         sent = b"a line through gnutls\n"

@@ -179,14 +179,14 @@ TEST_F(SslUnitPeersTest, ClientRoleTrustsOnlyCertificatesUnderTrustedCas)
         ASSERT_NE(server, nullptr) << c.stem;
         ASSERT_TRUE(Trigger());
         const std::string result = ServerResult(server);
-        EXPECT_EQ(result.rfind(c.result, 0), 0u) << c.stem << ": " << result;
+        const std::string console = LoaderSince(*unit_, mark);
+        EXPECT_EQ(result.rfind(c.result, 0), 0u) << c.stem << ": " << result << console;
         if (std::string(c.result) == "ok")
             EXPECT_EQ(SslValue(result, "echo"), "yes") << result;
         if (c.clientCert[0] != '\0') {
             EXPECT_EQ(SslValue(result, "clientcert"), c.clientCert) << result;
             EXPECT_EQ(SslValue(result, "verify"), "good") << result;
         }
-        const std::string console = LoaderSince(*unit_, mark);
         if (c.clientCert[0] != '\0')
             EXPECT_FALSE(PkiHas(console, "Failed to find certificate")) << console;
         // The verdict comes at once or after the database's validation.
