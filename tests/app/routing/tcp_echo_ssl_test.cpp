@@ -157,6 +157,7 @@ TEST_F(tcpEchoSslTest, ClientEchoConnectionsOpenInTheClientRole)
         EXPECT_EQ(tcb->sslEnabled, 1u);
         EXPECT_EQ(tcb->sslParam, 1u);
         EXPECT_EQ(tcb->sslContextId, key);
+        EXPECT_NE(tcb->openFlags & TCP_FLAG_PACKET, 0u) << "room for a whole client flight";
         settle();
         const auto syn = sent();
         ASSERT_EQ(syn.size(), 1u);

@@ -54,9 +54,15 @@ void packetEcho_f(tcpTcbT *tcb)
     }
 }
 
+// Each connection echoes as the user kind it was opened as.
+bool packetUser_f(const tcpTcbT *tcb)
+{
+    return (tcb->openFlags & TCP_FLAG_PACKET) != 0;
+}
+
 void data_f(tcpTcbT *tcb)
 {
-    if (!setting_f.packet) {
+    if (!packetUser_f(tcb)) {
         streamEcho_f(tcb);
         return;
     }
@@ -77,7 +83,7 @@ void data_f(tcpTcbT *tcb)
 
 void ready_f(tcpTcbT *tcb)
 {
-    if (setting_f.packet)
+    if (packetUser_f(tcb))
         packetEcho_f(tcb);
     else
         streamEcho_f(tcb);
@@ -96,18 +102,6 @@ void sslServe_f(tcpTcbT *tcb)
         TCP_Abort(tcb, TCP_REASON_REFUSED);
 }
 
-uint32_t openFlags_f()
-{
-    uint32_t flags = ECHO_FLAGS_f;
-    if (setting_f.packet)
-        flags |= TCP_FLAG_PACKET;
-    return flags;
-}
-
-uint32_t bufferSize_f()
-{
-    return setting_f.packet ? PACKET_BUFFER_f : TCP_STREAM_BUFFER_MAX;
-}
 
 void state_f(tcpTcbT *tcb, uint32_t oldState, uint32_t newState)
 {
@@ -181,23 +175,28 @@ void tcpEchoStart()
         tcpPktQueueFree(&queue);
     if (setting_f.port == 0)
         return;
-    uint32_t flags = openFlags_f();
+    uint32_t flags = ECHO_FLAGS_f;
+    if (setting_f.packet)
+        flags |= TCP_FLAG_PACKET;
     if (setting_f.keyLength != 0)
         flags |= TCP_FLAG_MD5;
     uint32_t local = 0;
     uint32_t remote = 0;
-    tcpTcbT *listener = TCP_Open(setting_f.port, &local, 0, &remote, bufferSize_f(), ECHO_OWNER_f, data_f, ready_f,
-                                 state_f, nullptr, flags);
+    tcpTcbT *listener =
+        TCP_Open(setting_f.port, &local, 0, &remote, setting_f.packet ? PACKET_BUFFER_f : TCP_STREAM_BUFFER_MAX,
+                 ECHO_OWNER_f, data_f, ready_f, state_f, nullptr, flags);
     if (listener != nullptr && setting_f.keyLength != 0)
         TCP_SetMd5Key(listener, setting_f.key, setting_f.keyLength);
 }
 
 tcpTcbT *tcpEchoClientOpen(uint32_t remoteAddress, uint32_t remotePort, uint32_t keyNumber, const char *hostName)
 {
+    // A packet user, as the HTTP client is: its send queue holds a whole
+    // client flight (certificate, key exchange, verify, FINISHED).
     uint32_t local = 0;
     uint32_t remote = remoteAddress;
-    tcpTcbT *tcb = TCP_Open(0, &local, remotePort, &remote, bufferSize_f(), ECHO_OWNER_f, data_f, ready_f, state_f,
-                            nullptr, openFlags_f());
+    tcpTcbT *tcb = TCP_Open(0, &local, remotePort, &remote, PACKET_BUFFER_f, ECHO_OWNER_f, data_f, ready_f, state_f,
+                            nullptr, ECHO_FLAGS_f | TCP_FLAG_PACKET);
     if (tcb == nullptr)
         return nullptr;
     if (TCP_SslEnable(tcb, keyNumber, SSL_ENABLE_CLIENT) != 1 ||
