@@ -6,11 +6,12 @@ client ADDRESS PORT ROW...   one fresh connection (two for a resumption)
                              "ROW <row> ok|fail key=value ...".
 server PORT CERT KEY         accepts connections one after the other and
                              prints "CONN <n> ok|fail key=value ..." for each:
-                             the handshake with --suite and at most
-                             --version (asking for the
-                             client's certificate with --request-cert, whose
-                             CERTIFICATE VERIFY is then checked), then --send
-                             as data that must come back, or with --http the
+                             the handshake with --suite and at most --version
+                             (asking for the client's certificate with
+                             --request-cert, whose CERTIFICATE VERIFY is then
+                             checked; for the export suite scapy's SERVER KEY
+                             EXCHANGE, or with --ske ours), then --send as
+                             data that must come back, or with --http the
                              answer to one GET.
 
 Client rows:
@@ -26,8 +27,10 @@ Client rows:
   suites                a CLIENT HELLO offering only suites the unit lacks
   ckelen                a CLIENT KEY EXCHANGE whose handshake header names
                         more bytes than its record holds
-  badpms                a CLIENT KEY EXCHANGE of random bytes, then
-                        CHANGE CIPHER SPEC and FINISHED
+  badpms:random|other   a CLIENT KEY EXCHANGE of random bytes, or one
+                        well formed for another pre-master secret, then
+                        CHANGE CIPHER SPEC and FINISHED: when and how the
+                        unit answers
   badfinished           a right CLIENT KEY EXCHANGE and a wrong FINISHED
   https:VERSION:PATH    GET PATH inside the TLS data (--user/--password for
                         Basic credentials); prints the status line
@@ -64,7 +67,6 @@ from scapy.layers.tls.session import tlsSession
 conf.logLevel = 40
 
 VERSIONS = {"ssl30": 0x0300, "tls10": 0x0301}
-UNIT_SUITES = [0x000A, 0x0009, 0x0008]
 TIMEOUT = 20.0
 
 
@@ -80,7 +82,6 @@ class Records:
         self.session = session
         self.pending = b""
         self.messages = []
-        self.closed = False
 
     def send(self, *messages, version=None):
         record = TLS(tls_session=self.session, msg=list(messages))
@@ -107,10 +108,8 @@ class Records:
             except socket.timeout:
                 raise PeerError("timeout")
             except ConnectionResetError:
-                self.closed = True
                 raise PeerError("reset")
             if not data:
-                self.closed = True
                 raise PeerError("closed")
             self.pending += data
 
@@ -167,29 +166,24 @@ class Client:
     """One client connection in a scapy session."""
 
     def __init__(self, address, port, version):
-        self.version = version
-        self.session = tlsSession(connection_end="client")
-        self.session.advertised_tls_version = version
-        self.records = Records(connect(address, port), self.session)
+        session = tlsSession(connection_end="client")
+        session.advertised_tls_version = version
+        self.records = Records(connect(address, port), session)
 
     def close(self):
         self.records.sock.close()
 
     def server_flight(self):
-        """SERVER HELLO to SERVER HELLO DONE; the messages' classes seen."""
-        seen = []
+        """SERVER HELLO to SERVER HELLO DONE; the SERVER HELLO."""
         hello = self.records.expect(TLSServerHello)
-        seen.append("hello")
         while True:
             message = self.records.expect((TLSCertificate, TLSServerKeyExchange, TLSCertificateRequest,
                                            TLSServerHelloDone))
-            seen.append(message.__class__.__name__)
             if isinstance(message, TLSServerHelloDone):
-                return hello, seen
+                return hello
 
     def key_exchange(self):
         self.records.send(TLSClientKeyExchange())
-        self.session = self.records.session
 
     def change_cipher_and_finish(self, vdata=None):
         self.records.send(TLSChangeCipherSpec())
@@ -226,15 +220,14 @@ def row_full(args, version, suite, extensions=None):
     client = Client(args.address, args.port, version)
     try:
         client.records.send(client_hello(version, [suite], extensions=extensions), version=version)
-        hello, seen = client.server_flight()
+        hello = client.server_flight()
         if hello.cipher != suite or hello.version != version:
             raise PeerError("hello=0x%04x/0x%04x" % (hello.version, hello.cipher))
         client.key_exchange()
         client.change_cipher_and_finish()
         client.server_finish()
         client.echo("echo over %04x/%04x" % (version, suite))
-        ske = " ske=yes" if "TLSServerKeyExchange" in seen else ""
-        return client.summary(hello) + ske, client
+        return client.summary(hello), client
     except Exception:
         client.close()
         raise
@@ -273,7 +266,7 @@ def run_sslv2(args, parts):
         # right-aligned in 32 bytes.
         session.client_random = b"\x00" * (32 - len(challenge)) + challenge
         session.advertised_tls_version = 0x0301
-        server_hello, _ = client.server_flight()
+        server_hello = client.server_flight()
         if server_hello.version != 0x0301 or server_hello.cipher != suite:
             raise PeerError("hello=0x%04x/0x%04x" % (server_hello.version, server_hello.cipher))
         client.key_exchange()
