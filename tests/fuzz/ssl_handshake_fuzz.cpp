@@ -84,8 +84,7 @@ void setUp_f()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const bool initialised =
-        monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()) && (setUp_f(), true);
+    static const bool initialised = monoAppBufferPoolCreate(monoAppBufferPoolSizeGet()) && (setUp_f(), true);
     (void)initialised;
     if (size < 1)
         return 0;

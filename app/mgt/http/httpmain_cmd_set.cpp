@@ -37,8 +37,16 @@ bool privateKey_f(uint32_t keyId)
 }
 
 // SSL on the listener needs the key and the SSL layer's context for it
-// (TCP_SslEnable refuses a key without one).
-bool sslUsable_f(uint32_t keyId) { return privateKey_f(keyId) && sslContextGet(keyId) != nullptr; }
+// (TCP_SslEnable refuses a key without one); the context made for the check
+// goes back at once.
+bool sslUsable_f(uint32_t keyId)
+{
+    if (!privateKey_f(keyId))
+        return false;
+    void *context = sslContextGet(keyId);
+    sslContextFree(context);
+    return context != nullptr;
+}
 
 bool homepageCheck_f(const cmdContextT *context, const httpCmdParamsT *params)
 {

@@ -38,8 +38,6 @@ inline constexpr uint8_t SSL_CT_SSL2 = 0x80;
 inline constexpr uint32_t SSL_RECORD_HEADER_SIZE = 5;
 inline constexpr uint32_t SSL_HANDSHAKE_HEADER_SIZE = 4;
 inline constexpr uint32_t SSL2_RECORD_HEADER_SIZE = 2;
-// Protection adds at most this much to a record (MAC and padding).
-inline constexpr uint32_t SSL_RECORD_OVERHEAD = 37;
 // Records and messages shorter than this are kept in one buffer.
 inline constexpr uint32_t SSL_CONTIGUOUS_MAX = 1460;
 // Where a new buffer's data begins: room to put the handshake and record
@@ -194,6 +192,14 @@ struct sslConnT {
     void *hmacConfig;
     char peerName[SSL_PEER_NAME_MAX];
     uint32_t handle;  // the engine channel's user handle
+    // Record encodes out at the engine. A change of the encode keys waits
+    // until they are back (the engine runs key changes ahead of queued
+    // jobs), and the protected records sent meanwhile wait behind it.
+    uint32_t encodesOutstanding;
+    uint32_t encodeResetPending;
+    utlQueueT encodeHeld;
+    // Finished records TCP had no room for yet, in order.
+    utlQueueT tcpHeld;
 };
 static_assert(offsetof(sslConnT, preMasterSecret) == offsetof(sslConnT, cipherParams) + 6);
 static_assert(offsetof(sslConnT, keyBlockReady) == offsetof(sslConnT, serverRandom) + 32);

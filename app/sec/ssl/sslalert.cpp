@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr uint32_t LOG_HANDSHAKE_FAILED_f = 1;
 constexpr uint32_t ALERT_SIZE_f = 2;
 // A description no alert has: what a cut-short alert is read as.
 constexpr uint8_t ALERT_UNKNOWN_f = 255;
@@ -24,7 +23,7 @@ int32_t sslAlertSend(sslConnT *conn, uint8_t level, uint8_t description)
     buffer->totalLength = ALERT_SIZE_f;
     if (level == SSL_ALERT_FATAL) {
         conn->flags |= SSL_FLAG_CLOSE_AFTER_ALERT;
-        sslLog(LOG_HANDSHAKE_FAILED_f, "sslmain.c", "The handshake initiated by %I failed", conn->peerAddress, 0u);
+        sslLog(SSL_LOG_HANDSHAKE_FAILED, "sslmain.c", "The handshake initiated by %I failed", conn->peerAddress, 0u);
     }
     sslTrace(conn, "SSL(%u) TRACE: Tx ALERT.\r\n", conn->connId);
     ++sslGlobal_g.counters.alertsSent.total;

@@ -155,3 +155,18 @@ encoPacketT *sslChainSplit(encoPacketT **chain, uint32_t n)
         rest->totalLength = total - n;
     return head;
 }
+
+encoPacketT *sslHeldTake(utlQueueT *queue)
+{
+    if (queue->next == nullptr || queue->next == queue)
+        return nullptr;
+    auto *record = reinterpret_cast<encoPacketT *>(queue->next);
+    utlQueueRemove(&record->links);
+    return record;
+}
+
+void sslHeldFree(utlQueueT *queue)
+{
+    for (encoPacketT *record = sslHeldTake(queue); record != nullptr; record = sslHeldTake(queue))
+        sslChainFree(record);
+}

@@ -14,8 +14,6 @@ namespace {
 
 constexpr uint32_t LOG_TYPE_f = 56;
 constexpr uint32_t LOG_SEVERITY_f = 4;
-constexpr uint32_t LOG_NO_RESOURCES_f = 3;
-constexpr uint32_t LOG_NO_CERTIFICATE_f = 5;
 
 // Live records by slot; an engine handle names its slot and is kept in the
 // record, so a handle of a record given back (or of its slot's next record)
@@ -79,6 +77,11 @@ void sslLog(uint32_t subtype, const char *source, const char *format, ...)
     logMessageGenerateV(source, __LINE__, SSL_MODULE_ID, LOG_TYPE_f, subtype, LOG_SEVERITY_f, "SSL", 0, 0, format,
                         arguments);
     va_end(arguments);
+}
+
+void sslLogNoResources()
+{
+    sslLog(SSL_LOG_NO_RESOURCES, "sslmain.c", "Failed to establish resources for encryption/decryption.");
 }
 
 sslConnT *sslConnOfTcb(const tcpTcbT *tcb)
@@ -162,6 +165,8 @@ uint32_t sslConnStart(tcpTcbT *tcb, uint32_t isServer)
     if ((tcb->sslParam & SSL_ENABLE_CLIENT_AUTH) != 0)
         conn->flags |= SSL_FLAG_REQUEST_CLIENT_CERTIFICATE;
     utlQueueInit(&conn->handshakeQueue);
+    utlQueueInit(&conn->encodeHeld);
+    utlQueueInit(&conn->tcpHeld);
     utlMd5Init(&conn->md5Hash);
     utlSha1Init(&conn->sha1Hash);
     if (slotTake_f(conn) == 0) {
@@ -179,7 +184,7 @@ uint32_t sslConnStart(tcpTcbT *tcb, uint32_t isServer)
     if (sslEngineAttach(conn) == 0) {
         ++sslEncoCounters().attachFail;
         sslTrace(conn, "SSL(%u) TRACE: No ENCO resources.\r\n", conn->connId);
-        sslLog(LOG_NO_RESOURCES_f, "sslmain.c", "Failed to establish resources for encryption/decryption.");
+        sslLogNoResources();
         tcb->sslConnection = nullptr;
         sslConnRelease(conn);
         return 0;
@@ -223,7 +228,7 @@ void sslConnConnected(tcpTcbT *tcb, uint32_t isServer)
         encoPacketT *certificate = tcb->sslShare != nullptr ? sslCertificateLoad(tcb->sslContextId) : nullptr;
         if (certificate == nullptr) {
             sslTrace(nullptr, "SSL(%u) TRACE: Certificate required for server.\r\n", connId);
-            sslLog(LOG_NO_CERTIFICATE_f, "ssltcp.c", "The server failed to load a certificate.");
+            sslLog(SSL_LOG_NO_CERTIFICATE, "ssltcp.c", "The server failed to load a certificate.");
             ++sslGlobal_g.counters.server.noCertLoaded;
             tcb->sslConnection = nullptr;
             TCP_SslCloseDone(tcb);

@@ -119,6 +119,8 @@ void sslConnStop(sslConnT *conn)
     sslChainFree(conn->peerCertificate);
     conn->peerCertificate = nullptr;
     utlQueueFreeAll(&conn->handshakeQueue);
+    sslHeldFree(&conn->encodeHeld);
+    sslHeldFree(&conn->tcpHeld);
     // The secrets are not needed once the connection has stopped.
     UtlMemWipe(conn->preMasterSecret, sizeof conn->preMasterSecret);
     UtlMemWipe(conn->masterSecret, sizeof conn->masterSecret);

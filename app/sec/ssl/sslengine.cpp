@@ -27,9 +27,29 @@ void fatal_f(sslConnT *conn, uint8_t description)
     sslAlertSend(conn, SSL_ALERT_FATAL, description);
 }
 
+// With no record encode out any more: the waiting key change goes to the
+// engine, then the records held behind it, in order.
+void encodeHeldRelease_f(sslConnT *conn)
+{
+    if (conn->encodesOutstanding != 0 || conn->encodeResetPending == 0)
+        return;
+    conn->encodeResetPending = 0;
+    sslEngineReset(conn, SSL_DIRECTION_ENCODE);
+    for (encoPacketT *record = sslHeldTake(&conn->encodeHeld); record != nullptr;
+         record = sslHeldTake(&conn->encodeHeld)) {
+        if (sslEngineEncode(conn, record) == 0) {
+            ++sslTcpCounters().processEncoError;
+            sslChainFree(record);
+        }
+    }
+}
+
 void recordEncodeEvent_f(sslConnT *conn, uint32_t event, encoPacketT *input, encoPacketT *output)
 {
     conn->flags &= ~SSL_FLAG_ENCODE_BUSY;
+    if (conn->encodesOutstanding > 0)
+        --conn->encodesOutstanding;
+    encodeHeldRelease_f(conn);
     if (event == ENCO_EVENT_ENCODE_DONE) {
         sslTrace(conn, "SSL(%u) TRACE: Record Encoded - Channel:%u.\r\n", conn->connId, conn->channel);
         ++sslEncoCounters().encoded;
@@ -143,6 +163,20 @@ void handshakeJobEvent_f(sslConnT *conn, uint32_t job, uint32_t event, encoPacke
     }
 }
 
+// No channel and no detach to come: the connection ends here.
+void attachFailed_f(sslConnT *conn)
+{
+    ++sslEncoCounters().attachFail;
+    sslLogNoResources();
+    tcpTcbT *tcb = conn->tcb;
+    // No session yet to keep or remove, no channel number to give back.
+    conn->flags |= SSL_FLAG_CLOSE_REQUESTED;
+    conn->channel = 0;
+    sslConnStop(conn);
+    if (tcb != nullptr)
+        TCP_SslCloseDone(tcb);
+}
+
 void channelEvent_f(sslConnT *conn, uint32_t event)
 {
     switch (event) {
@@ -154,18 +188,7 @@ void channelEvent_f(sslConnT *conn, uint32_t event)
             sslRecordsProcess(conn);
         break;
     case ENCO_EVENT_ATTACH_FAILED:
-        // No channel and no detach to come: the connection ends here.
-        ++sslEncoCounters().attachFail;
-        sslLog(3, "sslmain.c", "Failed to establish resources for encryption/decryption.");
-        {
-            tcpTcbT *tcb = conn->tcb;
-            // No session yet to keep or remove; no channel number to give back.
-            conn->flags |= SSL_FLAG_CLOSE_REQUESTED;
-            conn->channel = 0;
-            sslConnStop(conn);
-            if (tcb != nullptr)
-                TCP_SslCloseDone(tcb);
-        }
+        attachFailed_f(conn);
         break;
     case ENCO_EVENT_DETACH_DONE:
         ++sslEncoCounters().detached;
@@ -210,6 +233,7 @@ uint32_t sslEngineEncode(sslConnT *conn, encoPacketT *record)
     if (encoEncode(conn->channel, record, nullptr) == 0)
         return 0;
     conn->flags |= SSL_FLAG_ENCODE_BUSY;
+    ++conn->encodesOutstanding;
     ++sslEncoCounters().encode;
     sslTrace(conn, "SSL(%u) TRACE: Encoding Record - Channel:%u.\r\n", conn->connId, conn->channel);
     sslTimestamp(conn, SSL_TS_ENCODE_SUBMITTED);
@@ -237,6 +261,11 @@ uint32_t sslEngineDecode(sslConnT *conn, encoPacketT *record)
 
 void sslEngineReset(sslConnT *conn, uint32_t direction)
 {
+    if (direction == SSL_DIRECTION_ENCODE && conn->encodesOutstanding != 0) {
+        // Records protected under the old keys are still out.
+        conn->encodeResetPending = 1;
+        return;
+    }
     if (direction == SSL_DIRECTION_ENCODE) {
         ++sslEncoCounters().resetE;
         std::memset(conn->writeSequence, 0, sizeof conn->writeSequence);

@@ -43,9 +43,9 @@ void sslClientHelloSend(sslConnT *conn);
 
 // Completions of the engine's handshake jobs (sslEngineCallback calls them
 // on success; a failed job is the record layer's alert).
-void sslSkeDone(sslConnT *conn);                                 // op 3: temporary key taken
+void sslSkeDone(sslConnT *conn);                                   // op 3: temporary key taken
 void sslClientKeyExchangeSend(sslConnT *conn, encoPacketT *body);  // op 4: the CKE body; taken
-void sslKeyExchangeDone(sslConnT *conn);                         // op 5: master secret made
+void sslKeyExchangeDone(sslConnT *conn);                           // op 5: master secret made
 void sslCertificateVerifySend(sslConnT *conn, encoPacketT *body);  // op 6: the CV body; taken
 void sslCertVerifyDone(sslConnT *conn, encoPacketT *message);      // op 7: the checked CV body; taken
 

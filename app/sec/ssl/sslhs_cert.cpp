@@ -82,8 +82,7 @@ uint32_t sslCertificateReceive(sslConnT *conn, encoPacketT *message)
     encoPacketChainFree(conn->peerCertificate);
     conn->peerCertificate = certificate;
 
-    if (conn->isServer == 0 && conn->peerName[0] != '\0' &&
-        sslHsPeerNameMatch(certificate, conn->peerName) == 0) {
+    if (conn->isServer == 0 && conn->peerName[0] != '\0' && sslHsPeerNameMatch(certificate, conn->peerName) == 0) {
         sslTrace(conn, "SSL(%u) TRACE: Certificate does not name %s.\r\n", conn->connId, conn->peerName);
         return badCertificate_f(conn);
     }

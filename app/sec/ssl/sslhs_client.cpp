@@ -102,7 +102,6 @@ void sslClientFinishedSend(sslConnT *conn)
     conn->expected |= sslHsBit(SSL_HS_FINISHED);
 }
 
-
 void sslClientHelloSend(sslConnT *conn)
 {
     conn->flags &= ~SSL_FLAG_APP_DATA_OPEN;

@@ -15,9 +15,9 @@ uint32_t u24_f(const uint8_t *p)
 bool hashedOnDispatch_f(const sslConnT *conn, uint8_t type)
 {
     switch (type) {
-    case SSL_HS_HELLO_REQUEST:    // never
+    case SSL_HS_HELLO_REQUEST:       // never
     case SSL_HS_CERTIFICATE_VERIFY:  // once the engine has checked it
-    case SSL_HS_FINISHED:         // the server's check hashes it; the client never needs it
+    case SSL_HS_FINISHED:            // the server's check hashes it; the client never needs it
         return false;
     case SSL_HS_CLIENT_HELLO:
         return conn->isServer != 0;
@@ -58,8 +58,7 @@ uint32_t handle_f(sslConnT *conn, uint8_t type, encoPacketT *&message)
     case SSL_HS_CLIENT_KEY_EXCHANGE:
         return sslClientKeyExchangeReceive(conn, message);
     case SSL_HS_FINISHED:
-        return conn->isServer != 0 ? sslServerFinishedReceive(conn, message)
-                                   : sslClientFinishedReceive(conn, message);
+        return conn->isServer != 0 ? sslServerFinishedReceive(conn, message) : sslClientFinishedReceive(conn, message);
     default:
         return SSL_HS_DONE;
     }
@@ -158,6 +157,6 @@ uint32_t sslHandshakeDispatch(sslConnT *conn, encoPacketT *message)
 }
 
 const sslHandshakeOpsT sslHandshakeOps_g = {
-    sslHandshakeRecordReceive, sslSsl2HelloReceive,      sslClientHelloSend,       sslSkeDone,
-    sslClientKeyExchangeSend,  sslKeyExchangeDone,       sslCertificateVerifySend, sslCertVerifyDone,
+    sslHandshakeRecordReceive, sslSsl2HelloReceive, sslClientHelloSend,       sslSkeDone,
+    sslClientKeyExchangeSend,  sslKeyExchangeDone,  sslCertificateVerifySend, sslCertVerifyDone,
 };

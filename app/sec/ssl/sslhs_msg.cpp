@@ -44,8 +44,7 @@ bool append_f(encoPacketT *first, encoPacketT **last, const uint8_t *bytes, uint
 
 }  // namespace
 
-encoPacketT *sslHsMessageBuild(uint8_t type, const uint8_t *prefix, uint32_t prefixLength,
-                               const encoPacketT *tail)
+encoPacketT *sslHsMessageBuild(uint8_t type, const uint8_t *prefix, uint32_t prefixLength, const encoPacketT *tail)
 {
     const uint32_t bodyLength = prefixLength + (tail != nullptr ? sslChainLength(tail) : 0);
     encoPacketT *message = sslBufferGet(SSL_PRIORITY_MESSAGE);
@@ -55,8 +54,8 @@ encoPacketT *sslHsMessageBuild(uint8_t type, const uint8_t *prefix, uint32_t pre
     message->totalLength = 0;
     encoPacketT *last = message;
     const uint8_t header[SSL_HANDSHAKE_HEADER_SIZE] = {type, static_cast<uint8_t>(bodyLength >> 16),
-                                                      static_cast<uint8_t>(bodyLength >> 8),
-                                                      static_cast<uint8_t>(bodyLength)};
+                                                       static_cast<uint8_t>(bodyLength >> 8),
+                                                       static_cast<uint8_t>(bodyLength)};
     bool ok = append_f(message, &last, header, sizeof header) && append_f(message, &last, prefix, prefixLength);
     for (const encoPacketT *piece = tail; ok && piece != nullptr; piece = piece->next)
         ok = append_f(message, &last, piece->data, piece->length);
@@ -105,8 +104,8 @@ const uint8_t *sslHsBody(const encoPacketT *message, uint32_t *bodyLength, uint3
     if (length < SSL_HANDSHAKE_HEADER_SIZE)
         return nullptr;
     *bodyLength = length - SSL_HANDSHAKE_HEADER_SIZE;
-    *headerLength = (static_cast<uint32_t>(parseArea_f[1]) << 16) | (static_cast<uint32_t>(parseArea_f[2]) << 8) |
-                    parseArea_f[3];
+    *headerLength =
+        (static_cast<uint32_t>(parseArea_f[1]) << 16) | (static_cast<uint32_t>(parseArea_f[2]) << 8) | parseArea_f[3];
     return parseArea_f + SSL_HANDSHAKE_HEADER_SIZE;
 }
 
@@ -118,8 +117,8 @@ encoPacketT *sslHsCertificateMessage(const encoPacketT *certificate)
     }
     const uint32_t length = sslChainLength(certificate);
     const uint32_t list = length + 3;
-    const uint8_t lengths[6] = {static_cast<uint8_t>(list >> 16),   static_cast<uint8_t>(list >> 8),
-                                static_cast<uint8_t>(list),         static_cast<uint8_t>(length >> 16),
+    const uint8_t lengths[6] = {static_cast<uint8_t>(list >> 16),  static_cast<uint8_t>(list >> 8),
+                                static_cast<uint8_t>(list),        static_cast<uint8_t>(length >> 16),
                                 static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     return sslHsMessageBuild(SSL_HS_CERTIFICATE, lengths, sizeof lengths, certificate);
 }

@@ -126,8 +126,7 @@ uint32_t sslHsCertRequestHasRsa(const uint8_t *body, uint32_t length)
     return 0;
 }
 
-uint32_t sslHsCertificateLocate(const uint8_t *lengths, uint32_t bodyLength, uint32_t *offset,
-                                uint32_t *length)
+uint32_t sslHsCertificateLocate(const uint8_t *lengths, uint32_t bodyLength, uint32_t *offset, uint32_t *length)
 {
     constexpr uint32_t LENGTH_SIZE = 3;
     *offset = 2 * LENGTH_SIZE;

@@ -106,7 +106,8 @@ bool lengthsInconsistent_f(sslConnT *conn, const encoPacketT *message, const cha
 {
     uint8_t header[SSL_HANDSHAKE_HEADER_SIZE] = {};
     sslChainPeek(header, message, 0, sizeof header);
-    const uint32_t said = (static_cast<uint32_t>(header[1]) << 16) | (static_cast<uint32_t>(header[2]) << 8) | header[3];
+    const uint32_t said =
+        (static_cast<uint32_t>(header[1]) << 16) | (static_cast<uint32_t>(header[2]) << 8) | header[3];
     if (sslChainLength(message) - SSL_HANDSHAKE_HEADER_SIZE == said)
         return false;
     sslTrace(conn, trace, conn->connId);
@@ -219,8 +220,7 @@ uint32_t sslClientHelloReceive(sslConnT *conn, encoPacketT *&message)
         sslTrace(conn, "SSL(%u) TRACE: Rx CLIENT HELLO requesting session resumption.\r\n", conn->connId);
         ++counters_f().resumeRequest;
         utlMemSet(conn->sessionId, 0, SSL_SESSION_ID_MAX);
-        utlMemCpy(conn->sessionId + SSL_SESSION_ID_MAX - hello.sessionIdLength, hello.sessionId,
-                  hello.sessionIdLength);
+        utlMemCpy(conn->sessionId + SSL_SESSION_ID_MAX - hello.sessionIdLength, hello.sessionId, hello.sessionIdLength);
         const sslSessionT *session = sslSessionFind(conn->sessionId);
         if (session != nullptr) {
             conn->flags |= SSL_FLAG_RESUMED;

@@ -94,8 +94,7 @@ uint32_t sslHsCertRequestHasRsa(const uint8_t *body, uint32_t length);
 // The first certificate of a CERTIFICATE body whose first six bytes are
 // `lengths` (the list length, then the first certificate's): 1, or 0
 // when the lengths do not fit the body; an empty list gives 1 and length 0.
-uint32_t sslHsCertificateLocate(const uint8_t *lengths, uint32_t bodyLength, uint32_t *offset,
-                                uint32_t *length);
+uint32_t sslHsCertificateLocate(const uint8_t *lengths, uint32_t bodyLength, uint32_t *offset, uint32_t *length);
 
 // The first of the `count` offered suites (big-endian u16, the offerer's
 // order) that the module's zero-terminated list holds; 0 for none.
@@ -108,8 +107,7 @@ uint32_t sslHsSuiteOffered(const uint8_t *suites, uint32_t count, uint32_t suite
 // A new message chain: the 4-byte header {type, 24-bit length}, then
 // `prefix`, then the bytes of `tail` (a chain, or nullptr). nullptr when
 // the pool is empty.
-encoPacketT *sslHsMessageBuild(uint8_t type, const uint8_t *prefix, uint32_t prefixLength,
-                               const encoPacketT *tail);
+encoPacketT *sslHsMessageBuild(uint8_t type, const uint8_t *prefix, uint32_t prefixLength, const encoPacketT *tail);
 // A CERTIFICATE message of one DER certificate (its list and its own
 // length in front), or of an empty list for nullptr.
 encoPacketT *sslHsCertificateMessage(const encoPacketT *certificate);

@@ -18,8 +18,13 @@ inline sslEncoCountersT &sslEncoCounters()
     return sslGlobal_g.counters.enco;
 }
 
-// A log entry of the module (type 56, severity 4, reference "SSL").
+// Log entries of the module (type 56, severity 4, reference "SSL").
+inline constexpr uint32_t SSL_LOG_HANDSHAKE_FAILED = 1;
+inline constexpr uint32_t SSL_LOG_NO_RESOURCES = 3;
+inline constexpr uint32_t SSL_LOG_NO_CERTIFICATE = 5;
 void sslLog(uint32_t subtype, const char *source, const char *format, ...);
+// "Failed to establish resources for encryption/decryption."
+void sslLogNoResources();
 
 // The certificate buffer a TCB's listener shares with its connections.
 encoPacketT *sslTcbCertificate(const tcpTcbT *tcb);
@@ -56,6 +61,15 @@ uint32_t sslRxTake(sslConnT *conn);
 uint32_t sslRxDataOnItsWay(const sslConnT *conn);
 // Passes TCP's peer-closed notice to the user when nothing is on its way.
 void sslFinDeliverIfIdle(sslConnT *conn);
+
+// Hands TCP the records that waited for room, in order, as far as TCP
+// takes them: 1 when none is left waiting.
+uint32_t sslTcpHeldFlush(sslConnT *conn);
+// Frees the records of a queue of held records.
+void sslHeldFree(utlQueueT *queue);
+// The first record of a queue of held records, taken off it; nullptr when
+// the queue is empty.
+encoPacketT *sslHeldTake(utlQueueT *queue);
 
 // The engine channel of a new connection: 1 accepted, 0 refused.
 uint32_t sslEngineAttach(sslConnT *conn);

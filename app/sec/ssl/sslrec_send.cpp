@@ -68,6 +68,11 @@ int32_t sslRecordSend(sslConnT *conn, encoPacketT *buffer, uint8_t contentType)
         sslRecordToTcp(conn, buffer);
         return 0;
     }
+    if (conn->encodeResetPending != 0) {
+        // Behind a change of keys that waits for earlier records.
+        utlQueueAppend(&conn->encodeHeld, &buffer->links);
+        return 0;
+    }
     if (sslEngineEncode(conn, buffer) == 0) {
         ++sslTcpCounters().processEncoError;
         sslChainFree(buffer);
@@ -75,18 +80,24 @@ int32_t sslRecordSend(sslConnT *conn, encoPacketT *buffer, uint8_t contentType)
     return 0;
 }
 
-void sslRecordToTcp(sslConnT *conn, encoPacketT *record)
+namespace {
+
+// 1 when TCP cannot take the record now but will once its queue drains.
+bool roomLater_f(const tcpTcbT *tcb, const encoPacketT *record)
 {
-    ++sslTcpCounters().outData;
-    sslTimestamp(conn, SSL_TS_RECORD_TO_TCP);
+    return tcb->tcpConnState == TCP_STATE_ESTABLISHED && record->length <= tcb->sendBufSize &&
+           record->length > tcb->sendBufSize - tcb->sendCount;
+}
+
+// Hands one record to TCP: 1 taken (or dropped for good), 0 no room yet.
+uint32_t toTcp_f(sslConnT *conn, encoPacketT *record)
+{
     tcpTcbT *tcb = conn->tcb;
-    if (tcb == nullptr) {
-        sslChainFree(record);
-        return;
-    }
     uint8_t type = 0;
     sslChainPeek(&type, record, 0, 1);
     if (TCP_SslRecordsSend(tcb, sslPktOf(record)) < 0) {
+        if (roomLater_f(tcb, record))
+            return 0;
         ++sslTcpCounters().outDataFail;
         sslChainFree(record);
     }
@@ -95,6 +106,39 @@ void sslRecordToTcp(sslConnT *conn, encoPacketT *record)
         sslTrace(conn, "SSL(%u) TRACE: Closing connection after Tx ALERT.\r\n", conn->connId);
         TCP_SslCloseDone(tcb);
     }
+    return 1;
+}
+
+}  // namespace
+
+void sslRecordToTcp(sslConnT *conn, encoPacketT *record)
+{
+    ++sslTcpCounters().outData;
+    sslTimestamp(conn, SSL_TS_RECORD_TO_TCP);
+    if (conn->tcb == nullptr) {
+        sslChainFree(record);
+        return;
+    }
+    // Records go to TCP in order: behind those that wait for room.
+    if (sslTcpHeldFlush(conn) == 0 || toTcp_f(conn, record) == 0)
+        utlQueueAppend(&conn->tcpHeld, &record->links);
+}
+
+uint32_t sslTcpHeldFlush(sslConnT *conn)
+{
+    for (encoPacketT *record = sslHeldTake(&conn->tcpHeld); record != nullptr;
+         record = sslHeldTake(&conn->tcpHeld)) {
+        if (conn->tcb == nullptr) {
+            sslChainFree(record);
+            continue;
+        }
+        if (toTcp_f(conn, record) == 0) {
+            // Back at the front: the next ACK brings room.
+            utlQueueAppend(conn->tcpHeld.next, &record->links);
+            return 0;
+        }
+    }
+    return 1;
 }
 
 void sslAppDataSend(tcpTcbT *tcb)
@@ -105,6 +149,14 @@ void sslAppDataSend(tcpTcbT *tcb)
         ++sslTcpCounters().appDataNoConnection;
         return;
     }
+    if (sslTcpHeldFlush(conn) == 0) {
+        // Records wait for TCP's room: application data waits behind them.
+        conn->flags |= SSL_FLAG_APP_TX_PENDING;
+        ++sslTcpCounters().appFlowControlBlock;
+        return;
+    }
+    if (sslConnOfTcb(tcb) != conn)
+        return;
     for (;;) {
         if ((conn->flags & SSL_FLAG_ENCODE_BUSY) != 0 || (conn->flags & SSL_FLAG_APP_DATA_OPEN) == 0) {
             conn->flags |= SSL_FLAG_APP_TX_PENDING;
@@ -116,7 +168,10 @@ void sslAppDataSend(tcpTcbT *tcb)
         if (taken == 3) {
             ++sslTcpCounters().appDataNoData;
             conn->flags &= ~SSL_FLAG_APP_TX_PENDING;
-            if ((conn->flags & SSL_FLAG_CLOSE_AFTER_ALERT) != 0) {
+            // The user's close waited for the queue: its close_notify now
+            // (once: TCP closes when it is out).
+            constexpr uint32_t closing = SSL_FLAG_CLOSE_AFTER_ALERT | SSL_FLAG_CLOSE_REQUESTED;
+            if ((conn->flags & closing) == closing && tcb->tcpConnState == TCP_STATE_ESTABLISHED) {
                 ++sslGlobal_g.counters.alertsSent.closeNotify;
                 sslAlertSend(conn, SSL_ALERT_WARNING, SSL_ALERT_CLOSE_NOTIFY);
             }

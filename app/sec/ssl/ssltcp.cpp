@@ -4,7 +4,9 @@
 // them elsewhere (tests).
 #include "ssltcp.h"
 
+#include "mono.h"
 #include "sslint.h"
+#include "utl_memory.h"
 
 namespace {
 
@@ -18,6 +20,20 @@ constexpr sslTcpOpsT ENGINE_f = {keyContext_f,        sslConnConnected,   sslRec
 const sslTcpOpsT *ops_f = &ENGINE_f;
 
 }  // namespace
+
+void sslContextFree(void *context)
+{
+    if (context == nullptr || monoAppBufferOf(context) != context)
+        return;
+    UtlMemWipe(context, MONO_APP_BUFFER_USER_SIZE);
+    monoAppBufferFree(context);
+}
+
+uint32_t sslTcpRecordsHeld(const tcpTcbT *tcb)
+{
+    const sslConnT *conn = sslConnOfTcb(tcb);
+    return conn != nullptr && conn->tcpHeld.next != nullptr && conn->tcpHeld.next != &conn->tcpHeld ? 1 : 0;
+}
 
 const sslTcpOpsT *sslTcpOpsDefault()
 {

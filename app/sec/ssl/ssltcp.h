@@ -6,8 +6,13 @@
 
 struct tcpTcbT;
 
-// The SSL context object for a context identifier, nullptr when none.
+// The SSL context object for a context identifier (the server's RSA key,
+// loaded for the caller, who keeps it or gives it back with
+// sslContextFree), nullptr when none.
 void *sslContextGet(uint32_t contextId);
+// Gives back a context sslContextGet made (its key cleared first); one that
+// is no pool buffer (a test's) is left alone.
+void sslContextFree(void *context);
 // The connection events; role 0 client, 1 server.
 void sslTcpConnected(tcpTcbT *tcb, uint32_t role);
 void sslTcpDataReceived(tcpTcbT *tcb);
@@ -15,6 +20,9 @@ void sslTcpSendReady(tcpTcbT *tcb);
 void sslTcpFinReceived(tcpTcbT *tcb);
 void sslTcpCloseRequest(tcpTcbT *tcb);
 void sslTcpClosed(tcpTcbT *tcb);
+// 1 when records of the TCB's connection wait for room in TCP's send queue
+// (TCP then reports its acknowledgements as send-ready).
+uint32_t sslTcpRecordsHeld(const tcpTcbT *tcb);
 
 // The table the events go through; tests put a double of the SSL layer in
 // its place (nullptr restores the SSL layer's own).

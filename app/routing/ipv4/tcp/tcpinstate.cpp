@@ -186,7 +186,8 @@ bool dataAccept_f(tcpTcbT *tcb, uint32_t seq, uint32_t n, uint8_t flags)
             called = true;
         }
     }
-    if (!called && tcpTcbValid(tcb) && tcb->rxPacket != nullptr && tcb->sslEnabled == 0) {
+    // Nobody took the segment (an SSL connection too takes only data).
+    if (!called && tcpTcbValid(tcb) && tcb->rxPacket != nullptr) {
         monoAppBufferChainFree(tcb->rxPacket);
         tcb->rxPacket = nullptr;
     }

@@ -119,7 +119,7 @@ void tcpSslRelease(tcpTcbT *tcb)
 
 void tcpSslAckedNotify(tcpTcbT *tcb)
 {
-    if (tcb->sslEnabled != 0 && tcb->sslPlainCount > 0)
+    if (tcb->sslEnabled != 0 && (tcb->sslPlainCount > 0 || sslTcpRecordsHeld(tcb) != 0))
         sslTcpSendReady(tcb);
 }
 

@@ -30,9 +30,7 @@
 namespace {
 
 constexpr uint32_t OWNER_MODULE_f = 33;
-// SSL connections are packet-mode TCBs with the HTTP server's window; the
-// raw peers are stream TCBs.
-constexpr uint32_t SSL_WINDOW_f = 5840;
+// The raw peers are stream TCBs.
 constexpr uint32_t RAW_BUFFER_f = 1024;
 
 // ------------------------------------------------------------ the key
@@ -297,6 +295,9 @@ void sslUnitTest::TearDown()
         if (encoChannels_g[channel] != nullptr)
             encoChannelDetach(channel);
     Run();
+    // Each test starts with a certificate database that trusts nothing.
+    pkiCertDeleteAll();
+    Run();
     sslGlobal_g.debugFlags = 0;
     Traces();
     sslHandshakeOpsSet(nullptr);
@@ -326,8 +327,8 @@ tcpTcbT *sslUnitTest::Listen(uint32_t port, uint32_t keyNumber, uint32_t paramet
 {
     uint32_t local = 0;
     uint32_t remote = 0;
-    tcpTcbT *listener = TCP_Open(port, &local, 0, &remote, SSL_WINDOW_f, OWNER_MODULE_f, data_f, ready_f, state_f,
-                                 &server_, TCP_FLAG_PACKET);
+    tcpTcbT *listener = TCP_Open(port, &local, 0, &remote, sslTcbBuffer_, OWNER_MODULE_f, data_f, ready_f, state_f,
+                                 &server_, sslTcbFlags_);
     if (listener == nullptr)
         return nullptr;
     if (TCP_SslEnable(listener, keyNumber, parameter) < 0)
@@ -341,8 +342,8 @@ tcpTcbT *sslUnitTest::Dial(uint32_t port, uint32_t keyNumber, const char *hostNa
 {
     uint32_t local = 0;
     uint32_t remote = TCP_TEST_OWN;
-    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, SSL_WINDOW_f, OWNER_MODULE_f, data_f, ready_f, state_f,
-                            &client_, TCP_FLAG_PACKET);
+    tcpTcbT *tcb = TCP_Open(0, &local, port, &remote, sslTcbBuffer_, OWNER_MODULE_f, data_f, ready_f, state_f,
+                            &client_, sslTcbFlags_);
     if (tcb == nullptr)
         return nullptr;
     client_.tcb = tcb;
@@ -414,8 +415,8 @@ uint32_t sslUnitTest::LastState(const sslTestEndT &end)
 uint32_t sslUnitTest::TrustCa()
 {
     encoPacketT *der = bufferOf_f(sslTestKey().caCertificate);
-    const int32_t added =
-        pkiCertAdd("sslca", sslPktOf(der), PKI_CERT_TYPE_CA, 1, PKI_CERT_SOURCE_COMMAND, 0, nullptr, nullptr, 0, nullptr);
+    const int32_t added = pkiCertAdd("sslca", sslPktOf(der), PKI_CERT_TYPE_CA, 1, PKI_CERT_SOURCE_COMMAND, 0,
+                                     nullptr, nullptr, 0, nullptr);
     Run();
     return added > 0 || added == -1 ? 1 : 0;
 }

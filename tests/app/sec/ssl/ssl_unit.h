@@ -119,6 +119,10 @@ protected:
 
     // The pool's free buffers when the test began, for leak checks.
     uint32_t freeAtStart_ = 0;
+    // The TCP send and receive buffer and the open flags of the SSL TCBs
+    // that Listen and Dial open (the HTTP server's: packet mode, 5,840).
+    uint32_t sslTcbBuffer_ = 5840;
+    uint32_t sslTcbFlags_ = TCP_FLAG_PACKET;
 
 private:
     sslTestEndT server_;

@@ -72,8 +72,9 @@ TEST_F(sslChainTest, EverySplitKeepsTheBytesInOrder)
             encoPacketT *piece = sslChainSplit(&rest, n);
             ASSERT_NE(piece, nullptr);
             EXPECT_EQ(sslChainLength(piece), n);
-            if (n < SSL_CONTIGUOUS_MAX)
+            if (n < SSL_CONTIGUOUS_MAX) {
                 EXPECT_EQ(buffers_f(piece), 1u);
+            }
             EXPECT_EQ(sslChainLength(rest), total - n);
             std::vector<uint8_t> again = bytes_f(piece);
             const std::vector<uint8_t> tail = bytes_f(rest);

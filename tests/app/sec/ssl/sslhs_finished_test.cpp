@@ -2,8 +2,6 @@
 // the sender and pads, TLS 1.0's PRF over the two digests, for both
 // senders; and the running hashes untouched by computing one.
 #include <gtest/gtest.h>
-
-#include <cstring>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/kdf.h>

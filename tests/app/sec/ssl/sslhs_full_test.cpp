@@ -65,9 +65,9 @@ TEST_F(SslHsFullTest, Tls10AndSsl30CompleteAndCarryData)
     // A later client's extensions (renegotiation_info, server_name) are
     // ignored but hashed: both FINISHED still agree.
     ssl_ref::clientT later(1, sslTestKey().keyPem);
-    FullHandshake(later, later.Hello({0x00, 0x0A}, {},
-                                     {0x00, 0x13, 0xFF, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x08,
-                                      0x00, 0x00, 0x05, 'u', 'n', 'i', 't', '.'}));
+    FullHandshake(later,
+                  later.Hello({0x00, 0x0A}, {}, {0x00, 0x13, 0xFF, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0A,
+                                                 0x00, 0x08, 0x00, 0x00, 0x05, 'u',  'n',  'i',  't',  '.'}));
     EXPECT_EQ(sslGlobal_g.counters.cache.sessionCreated, 3u);
     EXPECT_EQ(sslGlobal_g.counters.server.outFinished, 3u);
 }

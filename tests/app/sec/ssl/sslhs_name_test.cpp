@@ -35,8 +35,8 @@ public:
     // A self-signed certificate's DER, subject CN and optional subjectAltName.
     std::vector<uint8_t> make(const std::string &stem, const std::string &cn, const std::string &altNames)
     {
-        std::string command = "openssl req -x509 -newkey rsa:1024 -nodes -days 30 -sha1 -outform DER -keyout " +
-                              dir_ + "/" + stem + ".key -out " + dir_ + "/" + stem + ".der -subj '/CN=" + cn + "'";
+        std::string command = "openssl req -x509 -newkey rsa:1024 -nodes -days 30 -sha1 -outform DER -keyout " + dir_ +
+                              "/" + stem + ".key -out " + dir_ + "/" + stem + ".der -subj '/CN=" + cn + "'";
         if (!altNames.empty())
             command += " -addext 'subjectAltName=" + altNames + "'";
         command += " 2>/dev/null";
@@ -91,14 +91,9 @@ TEST_F(SslHsNameTest, CertificateNamesTheHostItWasAskedFor)
         {&withAlt, "wild.example.net", 0},      // ... never for none
         {&withAlt, "a.b.wild.example.net", 0},  // ... nor for two
         {&withAlt, "cn.example.net", 0},        // the common name does not count beside subjectAltName
-        {&withAlt, "example.net", 0},
-        {&withAlt, "198.18.0.10", 1},           // the second iPAddress
-        {&withAlt, "198.18.0.11", 0},
-        {&nameOnly, "cn.example.net", 1},
-        {&nameOnly, "other.example.net", 0},
-        {&nameOnly, "198.18.0.20", 0},
-        {&addressOnly, "198.18.0.20", 1},
-        {&addressOnly, "198.18.0.2", 0},
+        {&withAlt, "example.net", 0},          {&withAlt, "198.18.0.10", 1},  // the second iPAddress
+        {&withAlt, "198.18.0.11", 0},          {&nameOnly, "cn.example.net", 1}, {&nameOnly, "other.example.net", 0},
+        {&nameOnly, "198.18.0.20", 0},         {&addressOnly, "198.18.0.20", 1}, {&addressOnly, "198.18.0.2", 0},
     };
     const uint32_t freeBefore = monoAppBufferFreeCountGet();
     for (const caseT &c : cases) {

@@ -75,7 +75,14 @@ TEST(SslHsParseTest, ClientHello)
 Bytes ssl2Hello(uint8_t type, uint8_t major, uint32_t idLength, uint32_t challengeLength, int lengthError = 0)
 {
     const Bytes specs = {0x01, 0x00, 0x80, 0x00, 0x00, 0x0A};
-    Bytes body = {type, major, 1, 0, static_cast<uint8_t>(specs.size()), 0, static_cast<uint8_t>(idLength), 0,
+    Bytes body = {type,
+                  major,
+                  1,
+                  0,
+                  static_cast<uint8_t>(specs.size()),
+                  0,
+                  static_cast<uint8_t>(idLength),
+                  0,
                   static_cast<uint8_t>(challengeLength)};
     body.insert(body.end(), specs.begin(), specs.end());
     body.resize(body.size() + idLength + challengeLength + lengthError, 0x33);
@@ -127,8 +134,7 @@ TEST(SslHsParseTest, ServerHelloAndCertificateLists)
     EXPECT_EQ(hello.suite, 0x000Au);
     Bytes future = serverHello;
     future[1] = 2;
-    EXPECT_EQ(sslHsServerHelloParse(future.data(), static_cast<uint32_t>(future.size()), &hello),
-              SSL_HS_PARSE_VERSION);
+    EXPECT_EQ(sslHsServerHelloParse(future.data(), static_cast<uint32_t>(future.size()), &hello), SSL_HS_PARSE_VERSION);
     EXPECT_EQ(sslHsServerHelloParse(serverHello.data(), 2 + 32 + 1 + 32 + 1, &hello), SSL_HS_PARSE_LAYOUT);
 
     // Certificate lists: {list length, first certificate length}, body length.

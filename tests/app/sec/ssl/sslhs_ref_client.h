@@ -92,9 +92,14 @@ public:
         transcript_.clear();
         random_.resize(32);
         RAND_bytes(random_.data(), 32);
-        Bytes body = cat({{3, minor_}, random_, {static_cast<uint8_t>(sessionId.size())}, sessionId,
-                          {static_cast<uint8_t>(suites.size() >> 8), static_cast<uint8_t>(suites.size())}, suites,
-                          {1, 0}, extensions});
+        Bytes body = cat({{3, minor_},
+                          random_,
+                          {static_cast<uint8_t>(sessionId.size())},
+                          sessionId,
+                          {static_cast<uint8_t>(suites.size() >> 8), static_cast<uint8_t>(suites.size())},
+                          suites,
+                          {1, 0},
+                          extensions});
         return Record(CT_HANDSHAKE, Message(1, body));
     }
     // The SSL 2.0 form with a 16-byte challenge: the client random is the
@@ -134,7 +139,8 @@ public:
             if (record[0] != CT_HANDSHAKE)
                 return false;
             for (size_t at = 0; at + 4 <= payload.size();) {
-                const size_t length = (size_t{payload[at + 1]} << 16) | (size_t{payload[at + 2]} << 8) | payload[at + 3];
+                const size_t length =
+                    (size_t{payload[at + 1]} << 16) | (size_t{payload[at + 2]} << 8) | payload[at + 3];
                 const Bytes message(payload.begin() + static_cast<long>(at),
                                     payload.begin() + static_cast<long>(at + 4 + length));
                 const uint8_t type = payload[at];
@@ -206,8 +212,9 @@ public:
             EVP_EncryptUpdate(encrypt_, out.data(), &length, fragment.data(), static_cast<int>(fragment.size()));
             fragment = out;
         }
-        return cat({{type, 3, minor_, static_cast<uint8_t>(fragment.size() >> 8), static_cast<uint8_t>(fragment.size())},
-                    fragment});
+        return cat(
+            {{type, 3, minor_, static_cast<uint8_t>(fragment.size() >> 8), static_cast<uint8_t>(fragment.size())},
+             fragment});
     }
     // A protected record of the server's, its payload in the clear (empty
     // when the MAC or the padding is wrong).
@@ -249,8 +256,8 @@ private:
 
     Bytes Message(uint8_t type, const Bytes &body)
     {
-        const Bytes message = cat({{type, static_cast<uint8_t>(body.size() >> 16), static_cast<uint8_t>(body.size() >> 8),
-                                    static_cast<uint8_t>(body.size())},
+        const Bytes message = cat({{type, static_cast<uint8_t>(body.size() >> 16),
+                                    static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size())},
                                    body});
         transcript_.insert(transcript_.end(), message.begin(), message.end());
         return message;
@@ -280,7 +287,8 @@ private:
             const Bytes input = cat({seq, {type, 3, 1}, length, data});
             Bytes out(20);
             unsigned int n = 0;
-            HMAC(EVP_sha1(), secret.data(), static_cast<int>(secret.size()), input.data(), input.size(), out.data(), &n);
+            HMAC(EVP_sha1(), secret.data(), static_cast<int>(secret.size()), input.data(), input.size(), out.data(),
+                 &n);
             return out;
         }
         const Bytes inner = digest(EVP_sha1(), cat({secret, Bytes(40, 0x36), seq, {type}, length, data}));
@@ -294,7 +302,9 @@ private:
         keysMade_ = true;
         const Bytes seed = cat({serverRandom_, random_});
         const Bytes block = Tls() ? prf(master_, "key expansion", seed, 104) : ssl3Expand(master_, seed, 104);
-        auto take = [&](size_t at, size_t n) { return Bytes(block.begin() + static_cast<long>(at), block.begin() + static_cast<long>(at + n)); };
+        auto take = [&](size_t at, size_t n) {
+            return Bytes(block.begin() + static_cast<long>(at), block.begin() + static_cast<long>(at + n));
+        };
         pendingKeys_ = {take(0, 20), take(20, 20), take(40, 24), take(64, 24), take(88, 8), take(96, 8)};
         keys_.clientMac = pendingKeys_.clientMac;
         keys_.clientKey = pendingKeys_.clientKey;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "encoint.h"
+#include "mono.h"
 #include "ssl_unit.h"
 #include "tcp.h"
 
@@ -43,11 +44,6 @@ uint32_t process_f(uint32_t operation, void *, encoPacketT *input, encoPacketT *
 }
 
 const encoProcessOpsT standIn_f = {configure_f, destroy_f, process_f, nullptr, nullptr, nullptr};
-
-std::vector<uint8_t> bytes_f(const std::string &text)
-{
-    return {text.begin(), text.end()};
-}
 
 std::vector<uint8_t> masked_f(const std::string &text)
 {
@@ -216,6 +212,53 @@ TEST_F(sslRawTest, RecordLongerThanTheWindowWaits)
     EXPECT_EQ(tcp().inRecord, 0u);
     EXPECT_NE(Conn(Server()), nullptr);
     EXPECT_EQ(LastState(Client()), TCP_STATE_ESTABLISHED);
+}
+
+TEST_F(sslRawTest, RecordsWaitForRoomInTcp)
+{
+    // The peer does not read: its window closes, the server's send queue
+    // fills, and the records it cannot take wait for the peer's reading.
+    Client().read = false;
+    sslConnT *conn = Conn(Server());
+    constexpr uint32_t RECORDS = 6;
+    constexpr uint32_t PAYLOAD = 1400;
+    for (uint32_t n = 0; n < RECORDS; ++n) {
+        encoPacketT *buffer = sslBufferGet(SSL_PRIORITY_MESSAGE);
+        std::memset(buffer->data, static_cast<int>('A' + n), PAYLOAD);
+        buffer->length = PAYLOAD;
+        buffer->totalLength = PAYLOAD;
+        sslRecordSend(conn, buffer, SSL_CT_HANDSHAKE);
+        Run();
+    }
+    EXPECT_EQ(tcp().outDataFail, 0u);
+    std::string stream;
+    uint8_t bytes[4096];
+    for (int pass = 0; pass < 200 && stream.size() < RECORDS * (PAYLOAD + SSL_RECORD_HEADER_SIZE); ++pass) {
+        uint32_t urgent = 0;
+        for (int32_t n; (n = TCP_ReceiveData(Client().tcb, bytes, sizeof bytes, &urgent)) > 0;)
+            stream.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(n));
+        Run();
+    }
+    const std::vector<std::vector<uint8_t>> records = Records(stream);
+    ASSERT_EQ(records.size(), RECORDS);
+    for (uint32_t n = 0; n < RECORDS; ++n)
+        EXPECT_EQ(records[n][SSL_RECORD_HEADER_SIZE], 'A' + n) << "in order";
+}
+
+TEST_F(sslRawTest, ConnectionsGiveEveryBufferBack)
+{
+    // The segments of each connection's opening, its records, its record
+    // and channel, and the listener's key and certificate.
+    Write(Client(), Ccs() + Data("some data") + Record(SSL_CT_ALERT, {SSL_ALERT_WARNING, 200}));
+    TCP_Abort(Client().tcb, 0);
+    Run();
+    Client() = {};
+    ASSERT_NE(DialPlain(), nullptr);
+    TCP_Abort(Client().tcb, 0);
+    Run();
+    TCP_CloseListener(SSL_TEST_PORT);
+    Run();
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart_);
 }
 
 }  // namespace
