@@ -29,8 +29,12 @@ bool pkimtcpChainAppend(switchPktT **chain, const uint8_t *bytes, uint32_t lengt
     while (last != nullptr && last->nextBuffer != nullptr)
         last = last->nextBuffer;
     while (length > 0) {
-        const uint8_t *end = last == nullptr ? nullptr : last->data + last->length;
-        const auto *limit = reinterpret_cast<const uint8_t *>(last) + MONO_APP_BUFFER_USER_SIZE;
+        const uint8_t *end = nullptr;
+        const uint8_t *limit = nullptr;
+        if (last != nullptr) {
+            end = last->data + last->length;
+            limit = reinterpret_cast<const uint8_t *>(last) + MONO_APP_BUFFER_USER_SIZE;
+        }
         if (last == nullptr || end >= limit) {
             switchPktT *fresh = pkimtcpBufferNew();
             if (fresh == nullptr)
