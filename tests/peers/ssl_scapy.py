@@ -16,7 +16,8 @@ server PORT CERT KEY         accepts connections one after the other and
 
 Client rows:
   full:VERSION:SUITE    handshake, FINISHED checked, data echoed back
-                        (VERSION ssl30 or tls10, SUITE 000a, 0009, 0008)
+                        (VERSION ssl30 or tls10, SUITE 000a, 0009, 0008);
+                        prints the client random and the master secret
   ext:VERSION:SUITE     as full, the CLIENT HELLO carrying extensions
   sslv2:SUITE           the SSL 2.0-compatible CLIENT HELLO, then as full
   resume:VERSION:SUITE  a full handshake, then a second connection naming
@@ -227,7 +228,9 @@ def row_full(args, version, suite, extensions=None):
         client.change_cipher_and_finish()
         client.server_finish()
         client.echo("echo over %04x/%04x" % (version, suite))
-        return client.summary(hello), client
+        session = client.records.session
+        secrets = " random=%s master=%s" % (session.client_random.hex(), session.master_secret.hex())
+        return client.summary(hello) + secrets, client
     except Exception:
         client.close()
         raise

@@ -4,6 +4,8 @@
 // failures, the client role against scapy's and gnutls-serv's servers, and
 // HTTPS on the HTTP server, also with the unit's self-signed and enrolled
 // certificates.
+#include <algorithm>
+
 #include "ssl_peers.h"
 
 namespace {
@@ -41,10 +43,23 @@ std::string Upper(std::string text)
     return text;
 }
 
+// The first 8 bytes of a hex text as the traces dump them ("0f cc 12 ..."),
+// in small letters; "" when the text is shorter.
+std::string HexDump(const std::string &hex)
+{
+    if (hex.size() < 16)
+        return "";
+    std::string dump;
+    for (size_t i = 0; i < 16; i += 2)
+        dump += (i == 0 ? "" : " ") + LoaderLower(hex.substr(i, 2));
+    return dump;
+}
+
 // The six version and suite rows complete with data echoed through the
 // unit's keys, every handshake is counted and every session is listed with
-// its version and suite; a hello with extensions and GnuTLS's client
-// complete TLS 1.0 with 3DES.
+// its version and suite, the traces show each client random but no master
+// secret; a hello with extensions and GnuTLS's client complete TLS 1.0 with
+// 3DES.
 TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
 {
     struct rowT {
@@ -61,7 +76,23 @@ TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
     std::vector<std::string> names;
     for (const rowT &r : rows)
         names.push_back(r.row);
+    Command("enable ssl debug=trace");
+    const size_t mark = LoaderMark(*unit_);
     const auto results = ClientRows(SSL_ECHO_PORT, names);
+    // The console shows the traces a little after the handshakes.
+    std::vector<std::string> randoms;
+    for (const rowT &r : rows)
+        randoms.push_back(HexDump(SslValue(RowOf(results, r.row), "random")));
+    std::string traced;
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);;) {
+        traced = LoaderLower(LoaderSince(*unit_, mark));
+        const bool all = std::all_of(randoms.begin(), randoms.end(),
+                                     [&](const std::string &random) { return PkiHas(traced, random); });
+        if (all || std::chrono::steady_clock::now() > deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Command("disable ssl debug=all");
     EXPECT_EQ(SslCounter(Counters(), "Server", "inFinished"), before + 6);
 
     const std::string sessions = Command("show ssl sessions");
@@ -75,6 +106,11 @@ TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
         ASSERT_NE(at, std::string::npos) << r.row << " " << id << "\n" << sessions;
         const std::string line = sessions.substr(at, sessions.find("\r\n", at) - at);
         EXPECT_TRUE(PkiHas(line, r.version) && PkiHas(line, r.suite)) << r.row << ": " << line;
+        // The traces dump the randoms, never the master secret.
+        const std::string random = HexDump(SslValue(RowOf(results, r.row), "random"));
+        const std::string master = HexDump(SslValue(RowOf(results, r.row), "master"));
+        EXPECT_TRUE(PkiHas(traced, random)) << r.row << ": " << random;
+        EXPECT_FALSE(master.empty() || PkiHas(traced, master)) << r.row;
     }
 
     // GnuTLS's hello carries extensions, as every current client's does:
