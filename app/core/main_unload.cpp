@@ -50,6 +50,7 @@ void MainTestHooksRead()
         UtlStringCopyBounded(testUnloadThread_f, thread, OS_TASK_NAME_MAX);
     // TCP's echo service for tests opens when TCP initialises.
     tcpEchoConfigure(std::getenv(TCP_ECHO_VARIABLE));
+    tcpEchoClientConfigure(std::getenv(TCP_SSL_CLIENT_VARIABLE));
 }
 
 svrUnloadCallbackT MainUnloadCallbackGet(const char *threadName)

@@ -46,6 +46,7 @@ struct loaderUnitT {
     std::string board;
     std::string served;  // the servers' directory
     bool packageMode = false;
+    std::vector<std::string> variables;  // more NAME=value for the unit's processes
     systemProcessT launcher;
     bool booted = false;
 };
@@ -132,7 +133,9 @@ inline bool LoaderLauncherStart(loaderUnitT &u)
         argv.push_back("--app");
         argv.push_back(QUILLON_PATH);
     }
-    return SystemProcessStart(&u.launcher, argv, u.unitId, {"QUILLON_BOARD_DIR=" + u.board});
+    std::vector<std::string> variables = {"QUILLON_BOARD_DIR=" + u.board};
+    variables.insert(variables.end(), u.variables.begin(), u.variables.end());
+    return SystemProcessStart(&u.launcher, argv, u.unitId, variables);
 }
 
 // Whether the unit answers a ping from the host (ARP and IP up), bounded.

@@ -154,6 +154,8 @@ void tcpTest::SetUp()
 
 void tcpTest::TearDown()
 {
+    tcpEchoConfigure(nullptr);
+    tcpEchoClientConfigure(nullptr);
     tcpInit();
     for (switchPktT *packet = tcpInputTake(); packet != nullptr; packet = tcpInputTake())
         monoAppBufferChainFree(packet);
@@ -162,7 +164,6 @@ void tcpTest::TearDown()
     ownAddressRemove();
     sslTcpOpsSet(nullptr);
     ipv6TcpOpsSet(nullptr);
-    tcpEchoConfigure(nullptr);
     output_f.clear();
     tcpTestUser_g = nullptr;
 }

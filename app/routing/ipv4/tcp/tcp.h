@@ -254,6 +254,19 @@ void tcpInput6Enqueue(switchPktT *packet);
 // a valid setting (or nullptr), else 0 and nothing will listen.
 inline constexpr char TCP_ECHO_VARIABLE[] = "QUILLON_TEST_TCP_ECHO";
 uint32_t tcpEchoConfigure(const char *setting);
+// An echo connection in the SSL client role to the address and port, with
+// the key number for a client certificate (0xFFFFFFFF none) and the host
+// name the server's certificate must name (nullptr: not checked): a packet
+// user that sends back what the server sends. nullptr when TCP or SSL
+// refused it.
+tcpTcbT *tcpEchoClientOpen(uint32_t remoteAddress, uint32_t remotePort, uint32_t keyNumber, const char *hostName);
+// The trigger of those connections for a booted unit: the setting
+// "PORT:A.B.C.D:RPORT[:key=N][:host=NAME]" (nullptr: none), read at image
+// start; every
+// connection accepted on PORT opens one echo connection to A.B.C.D:RPORT in
+// the client role and is closed. 1 when the text is valid (or nullptr).
+inline constexpr char TCP_SSL_CLIENT_VARIABLE[] = "QUILLON_TEST_TCP_SSL_CLIENT";
+uint32_t tcpEchoClientConfigure(const char *setting);
 
 // The MIB-II TCP group.
 struct tcpMibT {

@@ -307,6 +307,7 @@ switchPktT *tcpPktFlatten(switchPktT *packet);
 // The test echo service (tcpecho): opened at initialisation when the
 // image's test setting asks for it.
 void tcpEchoStart();
+void tcpEchoClientStart();
 
 // MIB (tcpmib).
 void tcpMibInit();

@@ -363,6 +363,7 @@ void tcpInit()
     tcpMibRegister();
     tcpMessagesInstall();
     tcpEchoStart();
+    tcpEchoClientStart();
 }
 
 tcpTcbT *TCP_Open(uint32_t localPort, uint32_t *localAddress, uint32_t remotePort, uint32_t *remoteAddress,
