@@ -261,4 +261,30 @@ TEST_F(sslRawTest, ConnectionsGiveEveryBufferBack)
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeAtStart_);
 }
 
+class sslNoEngineTest : public sslUnitTest {};
+
+TEST_F(sslNoEngineTest, ConnectionWithoutAnEngineChannelIsClosed)
+{
+    // The engine has no SSL process to give the connection a channel.
+    ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_SSL, &standIn_f, 0));
+    ASSERT_NE(Listen(), nullptr);
+    Debug(SSL_DEBUG_TRACE);
+    ASSERT_NE(DialPlain(), nullptr);
+    EXPECT_NE(Traces().find("TRACE: No ENCO resources.\r\n"), std::string::npos);
+    EXPECT_EQ(sslGlobal_g.counters.enco.attachFail, 1u);
+    EXPECT_EQ(sslGlobal_g.counters.tcp.startFailed, 1u);
+    bool logged = false;
+    for (const logRecordedT &log : Logs())
+        logged = logged || (log.module == SSL_MODULE_ID && log.subtype == 3 &&
+                            log.text == "Failed to establish resources for encryption/decryption.");
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(LastState(Client()), TCP_STATE_CLOSE_WAIT);
+    TCP_Abort(Client().tcb, 0);
+    TCP_CloseListener(SSL_TEST_PORT);
+    Run();
+    // The record went back (the log keeps its entry in a buffer of its own,
+    // so the pool is no measure here).
+    EXPECT_EQ(utlFreeListInUseGet(&sslGlobal_g.connFree), 0u);
+}
+
 }  // namespace
