@@ -36,13 +36,6 @@ std::string RowOf(const std::map<std::string, std::string> &rows, const std::str
     return found == rows.end() ? "" : found->second;
 }
 
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The first 8 bytes of a hex text as the traces dump them ("0f cc 12 ..."),
 // in small letters; "" when the text is shorter.
 std::string HexDump(const std::string &hex)
@@ -101,8 +94,8 @@ TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
     for (const rowT &r : rows) {
         ASSERT_TRUE(RowOk(results, r.row));
         // The session's line: the first 10 bytes of its id, its version and suite.
-        const std::string id = Upper(SslValue(RowOf(results, r.row), "sid").substr(0, 20));
-        const size_t at = Upper(sessions).find(id);
+        const std::string id = SslValue(RowOf(results, r.row), "sid").substr(0, 20);
+        const size_t at = LoaderLower(sessions).find(id);
         ASSERT_NE(at, std::string::npos) << r.row << " " << id << "\n" << sessions;
         const std::string line = sessions.substr(at, sessions.find("\r\n", at) - at);
         EXPECT_TRUE(PkiHas(line, r.version) && PkiHas(line, r.suite)) << r.row << ": " << line;
