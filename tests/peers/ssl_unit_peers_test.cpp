@@ -108,8 +108,12 @@ TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
 
     // GnuTLS's hello carries extensions, as every current client's does:
     // they are hashed and otherwise ignored.
-    const auto gnutls = ClientRows(SSL_ECHO_PORT, {"ext:tls10:000a", "gnutls:echo"}, {"--cafile", work_ + "/cas.pem"});
+    const auto gnutls = ClientRows(SSL_ECHO_PORT, {"ext:tls10:000a", "bulk:ssl30:0009", "bulk:tls10:000a", "gnutls:echo"},
+                                   {"--cafile", work_ + "/cas.pem"});
     EXPECT_TRUE(RowOk(gnutls, "ext:tls10:000a"));
+    // More than the echo's 1,024-byte buffers hold at once comes back whole.
+    EXPECT_TRUE(RowOk(gnutls, "bulk:ssl30:0009"));
+    EXPECT_TRUE(RowOk(gnutls, "bulk:tls10:000a"));
     ASSERT_TRUE(RowOk(gnutls, "gnutls:echo"));
     EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "description"), "(TLS1.0-X.509)-(RSA)-(3DES-CBC)-(SHA1)");
     EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "echo"), "yes");
