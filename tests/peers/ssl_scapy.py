@@ -18,6 +18,7 @@ Client rows:
   full:VERSION:SUITE    handshake, FINISHED checked, data echoed back
                         (VERSION ssl30 or tls10, SUITE 000a, 0009, 0008);
                         prints the client random and the master secret
+  bulk:VERSION:SUITE    as full, with 15,000 bytes in five records echoed
   ext:VERSION:SUITE     as full, the CLIENT HELLO carrying extensions
   sslv2:SUITE           the SSL 2.0-compatible CLIENT HELLO, then as full
   resume:VERSION:SUITE  a full handshake, then a second connection naming
@@ -198,13 +199,18 @@ class Client:
         if finished.vdata != finished_expected(session, "server"):
             raise PeerError("server-finished=wrong")
 
-    def echo(self, text):
+    def echo(self, text, records=1):
         # One line: line-buffered echo servers answer at its end.
         data = (text + "\n").encode()
-        self.records.send(TLSApplicationData(data=data))
+        piece = (len(data) + records - 1) // records
+        for start in range(0, len(data), piece):
+            self.records.send(TLSApplicationData(data=data[start:start + piece]))
         received = b""
         while len(received) < len(data):
-            message = self.records.expect(TLSApplicationData)
+            try:
+                message = self.records.expect(TLSApplicationData)
+            except PeerError as error:
+                raise PeerError("%s received=%u/%u" % (error, len(received), len(data)))
             received += message.data
         if received != data:
             raise PeerError("echo=%r" % received[:40])
@@ -242,6 +248,24 @@ def run_full(args, parts):
     client.records.send(TLSAlert(level=1, descr=0))
     client.close()
     return detail
+
+
+def run_bulk(args, parts):
+    """15,000 bytes in five records after a full handshake: more than the
+    unit's echo buffer holds, so its records wait for TCP's room."""
+    version = VERSIONS[parts[1]]
+    client = Client(args.address, args.port, version)
+    try:
+        client.records.send(client_hello(version, [suite_of(parts[2])]), version=version)
+        hello = client.server_flight()
+        client.key_exchange()
+        client.change_cipher_and_finish()
+        client.server_finish()
+        text = "".join(chr(ord("a") + n % 26) for n in range(14999))
+        client.echo(text, records=5)
+        return client.summary(hello) + " bytes=%u" % (len(text) + 1)
+    finally:
+        client.close()
 
 
 def run_ext(args, parts):
@@ -537,7 +561,7 @@ def run_gnutls(args, parts):
     return "%s status=%s" % (detail, status.replace(" ", "_"))
 
 
-ROWS = {"gnutls": run_gnutls, "full": run_full, "ext": run_ext, "sslv2": run_sslv2, "resume": run_resume,
+ROWS = {"gnutls": run_gnutls, "full": run_full, "bulk": run_bulk, "ext": run_ext, "sslv2": run_sslv2, "resume": run_resume,
         "flip": run_flip, "suites": run_suites,
         "ckelen": run_ckelen, "badpms": run_badpms, "badfinished": run_badfinished, "https": run_https,
         "plainhttp": run_plainhttp}

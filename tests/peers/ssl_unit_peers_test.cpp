@@ -36,13 +36,6 @@ std::string RowOf(const std::map<std::string, std::string> &rows, const std::str
     return found == rows.end() ? "" : found->second;
 }
 
-std::string Upper(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The first 8 bytes of a hex text as the traces dump them ("0f cc 12 ..."),
 // in small letters; "" when the text is shorter.
 std::string HexDump(const std::string &hex)
@@ -101,8 +94,8 @@ TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
     for (const rowT &r : rows) {
         ASSERT_TRUE(RowOk(results, r.row));
         // The session's line: the first 10 bytes of its id, its version and suite.
-        const std::string id = Upper(SslValue(RowOf(results, r.row), "sid").substr(0, 20));
-        const size_t at = Upper(sessions).find(id);
+        const std::string id = SslValue(RowOf(results, r.row), "sid").substr(0, 20);
+        const size_t at = LoaderLower(sessions).find(id);
         ASSERT_NE(at, std::string::npos) << r.row << " " << id << "\n" << sessions;
         const std::string line = sessions.substr(at, sessions.find("\r\n", at) - at);
         EXPECT_TRUE(PkiHas(line, r.version) && PkiHas(line, r.suite)) << r.row << ": " << line;
@@ -115,8 +108,12 @@ TEST_F(SslUnitPeersTest, EachVersionAndSuiteCompletesAndIsCachedWithItsNames)
 
     // GnuTLS's hello carries extensions, as every current client's does:
     // they are hashed and otherwise ignored.
-    const auto gnutls = ClientRows(SSL_ECHO_PORT, {"ext:tls10:000a", "gnutls:echo"}, {"--cafile", work_ + "/cas.pem"});
+    const auto gnutls = ClientRows(SSL_ECHO_PORT, {"ext:tls10:000a", "bulk:ssl30:0009", "bulk:tls10:000a", "gnutls:echo"},
+                                   {"--cafile", work_ + "/cas.pem"});
     EXPECT_TRUE(RowOk(gnutls, "ext:tls10:000a"));
+    // More than the echo's 1,024-byte buffers hold at once comes back whole.
+    EXPECT_TRUE(RowOk(gnutls, "bulk:ssl30:0009"));
+    EXPECT_TRUE(RowOk(gnutls, "bulk:tls10:000a"));
     ASSERT_TRUE(RowOk(gnutls, "gnutls:echo"));
     EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "description"), "(TLS1.0-X.509)-(RSA)-(3DES-CBC)-(SHA1)");
     EXPECT_EQ(SslValue(RowOf(gnutls, "gnutls:echo"), "echo"), "yes");

@@ -5,6 +5,10 @@
 // connection.
 #include "tcp_peer.h"
 
+#include <cstring>
+
+#include "ipgpktinfo.h"
+
 #include "ssl.h"
 #include "ssltcp.h"
 
@@ -113,6 +117,35 @@ TEST_F(tcpEchoSslTest, AcceptedConnectionsAreEnabledInTheServerRoleOrReset)
         // The listener itself stays plain: each connection is enabled alone.
         EXPECT_EQ(TCP_FindListener(7)->sslEnabled, 0u) << c.setting;
     }
+}
+
+// Decrypted bytes beyond what the plaintext queue takes stay in the receive
+// queue until SSL drains it: the echo sends back exactly what it read.
+TEST_F(tcpEchoSslTest, StreamEchoOverSslReadsOnlyWhatItCanSendBack)
+{
+    ASSERT_EQ(tcpEchoConfigure("7:ssl=1"), 1u);
+    tcpInit();
+    tcpTcbT *tcb = nullptr;
+    handshake(7, 41500, &tcb);
+    ASSERT_NE(tcb, nullptr);
+    ASSERT_EQ(tcb->sslEnabled, 1u);
+    const uint32_t limit = tcb->sslPlainLimit;
+    constexpr uint32_t SENT = 3000;
+    tcb->rcvCount = SENT;  // the raw bytes the decrypted ones came from
+    switchPktT *decrypted = ipPktNew(64);
+    decrypted->length = SENT;
+    decrypted->totalLength = SENT;
+    decrypted->carried[0] = SENT;
+    std::memset(decrypted->data, 'e', SENT);
+    ASSERT_EQ(TCP_SslPlaintextDeliver(tcb, decrypted, 0), 1);
+    EXPECT_EQ(tcb->sslPlainCount, limit) << "the plaintext queue filled";
+    EXPECT_EQ(tcb->sslRxCount, SENT - limit) << "the rest still to be read";
+    // SSL takes the queued plaintext; the next ready call echoes more.
+    switchPktT *taken = nullptr;
+    while (TCP_SslPlaintextNext(tcb, &taken) == 0)
+        monoAppBufferChainFree(taken);
+    tcb->readyCallback(tcb);
+    EXPECT_EQ(tcb->sslPlainCount + tcb->sslRxCount, SENT - limit) << "nothing read was lost";
 }
 
 TEST_F(tcpEchoSslTest, SettingsOfSslAreReadOrRefused)
