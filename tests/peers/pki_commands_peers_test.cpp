@@ -248,6 +248,45 @@ TEST_F(PkiCommandsPeersTest, CertificatesFromFilesShowWhatOpensslShows)
     }
 }
 
+struct fetchedRowT {
+    const char *file;
+    const char *said;   // the console's answer once the fetch is over
+    bool mismatch;      // CERTTRACE names the server's address as the identity not matched
+};
+
+// A certificate fetched over HTTP is held to the server's address: one
+// without a subjectAltName iPAddress is added, one naming another address
+// (ee1024 names 198.18.0.10, the server is PKI_HOST_ADDRESS) is refused
+// with "either could not be retrieved or was invalid" although the server
+// delivered it whole, and CERTTRACE tells why. From flash the same file is
+// added, since a file location names no address.
+TEST_F(PkiCommandsPeersTest, ACertificateFromAnHttpServerMustNotNameAnotherAddress)
+{
+    const fetchedRowT rows[] = {
+        {"ee2048.pem", "PKI certificate \"fetched\" successfully received from server", false},
+        {"ee1024.pem", "PKI certificate \"fetched\" either could not be retrieved or was invalid",
+         true},
+    };
+    for (const fetchedRowT &row : rows)
+        LoaderServe(*unit_, pki_test_ca::path(row.file), row.file);
+    std::unique_ptr<TestProcess> http = PkiHttpServerStart(*unit_);
+    Command("enable pki debug=certtrace");
+    for (const fetchedRowT &row : rows) {
+        SCOPED_TRACE(row.file);
+        const size_t mark = LoaderMark(*unit_);
+        Command(std::string("add pki certificate=fetched location=http://") + PKI_HOST_ADDRESS + "/" + row.file);
+        EXPECT_TRUE(http->WaitForOutput(std::string("GET /") + row.file, std::chrono::seconds(10)));
+        EXPECT_TRUE(LoaderAwait(*unit_, mark, row.said, std::chrono::seconds(20)));
+        const std::string mismatch = std::string("Certificate does not match users Identity: ID ") + PKI_HOST_ADDRESS;
+        EXPECT_EQ(PkiHas(LoaderSince(*unit_, mark), mismatch), row.mismatch) << LoaderSince(*unit_, mark);
+        Command("delete pki certificate=fetched");
+    }
+    Command("disable pki debug=certtrace");
+    const std::string added = Command("add pki certificate=fetched location=ee1024p.cer");
+    EXPECT_TRUE(PkiHas(added, "Operation successful")) << added;
+    Command("delete pki certificate=fetched");
+}
+
 // A truncated file, one whose length runs past its end and a PEM file
 // with a broken base64 line are refused, and nothing of them is kept.
 TEST_F(PkiCommandsPeersTest, BrokenCertificateFilesAreRefusedAndNothingIsAdded)
