@@ -30,6 +30,10 @@ using pkiEncoVerifyFnT = void (*)(uint32_t reference, uint32_t result, encoPacke
 // engine's refusal): every buffer stays the caller's and nothing is called.
 uint32_t pkiEncoVerifySignature(encoPacketT *tbs, uint32_t reference, pkiEncoVerifyFnT done, uint8_t *keyBuffer,
                                 uint32_t algorithm, encoPacketT *signature);
+// The digest of the chain's bytes by the named algorithm
+// (PKI_X509_OID_MD5 or PKI_X509_OID_SHA1) into `digest`, which has room
+// for a SHA-1 digest: its length, 0 for another algorithm.
+uint32_t pkiEncoDigest(uint32_t digestOid, const encoPacketT *chain, uint8_t *digest);
 // The engine's completion of a verification job.
 void pkiEncoVerifyDone(uint32_t userId, uint32_t event, uint32_t channel, encoPacketT *input, encoPacketT *output,
                        encoPacketT *param);

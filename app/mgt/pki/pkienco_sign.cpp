@@ -8,7 +8,6 @@
 #include "pki.h"
 #include "pkienco.h"
 #include "utlasn1.h"
-#include "utlmd5.h"
 #include "utlsha1.h"
 
 namespace {
@@ -48,31 +47,15 @@ contextT contextGet_f(const encoPacketT *request)
 // into `buffer`; its length, 0 for another algorithm.
 uint32_t digestInfoBuild_f(uint8_t *buffer, uint32_t size, const encoPacketT *message, uint32_t algorithm)
 {
-    uint8_t digest[UTL_SHA1_DIGEST_SIZE] = {};
-    uint32_t digestLength = 0;
     uint32_t digestOid = 0;
-    if (algorithm == PKI_ENCO_ALG_SHA1_RSA) {
-        utlSha1CtxT context;
-        utlSha1Init(&context);
-        for (const encoPacketT *buffer = message; buffer != nullptr; buffer = buffer->next)
-            utlSha1Update(&context, buffer->data, buffer->length);
-        utlSha1Final(&context);
-        std::memcpy(digest, utlSha1DigestOf(&context), UTL_SHA1_DIGEST_SIZE);
-        digestLength = UTL_SHA1_DIGEST_SIZE;
+    if (algorithm == PKI_ENCO_ALG_SHA1_RSA)
         digestOid = PKI_X509_OID_SHA1;
-    } else if (algorithm == PKI_ENCO_ALG_MD5_RSA) {
-        utlMd5CtxT context;
-        utlMd5Init(&context);
-        for (const encoPacketT *buffer = message; buffer != nullptr; buffer = buffer->next)
-            utlMd5Update(&context, buffer->data, buffer->length);
-        uint8_t md5[UTL_MD5_DIGEST_SIZE];
-        utlMd5Final(md5, &context);
-        std::memcpy(digest, md5, sizeof md5);
-        digestLength = UTL_MD5_DIGEST_SIZE;
+    else if (algorithm == PKI_ENCO_ALG_MD5_RSA)
         digestOid = PKI_X509_OID_MD5;
-    } else {
+    else
         return 0;
-    }
+    uint8_t digest[UTL_SHA1_DIGEST_SIZE] = {};
+    const uint32_t digestLength = pkiEncoDigest(digestOid, message, digest);
     uint8_t algorithmId[32];
     const uint32_t algorithmLength = pkiX509AlgIdEncode(algorithmId, sizeof algorithmId, digestOid, nullptr, 0);
     if (algorithmLength == 0)

@@ -44,32 +44,6 @@ bool contextFits_f(const encoPacketT *signature)
            reinterpret_cast<uintptr_t>(signature->data + CONTEXT_OFFSET) % alignof(contextT) == 0;
 }
 
-// The digest of the chain's bytes by the named algorithm: its length, 0
-// for an algorithm other than MD5 and SHA-1.
-uint32_t digestOf_f(uint32_t digestOid, const encoPacketT *tbs, uint8_t (&digest)[UTL_SHA1_DIGEST_SIZE])
-{
-    if (digestOid == PKI_X509_OID_MD5) {
-        utlMd5CtxT context;
-        utlMd5Init(&context);
-        for (const encoPacketT *buffer = tbs; buffer != nullptr; buffer = buffer->next)
-            utlMd5Update(&context, buffer->data, buffer->length);
-        uint8_t md5[UTL_MD5_DIGEST_SIZE];
-        utlMd5Final(md5, &context);
-        std::memcpy(digest, md5, sizeof md5);
-        return sizeof md5;
-    }
-    if (digestOid == PKI_X509_OID_SHA1) {
-        utlSha1CtxT context;
-        utlSha1Init(&context);
-        for (const encoPacketT *buffer = tbs; buffer != nullptr; buffer = buffer->next)
-            utlSha1Update(&context, buffer->data, buffer->length);
-        utlSha1Final(&context);
-        std::memcpy(digest, utlSha1DigestOf(&context), UTL_SHA1_DIGEST_SIZE);
-        return UTL_SHA1_DIGEST_SIZE;
-    }
-    return 0;
-}
-
 // The opened block must be, whole, the DigestInfo of the signed bytes under
 // the algorithm it names: with NULL parameters or (as older signers write
 // it) none. Nothing may stand beside the digest or in the parameters, room
@@ -92,7 +66,7 @@ uint32_t digestInfoMatches_f(const encoPacketT *output, const encoPacketT *tbs)
         utlAsn1OidFind(oid, oidLength, &digestOid) == 0)
         return 0;
     uint8_t digest[UTL_SHA1_DIGEST_SIZE] = {};
-    const uint32_t digestLength = digestOf_f(digestOid, tbs, digest);
+    const uint32_t digestLength = pkiEncoDigest(digestOid, tbs, digest);
     if (digestLength == 0)
         return 0;
     uint8_t oidBytes[UTL_ASN1_OID_MAX] = {};
@@ -108,6 +82,30 @@ uint32_t digestInfoMatches_f(const encoPacketT *output, const encoPacketT *tbs)
 }
 
 }  // namespace
+
+uint32_t pkiEncoDigest(uint32_t digestOid, const encoPacketT *chain, uint8_t *digest)
+{
+    if (digestOid == PKI_X509_OID_MD5) {
+        utlMd5CtxT context;
+        utlMd5Init(&context);
+        for (const encoPacketT *buffer = chain; buffer != nullptr; buffer = buffer->next)
+            utlMd5Update(&context, buffer->data, buffer->length);
+        uint8_t md5[UTL_MD5_DIGEST_SIZE];
+        utlMd5Final(md5, &context);
+        std::memcpy(digest, md5, sizeof md5);
+        return sizeof md5;
+    }
+    if (digestOid == PKI_X509_OID_SHA1) {
+        utlSha1CtxT context;
+        utlSha1Init(&context);
+        for (const encoPacketT *buffer = chain; buffer != nullptr; buffer = buffer->next)
+            utlSha1Update(&context, buffer->data, buffer->length);
+        utlSha1Final(&context);
+        std::memcpy(digest, utlSha1DigestOf(&context), UTL_SHA1_DIGEST_SIZE);
+        return UTL_SHA1_DIGEST_SIZE;
+    }
+    return 0;
+}
 
 uint32_t pkiEncoVerifySignature(encoPacketT *tbs, uint32_t reference, pkiEncoVerifyFnT done, uint8_t *keyBuffer,
                                 uint32_t algorithm, encoPacketT *signature)

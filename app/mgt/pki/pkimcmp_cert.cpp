@@ -106,11 +106,8 @@ uint32_t keyMatches_f(const switchPktT *der, uint32_t keyPair)
 
 uint32_t mcmpIssuedCertificateStore(pkimRequestT *request)
 {
-    const switchPktT *chain = request->msg.received;
     uint32_t total = 0;
-    for (const switchPktT *piece = chain; piece != nullptr; piece = piece->nextBuffer)
-        total += piece->length;
-    const uint8_t *message = chain != nullptr ? pkiChainView(chain, 0, total) : nullptr;
+    const uint8_t *message = mcmpReceivedView(request, &total);
     const uint8_t *header = nullptr;
     const uint8_t *body = nullptr;
     uint32_t headerLength = 0;

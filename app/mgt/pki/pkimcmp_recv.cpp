@@ -3,6 +3,7 @@
 #include "mono.h"
 #include "pkimcmpint.h"
 #include "pkimsg.h"
+#include "pkimtcpint.h"
 #include "utlasn1.h"
 #include "utlprint.h"
 
@@ -85,16 +86,20 @@ void mcmpDecodeVerifyDone(uint32_t result, pkimRequestT *request)
     }
 }
 
+const uint8_t *mcmpReceivedView(const pkimRequestT *request, uint32_t *length)
+{
+    const switchPktT *chain = request->msg.received;
+    *length = pkimtcpChainLength(chain);
+    return chain != nullptr ? pkiChainView(chain, 0, *length) : nullptr;
+}
+
 void mcmpErrorTextPrint(const pkimRequestT *request)
 {
     mcmpMsgTrace(pkiTraceKindT::INFO, " Recvd message is type:- ErrorMsg - Starting Decode");
     if (!pkiDebugOn(PKI_DEBUG_MPTRACE))
         return;
-    const switchPktT *chain = request->msg.received;
     uint32_t total = 0;
-    for (const switchPktT *piece = chain; piece != nullptr; piece = piece->nextBuffer)
-        total += piece->length;
-    const uint8_t *message = chain != nullptr ? pkiChainView(chain, 0, total) : nullptr;
+    const uint8_t *message = mcmpReceivedView(request, &total);
     const uint8_t *header = nullptr;
     const uint8_t *body = nullptr;
     uint32_t headerLength = 0;

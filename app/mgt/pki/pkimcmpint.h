@@ -28,6 +28,10 @@ void mcmpMsgTrace(pkiTraceKindT kind, const char *format, ArgsT... arguments)
 // header's senderKID bytes (a reference number) print as "**".
 void mcmpPacketDump(const char *title, const switchPktT *chain, bool maskSenderKid);
 
+// The received message's bytes in one piece (see pkiChainView) and their
+// count; nullptr when nothing was received or it cannot be viewed whole.
+const uint8_t *mcmpReceivedView(const pkimRequestT *request, uint32_t *length);
+
 // The certificate of a verified IP or KUP: the first response granted,
 // its certificate for the request's key pair, entered into the certificate
 // database under the request's name. 1 when it is there, 0 otherwise

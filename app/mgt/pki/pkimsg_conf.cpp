@@ -35,27 +35,6 @@ void CreateConf(pkimRequestT *request, pkimsgDoneFnT done)
         pkimsgMacFinish(request, header, PKIMSG_BODY_CONF_NUMBER, NULL_BODY, sizeof NULL_BODY);
         return;
     }
-    pkimsgOldCertT old;
-    if (!pkimsgOldCertRead(request, &old)) {
-        PKIMSG_ERROR(" CreateConf: Can't Extract info from Certificate %s. Req: %s", request->certificateName,
-                     request->name);
-        pkimsgFail(request);
-        return;
-    }
-    uint8_t *oldKey = pkimsgOldKeyLoad(request, &old, "CreateConf");
-    if (oldKey == nullptr) {
-        pkimsgOldCertRelease(&old);
-        pkimsgFail(request);
-        return;
-    }
-    std::memcpy(request->msg.senderKid, old.keyId, old.keyIdLength);
-    request->msg.senderKidLength = old.keyIdLength;
-    header.sender = old.subject;
-    header.senderKid = old.keyIdLength != 0 ? request->msg.senderKid : nullptr;
-    header.senderKidLength = old.keyIdLength;
-    const bool started = pkimsgSignatureProtect(request, header, PKIMSG_BODY_CONF_NUMBER, NULL_BODY,
-                                                sizeof NULL_BODY, oldKey, "CreateConf", confProtected_f);
-    pkimsgOldCertRelease(&old);
-    if (!started)
-        pkimsgFail(request);
+    pkimsgSignatureProtect(request, header, false, PKIMSG_BODY_CONF_NUMBER, NULL_BODY, sizeof NULL_BODY,
+                           "CreateConf", "CreateConf", confProtected_f);
 }

@@ -15,17 +15,12 @@ constexpr uint8_t INTEGER_ONE[] = {0x01};
 
 void irSigned_f(uint32_t reference, uint32_t result, encoPacketT *message, encoPacketT *signature)
 {
-    pkimRequestT *request = pkimsgSignedRequest(reference, result, message, signature, "CreateIrEncoCallback");
+    uint8_t *body = nullptr;
+    uint32_t bodyLength = 0;
+    pkimRequestT *request =
+        pkimsgSignedBody(reference, result, message, signature, "CreateIrEncoCallback", &body, &bodyLength);
     if (request == nullptr)
         return;
-    uint8_t *body = pkimsgArea(0);
-    const uint32_t bodyLength = pkimsgBodyBuild(body, PKIMSG_AREA_SIZE, message, signature);
-    encoPacketChainFree(message);
-    encoPacketChainFree(signature);
-    if (bodyLength == 0) {
-        pkimsgFail(request);
-        return;
-    }
     pkimsgHeaderT header{};
     header.kind = pkimsgHeaderKindT::REQUEST;
     header.sender = request->senderName;

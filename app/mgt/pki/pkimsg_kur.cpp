@@ -20,45 +20,18 @@ void kurProtected_f(uint32_t reference, uint32_t result, encoPacketT *message, e
 
 void kurSigned_f(uint32_t reference, uint32_t result, encoPacketT *message, encoPacketT *signature)
 {
-    pkimRequestT *request = pkimsgSignedRequest(reference, result, message, signature, "CreateKurEncoCallback");
+    uint8_t *body = nullptr;
+    uint32_t bodyLength = 0;
+    pkimRequestT *request =
+        pkimsgSignedBody(reference, result, message, signature, "CreateKurEncoCallback", &body, &bodyLength);
     if (request == nullptr)
         return;
-    uint8_t *body = pkimsgArea(0);
-    const uint32_t bodyLength = pkimsgBodyBuild(body, PKIMSG_AREA_SIZE, message, signature);
-    encoPacketChainFree(message);
-    encoPacketChainFree(signature);
-    if (bodyLength == 0) {
-        pkimsgFail(request);
-        return;
-    }
-    pkimsgOldCertT old;
-    if (!pkimsgOldCertRead(request, &old)) {
-        PKIMSG_ERROR(" CreateKUR: Can't Extract info from Certificate %s. Req: %s", request->certificateName,
-                     request->name);
-        pkimsgFail(request);
-        return;
-    }
-    uint8_t *oldKey = pkimsgOldKeyLoad(request, &old, "CreateKUR");
-    if (oldKey == nullptr) {
-        pkimsgOldCertRelease(&old);
-        pkimsgFail(request);
-        return;
-    }
-    std::memcpy(request->msg.senderKid, old.keyId, old.keyIdLength);
-    request->msg.senderKidLength = old.keyIdLength;
     pkimsgHeaderT header{};
     header.kind = pkimsgHeaderKindT::REQUEST;
-    header.sender = old.subject;
-    header.recipient = old.issuer;
-    header.senderKid = old.keyIdLength != 0 ? request->msg.senderKid : nullptr;
-    header.senderKidLength = old.keyIdLength;
     header.transactionId = request->transactionId;
     header.senderNonce = request->senderNonce;
-    const bool started = pkimsgSignatureProtect(request, header, PKIMSG_BODY_KUR_NUMBER, body, bodyLength, oldKey,
-                                                "CreateKur", kurProtected_f);
-    pkimsgOldCertRelease(&old);
-    if (!started)
-        pkimsgFail(request);
+    pkimsgSignatureProtect(request, header, true, PKIMSG_BODY_KUR_NUMBER, body, bodyLength, "CreateKUR", "CreateKur",
+                           kurProtected_f);
 }
 
 }  // namespace

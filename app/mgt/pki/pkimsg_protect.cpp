@@ -7,6 +7,43 @@
 #include "pkimsgint.h"
 #include "utlasn1.h"
 
+namespace {
+
+// The ProtectedPart { header, body } built into pkimsgArea(1) (the header
+// in pkimsgArea(2)); 0 when a part cannot be built.
+uint32_t protectedPartBuild(const pkimsgHeaderT &header, uint32_t bodyNumber, const uint8_t *body,
+                            uint32_t bodyLength)
+{
+    uint8_t *headerBytes = pkimsgArea(2);
+    const uint32_t headerLength =
+        header.protectionAlgLength == 0 ? 0 : pkimsgHeaderBuild(headerBytes, PKIMSG_AREA_SIZE, header);
+    return headerLength == 0 ? 0
+                             : pkimsgProtectedPartBuild(pkimsgArea(1), PKIMSG_AREA_SIZE, headerBytes, headerLength,
+                                                        bodyNumber, body, bodyLength);
+}
+
+// Starts the signature of the ProtectedPart by the old certificate's key
+// (handed over); false when it could not start.
+bool oldKeySignStart(pkimRequestT *request, pkimsgHeaderT header, uint32_t bodyNumber, const uint8_t *body,
+                     uint32_t bodyLength, uint8_t *oldKey, const char *signStep, pkiEncoSignFnT done)
+{
+    uint8_t algorithm[32];
+    header.protectionAlg = algorithm;
+    header.protectionAlgLength = pkimsgSha1RsaAlgId(algorithm, sizeof algorithm);
+    const uint32_t protectedLength = protectedPartBuild(header, bodyNumber, body, bodyLength);
+    if (protectedLength == 0) {
+        pkiEncoKeyFree(oldKey);
+        return false;
+    }
+    if (!pkimsgSignStart(request, pkimsgArea(1), protectedLength, oldKey, done)) {
+        PKIMSG_ERROR("  %s: Enco Fail. Req: %s", signStep, request->name);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void pkimsgMacFinish(pkimRequestT *request, pkimsgHeaderT header, uint32_t bodyNumber, const uint8_t *body,
                      uint32_t bodyLength)
 {
@@ -14,14 +51,8 @@ void pkimsgMacFinish(pkimRequestT *request, pkimsgHeaderT header, uint32_t bodyN
     uint8_t algorithm[128];
     header.protectionAlg = algorithm;
     header.protectionAlgLength = pkimsgPbmAlgId(algorithm, sizeof algorithm, salt);
-    uint8_t *headerBytes = pkimsgArea(2);
-    const uint32_t headerLength =
-        header.protectionAlgLength == 0 ? 0 : pkimsgHeaderBuild(headerBytes, PKIMSG_AREA_SIZE, header);
     uint8_t *protectedPart = pkimsgArea(1);
-    const uint32_t protectedLength =
-        headerLength == 0 ? 0
-                          : pkimsgProtectedPartBuild(protectedPart, PKIMSG_AREA_SIZE, headerBytes, headerLength,
-                                                     bodyNumber, body, bodyLength);
+    const uint32_t protectedLength = protectedPartBuild(header, bodyNumber, body, bodyLength);
     if (protectedLength == 0) {
         std::memset(salt, 0, sizeof salt);
         pkimsgFail(request);
@@ -36,31 +67,34 @@ void pkimsgMacFinish(pkimRequestT *request, pkimsgHeaderT header, uint32_t bodyN
     pkimsgFinish(request, message, messageLength);
 }
 
-bool pkimsgSignatureProtect(pkimRequestT *request, const pkimsgHeaderT &given, uint32_t bodyNumber,
-                            const uint8_t *body, uint32_t bodyLength, uint8_t *oldKey, const char *step,
+void pkimsgSignatureProtect(pkimRequestT *request, pkimsgHeaderT header, bool toIssuer, uint32_t bodyNumber,
+                            const uint8_t *body, uint32_t bodyLength, const char *step, const char *signStep,
                             pkiEncoSignFnT done)
 {
-    uint8_t algorithm[32];
-    pkimsgHeaderT header = given;
-    header.protectionAlg = algorithm;
-    header.protectionAlgLength = pkimsgSha1RsaAlgId(algorithm, sizeof algorithm);
-    uint8_t *headerBytes = pkimsgArea(2);
-    const uint32_t headerLength =
-        header.protectionAlgLength == 0 ? 0 : pkimsgHeaderBuild(headerBytes, PKIMSG_AREA_SIZE, header);
-    uint8_t *protectedPart = pkimsgArea(1);
-    const uint32_t protectedLength =
-        headerLength == 0 ? 0
-                          : pkimsgProtectedPartBuild(protectedPart, PKIMSG_AREA_SIZE, headerBytes, headerLength,
-                                                     bodyNumber, body, bodyLength);
-    if (protectedLength == 0) {
-        pkiEncoKeyFree(oldKey);
-        return false;
+    pkimsgOldCertT old;
+    if (!pkimsgOldCertRead(request, &old)) {
+        PKIMSG_ERROR(" %s: Can't Extract info from Certificate %s. Req: %s", step, request->certificateName,
+                     request->name);
+        pkimsgFail(request);
+        return;
     }
-    if (!pkimsgSignStart(request, protectedPart, protectedLength, oldKey, done)) {
-        PKIMSG_ERROR("  %s: Enco Fail. Req: %s", step, request->name);
-        return false;
+    uint8_t *oldKey = pkimsgOldKeyLoad(request, &old, step);
+    if (oldKey == nullptr) {
+        pkimsgOldCertRelease(&old);
+        pkimsgFail(request);
+        return;
     }
-    return true;
+    std::memcpy(request->msg.senderKid, old.keyId, old.keyIdLength);
+    request->msg.senderKidLength = old.keyIdLength;
+    header.sender = old.subject;
+    if (toIssuer)
+        header.recipient = old.issuer;
+    header.senderKid = old.keyIdLength != 0 ? request->msg.senderKid : nullptr;
+    header.senderKidLength = old.keyIdLength;
+    const bool started = oldKeySignStart(request, header, bodyNumber, body, bodyLength, oldKey, signStep, done);
+    pkimsgOldCertRelease(&old);
+    if (!started)
+        pkimsgFail(request);
 }
 
 void pkimsgSignatureFinish(pkimRequestT *request, encoPacketT *protectedPart, encoPacketT *signature)

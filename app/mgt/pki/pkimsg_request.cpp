@@ -64,3 +64,20 @@ uint32_t pkimsgBodyBuild(uint8_t *buffer, uint32_t size, const encoPacketT *cert
     return utlAsn1Build(buffer, size, "{{r<rr>}}", request, requestLength, PKIMSG_CONTEXT | 1, algorithm,
                         algorithmLength, bits, bitsLength);
 }
+
+pkimRequestT *pkimsgSignedBody(uint32_t reference, uint32_t result, encoPacketT *message, encoPacketT *signature,
+                               const char *step, uint8_t **body, uint32_t *bodyLength)
+{
+    pkimRequestT *request = pkimsgSignedRequest(reference, result, message, signature, step);
+    if (request == nullptr)
+        return nullptr;
+    *body = pkimsgArea(0);
+    *bodyLength = pkimsgBodyBuild(*body, PKIMSG_AREA_SIZE, message, signature);
+    encoPacketChainFree(message);
+    encoPacketChainFree(signature);
+    if (*bodyLength == 0) {
+        pkimsgFail(request);
+        return nullptr;
+    }
+    return request;
+}

@@ -135,6 +135,11 @@ pkimRequestT *pkimsgSignedRequest(uint32_t reference, uint32_t result, encoPacke
 // CertReqMessages { CertReqMsg { certReq, [1] POPOSigningKey } } of the
 // signed CertRequest.
 uint32_t pkimsgBodyBuild(uint8_t *buffer, uint32_t size, const encoPacketT *certReq, const encoPacketT *signature);
+// The request of a signed CertRequest's completion with its body built
+// into pkimsgArea(0) (`*bodyLength`); the chains are freed. Nullptr when
+// the request is gone or failed (also when the body cannot be built).
+pkimRequestT *pkimsgSignedBody(uint32_t reference, uint32_t result, encoPacketT *message, encoPacketT *signature,
+                               const char *step, uint8_t **body, uint32_t *bodyLength);
 
 // The controls of a CertRequest start with PKIPublicationInfo
 // { pleasePublish }: this writes that AttributeTypeAndValue.
@@ -145,10 +150,12 @@ void pkimsgMacFinish(pkimRequestT *request, pkimsgHeaderT header, uint32_t bodyN
                      uint32_t bodyLength);
 // Builds header and ProtectedPart with signature protection by the old
 // certificate's key and starts that signature; `done` gets the
-// ProtectedPart back as its message. False when it could not start (the
-// failure traced with `step`).
-bool pkimsgSignatureProtect(pkimRequestT *request, const pkimsgHeaderT &header, uint32_t bodyNumber,
-                            const uint8_t *body, uint32_t bodyLength, uint8_t *oldKey, const char *step,
+// ProtectedPart back as its message. The header's sender (and with
+// `toIssuer` its recipient) and senderKID come from the old certificate.
+// The request is failed when the signature cannot start: `step` traces a
+// missing old certificate or key, `signStep` a refusal of the engine.
+void pkimsgSignatureProtect(pkimRequestT *request, pkimsgHeaderT header, bool toIssuer, uint32_t bodyNumber,
+                            const uint8_t *body, uint32_t bodyLength, const char *step, const char *signStep,
                             pkiEncoSignFnT done);
 // The PKIMessage of a signed ProtectedPart: the request finished (or
 // failed when the message cannot be built).
