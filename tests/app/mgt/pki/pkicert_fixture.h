@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "enco.h"
 #include "mono.h"
 #include "pki.h"
 #include "pki_test_ca.h"
@@ -48,6 +49,24 @@ inline switchPktT *chainOf(const std::vector<uint8_t> &bytes, uint32_t piece = B
         link = &buffer->nextBuffer;
     } while (offset < bytes.size());
     first->totalLength = static_cast<uint32_t>(bytes.size());
+    return first;
+}
+
+// The bytes over `pieces` engine buffers (at least one byte each).
+inline encoPacketT *encoChainOf(const uint8_t *bytes, size_t length, size_t pieces)
+{
+    encoPacketT *first = nullptr;
+    encoPacketT **link = &first;
+    const size_t piece = (length + pieces - 1) / pieces;
+    for (size_t offset = 0; offset < length; offset += piece) {
+        encoPacketT *buffer = encoPacketGet(0);
+        const size_t count = std::min(piece, length - offset);
+        std::memcpy(buffer->data, bytes + offset, count);
+        buffer->length = static_cast<uint16_t>(count);
+        *link = buffer;
+        link = &buffer->next;
+    }
+    first->totalLength = static_cast<uint32_t>(length);
     return first;
 }
 

@@ -35,19 +35,7 @@ void Signed(uint32_t reference, uint32_t result, encoPacketT *message, encoPacke
 // The bytes over `pieces` engine buffers.
 encoPacketT *PacketOf(const std::string &bytes, size_t pieces)
 {
-    encoPacketT *first = nullptr;
-    encoPacketT **link = &first;
-    const size_t piece = (bytes.size() + pieces - 1) / pieces;
-    for (size_t offset = 0; offset < bytes.size(); offset += piece) {
-        encoPacketT *buffer = encoPacketGet(0);
-        const size_t count = std::min(piece, bytes.size() - offset);
-        std::memcpy(buffer->data, bytes.data() + offset, count);
-        buffer->length = static_cast<uint16_t>(count);
-        *link = buffer;
-        link = &buffer->next;
-    }
-    first->totalLength = static_cast<uint32_t>(bytes.size());
-    return first;
+    return pkicert_test::encoChainOf(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), pieces);
 }
 
 class pkiEncoSignTest : public Test {

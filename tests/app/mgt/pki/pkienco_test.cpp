@@ -41,19 +41,7 @@ void done_f(uint32_t reference, uint32_t result, encoPacketT *tbs, encoPacketT *
 // The bytes over three engine buffers.
 encoPacketT *ChainOf(const bytesT &bytes)
 {
-    encoPacketT *first = nullptr;
-    encoPacketT **link = &first;
-    const size_t piece = (bytes.size() + 2) / 3;
-    for (size_t offset = 0; offset < bytes.size(); offset += piece) {
-        encoPacketT *buffer = encoPacketGet(0);
-        const size_t count = std::min(piece, bytes.size() - offset);
-        std::memcpy(buffer->data, bytes.data() + offset, count);
-        buffer->length = static_cast<uint16_t>(count);
-        *link = buffer;
-        link = &buffer->next;
-    }
-    first->totalLength = static_cast<uint32_t>(bytes.size());
-    return first;
+    return pkicert_test::encoChainOf(bytes.data(), bytes.size(), 3);
 }
 
 encoPacketT *SignatureOf(const bytesT &bytes)
