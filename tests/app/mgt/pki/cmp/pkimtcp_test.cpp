@@ -75,6 +75,8 @@ struct serverConnT {
     bool reset = false;
 };
 
+const std::string PKI_MESSAGE = std::string("\x30\x03\x02\x01\x01", 5);
+
 class pkimtcpTest : public tcpTest {
 protected:
     void SetUp() override
@@ -116,6 +118,16 @@ protected:
         const uint32_t result = pkimtcpSend(Message(message), &location);
         Serve();
         return result;
+    }
+
+    // One case of a table: the transport and the records started anew,
+    // then the message sent.
+    void SendAfresh()
+    {
+        reports_f.clear();
+        conns_.clear();
+        pkimtcpInit();
+        Send(PKI_MESSAGE);
     }
 
     // Plays the server's TCP for everything the client sent: a SYN gets
@@ -234,8 +246,6 @@ protected:
     uint32_t refuse_ = 0;  // SYNs still to answer with a RST
 };
 
-const std::string PKI_MESSAGE = std::string("\x30\x03\x02\x01\x01", 5);
-
 TEST_F(pkimtcpTest, RequestToAnAddressWithPortZeroGoesToPort829InTheVersion10Framing)
 {
     EXPECT_EQ(Send(PKI_MESSAGE), 0u);
@@ -278,10 +288,7 @@ TEST_F(pkimtcpTest, FramesAreReassembledWhateverTheSegmentSplits)
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.name);
-        reports_f.clear();
-        conns_.clear();
-        pkimtcpInit();
-        Send(PKI_MESSAGE);
+        SendAfresh();
         ASSERT_EQ(conns_.size(), 1u);
         Answer(final + fin, 0, c.splits);
         ASSERT_EQ(reports_f.size(), 2u);
@@ -307,10 +314,7 @@ TEST_F(pkimtcpTest, BadFramesFailTheExchangeAndDropTheConnection)
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.name);
-        reports_f.clear();
-        conns_.clear();
-        pkimtcpInit();
-        Send(PKI_MESSAGE);
+        SendAfresh();
         // A version-9 error is only an error once the framing is known.
         if (c.frame == frame9_f(PKIMTCP_TYPE_ERROR, "text")) {
             Answer(frame9_f(PKIMTCP_TYPE_FINAL, "first"));
@@ -416,10 +420,7 @@ TEST_F(pkimtcpTest, ServerAskingForVersion9GetsThePendingRequestsReframed)
     };
     for (const caseT &c : cases) {
         SCOPED_TRACE(c.name);
-        reports_f.clear();
-        conns_.clear();
-        pkimtcpInit();
-        Send(PKI_MESSAGE);
+        SendAfresh();
         conns_[0].received.clear();
         Answer(c.answer);
         EXPECT_TRUE(reports_f.empty());
@@ -461,10 +462,7 @@ TEST_F(pkimtcpTest, MessageSentWhileAnAnswerIsReportedGoesOutOnce)
 {
     for (const bool closeFlag : {false, true}) {
         SCOPED_TRACE(closeFlag ? "answer closes the connection" : "connection stays");
-        reports_f.clear();
-        conns_.clear();
-        pkimtcpInit();
-        Send(PKI_MESSAGE);
+        SendAfresh();
         sendOnAnswer_f = "conf";
         Answer(frame10_f(PKIMTCP_TYPE_FINAL, "ip", closeFlag ? PKIMTCP_FLAG_CLOSE : 0));
         sendOnAnswer_f.clear();
