@@ -27,6 +27,7 @@
 #include "snmp_mib.h"
 #include "ssl.h"
 #include "sslint.h"
+#include "sslrec_mask_process.h"
 #include "ssltcp.h"
 #include "sys.h"
 #include "tcpint.h"
@@ -41,8 +42,6 @@ constexpr uint32_t PEER_ISS = 1000;
 constexpr uint32_t KEY = 1;
 constexpr uint32_t PIECES_MAX = 64;
 constexpr uint32_t SEGMENT_MAX = 1460;
-constexpr uint8_t MASK = 0x5A;
-constexpr uint8_t FAIL = 0xFF;
 
 void check_f(bool condition)
 {
@@ -68,30 +67,6 @@ void settle_f()
 }
 
 // ------------------------------------------------ stand-ins
-
-int config_f = 0;
-uint32_t configure_f(uint32_t, const encoChannelConfigT *, void **configOut)
-{
-    *configOut = &config_f;
-    return ENCO_RESULT_OK;
-}
-void destroy_f(void *) {}
-uint32_t process_f(uint32_t operation, void *, encoPacketT *input, encoPacketT *output, encoPacketT *)
-{
-    if (operation == ENCO_OP_RESET_ENCODE || operation == ENCO_OP_RESET_DECODE)
-        return ENCO_RESULT_OK;
-    if (input == nullptr || output == nullptr || input->length < SSL_RECORD_HEADER_SIZE ||
-        input->length > encoOutputRoom(output))
-        return ENCO_RESULT_FAIL;
-    if (input->length > SSL_RECORD_HEADER_SIZE && input->data[SSL_RECORD_HEADER_SIZE] == FAIL)
-        return ENCO_RESULT_FAIL;
-    std::memcpy(output->data, input->data, SSL_RECORD_HEADER_SIZE);
-    for (uint32_t at = SSL_RECORD_HEADER_SIZE; at < input->length; ++at)
-        output->data[at] = static_cast<uint8_t>(input->data[at] ^ MASK);
-    output->length = input->length;
-    return ENCO_RESULT_OK;
-}
-const encoProcessOpsT process_g = {configure_f, destroy_f, process_f, nullptr, nullptr, nullptr};
 
 uint32_t recordDrop_f(sslConnT *, encoPacketT *record)
 {
@@ -257,7 +232,7 @@ bool initialise_f()
     encoModuleInit();
     encoWorkWord_g = encoWorkWord_g | ENCO_WORK_THREAD;
     engine_f();
-    check_f(encoProcessRegister(ENCO_PROCESS_SSL, &process_g, 1));
+    check_f(encoProcessRegister(ENCO_PROCESS_SSL, &ssl_mask::OPS, 1));
     sslInit();
     sslHandshakeOpsSet(&handshake_g);
     hooks_g = *sslTcpOpsDefault();

@@ -11,39 +11,13 @@
 #include "encoint.h"
 #include "mono.h"
 #include "ssl_unit.h"
+#include "sslrec_mask_process.h"
 #include "tcp.h"
 
 namespace {
 
-constexpr uint8_t MASK_f = 0x5A;
-constexpr uint8_t FAIL_f = 0xFF;
-int config_f = 0;
-
-uint32_t configure_f(uint32_t, const encoChannelConfigT *, void **configOut)
-{
-    *configOut = &config_f;
-    return ENCO_RESULT_OK;
-}
-
-void destroy_f(void *) {}
-
-uint32_t process_f(uint32_t operation, void *, encoPacketT *input, encoPacketT *output, encoPacketT *)
-{
-    if (operation == ENCO_OP_RESET_ENCODE || operation == ENCO_OP_RESET_DECODE)
-        return ENCO_RESULT_OK;
-    if (input == nullptr || output == nullptr || input->length < SSL_RECORD_HEADER_SIZE ||
-        input->length > encoOutputRoom(output))
-        return ENCO_RESULT_FAIL;
-    if (input->length > SSL_RECORD_HEADER_SIZE && input->data[SSL_RECORD_HEADER_SIZE] == FAIL_f)
-        return ENCO_RESULT_FAIL;
-    std::memcpy(output->data, input->data, SSL_RECORD_HEADER_SIZE);
-    for (uint32_t at = SSL_RECORD_HEADER_SIZE; at < input->length; ++at)
-        output->data[at] = static_cast<uint8_t>(input->data[at] ^ MASK_f);
-    output->length = input->length;
-    return ENCO_RESULT_OK;
-}
-
-const encoProcessOpsT standIn_f = {configure_f, destroy_f, process_f, nullptr, nullptr, nullptr};
+constexpr uint8_t MASK_f = ssl_mask::SSL_MASK;
+constexpr uint8_t FAIL_f = ssl_mask::SSL_MASK_FAIL;
 
 std::vector<uint8_t> masked_f(const std::string &text)
 {
@@ -64,7 +38,7 @@ protected:
     void SetUp() override
     {
         sslUnitTest::SetUp();
-        ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_SSL, &standIn_f, 1));
+        ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_SSL, &ssl_mask::OPS, 1));
         ASSERT_NE(Listen(), nullptr);
         ASSERT_NE(DialPlain(), nullptr);
         ASSERT_NE(Conn(Server()), nullptr);
@@ -266,7 +240,7 @@ class sslNoEngineTest : public sslUnitTest {};
 TEST_F(sslNoEngineTest, ConnectionWithoutAnEngineChannelIsClosed)
 {
     // The engine has no SSL process to give the connection a channel.
-    ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_SSL, &standIn_f, 0));
+    ASSERT_TRUE(encoProcessRegister(ENCO_PROCESS_SSL, &ssl_mask::OPS, 0));
     ASSERT_NE(Listen(), nullptr);
     Debug(SSL_DEBUG_TRACE);
     ASSERT_NE(DialPlain(), nullptr);
