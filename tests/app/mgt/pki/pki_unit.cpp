@@ -7,6 +7,7 @@
 #include "mono.h"
 #include "mono_app_main.h"
 #include "pki.h"
+#include "pki_loop.h"
 #include "pki_test_ca.h"
 #include "shim_file.h"
 #include "sys.h"
@@ -89,22 +90,7 @@ utlDateTimeT pkiUnitTest::Start()
     return start;
 }
 
-uint32_t pkiUnitTest::Run(uint32_t passes)
-{
-    uint32_t made = 0;
-    for (; made < passes; ++made) {
-        bool worked = false;
-        for (const monoAppWorkRowT &row : monoAppLoop_g.rows) {
-            if (row.pending()) {
-                row.action();
-                worked = true;
-            }
-        }
-        if (!worked)
-            break;
-    }
-    return made;
-}
+uint32_t pkiUnitTest::Run(uint32_t passes) { return pkiLoopRun(passes); }
 
 void pkiUnitTest::Advance(uint32_t seconds)
 {

@@ -25,6 +25,7 @@
 #include "encokey.h"
 #include "file_server_test_unit.h"
 #include "http_tun.h"
+#include "../pki_loop.h"
 #include "mono_app_main.h"
 #include "pki.h"
 #include "pkim.h"
@@ -143,20 +144,7 @@ protected:
     }
 
     // The application's work rows until none has work.
-    static void Run()
-    {
-        for (uint32_t pass = 0; pass < 1000000; ++pass) {
-            bool worked = false;
-            for (const monoAppWorkRowT &row : monoAppLoop_g.rows) {
-                if (row.pending()) {
-                    row.action();
-                    worked = true;
-                }
-            }
-            if (!worked)
-                return;
-        }
-    }
+    static void Run() { pkiLoopRun(1000000); }
 
     // Runs the line from the console; what the console received.
     std::string Command(const std::string &line)
