@@ -146,6 +146,15 @@ uint32_t pkimsgBitString(uint8_t *buffer, uint32_t size, const uint8_t *bytes, u
     return utlAsn1BitStringEncode(buffer, size, bytes, length);
 }
 
+pkimsgHeaderT pkimsgHeaderOf(const pkimRequestT *request, pkimsgHeaderKindT kind)
+{
+    pkimsgHeaderT header{};
+    header.kind = kind;
+    header.transactionId = request->transactionId;
+    header.senderNonce = request->senderNonce;
+    return header;
+}
+
 uint32_t pkimsgHeaderBuild(uint8_t *buffer, uint32_t size, const pkimsgHeaderT &header)
 {
     uint8_t sender[PKIMSG_AREA_SIZE / 4];

@@ -1,8 +1,6 @@
 // The confirmation (Conf) that closes an enrollment or key update: a NULL
 // body under the same protection as the request, echoing the answer's
 // sender nonce as recipNonce.
-#include <cstring>
-
 #include "pkienco.h"
 #include "pkimsgint.h"
 
@@ -22,16 +20,9 @@ void confProtected_f(uint32_t reference, uint32_t result, encoPacketT *message, 
 void CreateConf(pkimRequestT *request, pkimsgDoneFnT done)
 {
     request->msg.done = done;
-    pkimsgHeaderT header{};
-    header.kind = pkimsgHeaderKindT::CONF;
-    header.transactionId = request->transactionId;
-    header.senderNonce = request->senderNonce;
+    pkimsgHeaderT header = pkimsgHeaderOf(request, pkimsgHeaderKindT::CONF);
     header.recipNonce = request->msg.recipientNonceSet != 0 ? request->msg.recipientNonce : nullptr;
     if (request->protection != PKIM_PROTECTION_SIGNATURE) {
-        header.sender = request->senderName;
-        header.recipient = request->recipientName;
-        header.senderKid = reinterpret_cast<const uint8_t *>(request->referenceNumber);
-        header.senderKidLength = static_cast<uint32_t>(std::strlen(request->referenceNumber));
         pkimsgMacFinish(request, header, PKIMSG_BODY_CONF_NUMBER, NULL_BODY, sizeof NULL_BODY);
         return;
     }

@@ -1,8 +1,6 @@
 // The initialization request (IR) of an enrollment: a CertRequest for the
 // request's key pair with its proof of possession, protected by the
 // password-based MAC of the secret value shared with the authority.
-#include <cstring>
-
 #include "pkienco.h"
 #include "pkimsgint.h"
 #include "shell_cmd_system_settings.h"
@@ -21,15 +19,8 @@ void irSigned_f(uint32_t reference, uint32_t result, encoPacketT *message, encoP
         pkimsgSignedBody(reference, result, message, signature, "CreateIrEncoCallback", &body, &bodyLength);
     if (request == nullptr)
         return;
-    pkimsgHeaderT header{};
-    header.kind = pkimsgHeaderKindT::REQUEST;
-    header.sender = request->senderName;
-    header.recipient = request->recipientName;
-    header.senderKid = reinterpret_cast<const uint8_t *>(request->referenceNumber);
-    header.senderKidLength = static_cast<uint32_t>(std::strlen(request->referenceNumber));
-    header.transactionId = request->transactionId;
-    header.senderNonce = request->senderNonce;
-    pkimsgMacFinish(request, header, PKIMSG_BODY_IR_NUMBER, body, bodyLength);
+    pkimsgMacFinish(request, pkimsgHeaderOf(request, pkimsgHeaderKindT::REQUEST), PKIMSG_BODY_IR_NUMBER, body,
+                    bodyLength);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The key update request (KUR): a CertRequest for the new key pair that
 // names the certificate it replaces (oldCertID), with the new key's proof
 // of possession, protected by a signature of the old certificate's key.
-#include <cstring>
-
 #include "pkienco.h"
 #include "pkimsgint.h"
 #include "utlasn1.h"
@@ -26,11 +24,7 @@ void kurSigned_f(uint32_t reference, uint32_t result, encoPacketT *message, enco
         pkimsgSignedBody(reference, result, message, signature, "CreateKurEncoCallback", &body, &bodyLength);
     if (request == nullptr)
         return;
-    pkimsgHeaderT header{};
-    header.kind = pkimsgHeaderKindT::REQUEST;
-    header.transactionId = request->transactionId;
-    header.senderNonce = request->senderNonce;
-    pkimsgSignatureProtect(request, header, true, PKIMSG_BODY_KUR_NUMBER, body, bodyLength, "CreateKUR", "CreateKur",
+    pkimsgSignatureProtect(request, pkimsgHeaderOf(request, pkimsgHeaderKindT::REQUEST), true, PKIMSG_BODY_KUR_NUMBER, body, bodyLength, "CreateKUR", "CreateKur",
                            kurProtected_f);
 }
 

@@ -47,6 +47,10 @@ bool oldKeySignStart(pkimRequestT *request, pkimsgHeaderT header, uint32_t bodyN
 void pkimsgMacFinish(pkimRequestT *request, pkimsgHeaderT header, uint32_t bodyNumber, const uint8_t *body,
                      uint32_t bodyLength)
 {
+    header.sender = request->senderName;
+    header.recipient = request->recipientName;
+    header.senderKid = reinterpret_cast<const uint8_t *>(request->referenceNumber);
+    header.senderKidLength = static_cast<uint32_t>(std::strlen(request->referenceNumber));
     uint8_t salt[PKIMSG_SALT_SIZE];
     uint8_t algorithm[128];
     header.protectionAlg = algorithm;

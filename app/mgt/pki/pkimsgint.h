@@ -75,6 +75,9 @@ struct pkimsgHeaderT {
     const uint8_t *senderNonce;    // 16 bytes
     const uint8_t *recipNonce;     // 16 bytes or nullptr (Conf only)
 };
+// A header of the kind for the request: its transaction and sender nonce;
+// sender, recipient and protection are left to the protection's step.
+pkimsgHeaderT pkimsgHeaderOf(const pkimRequestT *request, pkimsgHeaderKindT kind);
 // The PKIHeader; its length, 0 when it does not fit.
 uint32_t pkimsgHeaderBuild(uint8_t *buffer, uint32_t size, const pkimsgHeaderT &header);
 // ProtectedPart { header, [number] body }.
@@ -145,7 +148,9 @@ pkimRequestT *pkimsgSignedBody(uint32_t reference, uint32_t result, encoPacketT 
 // { pleasePublish }: this writes that AttributeTypeAndValue.
 uint32_t pkimsgPublicationControl(uint8_t *buffer, uint32_t size);
 // Protects a ProtectedPart with the request's password-based MAC and
-// finishes the request with the PKIMessage (IR and its Conf).
+// finishes the request with the PKIMessage (IR and its Conf); the header's
+// sender, recipient and senderKID (the reference number) come from the
+// request.
 void pkimsgMacFinish(pkimRequestT *request, pkimsgHeaderT header, uint32_t bodyNumber, const uint8_t *body,
                      uint32_t bodyLength);
 // Builds header and ProtectedPart with signature protection by the old
