@@ -1,8 +1,12 @@
 // The SSL bridge with a recording double of the SSL layer: enabling and its
-// inheritance, plaintext queued in 1400-byte buffers, decrypted data read
-// with proportional window release, the close hand-shake, the peer's FIN
-// reported by SSL, and the shared context outliving its listener.
+// inheritance, plaintext queued in 1400-byte buffers, the send space a stream
+// user sizes its writes by, decrypted data read with proportional window
+// release, the close hand-shake, the peer's FIN reported by SSL, and the
+// shared context outliving its listener.
 #include "tcp_peer.h"
+
+#include <algorithm>
+#include <string>
 
 #include "ipgpktinfo.h"
 #include "ssltcp.h"
@@ -72,9 +76,9 @@ protected:
         monoAppBufferHeaderT header{};
         return monoAppBufferHeaderGet(ssl_.context, &header) && header.state == MONO_APP_BUFFER_STATE_IN_USE;
     }
-    tcpTcbT *sslConnection(uint32_t *next)
+    tcpTcbT *sslConnection(uint32_t *next, uint32_t flags = TCP_FLAG_PACKET)
     {
-        tcpTcbT *listener = listen(7, 5840, TCP_FLAG_PACKET);
+        tcpTcbT *listener = listen(7, 5840, flags);
         if (listener == nullptr || TCP_SslEnable(listener, 1, 9) != 1)
             return nullptr;
         return accepted(next);
@@ -130,6 +134,44 @@ TEST_F(tcpSslTest, PlaintextIsQueuedIn1400ByteBuffers)
     const auto out = sent();
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out[0].data.size(), 1400u);
+}
+
+// A stream user that writes what the send space reports and drops nothing:
+// on an SSL connection that is the plaintext queue's room, so each write is
+// taken whole while SSL takes the plaintext one buffer at a time, and
+// records held in the raw queue do not narrow it.
+TEST_F(tcpSslTest, WritesSizedBySendSpaceAreTakenWhole)
+{
+    uint32_t next = 0;
+    tcpTcbT *tcb = sslConnection(&next, 0);
+    ASSERT_NE(tcb, nullptr);
+    std::string source(20000, '\0');
+    for (size_t at = 0; at < source.size(); ++at)
+        source[at] = static_cast<char>('a' + at % 26);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(source.data());
+    std::string delivered;
+    size_t at = 0;
+    for (int round = 0; round < 100 && delivered.size() < source.size(); ++round) {
+        const uint32_t room = std::min<uint32_t>(TCP_SendSpaceGet(tcb), static_cast<uint32_t>(source.size() - at));
+        ASSERT_EQ(TCP_SendData(tcb, bytes + at, room, 0), static_cast<int32_t>(room)) << "at " << at;
+        at += room;
+        switchPktT *buffer = nullptr;
+        if (TCP_SslPlaintextNext(tcb, &buffer) == 0) {
+            delivered.append(reinterpret_cast<const char *>(buffer->data), buffer->length);
+            monoAppBufferChainFree(buffer);
+        }
+    }
+    EXPECT_TRUE(delivered == source) << delivered.size() << " of " << source.size() << " bytes";
+
+    switchPktT *record = ipPktNew(64);
+    record->length = 1000;
+    record->totalLength = 1000;
+    ASSERT_EQ(TCP_SslRecordsSend(tcb, record), 1000);
+    ASSERT_GT(tcb->sendCount, 0u);
+    EXPECT_EQ(TCP_SendSpaceGet(tcb), tcb->sslPlainLimit);
+    const std::vector<uint8_t> more(100, 'm');
+    EXPECT_EQ(TCP_SendData(tcb, more.data(), 100, 0), 100);
+    EXPECT_EQ(TCP_SendSpaceGet(tcb), tcb->sslPlainLimit - 100);
 }
 
 TEST_F(tcpSslTest, ReadsReleaseRawBytesInProportion)

@@ -211,6 +211,7 @@ int32_t TCP_CloseListener(uint32_t port);
 // Sending and receiving.
 int32_t TCP_SendData(tcpTcbT *tcb, const uint8_t *data, uint32_t length, uint32_t urgent);
 int32_t TCP_SendPacket(tcpTcbT *tcb, switchPktT *packet);
+// The bytes a send takes now (on an SSL connection, the plaintext queue's room).
 uint32_t TCP_SendSpaceGet(const tcpTcbT *tcb);
 int32_t TCP_ReceiveData(tcpTcbT *tcb, uint8_t *buffer, uint32_t maximum, uint32_t *urgentMode);
 switchPktT *TCP_ReceivePacket(tcpTcbT *tcb, uint32_t *length);

@@ -3,7 +3,6 @@
 // with an MD5 key when asked, run over SSL in the server role when given a
 // key number, and closes its side when the peer closes. The same echo runs
 // on connections the unit opens in the SSL client role (tcpEchoClientOpen).
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -31,15 +30,6 @@ echoSettingT setting_f{};
 // A packet user's segments that did not fit the send buffer yet, by slot.
 std::array<tcpPktQueueT, TCP_TCB_MAX> pending_f{};
 
-// What a send takes whole now: for an SSL connection the room of its
-// plaintext queue, which the send space of its raw queue does not tell.
-uint32_t sendRoom_f(const tcpTcbT *tcb)
-{
-    if (tcb->sslEnabled == 0)
-        return TCP_SendSpaceGet(tcb);
-    return tcb->sslPlainLimit - std::min(tcb->sslPlainCount, tcb->sslPlainLimit);
-}
-
 // Reads only what can be sent back at once, so that nothing read is lost;
 // the rest waits in the receive queue for the next ready call. (An SSL
 // connection's decrypted bytes are not in its raw receive count.)
@@ -47,7 +37,7 @@ void streamEcho_f(tcpTcbT *tcb)
 {
     uint8_t buffer[TCP_STREAM_BUFFER_MAX];
     for (;;) {
-        const uint32_t room = sendRoom_f(tcb);
+        const uint32_t room = TCP_SendSpaceGet(tcb);
         if (room == 0)
             return;
         uint32_t urgent = 0;

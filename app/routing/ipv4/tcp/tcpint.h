@@ -287,6 +287,8 @@ void tcpSegmentFinish(const tcpTcbT *tcb, switchPktT *packet);
 
 // SSL bridge (tcpssl).
 void tcpSslAckedNotify(tcpTcbT *tcb);
+// The room left in the plaintext queue: what a user's send takes now.
+uint32_t tcpSslPlainRoom(const tcpTcbT *tcb);
 int32_t tcpSslSendData(tcpTcbT *tcb, const uint8_t *data, uint32_t length);
 int32_t tcpSslSendPacket(tcpTcbT *tcb, switchPktT *packet);
 int32_t tcpSslReceiveData(tcpTcbT *tcb, uint8_t *buffer, uint32_t maximum, uint32_t *urgentMode);

@@ -62,8 +62,12 @@ int32_t TCP_SendPacket(tcpTcbT *tcb, switchPktT *packet)
     return static_cast<int32_t>(length);
 }
 
+// On an SSL connection the user's data goes to the plaintext queue, so its
+// room is what a send takes; the raw queue holds SSL's records.
 uint32_t TCP_SendSpaceGet(const tcpTcbT *tcb)
 {
+    if (tcb->sslEnabled != 0)
+        return tcpSslPlainRoom(tcb);
     return tcb->sendBufSize - tcb->sendCount;
 }
 

@@ -123,9 +123,14 @@ void tcpSslAckedNotify(tcpTcbT *tcb)
         sslTcpSendReady(tcb);
 }
 
+uint32_t tcpSslPlainRoom(const tcpTcbT *tcb)
+{
+    return tcb->sslPlainLimit - std::min(tcb->sslPlainCount, tcb->sslPlainLimit);
+}
+
 int32_t tcpSslSendData(tcpTcbT *tcb, const uint8_t *data, uint32_t length)
 {
-    const uint32_t n = std::min(length, tcb->sslPlainLimit - std::min(tcb->sslPlainCount, tcb->sslPlainLimit));
+    const uint32_t n = std::min(length, tcpSslPlainRoom(tcb));
     // A buffer becomes one record: with its protection it must fit the
     // send queue, or it could never go out.
     const uint32_t bufferMax =
@@ -155,7 +160,7 @@ int32_t tcpSslSendData(tcpTcbT *tcb, const uint8_t *data, uint32_t length)
 int32_t tcpSslSendPacket(tcpTcbT *tcb, switchPktT *packet)
 {
     const uint32_t first = packet->length;
-    if (first == 0 || first > tcb->sslPlainLimit - std::min(tcb->sslPlainCount, tcb->sslPlainLimit))
+    if (first == 0 || first > tcpSslPlainRoom(tcb))
         return 0;
     while (packet != nullptr && tcpTcbValid(tcb)) {
         switchPktT *next = packet->nextBuffer;

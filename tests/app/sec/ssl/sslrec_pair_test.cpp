@@ -66,6 +66,30 @@ TEST_F(sslPairTest, StreamConnectionsWithSmallBuffersCarryData)
     EXPECT_EQ(sslGlobal_g.counters.tcp.outDataFail, 0u);
 }
 
+TEST_F(sslPairTest, StreamWritesSizedBySendSpaceArriveWhole)
+{
+    // The user writes what the send space reports, twice between passes,
+    // and keeps nothing back for a short write.
+    sslTcbFlags_ = 0;
+    Open(false);
+    const std::string data = Pattern(30000);
+    const auto *bytes = reinterpret_cast<const uint8_t *>(data.data());
+    size_t at = 0;
+    for (int pass = 0; pass < 400 && at < data.size(); ++pass) {
+        for (int write = 0; write < 2 && at < data.size(); ++write) {
+            const uint32_t room =
+                std::min<uint32_t>(TCP_SendSpaceGet(Client().tcb), static_cast<uint32_t>(data.size() - at));
+            ASSERT_EQ(TCP_SendData(Client().tcb, bytes + at, room, 0), static_cast<int32_t>(room)) << "at " << at;
+            at += room;
+        }
+        Run();
+    }
+    EXPECT_EQ(at, data.size());
+    const std::string got = Read(Server());
+    EXPECT_TRUE(got == data) << got.size() << " bytes";
+    EXPECT_EQ(sslGlobal_g.counters.tcp.outDataFail, 0u);
+}
+
 TEST_F(sslPairTest, DataQueuedDuringTheHandshakeGoesOutAfterIt)
 {
     // The user sends as soon as TCP is established, before SSL has begun.
