@@ -1,4 +1,4 @@
-// A change of cipher spec: the direction takes the keys of the current key
+// A cipher change: the direction takes the keys of the current key
 // block. The first one configures the connection's DES and HMAC processes
 // for both directions; later ones re-key the one direction.
 #include <cstring>

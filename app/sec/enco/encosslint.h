@@ -40,7 +40,7 @@ void encoSslSubDestroy(uint32_t processId, void *config);
 // Record protection (SSL_JOB_RECORD): encode protects, decode unprotects.
 uint32_t encoSslRecordProtect(sslConnT *conn, encoPacketT *input, encoPacketT *output);
 uint32_t encoSslRecordUnprotect(sslConnT *conn, encoPacketT *input, encoPacketT *output);
-// A change of cipher spec for the encode or the decode direction.
+// A cipher change for the encode or the decode direction: new keys.
 uint32_t encoSslCipherChange(sslConnT *conn, bool encode);
 // Destroys the connection's DES and HMAC configurations (any thread).
 void encoSslCipherDestroy(sslConnT *conn);

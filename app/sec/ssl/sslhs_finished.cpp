@@ -4,6 +4,7 @@
 // connection's contexts go on undisturbed.
 #include "encossl.h"
 #include "sslhsrole.h"
+#include "utlhmac.h"
 #include "utlstr.h"
 
 namespace {
@@ -31,15 +32,6 @@ constexpr mismatchTextsT CLIENT_TEXTS = {
     "SSL(%u) TRACE: Client and Server do not agree on sha handshake hash.\r\n",
     "SSL(%u) TRACE: Client and Server do not agree on TLS handshake hash.\r\n",
 };
-
-// Compares without stopping at the first difference.
-bool equal_f(const uint8_t *a, const uint8_t *b, uint32_t length)
-{
-    uint8_t difference = 0;
-    for (uint32_t i = 0; i < length; ++i)
-        difference |= static_cast<uint8_t>(a[i] ^ b[i]);
-    return difference == 0;
-}
 
 void ssl3Md5_f(const sslConnT *conn, const uint8_t *sender, uint8_t *out)
 {
@@ -124,17 +116,17 @@ uint32_t sslHsFinishedCheck(sslConnT *conn, encoPacketT *message, uint32_t fromC
     const uint8_t *body = sslHsBody(message, &length, &said);
     uint32_t good = 1;
     if (conn->version == SSL_VERSION_SSL3) {
-        if (body == nullptr || length != SSL3_FINISHED_SIZE || !equal_f(body, wanted, UTL_MD5_DIGEST_SIZE)) {
+        if (body == nullptr || length != SSL3_FINISHED_SIZE || utlSecretEqual(body, wanted, UTL_MD5_DIGEST_SIZE) == 0) {
             sslTrace(conn, texts.md5, conn->connId);
             ++*counters.md5;
             good = 0;
-        } else if (!equal_f(body + UTL_MD5_DIGEST_SIZE, wanted + UTL_MD5_DIGEST_SIZE, UTL_SHA1_DIGEST_SIZE)) {
+        } else if (utlSecretEqual(body + UTL_MD5_DIGEST_SIZE, wanted + UTL_MD5_DIGEST_SIZE, UTL_SHA1_DIGEST_SIZE) == 0) {
             sslTrace(conn, texts.sha, conn->connId);
             ++*counters.sha;
             good = 0;
         }
     } else if (body == nullptr || wantedLength != TLS1_FINISHED_SIZE || length != TLS1_FINISHED_SIZE ||
-               !equal_f(body, wanted, TLS1_FINISHED_SIZE)) {
+               utlSecretEqual(body, wanted, TLS1_FINISHED_SIZE) == 0) {
         sslTrace(conn, texts.tls, conn->connId);
         ++*counters.tls;
         good = 0;
