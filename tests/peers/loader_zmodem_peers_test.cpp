@@ -208,8 +208,10 @@ TEST_F(LoaderZmodemPeersTest, TypedTextUpToControlZBecomesTheFile)
 {
     const std::string text = "# typed on port 1\r\nset system name=typed\r\n\r\n";
     size_t from = ConsoleAt();
-    std::string shown = Command("load method=none asyn=1 destination=flash file=typed.cfg");
-    EXPECT_TRUE(Has(shown, "Load initiated")) << shown;
+    // The answer is waited for on the console: a console line that an
+    // earlier asynchronous message redrew can end the command's capture early.
+    Command("load method=none asyn=1 destination=flash file=typed.cfg");
+    ASSERT_TRUE(LoaderConsoleWait(&unit_->launcher, "Load initiated", from, COMMAND_LIMIT)) << ConsoleFrom(from);
     ASSERT_TRUE(SystemPortWrite(&port_, text));
     ASSERT_TRUE(SystemPortWrite(&port_, "\x1a"));
     EXPECT_TRUE(LoaderConsoleWait(&unit_->launcher, TRANSFER_OK, from, COMMAND_LIMIT)) << ConsoleFrom(from);
@@ -219,8 +221,8 @@ TEST_F(LoaderZmodemPeersTest, TypedTextUpToControlZBecomesTheFile)
     EXPECT_TRUE(LoaderPortLoginAnswers(&port_, PORT_LIMIT));
 
     from = ConsoleAt();
-    shown = Command("load method=none asyn=1 destination=flash file=binary.cfg");
-    EXPECT_TRUE(Has(shown, "Load initiated")) << shown;
+    Command("load method=none asyn=1 destination=flash file=binary.cfg");
+    ASSERT_TRUE(LoaderConsoleWait(&unit_->launcher, "Load initiated", from, COMMAND_LIMIT)) << ConsoleFrom(from);
     ASSERT_TRUE(SystemPortWrite(&port_, "set system name=typed\r\n\x01\x02\x03\r\n"));
     EXPECT_TRUE(LoaderConsoleWait(&unit_->launcher, "File contents invalid", from, COMMAND_LIMIT))
         << ConsoleFrom(from);
