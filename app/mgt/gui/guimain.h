@@ -83,7 +83,6 @@ struct guiMainT {
     uint8_t pageState;  // 2 action running, 1 body being generated
     uint32_t requestBrowser;
     uint32_t requestPrivilege;
-    uint32_t requestMethod;  // HTTP_METHOD_* of the request being served
     char requestInterface[16];
     char contentType[40];  // one-shot content type of the next page response
 
