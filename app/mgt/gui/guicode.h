@@ -47,7 +47,7 @@
 //   0x25 PRINT_DEBUG    keep flag (1)
 //
 // Codes of action blocks only. A page name is a fixed field of
-// GUI_PAGE_NAME_OPERAND bytes, NUL-ended inside it (empty: "MAIN"); a
+// GUI_PAGE_OPERAND_SIZE bytes, NUL-ended inside it (empty: "MAIN"); a
 // counted text is a length byte n and n bytes (no NUL):
 //
 //   0x0b STORE_INPUTS        (none) the form's values into the page's
@@ -65,7 +65,7 @@
 //                            earlier command errors)
 //   0x17 GUI_SETTING         kind (1, GUI_SETTING_*), value (1)
 //   0x18 WRITE_FILE          counted text (file name, n at most
-//                            GUI_FILE_NAME_OPERAND_MAX), mode (1,
+//                            GUI_FILE_OPERAND_MAX), mode (1,
 //                            GUI_WRITE_FILE_*): the buffer's lines, each
 //                            ended by CR LF
 //   0x19 WRITE_CONFIG_GUI    (none) writes "config.gui"
@@ -85,7 +85,7 @@
 //   0x21 SAVE_FILE_VARIABLE  insert (5) of a file variable: its contents to
 //                            the file its uploaded name gives
 //   0x22 CREATE_CONFIG       counted text (file name, n at most
-//                            GUI_FILE_NAME_OPERAND_MAX), kind (1,
+//                            GUI_FILE_OPERAND_MAX), kind (1,
 //                            GUI_CREATE_CONFIG_*): queues "create conf=NAME"
 //   0x23 WAIT                type (1), parameter (1), time (1)
 //   0x24 LIST_CONTAINS       insert (5), counted text (value, as LIST_NAMES;
@@ -101,7 +101,7 @@
 // more than three fields, an IF or FOR_EACH that would open a level past
 // the twentieth, a FOR_EACH run inside two running loops (it would need a
 // third loop slot), a CALL argument above GUI_CALL_ARGUMENT_MAX, a file
-// name of WRITE_FILE or CREATE_CONFIG above GUI_FILE_NAME_OPERAND_MAX, a
+// name of WRITE_FILE or CREATE_CONFIG above GUI_FILE_OPERAND_MAX, a
 // GUI_SETTING kind not listed, and a statement whose operands run past the
 // end of the block. A condition word longer than 63 characters is cut to
 // its first 63.
@@ -119,16 +119,18 @@ inline constexpr uint8_t GUI_CODE_FOR_EACH = 0x07;
 inline constexpr uint8_t GUI_CODE_END_LOOP = 0x08;
 inline constexpr uint8_t GUI_CODE_ORDER = 0x09;
 inline constexpr uint8_t GUI_CODE_ELEMENT = 0x0a;
+inline constexpr uint8_t GUI_CODE_SET = 0x0d;
+inline constexpr uint8_t GUI_CODE_CALL = 0x0f;
+inline constexpr uint8_t GUI_CODE_MAKE_COMMAND = 0x14;
+inline constexpr uint8_t GUI_CODE_CLEAR = 0x1e;
+inline constexpr uint8_t GUI_CODE_PRINT_DEBUG = 0x25;
 inline constexpr uint8_t GUI_CODE_STORE_INPUTS = 0x0b;
 inline constexpr uint8_t GUI_CODE_CHECK_INPUTS = 0x0c;
-inline constexpr uint8_t GUI_CODE_SET = 0x0d;
 inline constexpr uint8_t GUI_CODE_GOTO_PAGE = 0x0e;
-inline constexpr uint8_t GUI_CODE_CALL = 0x0f;
 inline constexpr uint8_t GUI_CODE_PAGE_BACK = 0x10;
 inline constexpr uint8_t GUI_CODE_PAGE_PUSH = 0x11;
 inline constexpr uint8_t GUI_CODE_RETURN_IF_ERRORS = 0x12;
 inline constexpr uint8_t GUI_CODE_REMEMBER_PAGE = 0x13;
-inline constexpr uint8_t GUI_CODE_MAKE_COMMAND = 0x14;
 inline constexpr uint8_t GUI_CODE_RUN_COMMANDS = 0x15;
 inline constexpr uint8_t GUI_CODE_RUN_COMMANDS_DELAYED = 0x16;
 inline constexpr uint8_t GUI_CODE_GUI_SETTING = 0x17;
@@ -138,15 +140,15 @@ inline constexpr uint8_t GUI_CODE_SHOW_COMMAND_OUTPUT = 0x1a;
 inline constexpr uint8_t GUI_CODE_LIST_ADD = 0x1b;
 inline constexpr uint8_t GUI_CODE_LIST_REMOVE = 0x1c;
 inline constexpr uint8_t GUI_CODE_LIST_NAMES = 0x1d;
-inline constexpr uint8_t GUI_CODE_CLEAR = 0x1e;
 inline constexpr uint8_t GUI_CODE_COMMAND_ERROR = 0x1f;
 inline constexpr uint8_t GUI_CODE_RESET_PAGE = 0x20;
 inline constexpr uint8_t GUI_CODE_SAVE_FILE_VARIABLE = 0x21;
 inline constexpr uint8_t GUI_CODE_CREATE_CONFIG = 0x22;
 inline constexpr uint8_t GUI_CODE_WAIT = 0x23;
 inline constexpr uint8_t GUI_CODE_LIST_CONTAINS = 0x24;
-inline constexpr uint8_t GUI_CODE_PRINT_DEBUG = 0x25;
 inline constexpr uint8_t GUI_CODE_CLEAR_ERRORS = 0x26;
+inline constexpr uint32_t GUI_PAGE_OPERAND_SIZE = 50;
+inline constexpr uint32_t GUI_FILE_OPERAND_MAX = 38;
 
 // A server insert in the statement stream and in attribute operands.
 inline constexpr uint32_t GUI_INSERT_SIZE = 5;
@@ -157,8 +159,6 @@ inline constexpr uint32_t GUI_ORDER_TEXT_MAX = 32;
 inline constexpr uint32_t GUI_SELECT_FIELDS_MAX = 3;
 inline constexpr uint32_t GUI_OPERAND_WORD_MAX = 63;  // one condition word
 inline constexpr uint32_t GUI_CALL_ARGUMENT_MAX = 1000;
-inline constexpr uint32_t GUI_PAGE_NAME_OPERAND = 50;      // fixed field, NUL inside
-inline constexpr uint32_t GUI_FILE_NAME_OPERAND_MAX = 38;  // WRITE_FILE, CREATE_CONFIG
 inline constexpr uint32_t GUI_LIST_VALUE_OPERAND_MAX = 30; // characters that count
 
 // GUI_SETTING kinds: every client logs in again (the value unused), the
