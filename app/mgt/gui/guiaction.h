@@ -19,3 +19,9 @@ guiPageT *guiProcessAction(httpRequestT *request, guiPageT *page);
 // action chose no page and started no page command, is returned itself;
 // a named action's result is returned unchanged (nullptr included).
 guiPageT *guiProcessPageAction(httpRequestT *request, guiPageT *page);
+
+// The page whose action stored form values since the last take (nullptr
+// for none), forgotten by the take: the request entry resets its variables
+// once the page that follows has been served, so that a value typed into a
+// form (a password) is not kept.
+guiPageT *guiActionInputsPageTake();

@@ -32,6 +32,7 @@ constexpr statementEntryT statements_f[] = {
     {GUI_CODE_ORDER, guiCStmtHandleOrder},
     {GUI_CODE_ELEMENT, guiCStmtHandleElement},
     {GUI_CODE_SET, guiCStmtHandleSet},
+    {GUI_CODE_CALL, guiCStmtHandleCall},
     {GUI_CODE_CLEAR, guiCStmtHandleClear},
     {GUI_CODE_PRINT_DEBUG, guiCStmtPrintDebug},
 };
