@@ -54,6 +54,8 @@ struct guiListValueT {
 // the list variable's name (nullptr for a field): the VARIABLE trace masks
 // an item's value when its name or the owner's marks a secret.
 uint32_t guiGetListFieldParse(guiListValueT *list, const char *text, const char *owner);
+// Puts the item (from new, its next nullptr) after the list's last one.
+void guiListItemAppend(guiListValueT *list, guiListItemT *item);
 // Gives every item back; the list is then empty.
 void guiListValueClear(guiListValueT *list);
 // The first item becomes current again.
