@@ -39,10 +39,13 @@
 //     statements and HTML lines
 //   end
 //
-// Variable attributes: type=text|file|list|N number=N init="..."
+// Variable attributes: type=none|text|netmask|file|list|number|N (none,
+// the default, takes no value from a form) number=N init="..."
 // error="..." depvalue="..." min=N max=N length=N insert=REF
 // require=none|required|dependent|optional depends=VARIABLE
-// chars=digit|all|printable|N check=none|length|range nv (non-volatile).
+// chars=digit|all|printable|name|hex|N (name: letters, digits, '_', '-')
+// check=none|length|range|cfg (cfg: an uploaded file must be a
+// configuration script) nv (non-volatile).
 //
 // A reference REF names a server insert: "m.t.f" in numbers or defined
 // names (module, object type, field), "m.t" for an object list (field 0),

@@ -150,6 +150,38 @@ inline constexpr uint8_t GUI_CODE_CLEAR_ERRORS = 0x26;
 inline constexpr uint32_t GUI_PAGE_OPERAND_SIZE = 50;
 inline constexpr uint32_t GUI_FILE_OPERAND_MAX = 38;
 
+// The codes only page actions run.
+inline constexpr uint8_t GUI_CODE_STORE_INPUTS = 0x0b;
+inline constexpr uint8_t GUI_CODE_CHECK_INPUTS = 0x0c;
+inline constexpr uint8_t GUI_CODE_GOTO_PAGE = 0x0e;
+inline constexpr uint8_t GUI_CODE_PAGE_BACK = 0x10;
+inline constexpr uint8_t GUI_CODE_PAGE_PUSH = 0x11;
+inline constexpr uint8_t GUI_CODE_RETURN_IF_ERRORS = 0x12;
+inline constexpr uint8_t GUI_CODE_REMEMBER_PAGE = 0x13;
+inline constexpr uint8_t GUI_CODE_RUN_COMMANDS = 0x15;
+inline constexpr uint8_t GUI_CODE_RUN_COMMANDS_DELAYED = 0x16;
+inline constexpr uint8_t GUI_CODE_GUI_SETTING = 0x17;
+inline constexpr uint8_t GUI_CODE_WRITE_FILE = 0x18;
+inline constexpr uint8_t GUI_CODE_WRITE_CONFIG_GUI = 0x19;
+inline constexpr uint8_t GUI_CODE_SHOW_COMMAND_OUTPUT = 0x1a;
+inline constexpr uint8_t GUI_CODE_LIST_ADD = 0x1b;
+inline constexpr uint8_t GUI_CODE_LIST_REMOVE = 0x1c;
+inline constexpr uint8_t GUI_CODE_LIST_NAMES = 0x1d;
+inline constexpr uint8_t GUI_CODE_COMMAND_ERROR = 0x1f;
+inline constexpr uint8_t GUI_CODE_RESET_PAGE = 0x20;
+inline constexpr uint8_t GUI_CODE_SAVE_FILE_VARIABLE = 0x21;
+inline constexpr uint8_t GUI_CODE_CREATE_CONFIG = 0x22;
+inline constexpr uint8_t GUI_CODE_WAIT = 0x23;
+inline constexpr uint8_t GUI_CODE_LIST_CONTAINS = 0x24;
+inline constexpr uint8_t GUI_CODE_CLEAR_ERRORS = 0x26;
+
+// Action operands: a page name field (NUL inside it, empty for MAIN) and
+// the longest file name WRITE_FILE and CREATE_CONFIG take.
+inline constexpr uint32_t GUI_PAGE_OPERAND_SIZE = 50;
+inline constexpr uint32_t GUI_FILE_OPERAND_MAX = 38;
+// The longest MAKE_COMMAND template.
+inline constexpr uint32_t GUI_COMMAND_TEMPLATE_MAX = 2067;
+
 // A server insert in the statement stream and in attribute operands.
 inline constexpr uint32_t GUI_INSERT_SIZE = 5;
 
