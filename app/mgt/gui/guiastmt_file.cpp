@@ -10,14 +10,13 @@
 #include "guicbuf.h"
 #include "guicfg.h"
 #include "guicmdrun.h"
-#include "guidebug.h"
 #include "guimain.h"
 #include "guirez.h"
 #include "guivar.h"
 #include "shim_file.h"
 #include "shim_file_replace.h"
 #include "sysmod.h"
-#include "utlprint.h"
+#include "utlsprint.h"
 
 namespace {
 
@@ -91,15 +90,6 @@ bool configNameValid_f(const char *name)
            strcasecmp(name + length - extension, CONFIG_EXTENSION_f) == 0;
 }
 
-// The name an uploaded file may be saved under: a bare name on the
-// default device, no path, no way up.
-bool uploadNameValid_f(const char *name)
-{
-    return name[0] != '\0' && std::strstr(name, "..") == nullptr && std::strchr(name, '/') == nullptr &&
-           std::strchr(name, '\\') == nullptr && fileNameCheck(name) == 0 &&
-           fileNameDeviceClass(name) == FILE_CLASS_FLASH;
-}
-
 void callResultSet_f(uint32_t value) { utlSnprint(guiMain_g.callResultText, sizeof guiMain_g.callResultText, "%u", value); }
 
 }  // namespace
@@ -158,18 +148,9 @@ void guiAStmtSaveFileVariable(guiPageRunT *run)
     }
     if (!guiRunActive(run))
         return;
-    const guiVariableT *variable = guiVariableFind(&insert);
-    if (variable == nullptr || variable->type != GUI_VARIABLE_FILE || variable->file == nullptr) {
-        callResultSet_f(0);
-        return;
-    }
-    const char *name = variable->file->name;
-    if (!uploadNameValid_f(name)) {
-        guiDebugPrint(GUI_DEBUG_VARIABLE, "\r\nInvalid filename [%s]", name);
-        callResultSet_f(0);
-        return;
-    }
-    callResultSet_f(guiVariableFileWrite(&insert, name));
+    // The variable's stored name is the uploaded file's bare name; the
+    // write refuses one that leaves the flash's top directory.
+    callResultSet_f(guiVariableFileWrite(&insert, nullptr));
 }
 
 void guiAStmtWriteConfigGui(guiPageRunT *run)

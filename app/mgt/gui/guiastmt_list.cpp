@@ -49,15 +49,11 @@ void itemAdd_f(guiListValueT *list, const char *text)
     if (item == nullptr)
         return;
     itemFromText_f(item, text);
-    guiListItemT **end = &list->first;
-    guiListItemT *last = nullptr;
-    while (*end != nullptr) {
-        last = *end;
-        end = &(*end)->next;
-    }
+    guiListItemT *last = list->first;
+    while (last != nullptr && last->next != nullptr)
+        last = last->next;
     item->order = last != nullptr ? last->order + 1 : 0;
-    *end = item;
-    list->count += 1;
+    guiListItemAppend(list, item);
     guiDebugPrint(GUI_DEBUG_VARIABLE, "\r\nstoring list type: order=[%u], item=[%s], value=[%s]", item->order,
                   item->name, guiDebugValue(item->name, item->value));
 }

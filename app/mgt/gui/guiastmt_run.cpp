@@ -119,9 +119,11 @@ void guiAStmtShowCommandOutput(guiPageRunT *run)
         guiMain_g.forceLocalData = 1;
         return;
     }
-    // Not started (no session): no result, the request entry answers with
-    // the internal-error page.
-    guiRunPageCommand(run->request, line);
+    // Refused (not a submitted form): the page at once, the refusal among
+    // its command errors. Not started (no session): no result, the request
+    // entry answers with the internal-error page.
+    if (guiRunPageCommand(run->request, line) == GUI_PAGE_COMMAND_REFUSED)
+        run->result = guiMain_g.currentPage;
 }
 
 void guiAStmtWait(guiPageRunT *run)

@@ -42,7 +42,9 @@
 //                       most GUI_CALL_ARGUMENT_MAX), L bytes of argument
 //                       text; the command buffer's first line, when it has
 //                       one, is the argument instead (the buffer is cleared)
-//   0x14 MAKE_COMMAND   a command line for the page's command buffer
+//   0x14 MAKE_COMMAND   length L (2, below 2068), L bytes of template,
+//                       insert count N (1), N inserts (5 each), one per %s:
+//                       command lines for the command buffer
 //   0x1e CLEAR          insert (5) naming a variable
 //   0x25 PRINT_DEBUG    keep flag (1)
 //
@@ -124,32 +126,6 @@ inline constexpr uint8_t GUI_CODE_CALL = 0x0f;
 inline constexpr uint8_t GUI_CODE_MAKE_COMMAND = 0x14;
 inline constexpr uint8_t GUI_CODE_CLEAR = 0x1e;
 inline constexpr uint8_t GUI_CODE_PRINT_DEBUG = 0x25;
-inline constexpr uint8_t GUI_CODE_STORE_INPUTS = 0x0b;
-inline constexpr uint8_t GUI_CODE_CHECK_INPUTS = 0x0c;
-inline constexpr uint8_t GUI_CODE_GOTO_PAGE = 0x0e;
-inline constexpr uint8_t GUI_CODE_PAGE_BACK = 0x10;
-inline constexpr uint8_t GUI_CODE_PAGE_PUSH = 0x11;
-inline constexpr uint8_t GUI_CODE_RETURN_IF_ERRORS = 0x12;
-inline constexpr uint8_t GUI_CODE_REMEMBER_PAGE = 0x13;
-inline constexpr uint8_t GUI_CODE_RUN_COMMANDS = 0x15;
-inline constexpr uint8_t GUI_CODE_RUN_COMMANDS_DELAYED = 0x16;
-inline constexpr uint8_t GUI_CODE_GUI_SETTING = 0x17;
-inline constexpr uint8_t GUI_CODE_WRITE_FILE = 0x18;
-inline constexpr uint8_t GUI_CODE_WRITE_CONFIG_GUI = 0x19;
-inline constexpr uint8_t GUI_CODE_SHOW_COMMAND_OUTPUT = 0x1a;
-inline constexpr uint8_t GUI_CODE_LIST_ADD = 0x1b;
-inline constexpr uint8_t GUI_CODE_LIST_REMOVE = 0x1c;
-inline constexpr uint8_t GUI_CODE_LIST_NAMES = 0x1d;
-inline constexpr uint8_t GUI_CODE_COMMAND_ERROR = 0x1f;
-inline constexpr uint8_t GUI_CODE_RESET_PAGE = 0x20;
-inline constexpr uint8_t GUI_CODE_SAVE_FILE_VARIABLE = 0x21;
-inline constexpr uint8_t GUI_CODE_CREATE_CONFIG = 0x22;
-inline constexpr uint8_t GUI_CODE_WAIT = 0x23;
-inline constexpr uint8_t GUI_CODE_LIST_CONTAINS = 0x24;
-inline constexpr uint8_t GUI_CODE_CLEAR_ERRORS = 0x26;
-inline constexpr uint32_t GUI_PAGE_OPERAND_SIZE = 50;
-inline constexpr uint32_t GUI_FILE_OPERAND_MAX = 38;
-
 // The codes only page actions run.
 inline constexpr uint8_t GUI_CODE_STORE_INPUTS = 0x0b;
 inline constexpr uint8_t GUI_CODE_CHECK_INPUTS = 0x0c;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui.h"
+#include "guicbuf.h"
 #include "guidebug.h"
 #include "guimain.h"
 #include "guirez.h"
@@ -117,6 +118,8 @@ uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output)
     }
     statementsRun_f(&run);
     runRelease_f(&run);
+    // MAKE_COMMAND runs in page blocks too: no line outlives the page.
+    guiCmdBufferActionEnd();
     return run.errorKind;
 }
 
