@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,11 +25,13 @@
 #include "guiget.h"
 #include "guimain.h"
 #include "guiobject.h"
+#include "guivar.h"
 #include "guipagerun.h"
 #include "guirez.h"
 #include "httpint.h"
 #include "httpmain_req.h"
 #include "mono.h"
+#include "shim_file.h"
 #include "utldtmsg.h"
 #include "utlprint.h"
 
