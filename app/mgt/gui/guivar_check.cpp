@@ -45,8 +45,9 @@ uint32_t lostRecords_f = 0;
 
 void textCopy_f(char *target, size_t size, const char *text)
 {
-    std::strncpy(target, text, size - 1);
-    target[size - 1] = '\0';
+    const size_t length = strnlen(text, size - 1);
+    std::memcpy(target, text, length);
+    target[length] = '\0';
 }
 
 void errorAdd_f(uint32_t kind, const httpParamT *param, const guiVariableT *variable, const guiPageT *page)
