@@ -21,9 +21,11 @@ void errorObject_f(uint32_t index, const guiErrorItemT *item)
     guiAddNumber(5, item->number2);
     guiAddNumber(6, item->number3);
     guiAddNumber(7, item->number4);
-    guiAddText(8, item->text1);
-    guiAddText(2, item->text2);
-    guiAddText(3, item->text3);
+    // The value is what a form sent, the texts may quote it: all go into
+    // the page escaped.
+    guiModObjHtmlText(8, item->text1);
+    guiModObjHtmlText(2, item->text2);
+    guiModObjHtmlText(3, item->text3);
     guiEndObject();
 }
 

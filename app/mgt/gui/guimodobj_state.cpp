@@ -1,5 +1,5 @@
 // The GUI module's single objects of state: the page command's output
-// (type 2), the result texts of commands and CALLs (type 8), the WAIT state
+// (type 2, escaped for HTML), the result texts of commands and CALLs (type 8), the WAIT state
 // (type 9), the local-data flag (type 10) and what the encryption engine
 // can do (type 11). The texts of type 8 are fields by reference: a page
 // reads them as they are when it reads them, after a later CALL too.
@@ -33,9 +33,10 @@ void textReference_f(uint32_t field, const char *text)
 void guiModObjCommandOutputBuild()
 {
     start_f(GUI_OBJECT_COMMAND_OUTPUT);
-    // The output stays the GUI's: the field refers to it.
+    // The output may echo what a form sent: the page gets an escaped copy,
+    // which the browser shows exactly as the console printed the output.
     if (utlDtmsgT *output = guiMain_g.commandOutput)
-        guiAddField(0x32, utlDtmsgLengthGet(output), GUI_FIELD_DATA_MESSAGE | GUI_FIELD_CALLER_OWNS, output, 0);
+        guiModObjHtmlMessage(0x32, output);
     guiEndObject();
 }
 
