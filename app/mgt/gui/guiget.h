@@ -79,6 +79,9 @@ uint32_t guiGetForEachStart(const guiInsertSpecT *insert);
 uint32_t guiGetForEachNext();
 // The loop context back to no loop (called when a page ends).
 void guiGetLoopReset();
+// The step of the outer object loop, from 0, as decimal text ("0" outside
+// loops); the text stays where it is, so a field may refer to it.
+const char *guiGetLoopIndexText();
 // Every list variable stands on its first item again (a page or an action
 // ended).
 void guiListVariablesRewind();

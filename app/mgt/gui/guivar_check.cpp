@@ -19,15 +19,6 @@
 
 namespace {
 
-// Invalid-input kinds.
-constexpr uint32_t KIND_MISSING_f = 1;
-constexpr uint32_t KIND_CHARACTERS_f = 2;
-constexpr uint32_t KIND_RANGE_f = 3;
-constexpr uint32_t KIND_TOO_SHORT_f = 4;
-constexpr uint32_t KIND_TOO_LONG_f = 5;
-constexpr uint32_t KIND_FILE_NAME_f = 8;
-constexpr uint32_t KIND_FILE_TYPE_f = 9;
-
 // Requirements (GUI_REQUIREMENT_DEPENDENT between them).
 constexpr uint8_t REQUIREMENT_REQUIRED_f = 1;
 constexpr uint8_t REQUIREMENT_OPTIONAL_f = 3;
@@ -41,8 +32,6 @@ constexpr uint32_t MASK_LOWER_CASE_f = 0x20;
 constexpr uint32_t MASK_NAME_f = 0x100;
 constexpr uint32_t CLASS_GRAPHIC_f = 0x80;
 
-// The longest value a record keeps, and the longest a number is read from.
-constexpr uint32_t RECORD_VALUE_MAX_f = 128;
 // A controlling value this long never equals a dependency value.
 constexpr uint32_t DEPENDENT_VALUE_LIMIT_f = 2068;
 
@@ -56,8 +45,9 @@ uint32_t lostRecords_f = 0;
 
 void textCopy_f(char *target, size_t size, const char *text)
 {
-    std::strncpy(target, text, size - 1);
-    target[size - 1] = '\0';
+    const size_t length = strnlen(text, size - 1);
+    std::memcpy(target, text, length);
+    target[length] = '\0';
 }
 
 void errorAdd_f(uint32_t kind, const httpParamT *param, const guiVariableT *variable, const guiPageT *page)
@@ -70,9 +60,9 @@ void errorAdd_f(uint32_t kind, const httpParamT *param, const guiVariableT *vari
     item->kind = kind;
     textCopy_f(item->text1, sizeof item->text1, variable->errorString);
     textCopy_f(item->text2, sizeof item->text2, page->name);
-    if (kind != KIND_MISSING_f && param != nullptr) {
+    if (kind != GUI_ERROR_MISSING && param != nullptr) {
         // The value goes back to the page: a secret's is masked.
-        char value[RECORD_VALUE_MAX_f + 1];
+        char value[GUI_ERROR_VALUE_MAX + 1];
         guiParamValueCopy(param, value, sizeof value);
         const bool secret = utlSecretNameIs(variable->name, std::strlen(variable->name));
         textCopy_f(item->text3, sizeof item->text3, secret ? UTL_SECRET_MASK : value);
@@ -81,7 +71,7 @@ void errorAdd_f(uint32_t kind, const httpParamT *param, const guiVariableT *vari
     item->number2 = variable->validChars;
     item->number3 = variable->minimum;
     item->number4 = variable->maximum;
-    utlListAddTail(guiInputErrorList(), reinterpret_cast<uintptr_t>(item));
+    guiInputErrorAppend(item);
 }
 
 // The classes of a byte; blanks are white space but not graphic.
@@ -137,10 +127,10 @@ uint32_t dependentValueCompare_f(const guiVariableT *variable, const httpParamT 
 
 uint32_t rangeAccepts_f(const guiVariableT *variable, const httpParamT *param)
 {
-    char text[RECORD_VALUE_MAX_f + 1];
+    char text[GUI_ERROR_VALUE_MAX + 1];
     guiParamValueCopy(param, text, sizeof text);
     uint32_t value = 0;
-    if (param->valueLength > RECORD_VALUE_MAX_f || guiNumberGet(text, &value) == 0)
+    if (param->valueLength > GUI_ERROR_VALUE_MAX || guiNumberGet(text, &value) == 0)
         return 0;
     if (variable->type == GUI_VARIABLE_NETMASK) {
         for (uint32_t octet : NETMASK_OCTETS_f) {
@@ -167,7 +157,7 @@ void variableCheck_f(const httpParamListT *params, const guiVariableT *variable,
     const httpParamT *param = guiParamListFind(params, variable->name);
     if (param == nullptr) {
         if (required)
-            errorAdd_f(KIND_MISSING_f, nullptr, variable, page);
+            errorAdd_f(GUI_ERROR_MISSING, nullptr, variable, page);
         return;
     }
     if (variable->type == GUI_VARIABLE_NONE)
@@ -176,30 +166,30 @@ void variableCheck_f(const httpParamListT *params, const guiVariableT *variable,
         // The upload's name, whether or not a dependency holds.
         const uint32_t file = guiVariableFileCheck(variable, param);
         if (file == GUI_FILE_CHECK_BAD_NAME)
-            errorAdd_f(KIND_FILE_NAME_f, param, variable, page);
+            errorAdd_f(GUI_ERROR_FILE_NAME, param, variable, page);
         else if (file == GUI_FILE_CHECK_WRONG_TYPE)
-            errorAdd_f(KIND_FILE_TYPE_f, param, variable, page);
+            errorAdd_f(GUI_ERROR_FILE_TYPE, param, variable, page);
         return;
     }
     // A control character is refused in any value that is stored, whatever
     // its classes and whether or not it is checked.
     if (guiVarValueHasControl(param) != 0) {
-        errorAdd_f(KIND_CHARACTERS_f, param, variable, page);
+        errorAdd_f(GUI_ERROR_CHARACTERS, param, variable, page);
         return;
     }
     if (variable->type == GUI_VARIABLE_LIST || !checked)
         return;
     if (valueInClasses_f(param, variable->validChars) == 0) {
-        errorAdd_f(KIND_CHARACTERS_f, param, variable, page);
+        errorAdd_f(GUI_ERROR_CHARACTERS, param, variable, page);
         return;
     }
     if (variable->checkType == CHECK_LENGTH_f) {
         if (param->valueLength < variable->minimum)
-            errorAdd_f(KIND_TOO_SHORT_f, param, variable, page);
+            errorAdd_f(GUI_ERROR_TOO_SHORT, param, variable, page);
         if (param->valueLength > variable->maximum)
-            errorAdd_f(KIND_TOO_LONG_f, param, variable, page);
+            errorAdd_f(GUI_ERROR_TOO_LONG, param, variable, page);
     } else if (variable->checkType == CHECK_RANGE_f && rangeAccepts_f(variable, param) == 0) {
-        errorAdd_f(KIND_RANGE_f, param, variable, page);
+        errorAdd_f(GUI_ERROR_RANGE, param, variable, page);
     }
 }
 
@@ -246,5 +236,5 @@ uint32_t guiVariablesCheck(const httpParamListT *params, guiPageT *page)
         const auto *variable = reinterpret_cast<const guiVariableT *>(utlListIterNext(&iterator));
         variableCheck_f(params, variable, page);
     }
-    return utlListCountGet(guiInputErrorList()) + lostRecords_f;
+    return guiInputErrorCount() + lostRecords_f;
 }

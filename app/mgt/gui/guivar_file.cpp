@@ -52,8 +52,9 @@ uint32_t uploadNameGet_f(const httpParamT *param, char *name, uint32_t *type)
 
 void nameStore_f(guiFileValueT *file, const char *name)
 {
-    std::strncpy(file->name, name, sizeof file->name - 1);
-    file->name[sizeof file->name - 1] = '\0';
+    const size_t length = strnlen(name, sizeof file->name - 1);
+    std::memcpy(file->name, name, length);
+    file->name[length] = '\0';
 }
 
 // The contents of a combined value: its bytes after the name.
