@@ -83,6 +83,7 @@ struct guiMainT {
     uint8_t pageState;  // 2 action running, 1 body being generated
     uint32_t requestBrowser;
     uint32_t requestPrivilege;
+    uint32_t requestMethod;  // HTTP_METHOD_* of the request being served
     char requestInterface[16];
     char contentType[40];  // one-shot content type of the next page response
 
@@ -106,6 +107,7 @@ struct guiMainT {
     uint32_t useLocalData;
     uint32_t forceLocalData;
     uint32_t noticeWord;  // the option word read back from config.gui
+    uint32_t configWritten;  // 1 after a page wrote config.gui
     uint32_t responseReceived;
     guiPageT *pageBeforeLogin;
     utlListT loggedInClients;  // client IPv4 addresses, front first
@@ -126,6 +128,7 @@ struct guiMainT {
     uint8_t waitResult;
     utlTimerT waitTimer;  // tick queue 0
     uint32_t pageCommandSession;
+    utlDtmsgT *commandOutput;  // the running page command's output
 
     // The resource file's tables (guirez.h records).
     utlListT embeddedFiles;    // guiEmbeddedFileT
