@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui.h"
+#include "guicbuf.h"
 #include "guidebug.h"
 #include "guimain.h"
 #include "guirez.h"
@@ -34,6 +35,7 @@ constexpr statementEntryT statements_f[] = {
     {GUI_CODE_SET, guiCStmtHandleSet},
     {GUI_CODE_CLEAR, guiCStmtHandleClear},
     {GUI_CODE_PRINT_DEBUG, guiCStmtPrintDebug},
+    {GUI_CODE_MAKE_COMMAND, guiCStmtMakeCommand},
 };
 
 guiStatementFnT handlerFind_f(uint8_t code)
