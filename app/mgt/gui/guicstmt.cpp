@@ -33,6 +33,7 @@ constexpr statementEntryT statements_f[] = {
     {GUI_CODE_ORDER, guiCStmtHandleOrder},
     {GUI_CODE_ELEMENT, guiCStmtHandleElement},
     {GUI_CODE_SET, guiCStmtHandleSet},
+    {GUI_CODE_CALL, guiCStmtHandleCall},
     {GUI_CODE_CLEAR, guiCStmtHandleClear},
     {GUI_CODE_PRINT_DEBUG, guiCStmtPrintDebug},
     {GUI_CODE_MAKE_COMMAND, guiCStmtMakeCommand},
@@ -118,6 +119,8 @@ uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output)
     }
     statementsRun_f(&run);
     runRelease_f(&run);
+    // MAKE_COMMAND runs in page blocks too: no line outlives the page.
+    guiCmdBufferActionEnd();
     return run.errorKind;
 }
 
