@@ -18,6 +18,7 @@
 #include "guimodobj.h"
 #include "guiobject.h"
 #include "guirez.h"
+#include "guiupd.h"
 #include "utldtmsg.h"
 #include "utllist.h"
 
