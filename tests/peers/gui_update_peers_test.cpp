@@ -29,7 +29,9 @@ using namespace std::chrono_literals;
 constexpr char RUNNING_REZ[] = "u12.rez";
 constexpr char INDEX[] = "ql24.txt";  // model index 1's
 constexpr char NEW_PACKAGE[] = "q134.pkg";
-constexpr char NEW_REZ[] = "q13.rez";
+// The loader writes a resource file to flash as it comes under the older
+// type only.
+constexpr char NEW_REZ[] = "q13.rsc";
 constexpr char NEW_RELEASE[] = "1.3.4";
 
 std::string Lower(std::string text)
@@ -92,6 +94,14 @@ protected:
         const std::string set = Command(std::string("set install=preferred gui=") + RUNNING_REZ);
         if (HttpPeersHas(set, "Error"))
             return ::testing::AssertionFailure() << set;
+        std::string shown;
+        if (!TestWaitUntil(
+                [&] {
+                    shown = Command("show gui");
+                    return HttpPeersHas(shown, RUNNING_REZ) && HttpPeersHas(shown, "Status                : Good");
+                },
+                30s, 200ms))
+            return ::testing::AssertionFailure() << "not loaded:\n" << shown;
         return ::testing::AssertionSuccess();
     }
     static void Serve(const std::string &name, const std::string &bytes)
@@ -149,6 +159,7 @@ TEST_F(GuiUpdatePeersTest, TheUpdatePageSaysWhenTheIndexCannotBeFetched)
 {
     const std::string page = Check("", "10");
     EXPECT_TRUE(HttpPeersHas(page, "data-failure=\"1\"")) << page;
+    EXPECT_FALSE(HttpPeersHas(page, "data-step=\"27\"")) << "the load started and failed:\n" << page;
     EXPECT_TRUE(HttpPeersHas(page, "the index file could not be fetched from the update server")) << page;
     EXPECT_EQ(State(Submit("clear")), "0");
 }

@@ -32,7 +32,7 @@ void indexDelete_f()
 {
     const char *name = guiUpdateIndexName();
     if (name[0] != '\0' && fileExists(name))
-        guiUpdateCommand("del file=%s", name);
+        guiUpdateFileDelete("del file=%s", name);
 }
 
 // What the index file offered and every failure forgotten; back to idle.
@@ -122,7 +122,7 @@ uint32_t guiReplace_f(guiCallEntryT &entry)
 {
     const char *name = guiUpdate_g.guiFile.name;
     if (guiResourceFileCheck(name) != GUI_RESOURCE_OK) {
-        guiUpdateCommand("del file=%s", name);
+        guiUpdateFileDelete("del file=%s", name);
         guiUpdate_g.guiFailed = 1;
         entry.state = GUI_UPDATE_FAILED;
         return 0;
@@ -130,9 +130,9 @@ uint32_t guiReplace_f(guiCallEntryT &entry)
     char old[GUI_RESOURCE_FILE_NAME_WIDTH + 1];
     std::strncpy(old, guiMain_g.resourceFileName, sizeof old - 1);
     old[sizeof old - 1] = '\0';
-    guiUpdateCommand("set install=preferred gui=%s", name);
+    guiUpdateQueuedCommand("set install=preferred gui=%s", name);
     if (old[0] != '\0' && std::strcmp(old, name) != 0)
-        guiUpdateCommand("delete file=%s", old);
+        guiUpdateFileDelete("delete file=%s", old, true);
     guiUpdate_g.guiReplaced = 1;
     return 1;
 }

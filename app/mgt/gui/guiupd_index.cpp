@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cstring>
 
+#include <strings.h>
+
 #include "guimain.h"
 #include "guirez.h"
 #include "guiupdint.h"
@@ -59,9 +61,15 @@ bool pathCharacter_f(char c)
     return c > ' ' && c < 0x7f && c != '?' && c != '#' && c != '%' && c != '"' && c != '\\';
 }
 
+// The types a section's file may have: a release package; a resource
+// file, which the loader writes to flash as it comes only under the older
+// type ".rsc" (a ".rez" it takes in text form alone).
+constexpr const char *RELEASE_TYPES[] = {"pkg", nullptr};
+constexpr const char *GUI_TYPES[] = {"rsc", "rez", nullptr};
+
 // A file name for the unit's flash: letters, digits, '-' and '_', one
-// full stop and the extension the section wants.
-bool nameGood_f(const char *name, const char *extension)
+// full stop and one of the types the section wants.
+bool nameGood_f(const char *name, const char *const *types)
 {
     const char *dot = std::strchr(name, '.');
     if (dot == nullptr || dot == name || std::strchr(dot + 1, '.') != nullptr)
@@ -69,13 +77,15 @@ bool nameGood_f(const char *name, const char *extension)
     for (const char *c = name; *c != '\0'; ++c)
         if (c != dot && std::isalnum(static_cast<unsigned char>(*c)) == 0 && *c != '-' && *c != '_')
             return false;
-    const size_t length = std::strlen(extension);
-    return std::strlen(dot + 1) == length && strncasecmp(dot + 1, extension, length) == 0 && fileNameCheck(name) == 0;
+    bool typeGood = false;
+    for (const char *const *type = types; *type != nullptr; ++type)
+        typeGood = typeGood || strcasecmp(dot + 1, *type) == 0;
+    return typeGood && fileNameCheck(name) == 0;
 }
 
 // "host/path name": 1 with the record filled; 0 for a line without "/",
 // with a part too long or empty, or with characters a part may not hold.
-uint32_t fileLineRead_f(const char *line, const char *extension, guiUpdateFileT *file)
+uint32_t fileLineRead_f(const char *line, const char *const *types, guiUpdateFileT *file)
 {
     const char *slash = std::strchr(line, '/');
     if (slash == nullptr)
@@ -100,7 +110,7 @@ uint32_t fileLineRead_f(const char *line, const char *extension, guiUpdateFileT 
     for (const char *c = read.path; *c != '\0'; ++c)
         if (!pathCharacter_f(*c))
             return 0;
-    if (!nameGood_f(read.name, extension))
+    if (!nameGood_f(read.name, types))
         return 0;
     *file = read;
     return 1;
@@ -128,9 +138,9 @@ void lineTake_f(parserT *parser)
     }
     if (line[0] == '\0' || parser->cut)
         return;
-    if (parser->section == SECTION_RELEASE && fileLineRead_f(line, "pkg", &update.releaseFile) != 0)
+    if (parser->section == SECTION_RELEASE && fileLineRead_f(line, RELEASE_TYPES, &update.releaseFile) != 0)
         update.releaseAvailable = 1;
-    else if (parser->section == SECTION_GUI && fileLineRead_f(line, "rez", &update.guiFile) != 0)
+    else if (parser->section == SECTION_GUI && fileLineRead_f(line, GUI_TYPES, &update.guiFile) != 0)
         update.guiAvailable = 1;
 }
 

@@ -8,6 +8,7 @@
 #include "guicmdrun.h"
 #include "guidebug.h"
 #include "guierr.h"
+#include "guimain.h"
 #include "guiupdint.h"
 #include "loader.h"
 #include "shell_cmd_package.h"
@@ -28,6 +29,12 @@ uint32_t command_f(const char *text)
 {
     guiDebugPrint(GUI_DEBUG_COMMAND, "\r\nUpdate check runs [%s]", text);
     return guiRunCommandAs(GUI_COMMAND_TTY, text, 0, 1);
+}
+
+uint32_t commandQueued_f(const char *text)
+{
+    guiDebugPrint(GUI_DEBUG_COMMAND, "\r\nUpdate check queues [%s]", text);
+    return guiRunCommandAs(GUI_COMMAND_TTY, text, 1, 1);
 }
 
 uint32_t commandChecked_f(const char *text)
@@ -58,7 +65,8 @@ bool nameHolds_f(const char *name, const char *part)
 
 }  // namespace
 
-const guiUpdateOpsT guiUpdateUnitOps_g = {command_f, commandChecked_f, loadStart_f, guiUpdatePackageCheck};
+const guiUpdateOpsT guiUpdateUnitOps_g = {command_f, commandChecked_f, commandQueued_f, loadStart_f,
+                                          guiUpdatePackageCheck};
 
 void guiUpdateOpsSet(const guiUpdateOpsT *ops)
 {
@@ -70,12 +78,38 @@ const guiUpdateOpsT *guiUpdateOps()
     return ops_f;
 }
 
-void guiUpdateCommand(const char *format, const char *text)
+namespace {
+
+void formatted_f(uint32_t (*run)(const char *), const char *format, const char *text)
 {
     char line[GUI_UPDATE_PATH_MAX + GUI_UPDATE_NAME_MAX + 64];
     if (utlSnprint(line, sizeof line, format, text) >= sizeof line - 1)
         return;
-    ops_f->command(line);
+    run(line);
+}
+
+}  // namespace
+
+void guiUpdateCommand(const char *format, const char *text)
+{
+    formatted_f(ops_f->command, format, text);
+}
+
+void guiUpdateQueuedCommand(const char *format, const char *text)
+{
+    formatted_f(ops_f->commandQueued, format, text);
+}
+
+void guiUpdateFileDelete(const char *format, const char *name, bool queued)
+{
+    char qualified[GUI_RESOURCE_FILE_NAME_WIDTH + 8];
+    const bool hasDevice = std::strchr(name, ':') != nullptr;
+    if (utlSnprint(qualified, sizeof qualified, hasDevice ? "%s" : "flash:%s", name) >= sizeof qualified - 1)
+        return;
+    if (queued)
+        guiUpdateQueuedCommand(format, qualified);
+    else
+        guiUpdateCommand(format, qualified);
 }
 
 uint32_t guiUpdateFileLoad(const guiUpdateFileT *file, uint32_t releaseFlag)
@@ -112,9 +146,9 @@ uint32_t guiUpdateReleaseInstall()
     const char *name = guiUpdate_g.releaseFile.name;
     if (ops_f->packageCheck(name) == 0) {
         guiDebugPrint(GUI_DEBUG_COMMAND, "\r\nUpdate check: package [%s] fails the package checks", name);
-        guiUpdateCommand("del file=%s", name);
+        guiUpdateFileDelete("del file=%s", name);
         return 0;
     }
-    guiUpdateCommand("set install=preferred basepackage=%s", name);
+    guiUpdateQueuedCommand("set install=preferred basepackage=%s", name);
     return 1;
 }

@@ -38,11 +38,13 @@ extern guiUpdateT guiUpdate_g;
 
 // What the check does to the unit, replaceable so that the steps can be
 // driven without a network or an install: run a command line on the GUI's
-// command session (at once, and only while the command error list is
-// empty), start an HTTP load, and check a downloaded release package.
+// command session (at once; only while the command error list is empty;
+// queued for CLI_Shell), start an HTTP load, and check a downloaded release
+// package.
 struct guiUpdateOpsT {
     uint32_t (*command)(const char *text);
     uint32_t (*commandChecked)(const char *text);
+    uint32_t (*commandQueued)(const char *text);
     uint32_t (*loadStart)(const char *server, const char *path, uint32_t releaseFlag,
                           void (*done)(uint32_t success, uint32_t code));
     uint32_t (*packageCheck)(const char *name);
@@ -57,8 +59,16 @@ const guiUpdateOpsT *guiUpdateOps();
 // otherwise the check's step goes on (event 106).
 void guiUpdateTimerExpiry(uintptr_t argument);
 
-// Runs a command line formatted with one text.
+// Runs a command line formatted with one text, at once; or queued for
+// CLI_Shell: a line that changes the install may reload the resource file,
+// which waits until no page is being built, so it never runs on the GUI
+// thread or on the main loop that thread yields to.
 void guiUpdateCommand(const char *format, const char *text);
+void guiUpdateQueuedCommand(const char *format, const char *text);
+// Runs a delete line ("del file=%s", "delete file=%s") for a file of
+// flash, at once or queued (after the queued lines before it): DELETE FILE
+// wants the device, which a name without one gets.
+void guiUpdateFileDelete(const char *format, const char *name, bool queued = false);
 
 // ---------------------------------------------------------------- index file
 

@@ -34,7 +34,8 @@ uint32_t packageGood_f(const char *)
 {
     return 1;
 }
-const guiUpdateOpsT recordingOps_f = {commandRecord_f, commandRecord_f, loadRefused_f, packageGood_f};
+const guiUpdateOpsT recordingOps_f = {commandRecord_f, commandRecord_f, commandRecord_f, loadRefused_f,
+                                      packageGood_f};
 
 class guiCallTest : public cmdDriverTest {
 protected:

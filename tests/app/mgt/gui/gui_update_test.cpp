@@ -43,6 +43,12 @@ uint32_t command_f(const char *text)
     commands_f.emplace_back(text);
     return 1;
 }
+// A line queued for CLI_Shell, marked so.
+uint32_t queued_f(const char *text)
+{
+    commands_f.push_back(std::string("queued ") + text);
+    return 1;
+}
 uint32_t load_f(const char *server, const char *path, uint32_t releaseFlag, void (*)(uint32_t, uint32_t))
 {
     loads_f.push_back({server, path, releaseFlag});
@@ -52,7 +58,7 @@ uint32_t package_f(const char *)
 {
     return packageAnswer_f;
 }
-const guiUpdateOpsT ops_f = {command_f, command_f, load_f, package_f};
+const guiUpdateOpsT ops_f = {command_f, command_f, queued_f, load_f, package_f};
 
 std::string Resource(const std::string &settings)
 {
@@ -155,6 +161,7 @@ TEST_F(guiUpdateTest, TheIndexOffersTheFilesOfNewerSections)
         {"a later line replaces an earlier", "RELEASE 1.2.4\nh/r/ a.pkg\nh/r/ b.pkg x\n", "b.pkg", "", "1.2.4", ""},
         {"the section wants its own type", "RELEASE 1.2.4\nh/r/ a.rez\nGUI 13\nh/g/ b.pkg\n", "", "", "1.2.4", "13"},
         {"the last line needs no end", "GUI 13\nh/g/ b.rez", "", "b.rez", "", "13"},
+        {"a resource file of the older type", "GUI 13\nh/g/ b.rsc\n", "", "b.rsc", "", "13"},
         {"host of 49", "RELEASE 1.2.4\n" + host49 + "/r/ a.pkg\n", "a.pkg", "", "1.2.4", ""},
         {"host of 50", "RELEASE 1.2.4\n" + host49 + "h/r/ a.pkg\n", "", "", "1.2.4", ""},
         {"path of 49", "RELEASE 1.2.4\nh" + path49 + " a.pkg\n", "a.pkg", "", "1.2.4", ""},
@@ -249,7 +256,7 @@ TEST_F(guiUpdateTest, ACheckWithBothFilesRunsToTheRestart)
     EXPECT_EQ(Entry().state, GUI_UPDATE_RELEASE_LOADED);
     commands_f.clear();
     guiUpdateEvent(GUI_UPDATE_EVENT_TIMER);
-    EXPECT_EQ(commands_f, std::vector<std::string>{"set install=preferred basepackage=q124.pkg"});
+    EXPECT_EQ(commands_f, std::vector<std::string>{"queued set install=preferred basepackage=q124.pkg"});
     EXPECT_EQ(Entry().state, GUI_UPDATE_RELEASE_INSTALLED);
 
     // Then the resource file.
@@ -268,8 +275,8 @@ TEST_F(guiUpdateTest, ACheckWithBothFilesRunsToTheRestart)
     // once.
     commands_f.clear();
     guiUpdateEvent(GUI_UPDATE_EVENT_CONTINUE);
-    EXPECT_EQ(commands_f, (std::vector<std::string>{"set install=preferred gui=new.rez",
-                                                    std::string("delete file=") + RUNNING_GUI}));
+    EXPECT_EQ(commands_f, (std::vector<std::string>{"queued set install=preferred gui=new.rez",
+                                                    std::string("queued delete file=") + RUNNING_GUI}));
     EXPECT_EQ(Entry().step, 40u);
     EXPECT_TRUE(fileExists(GUI_CONFIG_FILE_NAME));
     guiUpdateEvent(GUI_UPDATE_EVENT_TIMER);
@@ -298,7 +305,7 @@ TEST_F(guiUpdateTest, NothingNewerEndsTheCheckAndClearForgetsIt)
     commands_f.clear();
     guiUpdateEvent(GUI_UPDATE_EVENT_CLEAR);
     EXPECT_EQ(Entry().state, GUI_UPDATE_IDLE);
-    EXPECT_EQ(commands_f, std::vector<std::string>{"del file=ql.txt"});
+    EXPECT_EQ(commands_f, std::vector<std::string>{"del file=flash:ql.txt"});
     EXPECT_STREQ(guiUpdate_g.releaseVersion, "");
 }
 
@@ -338,7 +345,7 @@ TEST_F(guiUpdateTest, FailuresEndTheCheckAndSayWhichFileFailed)
     packageAnswer_f = 0;
     commands_f.clear();
     guiUpdateEvent(GUI_UPDATE_EVENT_TIMER);
-    EXPECT_EQ(commands_f, std::vector<std::string>{"del file=bad.pkg"});
+    EXPECT_EQ(commands_f, std::vector<std::string>{"del file=flash:bad.pkg"});
     EXPECT_EQ(Entry().state, GUI_UPDATE_FAILED);
     EXPECT_EQ(guiUpdateViewGet().failure, GUI_UPDATE_FAILURE_RELEASE);
 
@@ -352,7 +359,7 @@ TEST_F(guiUpdateTest, FailuresEndTheCheckAndSayWhichFileFailed)
     guiUpdateEvent(GUI_UPDATE_EVENT_INSTALL_GUI);
     commands_f.clear();
     guiUpdateEvent(GUI_UPDATE_EVENT_TIMER);
-    EXPECT_EQ(commands_f, std::vector<std::string>{"del file=new.rez"});
+    EXPECT_EQ(commands_f, std::vector<std::string>{"del file=flash:new.rez"});
     EXPECT_EQ(guiUpdateViewGet().failure, GUI_UPDATE_FAILURE_GUI);
 
     // Marked finished by the resource-file loader after a restart.
