@@ -68,6 +68,30 @@ TEST_F(VlanGuiCall, RowsAnswerTheVlanChecksOrTheirFieldFailure)
         EXPECT_EQ(Call(c.row, c.argument), c.answer) << c.row << " " << c.argument;
 }
 
+TEST_F(VlanGuiCall, EachRowTracesItsFieldsUnderTheStatementOption)
+{
+    const struct {
+        uint32_t row;
+        const char *argument;
+        const char *trace;
+    } cases[] = {
+        {2, "20,1.2.3.4,1", "\r\nDoing 'CHECK VLAN ASSOC DELETE OK' vlanID = 20, item = 1.2.3.4, type = 1 "},
+        {6, "10|4|1", "\r\nDoing 'CHECK VLAN ADD OK' vlanId = 10, item = 4, frameType = 1 "},
+        {7, "10||", "\r\nDoing 'CHECK VLAN SET OK' vlanId = 10, item = , frameType =  "},
+        {8, "10|1-2", "\r\nDoing 'CHECK VLAN DELETE OK' vlanId = 10, item = 1-2"},
+    };
+    for (const auto &c : cases) {
+        cmdDriverDiscard();
+        guiDebugOptionsAdd(GUI_DEBUG_STATEMENT, 20);
+        Call(c.row, c.argument);
+        guiDebugOptionsRemove(GUI_DEBUG_ALL);
+        EXPECT_EQ(cmdDriverCollect().text(20), c.trace) << c.row;
+        cmdDriverDiscard();
+        Call(c.row, c.argument);
+        EXPECT_EQ(cmdDriverCollect().text(20), "") << "no trace with the option off, row " << c.row;
+    }
+}
+
 TEST_F(VlanGuiCall, GetPortsFillsThePortListTextsAndTracesItsFields)
 {
     guiDebugOptionsAdd(GUI_DEBUG_STATEMENT, 20);
