@@ -134,7 +134,8 @@ void recordsCheck_f(uint32_t count)
     utlListIterT iterator{};
     utlListIterInit(&iterator, guiInputErrorList());
     while (auto *item = reinterpret_cast<const guiErrorItemT *>(utlListIterNext(&iterator))) {
-        check_f(item->kind >= GUI_ERROR_MISSING && item->kind <= GUI_ERROR_FILE_TYPE && item->kind != GUI_ERROR_COMMAND);
+        check_f(item->kind >= GUI_ERROR_MISSING && item->kind <= GUI_ERROR_FILE_TYPE &&
+                item->kind != GUI_ERROR_COMMAND);
         check_f(std::memchr(item->text3, '\0', sizeof item->text3) != nullptr);
         check_f(std::strlen(item->text3) <= GUI_ERROR_VALUE_MAX);
         if (item->kind == GUI_ERROR_MISSING)
