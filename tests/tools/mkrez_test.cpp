@@ -497,6 +497,7 @@ TEST_F(Mkrez, MalformedSourceLeavesNoFile)
         {"page MAIN\n  action a\n  GUI_SETTING option\n  end\nend\n", "", "GUI_SETTING login"},
         {"page MAIN\n  action a\n  RUN_COMMANDS_DELAYED 65536\n  end\nend\n", "", "no number up to 65535"},
         {"page MAIN\n  action a\n  MAKE_COMMAND\n  end\nend\n", "", "needs a command template"},
+        {"page MAIN\n  CALL 1 \"" + std::string(1001, 'a') + "\"\nend\n", "", "at most 1000"},
         {"page MAIN\n  action a\n  MAKE_COMMAND " + std::string(2068, 'c') + "\n  end\nend\n", "", "at most 2067"},
         {"page MAIN\nend\n", "--model-code QL245", "--model-code"},
         {"page MAIN\nend\n", "--type 8", "--type"},

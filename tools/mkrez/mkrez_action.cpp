@@ -7,7 +7,6 @@ namespace {
 
 constexpr uint8_t VARIABLE_FILE = 5;
 constexpr uint8_t VARIABLE_LIST = 7;
-constexpr uint32_t LIST_VALUE_MAX = 30;  // the part of a value a list statement compares
 
 // The statements without operands.
 struct bareT {
@@ -33,17 +32,22 @@ constexpr const char *ACTION_ONLY[] = {
     "LIST_ADD", "LIST_REMOVE", "LIST_NAMES", "LIST_CONTAINS", "SAVE_FILE_VARIABLE", "WAIT",
 };
 
-// GUI_SETTING kinds by name: the value a name takes is given after it.
+// GUI_SETTING kinds by name, at their numbers: the value a name takes is
+// given after it.
 constexpr const char *SETTING_KINDS[] = {nullptr, "login", "local_data", "option", nullptr, nullptr,
                                          "content_type"};
-constexpr uint8_t SETTING_LOCAL_DATA = 2;
-constexpr uint8_t SETTING_OPTION = 3;
+static_assert(GUI_SETTING_LOGIN_AGAIN == 1 && GUI_SETTING_LOCAL_DATA == 2 && GUI_SETTING_OPTION_WORD == 3 &&
+              GUI_SETTING_CONTENT_TYPE == 6);
 
+// WRITE_FILE modes by name, at their numbers (any mode but append and
+// create replaces the file).
 constexpr const char *WRITE_MODES[] = {nullptr, "append", "replace", "create"};
+static_assert(GUI_WRITE_FILE_APPEND == 1 && GUI_WRITE_FILE_CREATE == 3);
 
-constexpr uint8_t CONFIG_TEMPORARY = 1;
+// CREATE_CONFIG: the installation slots' files, or a name.
+constexpr uint8_t CONFIG_TEMPORARY = GUI_CREATE_CONFIG_SLOT0;
 constexpr uint8_t CONFIG_PREFERRED = 2;
-constexpr uint8_t CONFIG_NAMED = 3;
+constexpr uint8_t CONFIG_NAMED = GUI_CREATE_CONFIG_NAMED;
 
 constexpr uint8_t WAIT_RESPONSE = 1;
 constexpr uint8_t WAIT_TIME = 2;
@@ -159,11 +163,11 @@ bool GuiSetting(const rezStatementT &s)
         return MkrezFail(s.where, std::string("the statement is ") + form);
     uint32_t number = 0;
     const bool named = !MkrezNumber(s.words[1], 0xFF, &number);
-    const bool takesValue = !named || kind == SETTING_LOCAL_DATA || kind == SETTING_OPTION;
+    const bool takesValue = !named || kind == GUI_SETTING_LOCAL_DATA || kind == GUI_SETTING_OPTION_WORD;
     if (takesValue != (s.words.size() == 3))
         return MkrezFail(s.where, std::string("the statement is ") + form);
     uint32_t value = 0;
-    if (named && kind == SETTING_LOCAL_DATA) {
+    if (named && kind == GUI_SETTING_LOCAL_DATA) {
         if (s.words[2] != "on" && s.words[2] != "off")
             return MkrezFail(s.where, "local_data is on or off");
         value = s.words[2] == "on" ? 1 : 0;
@@ -216,8 +220,8 @@ bool List(const rezStatementT &s, uint8_t code, bool withValue)
                                                         : "LIST_ADD|LIST_REMOVE {LIST}"))
         return false;
     std::string value;
-    if (withValue && (!MkrezUnquote(s.words[2], &value) || value.size() > LIST_VALUE_MAX))
-        return MkrezFail(s.where, "a list value is \"text\" of at most " + std::to_string(LIST_VALUE_MAX) +
+    if (withValue && (!MkrezUnquote(s.words[2], &value) || value.size() > GUI_LIST_VALUE_OPERAND_MAX))
+        return MkrezFail(s.where, "a list value is \"text\" of at most " + std::to_string(GUI_LIST_VALUE_OPERAND_MAX) +
                                       " characters");
     s.block->push_back(code);
     if (!VariableOperand(s, s.words[1], VARIABLE_LIST, "list"))

@@ -9,7 +9,6 @@ namespace {
 
 constexpr char SET_PREFIX[] = "%s := ";
 constexpr char INSERT_WORD[] = "%s";
-constexpr uint32_t CALL_TEXT_MAX = 0xFFFF;
 constexpr uint32_t STORED_VALUE_MAX = 0xFFFF;
 
 using statementT = rezStatementT;
@@ -242,8 +241,10 @@ bool Call(const statementT &s)
     uint32_t index = 0;
     std::string text;
     if (!MkrezWordCount(s, 3, "CALL N \"argument\"") || !MkrezNumber(s.words[1], 0xFF, &index) ||
-        !MkrezUnquote(s.words[2], &text) || text.size() > CALL_TEXT_MAX)
+        !MkrezUnquote(s.words[2], &text))
         return MkrezFail(s.where, "CALL N \"argument\"");
+    if (text.size() > GUI_CALL_ARGUMENT_MAX)
+        return MkrezFail(s.where, "a CALL argument is at most " + std::to_string(GUI_CALL_ARGUMENT_MAX) + " bytes");
     s.block->push_back(GUI_CODE_CALL);
     s.block->push_back(static_cast<uint8_t>(index));
     MkrezPut16(s.block, static_cast<uint32_t>(text.size()));

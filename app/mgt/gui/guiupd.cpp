@@ -9,6 +9,7 @@
 #include "guimain.h"
 #include "guiupd.h"
 #include "guiupdint.h"
+#include "shim_file.h"
 
 guiUpdateT guiUpdate_g;
 
@@ -25,10 +26,12 @@ void timerStart_f(uint32_t seconds)
     utlTimerStart(&guiUpdate_g.timer);
 }
 
+// The index file of an earlier check goes, so that the next one can be
+// loaded under its name; none there runs no line.
 void indexDelete_f()
 {
     const char *name = guiUpdateIndexName();
-    if (name[0] != '\0')
+    if (name[0] != '\0' && fileExists(name))
         guiUpdateCommand("del file=%s", name);
 }
 
