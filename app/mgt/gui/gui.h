@@ -2,23 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-// One response as guiCommandResponse received it.
-struct guiResponseT {
-    uint32_t code;
-    uint32_t severity;
-    uint32_t module;
-    uint32_t number;
-    std::string text;
-};
-
-// Takes a numbered message meant for a web GUI command with its formatted text.
+// Takes a numbered message of a command the GUI ran with its formatted
+// text: an error (severity above 2, but for the IP module's "already
+// enabled" and "already disabled") joins the command error list (guierr.h).
 void guiCommandResponse(uint32_t code, uint32_t severity, uint32_t module, uint32_t number,
                         const char *text);
-// The responses received since the last take; taking empties the record.
-std::vector<guiResponseT> guiResponseTake();
 
 // The GUI's word in the main loop's work words (GUI_WORK_* of guiagent.h:
 // requests queued, the temporary install's name to clear, the resource file

@@ -5,6 +5,7 @@
 // until the command's output is complete.
 #include "gui.h"
 #include "guiagent.h"
+#include "guicmdrun.h"
 #include "guidebug.h"
 #include "guimain.h"
 #include "guireq.h"
@@ -38,22 +39,28 @@ void requestFinish_f(bool answered)
 }
 
 // A request waiting for its page command: nothing until the output is
-// complete, then its page goes out and the request ends.
+// complete (a request queued meanwhile waits: a command busy entry), then
+// its page goes out, the request ends and so does the page command.
 void commandWait_f()
 {
     // A command's state with no request left to answer has nothing to wait for.
     if (guiCurrentRequest_g == nullptr) {
         guiRequestState_g = 0;
+        guiPageCommandEnd();
         return;
     }
-    if ((guiRequestState_g & GUI_EVENT_OUTPUT_DONE) == 0)
+    if ((guiRequestState_g & GUI_EVENT_OUTPUT_DONE) == 0) {
+        if (guiRequestQueueCount() != 0)
+            ++guiStatus_g.statistics.commandBusyEntries;
         return;
+    }
     httpResponseT *response = guiServeCommandResultPage(guiCurrentRequest_g->request);
     const bool answered = response != nullptr;
     if (answered)
         httpServerResponseSend(response);
     requestFinish_f(answered);
     guiRequestState_g = 0;
+    guiPageCommandEnd();
 }
 
 // The taken request's page, found again by its path: a reload or DISABLE

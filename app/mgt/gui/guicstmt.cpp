@@ -36,6 +36,7 @@ constexpr statementEntryT statements_f[] = {
     {GUI_CODE_CALL, guiCStmtHandleCall},
     {GUI_CODE_CLEAR, guiCStmtHandleClear},
     {GUI_CODE_PRINT_DEBUG, guiCStmtPrintDebug},
+    {GUI_CODE_MAKE_COMMAND, guiCStmtMakeCommand},
 };
 
 guiStatementFnT handlerFind_f(uint8_t code)

@@ -64,4 +64,6 @@ void guiCommandErrorsClear();
 void guiInputErrorsClear();
 // Items listed.
 uint32_t guiCommandErrorCount();
+// guiMain_g.commandErrorCount = the command error list's count as text.
+void guiCommandErrorCountRefresh();
 uint32_t guiInputErrorCount();

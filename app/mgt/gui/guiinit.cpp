@@ -4,7 +4,10 @@
 // rows in SHOW DEBUG.
 #include "gui.h"
 #include "guiagent.h"
+#include "guicbuf.h"
+#include "guicmdrun.h"
 #include "guidebug.h"
+#include "guierr.h"
 #include "guimain.h"
 #include "guiobject.h"
 #include "guirez.h"
@@ -47,7 +50,10 @@ void guiModuleInit()
     guiMainRecordInit();
     guiDebugInit();
     const uint32_t clearTemporary = guiResourceNameInit();
+    guiCommandInit();
+    guiCmdBufferInit();
     guiGetInitialise();
+    guiErrorListsInit();
     guiRequestInit();
     guiAgentCreate();
     // The GUI task's first pass clears the temporary install's name when

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gui.h"
+#include "guicmdrun.h"
 #include "guimain.h"
 #include "guirezint.h"
 #include "mono.h"
@@ -110,6 +111,9 @@ void guiMainRecordInit()
     main.pages = tables.pages;
     main.globalVariables = tables.globalVariables;
     main.listVariables = tables.listVariables;
+    // The page command's output and session are ended by guiCommandInit.
+    main.commandOutput = tables.commandOutput;
+    main.pageCommandSession = tables.pageCommandSession;
     guiRezListsCreate();
 
     main.pageHistory = utlListCreate(UTL_LIST_LIFO, nullptr, nullptr);
@@ -129,7 +133,7 @@ void guiMainRecordInit()
     main.elementTemplate = utlDtmsgCreate();
     main.elementTemplateId = GUI_ELEMENT_TEMPLATE_NONE;
     main.waitDone = 1;
-    utlTimerInit(&main.waitTimer, 0, nullptr, 0);
+    utlTimerInit(&main.waitTimer, UTL_TIMER_TICK_100MS, guiWaitTimeout, 0);
     main.responseReceived = 1;
     main.settings = utlListCreate(UTL_LIST_FRONT, settingMatch_f, nullptr);
 }

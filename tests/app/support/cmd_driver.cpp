@@ -4,6 +4,8 @@
 #include "app_utilities_ready.h"
 #include "ip_capture.h"
 
+#include "guierr.h"
+#include "guimain.h"
 #include "ip.h"
 #include "mono.h"
 #include "scr.h"
@@ -25,13 +27,45 @@ std::string cmdDriverResultT::text(uint32_t tty) const
     return joined;
 }
 
+namespace {
+
+// The GUI's command error list, emptied, and its response flags set back so
+// that the next collect tells whether a message reached the GUI.
+std::vector<cmdDriverGuiErrorT> guiErrorsTake_f()
+{
+    if (guiCommandErrorList() == nullptr)
+        guiErrorListsInit();
+    std::vector<cmdDriverGuiErrorT> errors;
+    utlListIterT iterator{};
+    utlListIterInit(&iterator, guiCommandErrorList());
+    while (const uintptr_t item = utlListIterNext(&iterator)) {
+        const auto *error = reinterpret_cast<const guiErrorItemT *>(item);
+        errors.push_back({error->number1, error->number3, error->text3});
+    }
+    guiCommandErrorsClear();
+    return errors;
+}
+
+void guiResponsesForget_f()
+{
+    guiErrorsTake_f();
+    guiMain_g.responseReceived = 0;
+    guiMain_g.lastCommandFailed[0] = '0';
+    guiMain_g.lastCommandFailed[1] = '\0';
+}
+
+}  // namespace
+
 cmdDriverResultT cmdDriverCollect()
 {
     cmdDriverResultT result;
     utlPrintFlush();
     result.chunks = ttyOutputTakeAll();
     result.logs = logRecordedTake();
-    result.gui = guiResponseTake();
+    result.guiErrors = guiErrorsTake_f();
+    result.guiAnswered = guiMain_g.responseReceived != 0;
+    result.guiLastFailed = guiMain_g.lastCommandFailed;
+    guiResponsesForget_f();
     return result;
 }
 
@@ -49,7 +83,7 @@ void cmdDriverDiscard()
     utlPrintFlush();
     ttyReset();
     logRecordedTake();
-    guiResponseTake();
+    guiResponsesForget_f();
     ipUdpSentTake();
 }
 

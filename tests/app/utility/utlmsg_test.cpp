@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cmd_driver.h"
+#include "guierr.h"
 #include "sysmod.h"
 #include "tty.h"
 #include "utlmsg.h"
@@ -144,12 +145,11 @@ TEST_F(UtlMsg, GuiHandleReachesTheGuiAndIsStillLogged)
     EXPECT_EQ(utlPrintCaptureTake(UTL_MSG_GUI_HANDLE), "");
     utlPrintCaptureSet(false);
     const cmdDriverResultT result = cmdDriverCollect();
-    ASSERT_EQ(result.gui.size(), 1u);
-    EXPECT_EQ(result.gui[0].code, utlMsgCodeMake(3, VLAN_MODULE, 256));
-    EXPECT_EQ(result.gui[0].severity, 3u);
-    EXPECT_EQ(result.gui[0].module, VLAN_MODULE);
-    EXPECT_EQ(result.gui[0].number, 256u);
-    EXPECT_EQ(result.gui[0].text, "VLAN 5 not found");
+    ASSERT_EQ(result.guiErrors.size(), 1u);
+    EXPECT_EQ(result.guiErrors[0].severity, 3u);
+    EXPECT_EQ(result.guiErrors[0].number, 256u);
+    EXPECT_EQ(result.guiErrors[0].text, "VLAN 5 not found");
+    EXPECT_EQ(result.guiLastFailed, "1");
     ASSERT_EQ(result.logs.size(), 1u);
     EXPECT_EQ(result.logs[0].reference, "3089256");
     EXPECT_EQ(result.logs[0].referenceNumber, UTL_MSG_GUI_HANDLE);
@@ -175,11 +175,11 @@ TEST_F(UtlMsg, AGivenTextStandsInForTheTablesUnderTheSameCode)
     EXPECT_EQ(result.logs[0].reference, "3089256");
     EXPECT_EQ(result.logs[0].text, "VLAN 7 of edge not found");
 
-    printText(UTL_MSG_GUI_HANDLE, utlMsgCodeMake(1, VLAN_MODULE, 256), "VLAN %u", 5);
+    printText(UTL_MSG_GUI_HANDLE, utlMsgCodeMake(3, VLAN_MODULE, 256), "VLAN %u", 5);
     result = cmdDriverCollect();
-    ASSERT_EQ(result.gui.size(), 1u);
-    EXPECT_EQ(result.gui[0].number, 256u);
-    EXPECT_EQ(result.gui[0].text, "VLAN 5");
+    ASSERT_EQ(result.guiErrors.size(), 1u);
+    EXPECT_EQ(result.guiErrors[0].number, 256u);
+    EXPECT_EQ(result.guiErrors[0].text, "VLAN 5");
 }
 
 TEST_F(UtlMsg, OutputAloneDoesNotLog)
@@ -188,20 +188,23 @@ TEST_F(UtlMsg, OutputAloneDoesNotLog)
     outputOnly(UTL_MSG_GUI_HANDLE, utlMsgCodeMake(1, MODULE_ID_SYSTEM, 3));
     const cmdDriverResultT result = cmdDriverCollect();
     EXPECT_EQ(result.text(CONSOLE), "\r\nInfo (1034003): Operation successful.\r\n");
-    ASSERT_EQ(result.gui.size(), 1u);
-    EXPECT_EQ(result.gui[0].text, "Operation successful");
+    // An Info reaches the GUI and is no command error.
+    EXPECT_TRUE(result.guiAnswered);
+    EXPECT_TRUE(result.guiErrors.empty());
+    EXPECT_EQ(result.guiLastFailed, "0");
     EXPECT_TRUE(result.logs.empty());
 }
 
-// The GUI's text buffer holds 266 characters and its NUL; the handle gets
-// the whole text, and the log's pool buffer is never overrun.
+// The GUI's text buffer holds 266 characters and its NUL, of which its
+// error item keeps 255; the handle gets the whole text, and the log's pool
+// buffer is never overrun.
 TEST_F(UtlMsg, LongTextIsCutOnlyWhereItIsBuffered)
 {
     const std::string name(400, 'g');
     utlMsgPrint(UTL_MSG_GUI_HANDLE, utlMsgCodeMake(3, 35, NOT_FOUND), name.c_str());
     cmdDriverResultT result = cmdDriverCollect();
-    ASSERT_EQ(result.gui.size(), 1u);
-    EXPECT_EQ(result.gui[0].text, name.substr(0, UTL_MSG_GUI_TEXT_SIZE - 1));
+    ASSERT_EQ(result.guiErrors.size(), 1u);
+    EXPECT_EQ(result.guiErrors[0].text, name.substr(0, GUI_ERROR_TEXT_LONG - 1));
 
     const std::string huge(5000, 'h');
     utlMsgPrint(CONSOLE, utlMsgCodeMake(3, 35, NOT_FOUND), huge.c_str());

@@ -185,8 +185,9 @@ TEST_F(sysSecModeTest, GuiDisableNeedsNoAnswerAndDeletesTheProtectedFiles)
         cmdDriverRun("disable system security_mode", {UTL_PRINT_HANDLE_GUI, 2, true});
     EXPECT_EQ(monoAppSecurityMode_g, 0u);
     EXPECT_TRUE(loggedOnce(result.logs, "Security Mode disabled"));
-    ASSERT_FALSE(result.gui.empty());
-    EXPECT_EQ(result.gui.back().number, 3u);
+    EXPECT_TRUE(result.guiAnswered);
+    EXPECT_TRUE(result.guiErrors.empty());
+    EXPECT_EQ(result.guiLastFailed, "0");
 
     std::vector<std::string> removed;
     if (shellConfigNvsUsable())

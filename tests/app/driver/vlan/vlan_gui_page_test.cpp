@@ -42,7 +42,7 @@ protected:
     static std::string Responses()
     {
         std::string text;
-        for (const guiResponseT &response : cmdDriverCollect().gui)
+        for (const cmdDriverGuiErrorT &response : cmdDriverCollect().guiErrors)
             text += response.text;
         return text;
     }

@@ -47,7 +47,7 @@ TEST_F(VlanGui, PortListNamesOnlySwitchPortsAndRefusesTheRestWhole)
     EXPECT_EQ(vlanGuiPortListParse("0", &map), 0u);
     const cmdDriverResultT result = cmdDriverCollect();
     std::string responses;
-    for (const guiResponseT &response : result.gui)
+    for (const cmdDriverGuiErrorT &response : result.guiErrors)
         responses += response.text;
     EXPECT_NE(responses.find("Port 0 does not exist; minimum port is 1"), std::string::npos) << responses;
     // On a stacked unit the form's numbers are this unit's ports.
