@@ -14,8 +14,8 @@ constexpr uint32_t MODULE_f = 93;
 void updateFieldsAdd_f()
 {
     const guiUpdateViewT view = guiUpdateViewGet();
-    guiAddText(0x40, view.release);
-    guiAddText(0x41, view.gui);
+    guiAddText(0x40, view.release != nullptr ? view.release : "");
+    guiAddText(0x41, view.gui != nullptr ? view.gui : "");
     guiAddNumber(0x42, view.failure);
 }
 

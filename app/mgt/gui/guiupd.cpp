@@ -9,6 +9,7 @@
 #include "guimain.h"
 #include "guiupd.h"
 #include "guiupdint.h"
+#include "shim_file.h"
 
 guiUpdateT guiUpdate_g;
 
@@ -25,21 +26,12 @@ void timerStart_f(uint32_t seconds)
     utlTimerStart(&guiUpdate_g.timer);
 }
 
-// The timer's expiry: with an option word left for the next start the unit
-// restarts at once; otherwise the step goes on.
-void timerExpiry_f(uintptr_t)
-{
-    if (guiMain_g.optionWord != 0) {
-        guiUpdateOps()->commandChecked("restart router");
-        return;
-    }
-    guiUpdateEvent(GUI_UPDATE_EVENT_TIMER);
-}
-
+// The index file of an earlier check goes, so that the next one can be
+// loaded under its name; none there runs no line.
 void indexDelete_f()
 {
     const char *name = guiUpdateIndexName();
-    if (name[0] != '\0')
+    if (name[0] != '\0' && fileExists(name))
         guiUpdateCommand("del file=%s", name);
 }
 
@@ -265,13 +257,22 @@ void stateEvent_f(guiCallEntryT &entry, uint32_t event)
 
 }  // namespace
 
+void guiUpdateTimerExpiry(uintptr_t)
+{
+    if (guiMain_g.optionWord != 0) {
+        guiUpdateOps()->commandChecked("restart router");
+        return;
+    }
+    guiUpdateEvent(GUI_UPDATE_EVENT_TIMER);
+}
+
 void guiUpdateInit()
 {
     guiCallTableInit();
     if (guiUpdate_g.timer.tag == UTL_TIMER_TAG)
         utlTimerStop(&guiUpdate_g.timer);
     guiUpdate_g = {};
-    utlTimerInit(&guiUpdate_g.timer, UTL_TIMER_TICK_1S, timerExpiry_f, 0);
+    utlTimerInit(&guiUpdate_g.timer, UTL_TIMER_TICK_1S, guiUpdateTimerExpiry, 0);
 }
 
 void guiUpdateEvent(uint32_t event)

@@ -51,6 +51,11 @@ extern const guiUpdateOpsT guiUpdateUnitOps_g;
 void guiUpdateOpsSet(const guiUpdateOpsT *ops);
 const guiUpdateOpsT *guiUpdateOps();
 
+// The timer's expiry: with an option word left for the next start the unit
+// restarts at once ("restart router" while no command error is listed);
+// otherwise the check's step goes on (event 106).
+void guiUpdateTimerExpiry(uintptr_t argument);
+
 // Runs a command line formatted with one text.
 void guiUpdateCommand(const char *format, const char *text);
 

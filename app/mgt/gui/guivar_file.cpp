@@ -46,8 +46,9 @@ uint32_t nameAccepted_f(const char *name, uint32_t *type)
 uint32_t uploadNameGet_f(const httpParamT *param, char *name, uint32_t *type)
 {
     uint32_t tooLong = 0;
-    guiVarUploadName(param, name, &tooLong);
-    return tooLong == 0 && nameAccepted_f(name, type) != 0 ? 1 : 0;
+    const uint32_t length = guiVarUploadName(param, name, &tooLong);
+    // A NUL inside the name would hide what follows it.
+    return tooLong == 0 && std::strlen(name) == length && nameAccepted_f(name, type) != 0 ? 1 : 0;
 }
 
 void nameStore_f(guiFileValueT *file, const char *name)

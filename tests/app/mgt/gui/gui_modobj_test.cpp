@@ -18,6 +18,7 @@
 #include "guimodobj.h"
 #include "guiobject.h"
 #include "guirez.h"
+#include "guiupd.h"
 #include "utldtmsg.h"
 #include "utllist.h"
 
@@ -149,12 +150,12 @@ TEST_F(guiModObjTest, ErrorObjectsShowTheNewestFirstAndEmptyBothLists)
     // The invalid inputs come first, and the index goes on into the
     // command errors.
     InputError(GUI_ERROR_MISSING, "");
-    InputError(GUI_ERROR_RANGE, "5000");
+    InputError(GUI_ERROR_RANGE, "<b onclick=\"x\">&'");
     CommandError("refused");
     objects = guiTestObjects(GUI, GUI_OBJECT_ERRORS);
     ASSERT_EQ(objects.size(), 3u);
     EXPECT_EQ(guiTestField(objects[0], 1), "3");
-    EXPECT_EQ(guiTestField(objects[0], 3), "5000");
+    EXPECT_EQ(guiTestField(objects[0], 3), "&lt;b onclick=&quot;x&quot;&gt;&amp;&#39;") << "a submitted value is no markup";
     EXPECT_EQ(guiTestField(objects[0], 8), "bad vid");
     EXPECT_EQ(guiTestField(objects[0], 2), "vlans");
     EXPECT_EQ(guiTestField(objects[0], 4), "8");
@@ -188,7 +189,7 @@ TEST_F(guiModObjTest, TheCallStepObjectsCarryTheUpdateChecksStateOnEntryTwo)
     EXPECT_EQ(guiTestField(update, 0x3d), "10");
     EXPECT_EQ(guiTestField(update, 0x3f), "1");
     const guiUpdateViewT view = guiUpdateViewGet();
-    EXPECT_EQ(guiTestField(update, 0x40), view.release);
+    EXPECT_EQ(guiTestField(update, 0x40), view.release != nullptr ? view.release : "");
     EXPECT_EQ(guiTestField(update, 0x42), std::to_string(view.failure));
     EXPECT_FALSE(Has(objects[1], 0x40)) << "only entry 2 is the update check";
     guiCallTable_g[0] = {};
@@ -217,10 +218,12 @@ TEST_F(guiModObjTest, ResultTextsAreReadAsTheyAreWhenThePageReadsThem)
 
 TEST_F(guiModObjTest, TheSingleStateObjectsAndTheTypesThereAreNoneOf)
 {
-    utlDtmsgT *output = utlDtmsgStringPut(utlDtmsgCreate(), "Interface  Status\r\neth0  up\r\n");
+    const std::string printed = "Name  Description\r\nvlan5 <b>&'lab'\r\n" + std::string(3000, '-') + "\r\n";
+    utlDtmsgT *output = utlDtmsgStringPut(utlDtmsgCreate(), printed.c_str());
     guiMain_g.commandOutput = output;
-    EXPECT_EQ(guiTestField(Single(GUI_OBJECT_COMMAND_OUTPUT), 0x32), "Interface  Status\r\neth0  up\r\n");
-    EXPECT_EQ(utlDtmsgLengthGet(output), 29u) << "the output stays the GUI's";
+    EXPECT_EQ(guiTestField(Single(GUI_OBJECT_COMMAND_OUTPUT), 0x32),
+              "Name  Description\r\nvlan5 &lt;b&gt;&amp;&#39;lab&#39;\r\n" + std::string(3000, '-') + "\r\n");
+    EXPECT_EQ(utlDtmsgLengthGet(output), printed.size()) << "the output itself stays as it is";
     utlDtmsgFree(output);
 
     guiMain_g.waitDone = 0;

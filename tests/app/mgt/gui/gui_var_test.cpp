@@ -321,7 +321,7 @@ TEST_F(guiVarTest, ADependentVariableIsCheckedOnlyWhileItsControllerHasTheValue)
 
 TEST_F(guiVarTest, AnUploadIsCheckedByItsFileNameAndStoredWithItsBytes)
 {
-    guiVariableT *script = Declare({"script", GUI_VARIABLE_FILE, REQUIRED, ALL, CONFIG_SCRIPT});
+    guiVariableT *script = Declare({"script", GUI_VARIABLE_FILE, OPTIONAL, ALL, CONFIG_SCRIPT});
     const std::string bytes = std::string("create vlan=five vid=5\r\n\0\xff", 26);
     guiDebugOptionsAdd(GUI_DEBUG_VARIABLE, TRACES);
 
