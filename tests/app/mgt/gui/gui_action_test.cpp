@@ -20,6 +20,7 @@
 #include "gui.h"
 #include "guiaction.h"
 #include "guicbuf.h"
+#include "guicmdrun.h"
 #include "guidebug.h"
 #include "guierr.h"
 #include "guiget.h"
@@ -36,6 +37,8 @@
 #include "sysmod.h"
 #include "utldtmsg.h"
 #include "utlprint.h"
+#include "utltimer.h"
+#include "utltimerint.h"
 
 namespace {
 
@@ -174,6 +177,14 @@ std::string Source()
         {"create", {"MAKE_COMMAND kept", "WRITE_FILE \"w.txt\" create", "PRINT_DEBUG"}},
         {"writeskipped", {"IF 1 = 2", "MAKE_COMMAND x", "WRITE_FILE \"w.txt\" replace", "END_IF"}},
         {"configgui", {"WRITE_CONFIG_GUI"}},
+        {"runnow", {"MAKE_COMMAND set gui variable=plain value=ran", "RUN_COMMANDS"}},
+        {"runblocked", {"MAKE_COMMAND earlier", "COMMAND_ERROR", "MAKE_COMMAND set gui variable=plain value=ran",
+                        "RUN_COMMANDS"}},
+        {"delayednow", {"MAKE_COMMAND earlier", "COMMAND_ERROR", "MAKE_COMMAND set gui variable=plain value=ran",
+                        "RUN_COMMANDS_DELAYED 0"}},
+        {"delayed", {"MAKE_COMMAND set gui variable=plain value=later", "RUN_COMMANDS_DELAYED 5"}},
+        {"delayedagain", {"MAKE_COMMAND set gui variable=plain value=again", "RUN_COMMANDS_DELAYED 5"}},
+        {"createnamed", {"MAKE_COMMAND {plain}", "CREATE_CONFIG \"given.cfg\""}},
         {"call0", {"CALL 0 \"3,ports\""}},
         {"callbuffer", {"MAKE_COMMAND 5,vlans", "CALL 0 \"3,ports\"", "PRINT_DEBUG"}},
         {"callpast", {"CALL 200 \"x\""}},
@@ -216,6 +227,7 @@ protected:
         guiGetInitialise();
         guiErrorListsInit();
         guiCmdBufferInit();
+        guiCommandInit();
         guiTokenInit();
         const fs::path dir = fs::temp_directory_path() / ("gui_action_test." + std::to_string(getpid()));
         fs::create_directories(dir);
@@ -499,6 +511,87 @@ TEST_F(guiActionTest, WriteConfigGuiReportsItsOutcome)
     EXPECT_EQ(guiMain_g.configWritten, 1u);
     EXPECT_EQ(guiCommandErrorCount(), 0u) << "success is no command error";
     fileDelete("flash:config.gui");
+}
+
+// Tick queue 0 moved on by n ticks, with the callbacks that come due.
+void Ticks(uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
+        while (utlTimerProcess() != 0) {
+        }
+    }
+}
+
+TEST_F(guiActionTest, CommandLinesRunNowWhileNoErrorIsListedOrLaterInABatch)
+{
+    char *plain = Global("plain")->text;
+    struct runCaseT {
+        const char *action;
+        const char *value;
+    };
+    for (const runCaseT &run : {runCaseT{"runnow", "ran"}, runCaseT{"runblocked", ""}, runCaseT{"delayednow", "ran"}}) {
+        plain[0] = '\0';
+        guiCommandErrorsClear();
+        Act(run.action);
+        utlPrintFlush();
+        EXPECT_STREQ(plain, run.value) << run.action;
+    }
+    plain[0] = '\0';
+    guiCommandErrorsClear();
+    guiDebugOptionsAdd(GUI_DEBUG_STATEMENT, CONSOLE);
+    Act("delayed");
+    EXPECT_STREQ(plain, "") << "the batch waits for the page to be served";
+    guiDelayedStart();
+    Act("delayedagain");
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("Processing delay while timer still operating"), std::string::npos);
+    Ticks(4);
+    EXPECT_STREQ(plain, "");
+    Ticks(1);
+    utlPrintFlush();
+    EXPECT_STREQ(plain, "later");
+    guiDelayedStart();
+    Ticks(10);
+    EXPECT_STREQ(plain, "later") << "the batch asked for while the timer ran was not queued";
+    EXPECT_EQ(guiDelayedRunning(), 0u);
+    plain[0] = '\0';
+}
+
+// CREATE_CONFIG takes a file name a form filled in only when it names a
+// configuration file the file store takes. The line it queues is read from
+// the COMMAND trace of a GET being served, which runs no line.
+TEST_F(guiActionTest, CreateConfigTakesOnlyAConfigurationFileNameFromTheForm)
+{
+    char *plain = Global("plain")->text;
+    struct nameCaseT {
+        const char *line;
+        const char *command;  // nullptr for none
+    };
+    const nameCaseT cases[] = {
+        {"formed.cfg", "create conf=formed.cfg"},
+        {"", "create conf=given.cfg"},  // no line: the statement's own name
+        {"formed.txt", nullptr},
+        {"../formed.cfg", nullptr},
+        {"a*.cfg", nullptr},
+        {"a.cfg", "create conf=a.cfg"},
+    };
+    guiDebugOptionsAdd(GUI_DEBUG_COMMAND, CONSOLE);
+    guiMain_g.pageState = 2;
+    guiMain_g.requestMethod = HTTP_METHOD_GET;
+    for (const nameCaseT &c : cases) {
+        std::strcpy(plain, c.line);
+        utlPrintCaptureTake(CONSOLE);
+        Act("createnamed");
+        const std::string printed = utlPrintCaptureTake(CONSOLE);
+        if (c.command != nullptr)
+            EXPECT_NE(printed.find(std::string("Command:- [") + c.command + "]"), std::string::npos)
+                << c.line << ": " << printed;
+        else
+            EXPECT_EQ(printed.find("Command:- ["), std::string::npos) << c.line << ": " << printed;
+    }
+    guiMain_g.pageState = 0;
+    guiMain_g.requestMethod = 0;
+    plain[0] = '\0';
 }
 
 TEST_F(guiActionTest, CallAnswersFromTheBufferOrItsArgumentInActionsAndPages)
