@@ -18,6 +18,8 @@
 
 #include "gui.h"
 #include "guiagent.h"
+#include "guicmdrun.h"
+#include "guierr.h"
 #include "guimain.h"
 #include "guiobject.h"
 #include "guireq.h"
@@ -105,6 +107,14 @@ GOTO_PAGE open
   end
 <p>named page</p>
 end
+global mark type=text number=1 length=10
+page changer privilege=user
+  action change
+MAKE_COMMAND set gui variable=mark value=changed
+RUN_COMMANDS
+GOTO_PAGE open
+  end
+end
 page typed privilege=user
   var password type=text number=1 length=12
   action DEFAULT
@@ -124,6 +134,14 @@ std::string request_f(const std::string &path, const std::string &credentials)
 {
     return "GET /" + path + " HTTP/1.1\r\nHost: 198.18.0.1\r\nAuthorization: Basic " +
            httpUnitTest::Base64(credentials) + "\r\n\r\n";
+}
+
+std::string post_f(const std::string &path, const std::string &body, const std::string &credentials)
+{
+    return "POST /" + path + " HTTP/1.1\r\nHost: 198.18.0.1\r\nAuthorization: Basic " +
+           httpUnitTest::Base64(credentials) +
+           "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
 }
 
 // The status code of the answer's status line ("200").
@@ -783,6 +801,28 @@ TEST_F(guiRequestTest, ThePagesActionChoosesThePageServed)
         EXPECT_EQ(guiMain_g.pageState, 0u) << "no request is served after " << check.path;
         EXPECT_EQ(guiMain_g.requestMethod, 0u);
     }
+}
+
+// An action changes the unit only for a submitted form: the same action
+// asked for by a GET (a link, an image on another site) runs no command
+// line, and the page says why.
+TEST_F(guiRequestTest, OnlyASubmittedFormsActionRunsItsCommandLines)
+{
+    Login();
+    guiVariableT *mark = guiGlobalVariableFindName("mark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_NE(One("changer?action=change").body.find("open page"), std::string::npos);
+    EXPECT_STREQ(mark->text, "");
+    ASSERT_EQ(guiCommandErrorCount(), 1u);
+    EXPECT_STREQ(reinterpret_cast<const guiErrorItemT *>(utlListGetFirst(guiCommandErrorList()))->text3,
+                 GUI_COMMAND_NOT_POST_TEXT);
+    tcpTcbT *client = Dial();
+    Write(client, post_f("changer", "action=change", MANAGER_f));
+    const std::vector<httpAnswerT> got = Answered();
+    ASSERT_EQ(got.size(), 1u) << stream_;
+    EXPECT_NE(got[0].body.find("open page"), std::string::npos);
+    EXPECT_STREQ(mark->text, "changed");
+    EXPECT_EQ(guiCommandErrorCount(), 0u);
 }
 
 // A value typed into a form is shown by the page that follows (built from
