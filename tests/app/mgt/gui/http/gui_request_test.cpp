@@ -33,8 +33,10 @@
 #include "svr_context.h"
 #include "sys.h"
 #include "tcp.h"
+#include "tty.h"
 #include "user.h"
 #include "user_rso.h"
+#include "utlprint.h"
 #include "utltimer.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +116,16 @@ MAKE_COMMAND set gui variable=mark value=changed
 RUN_COMMANDS
 GOTO_PAGE open
   end
+end
+page shower privilege=user
+  action show
+GOTO_PAGE open
+MAKE_COMMAND show gui
+SHOW_COMMAND_OUTPUT
+  end
+<p>shower page</p>
+CREATE 93.2
+<pre>{93.2.50}</pre>
 end
 page typed privilege=user
   var password type=text number=1 length=12
@@ -823,6 +835,35 @@ TEST_F(guiRequestTest, OnlyASubmittedFormsActionRunsItsCommandLines)
     EXPECT_NE(got[0].body.find("open page"), std::string::npos);
     EXPECT_STREQ(mark->text, "changed");
     EXPECT_EQ(guiCommandErrorCount(), 0u);
+}
+
+// SHOW_COMMAND_OUTPUT serves the action's own page once the command's
+// output is complete, whatever page the action chose before; for a GET the
+// command does not run and the page is served at once.
+TEST_F(guiRequestTest, APageCommandsPageIsTheActionsOwnAfterItsOutput)
+{
+    Login();
+    const httpAnswerT refused = One("shower?action=show");
+    EXPECT_NE(refused.body.find("shower page"), std::string::npos);
+    EXPECT_NE(refused.body.find("<pre></pre>"), std::string::npos) << refused.body;
+    EXPECT_EQ(guiRequestState_g, 0u) << "no page command for a GET";
+    tcpTcbT *client = Dial();
+    Write(client, post_f("shower", "action=show", MANAGER_f));
+    // The agent takes the request; the page command's session prints its
+    // output on the TTY service, and the agent then serves the page.
+    std::vector<httpAnswerT> got;
+    for (int pass = 0; pass < 100 && got.empty(); ++pass) {
+        guiAgentPass();
+        utlPrintFlush();
+        ttyService();
+        Run();
+        got = Answers(stream_ += Read());
+    }
+    ASSERT_EQ(got.size(), 1u) << stream_;
+    EXPECT_EQ(status_f(got[0]), "200");
+    EXPECT_NE(got[0].body.find("shower page"), std::string::npos) << got[0].body;
+    EXPECT_EQ(got[0].body.find("<pre></pre>"), std::string::npos) << "the command's output: " << got[0].body;
+    EXPECT_EQ(guiRequestState_g, 0u);
 }
 
 // A value typed into a form is shown by the page that follows (built from
