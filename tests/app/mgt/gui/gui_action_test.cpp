@@ -172,6 +172,9 @@ std::string Source()
         {"option", {"GUI_SETTING option 7"}},
         {"content", {"MAKE_COMMAND text/plain", "GUI_SETTING content_type"}},
         {"login", {"GUI_SETTING login"}},
+        // MAKE_COMMAND "text/html\rX: y" (a CR inside the line), GUI_SETTING content_type.
+        {"contentcr", {"BYTES 14 00 0f 74 65 78 74 2f 68 74 6d 6c 0d 58 3a 20 79 00 17 06 00"}},
+        {"pushonly", {"PAGE_PUSH"}},
         {"append", {"MAKE_COMMAND new one\\nnew two", "WRITE_FILE \"w.txt\" append"}},
         {"replace", {"MAKE_COMMAND only", "WRITE_FILE \"w.txt\" replace"}},
         {"create", {"MAKE_COMMAND kept", "WRITE_FILE \"w.txt\" create", "PRINT_DEBUG"}},
@@ -420,6 +423,18 @@ TEST_F(guiActionTest, AStatementThatLeavesThePoolAtLevelTwoStopsTheAction)
     monoAppBufferLevelsCompute(base);
 }
 
+// An action that pushes on every submit and never goes back keeps the
+// history to its 32 most recent pages.
+TEST_F(guiActionTest, ThePageHistoryKeepsItsMostRecentPages)
+{
+    for (int submit = 0; submit < 40; ++submit)
+        Act("pushonly");
+    EXPECT_EQ(utlListCountGet(guiMain_g.pageHistory), 32u);
+    EXPECT_EQ(Act("pushback"), "form");
+    while (utlListRemoveFirst(guiMain_g.pageHistory) != 0) {
+    }
+}
+
 TEST_F(guiActionTest, StoreInputsStoresInASkippedBranchAndMarksThePageForItsReset)
 {
     guiVariableT *name = guiVariableListFindName(guiPageFind("form")->variables, "name");
@@ -474,6 +489,8 @@ TEST_F(guiActionTest, GuiSettingsChangeTheMainRecord)
     Act("content");
     EXPECT_STREQ(guiMain_g.contentType, "text/plain");
     guiMain_g.contentType[0] = '\0';
+    Act("contentcr");
+    EXPECT_STREQ(guiMain_g.contentType, "") << "a line break would start another header";
     utlListAdd(guiMain_g.loggedInClients, 0xC6120001);
     Act("login");
     EXPECT_EQ(utlListCountGet(guiMain_g.loggedInClients), 0u);
