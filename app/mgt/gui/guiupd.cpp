@@ -49,6 +49,7 @@ void clear_f()
     update.indexFailed = 0;
     update.guiFailed = 0;
     update.releaseFailed = 0;
+    update.guiReplaced = 0;
     entry_f().state = GUI_UPDATE_IDLE;
 }
 
@@ -82,6 +83,7 @@ void indexRead_f(guiCallEntryT &entry)
 
 void guiLoad_f(guiCallEntryT &entry)
 {
+    guiUpdate_g.guiReplaced = 0;
     if (guiUpdateFileLoad(&guiUpdate_g.guiFile, 0) != 0) {
         entry.state = GUI_UPDATE_GUI_LOADING;
         return;
@@ -115,15 +117,15 @@ void restartDue_f(guiCallEntryT &entry)
 
 // The new resource file takes the place of the one loaded: once it passes
 // the resource checks the preferred install names it, and the old one is
-// deleted; a file that fails is deleted and the check ends.
-void guiReplace_f(guiCallEntryT &entry)
+// deleted; a file that fails is deleted and the check ends (0).
+uint32_t guiReplace_f(guiCallEntryT &entry)
 {
     const char *name = guiUpdate_g.guiFile.name;
     if (guiResourceFileCheck(name) != GUI_RESOURCE_OK) {
         guiUpdateCommand("del file=%s", name);
         guiUpdate_g.guiFailed = 1;
         entry.state = GUI_UPDATE_FAILED;
-        return;
+        return 0;
     }
     char old[GUI_RESOURCE_FILE_NAME_WIDTH + 1];
     std::strncpy(old, guiMain_g.resourceFileName, sizeof old - 1);
@@ -131,6 +133,8 @@ void guiReplace_f(guiCallEntryT &entry)
     guiUpdateCommand("set install=preferred gui=%s", name);
     if (old[0] != '\0' && std::strcmp(old, name) != 0)
         guiUpdateCommand("delete file=%s", old);
+    guiUpdate_g.guiReplaced = 1;
+    return 1;
 }
 
 void guiLoadedEvent_f(guiCallEntryT &entry, uint32_t event)
@@ -145,7 +149,8 @@ void guiLoadedEvent_f(guiCallEntryT &entry, uint32_t event)
         break;
     case GUI_UPDATE_EVENT_TIMER:
         if (entry.step == REPLACING) {
-            guiReplace_f(entry);
+            if (guiUpdate_g.guiReplaced == 0)
+                guiReplace_f(entry);
         } else if (entry.step == REPLACED) {
             if (guiUpdate_g.releaseAvailable != 0) {
                 restartDue_f(entry);
@@ -158,7 +163,11 @@ void guiLoadedEvent_f(guiCallEntryT &entry, uint32_t event)
         }
         break;
     case GUI_UPDATE_EVENT_CONTINUE:
+        // A page that continues before the replacement's timer has run
+        // must not skip it: the replacement runs now.
         if (entry.step == REPLACING) {
+            if (guiUpdate_g.guiReplaced == 0 && guiReplace_f(entry) == 0)
+                return;
             guiConfigFileWrite(0, 0);
             entry.step = REPLACED;
             timerStart_f(1);

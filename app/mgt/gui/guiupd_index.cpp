@@ -134,6 +134,18 @@ void lineTake_f(parserT *parser)
         update.guiAvailable = 1;
 }
 
+// What an earlier index offered goes: a read tells what is offered now.
+void offerForget_f()
+{
+    guiUpdateT &update = guiUpdate_g;
+    update.releaseAvailable = 0;
+    update.guiAvailable = 0;
+    update.releaseVersion[0] = '\0';
+    update.guiVersion[0] = '\0';
+    update.releaseFile = {};
+    update.guiFile = {};
+}
+
 void bytesFeed_f(parserT *parser, const char *bytes, uint32_t length)
 {
     for (uint32_t k = 0; k < length; ++k) {
@@ -240,6 +252,7 @@ const char *guiUpdateRunningRelease()
 
 void guiUpdateIndexParse(const char *text, uint32_t length)
 {
+    offerForget_f();
     parserT parser{};
     bytesFeed_f(&parser, text, length);
     parserEnd_f(&parser);
@@ -253,6 +266,7 @@ uint32_t guiUpdateIndexRead()
         utlTimerStart(&guiUpdate_g.timer);
         return 0;
     }
+    offerForget_f();
     parserT parser{};
     char chunk[256];
     uint32_t count = 0;

@@ -32,6 +32,7 @@ struct guiUpdateT {
     uint32_t indexFailed;
     uint32_t guiFailed;
     uint32_t releaseFailed;
+    uint32_t guiReplaced;  // the new resource file has taken the old one's place
 };
 extern guiUpdateT guiUpdate_g;
 

@@ -28,10 +28,12 @@
 #include "guivar.h"
 #include "guipagerun.h"
 #include "guirez.h"
+#include "guitext.h"
 #include "httpint.h"
 #include "httpmain_req.h"
 #include "mono.h"
 #include "shim_file.h"
+#include "sysmod.h"
 #include "utldtmsg.h"
 #include "utlprint.h"
 
@@ -95,7 +97,7 @@ const std::vector<choiceCaseT> &Choices()
         // The body of a loop over nothing is skipped; the level after it runs.
         {"loopempty", {"FOR_EACH {none}", "GOTO_PAGE other", "END_LOOP", "IF 1 = 1", "GOTO_PAGE MAIN", "END_IF"},
          "MAIN"},
-        {"endloopalone", {"END_LOOP", "GOTO_PAGE other"}, "other"},
+        {"endloopalone", {"BYTES 08", "GOTO_PAGE other"}, "other"},
         // CHECK_INPUTS with the required name absent ends the action at
         // once on the page before: the GOTO after it does not run.
         {"checkback", {"PAGE_PUSH", "CHECK_INPUTS", "GOTO_PAGE other"}, "form"},
@@ -120,7 +122,7 @@ const std::vector<stopCaseT> &Stops()
         {"code00", "00"},
         {"element", "0a 00 01"},
         {"code27", "27"},
-        {"levels21", Repeat(IfTrue(), 20)},  // level 0 and 20 more
+        {"levels21", Repeat(IfTrue(), 21)},  // the first takes level 0
         {"gotocut", "0e 4d 41"},
         {"settingkind4", "17 04 00"},
         {"writelong", "18 27 " + Repeat("61 ", 39) + "00"},
@@ -141,15 +143,17 @@ std::string Source()
                          "global plain type=text number=6 length=10\n";
     source += Block("page MAIN", {"|main"});
     source += Block("page other", {"|other"});
-    std::string form = "page form\nvar name type=text number=1 length=8 require=required\n";
+    std::string form = "page form\nvar name type=text number=1 length=8 chars=all require=required\n";
     for (const choiceCaseT &choice : Choices())
         form += Block("action " + std::string(choice.action), choice.lines);
     for (const stopCaseT &stop : Stops())
         form += Block("action " + std::string(stop.action), {"BYTES " + stop.bytes});
     const std::vector<std::pair<std::string, std::vector<std::string>>> actions = {
-        {"nested", {"FOR_EACH {outer}", "FOR_EACH {inner}", "SET {count} := {count} + 1", "END_LOOP", "END_LOOP"}},
-        {"loops3", {"FOR_EACH {outer}", "FOR_EACH {inner}", "FOR_EACH {ports}", "END_LOOP", "END_LOOP", "END_LOOP"}},
-        {"levels20", {"BYTES " + Repeat(IfTrue(), 19)}},
+        {"nested", {"CREATE 57.1", "CREATE 57.2", "FOR_EACH {57.1}", "FOR_EACH {57.2}", "SET {count} := {count} + 1",
+                    "END_LOOP", "END_LOOP"}},
+        // FOR_EACH {outer}, {inner}, {ports}, three END_LOOP.
+        {"loops3", {"BYTES 07 00 5d 00 03 06 07 00 5d 00 04 06 07 00 5d 00 05 06 08 08 08"}},
+        {"levels20", {"BYTES " + Repeat(IfTrue(), 20)}},
         {"storeskipped", {"IF 1 = 2", "STORE_INPUTS", "END_IF"}},
         {"listadd", {"MAKE_COMMAND port1 = up", "LIST_ADD {ports}", "MAKE_COMMAND port2", "LIST_ADD {ports}",
                      "MAKE_COMMAND port1", "LIST_REMOVE {ports}", "MAKE_COMMAND nothing",
@@ -182,6 +186,20 @@ std::string Source()
     return source;
 }
 
+// Module 57: object type 1 has two objects, type 2 three.
+uint32_t rows_f(uint8_t type)
+{
+    if (type != 1 && type != 2)
+        return 0;
+    for (uint32_t i = 0; i < (type == 1 ? 2u : 3u); ++i) {
+        guiStartObject(57, type);
+        guiAddTextf(1, "%u", i + 1);
+        guiEndObject();
+    }
+    return 1;
+}
+moduleEntryT table_f[MODULE_COUNT] = {};
+
 class guiActionTest : public fileUnitTest {
 protected:
     static void SetUpTestSuite()
@@ -192,10 +210,13 @@ protected:
                                   std::pair{&httpParamListFreeList_g, uint32_t(sizeof(httpParamListT))}})
             if (list->magic != UTL_FREE_MAGIC)
                 utlFreeListCreate(list, size);
+        table_f[57].guiPage = rows_f;
+        guiObjectModuleTable_g = table_f;
         guiMainRecordInit();
         guiGetInitialise();
         guiErrorListsInit();
         guiCmdBufferInit();
+        guiTokenInit();
         const fs::path dir = fs::temp_directory_path() / ("gui_action_test." + std::to_string(getpid()));
         fs::create_directories(dir);
         std::ofstream(dir / "pages.src") << Source();
@@ -215,6 +236,7 @@ protected:
     {
         utlPrintCaptureSet(false);
         guiResourceUnload();
+        guiObjectModuleTable_g = moduleTable_g;
     }
     void SetUp() override
     {
@@ -228,6 +250,9 @@ protected:
     void TearDown() override
     {
         guiDebugOptionsRemove(GUI_DEBUG_ALL);
+        guiCommandErrorsClear();
+        guiInputErrorsClear();
+        utlPrintCaptureTake(CONSOLE);  // the capture holds what was printed
         guiStatus_g.pageError = 0;
         guiStatus_g.pageErrorKind = 0;
         guiMain_g.forceLocalData = 0;
@@ -323,13 +348,13 @@ TEST_F(guiActionTest, AnEarlyEndGoesBackWithTheValuesEnteredAndListsWhy)
 
 TEST_F(guiActionTest, NestedLoopsRunTheInnerBodyForEveryOuterItem)
 {
-    ListSet("outer", "a=1,b=2");
-    ListSet("inner", "x=1,y=2,z=3");
     uint32_t kind = 0;
     EXPECT_EQ(Act("nested", &kind), NONE);
     EXPECT_EQ(kind, GUI_PAGE_DONE);
     EXPECT_STREQ(Global("count")->text, "6");
     // A third loop inside two running ones has no slot: a data error.
+    ListSet("outer", "a=1,b=2");
+    ListSet("inner", "x=1");
     ListSet("ports", "p=1");
     Act("loops3", &kind);
     EXPECT_EQ(kind, GUI_PAGE_ERROR_DATA);
@@ -337,6 +362,7 @@ TEST_F(guiActionTest, NestedLoopsRunTheInnerBodyForEveryOuterItem)
     guiListValueClear(Global("outer")->list);
     guiListValueClear(Global("inner")->list);
     guiListValueClear(Global("ports")->list);
+    EXPECT_EQ(guiObjectCountsGet().lists, 0u) << "the action's object lists go with it";
 }
 
 TEST_F(guiActionTest, IncorrectStatementsAndOperandsStopTheActionWithTheDataError)
@@ -459,6 +485,7 @@ TEST_F(guiActionTest, WriteFileAppendsToTheFirstBytesReplacesOrCreatesOnly)
         << "and so do the buffer's lines";
     fileDelete("flash:/w.txt");
     Act("create");
+    utlPrintCaptureTake(CONSOLE);
     EXPECT_EQ(Content("flash:/w.txt"), "kept\r\n");
     Act("writeskipped");
     EXPECT_EQ(Content("flash:/w.txt"), "kept\r\n");

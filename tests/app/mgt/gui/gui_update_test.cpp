@@ -264,11 +264,12 @@ TEST_F(guiUpdateTest, ACheckWithBothFilesRunsToTheRestart)
     EXPECT_EQ(Entry().state, GUI_UPDATE_GUI_LOADED);
     guiUpdateEvent(GUI_UPDATE_EVENT_INSTALL_GUI);
     EXPECT_EQ(Entry().step, 30u);
+    // The page continues before the replacement's timer ran: it runs then,
+    // once.
     commands_f.clear();
-    guiUpdateEvent(GUI_UPDATE_EVENT_TIMER);
+    guiUpdateEvent(GUI_UPDATE_EVENT_CONTINUE);
     EXPECT_EQ(commands_f, (std::vector<std::string>{"set install=preferred gui=new.rez",
                                                     std::string("delete file=") + RUNNING_GUI}));
-    guiUpdateEvent(GUI_UPDATE_EVENT_CONTINUE);
     EXPECT_EQ(Entry().step, 40u);
     EXPECT_TRUE(fileExists(GUI_CONFIG_FILE_NAME));
     guiUpdateEvent(GUI_UPDATE_EVENT_TIMER);
@@ -288,6 +289,10 @@ TEST_F(guiUpdateTest, ACheckWithBothFilesRunsToTheRestart)
 
 TEST_F(guiUpdateTest, NothingNewerEndsTheCheckAndClearForgetsIt)
 {
+    // A check again after an offer: the new index alone tells what is
+    // offered.
+    Checked("RELEASE 1.2.4\nh/r/ a.pkg\n");
+    EXPECT_EQ(Entry().state, GUI_UPDATE_OFFERED);
     Checked("RELEASE 1.2.3\nh/r/ a.pkg\nGUI 12\nh/g/ b.rez\n");
     EXPECT_EQ(Entry().state, GUI_UPDATE_NOTHING_NEWER);
     commands_f.clear();

@@ -109,6 +109,7 @@ page typed privilege=user
   var password type=text number=1 length=12
   action DEFAULT
 STORE_INPUTS
+GUI_SETTING local_data on
   end
 <p>[{password}]</p>
 end
@@ -784,8 +785,9 @@ TEST_F(guiRequestTest, ThePagesActionChoosesThePageServed)
     }
 }
 
-// A value typed into a form is shown by the page that follows and then
-// forgotten: the page's variables are reset once it has been served.
+// A value typed into a form is shown by the page that follows (built from
+// the values entered) and then forgotten: the page's variables are reset
+// once it has been served.
 TEST_F(guiRequestTest, ValuesAFormStoredAreResetAfterThePageThatShowsThem)
 {
     Login();
