@@ -42,6 +42,8 @@ public:
 };
 
 guiPageT page_f{};
+// The file server's test unit, kept for the process's life.
+FixtureT *fixture_f = nullptr;
 
 struct definitionT {
     const char *name;
@@ -65,7 +67,8 @@ constexpr definitionT definitions_f[] = {
 
 void fixtureMake_f()
 {
-    (new FixtureT)->Start();
+    fixture_f = new FixtureT;
+    fixture_f->Start();
     if (httpParamFreeList_g.magic == 0)
         utlFreeListCreateBounded(&httpParamFreeList_g, sizeof(httpParamT));
     if (httpParamListFreeList_g.magic == 0)
