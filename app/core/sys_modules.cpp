@@ -18,6 +18,7 @@
 #include "garpcmd.h"
 #include "garpgui.h"
 #include "gui.h"
+#include "guimodobj.h"
 #include "hostrec.h"
 #include "http.h"
 #include "ipg.h"
@@ -484,7 +485,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  90 */ {},
     /*  91 */ {garpModuleInit, nullptr, garpConfigWrite, nullptr, nullptr, garpGuiPage},
     /*  92 */ {stpInit, nullptr, stpConfigWrite, nullptr, nullptr, stpGuiPage},
-    /*  93 */ {guiModuleInit, nullptr, guiConfigWrite, nullptr, nullptr, nullptr},
+    /*  93 */ {guiModuleInit, nullptr, guiConfigWrite, nullptr, nullptr, guiModuleObjectsBuild},
     /*  94 */ {},
     /*  95 */ {pkiInit, nullptr, pkiConfigWrite, nullptr, nullptr, nullptr},
     /*  96 */ {ldapInit, nullptr, nullptr, nullptr, nullptr, nullptr},

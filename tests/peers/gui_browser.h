@@ -100,17 +100,30 @@ inline void GuiBrowserEnd(guiBrowserT *browser)
     browser->profile.clear();
 }
 
-// Visits the URL as `auth` ("user:password", none when empty), reads each
-// expression's value (as a string) and saves the page as `screenshot`.png in
-// the test's output folder (none when empty).
-inline guiBrowsedT GuiBrowse(const guiBrowserT &browser, const std::string &url, const std::string &auth,
-                             const std::vector<std::string> &expressions, const std::string &screenshot = "",
-                             std::chrono::seconds limit = std::chrono::seconds(60))
+// A step taken on a page before its expressions are read: "run" evaluates
+// the script, "submit" evaluates a script that sends a form (or follows a
+// link) and waits for the next page to load, "file" gives the file input
+// the value "SELECTOR=PATH" names that file (split at the last "=").
+struct guiBrowserStepT {
+    std::string kind;
+    std::string value;
+};
+
+// Visits the URL as `auth` ("user:password", none when empty), takes the
+// steps in order, reads each expression's value (as a string) on the page
+// it then shows and saves that page as `screenshot`.png in the test's
+// output folder (none when empty). The status is the last page's.
+inline guiBrowsedT GuiBrowseSteps(const guiBrowserT &browser, const std::string &url, const std::string &auth,
+                                  const std::vector<guiBrowserStepT> &steps,
+                                  const std::vector<std::string> &expressions, const std::string &screenshot = "",
+                                  std::chrono::seconds limit = std::chrono::seconds(60))
 {
     std::vector<std::string> argv = {GUI_BROWSER_PYTHON, GUI_DEVTOOLS, browser.profile, url,
                                      "--limit", std::to_string(limit.count())};
     if (!auth.empty())
         argv.insert(argv.end(), {"--auth", auth});
+    for (const guiBrowserStepT &step : steps)
+        argv.insert(argv.end(), {"--" + step.kind, step.value});
     for (const std::string &expression : expressions)
         argv.insert(argv.end(), {"--eval", expression});
     if (!screenshot.empty())
@@ -150,4 +163,12 @@ inline guiBrowsedT GuiBrowse(const guiBrowserT &browser, const std::string &url,
     }
     seen.driven = seen.values.size() == expressions.size();
     return seen;
+}
+
+// Visits the URL and reads the expressions, as GuiBrowseSteps with no step.
+inline guiBrowsedT GuiBrowse(const guiBrowserT &browser, const std::string &url, const std::string &auth,
+                             const std::vector<std::string> &expressions, const std::string &screenshot = "",
+                             std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    return GuiBrowseSteps(browser, url, auth, {}, expressions, screenshot, limit);
 }

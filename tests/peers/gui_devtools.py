@@ -1,16 +1,21 @@
 #!/usr/bin/python3
 """Drives a headless Chromium that the test started, over its DevTools protocol.
 
-    gui_devtools.py PROFILE URL [--auth USER:PASSWORD] [--eval JS]... [--screenshot FILE] [--limit S]
+    gui_devtools.py PROFILE URL [--auth USER:PASSWORD] [--run JS | --submit JS | --file SELECTOR=PATH]...
+                    [--eval JS]... [--screenshot FILE] [--limit S]
 
 PROFILE is the browser's --user-data-dir: Chromium started with
 --remote-debugging-port=0 writes the port it chose into its
 DevToolsActivePort file there. The driver takes the browser's page, sets
 the Authorization header for every request of the page, navigates to URL,
-waits for the load to end, evaluates each expression in the page (its value
-as a string) and saves a PNG of the page. It prints
+waits for the load to end, takes the steps in their order (--run evaluates
+JS in the page; --submit evaluates JS that sends a form or follows a link
+and waits for the next document and its load; --file gives the file input
+that SELECTOR finds the file PATH), evaluates each expression in the page
+it then shows (its value as a string) and saves a PNG of the page. It
+prints
 
-    status N          the HTTP status of the page's document (0 when none came)
+    status N          the HTTP status of the last document (0 when none came)
     type MIME         its content type
     error TEXT        (only when the navigation failed)
     value LENGTH      once an expression, then LENGTH bytes of its UTF-8 value and a newline
@@ -107,6 +112,32 @@ class Session:
                 self.events.append(message)
 
 
+def document_loaded(session, loader):
+    """The status and type of the document of the loader (None: the next
+    document), once its load has ended."""
+    response = session.event(
+        "Network.responseReceived",
+        lambda params: params.get("type") == "Document" and loader in (None, params.get("loaderId")))
+    session.event("Page.loadEventFired")
+    return response["response"]["status"], response["response"].get("mimeType", "")
+
+
+def file_set(session, value):
+    selector, _, path = value.rpartition("=")
+    root = session.call("DOM.getDocument")["root"]["nodeId"]
+    node = session.call("DOM.querySelector", nodeId=root, selector=selector).get("nodeId", 0)
+    if node == 0:
+        raise DriverError("no element " + selector)
+    session.call("DOM.setFileInputFiles", nodeId=node, files=[os.path.abspath(path)])
+
+
+class Step(argparse.Action):
+    """Keeps --run, --submit and --file in the order they were given."""
+
+    def __call__(self, parser, namespace, value, option=None):
+        namespace.steps.append((option.lstrip("-"), value))
+
+
 def drive(arguments):
     deadline = time.monotonic() + arguments.limit
     port = devtools_port(arguments.profile, deadline)
@@ -123,13 +154,16 @@ def drive(arguments):
     if "errorText" in navigated:
         report.append("error " + navigated["errorText"])
     else:
-        loader = navigated.get("loaderId")
-        response = session.event(
-            "Network.responseReceived",
-            lambda params: params.get("type") == "Document" and params.get("loaderId") == loader)
-        status = response["response"]["status"]
-        mime = response["response"].get("mimeType", "")
-        session.event("Page.loadEventFired")
+        status, mime = document_loaded(session, navigated.get("loaderId"))
+        for kind, value in arguments.steps:
+            if kind == "file":
+                file_set(session, value)
+                continue
+            evaluated = session.call("Runtime.evaluate", expression=value, returnByValue=True)
+            if "exceptionDetails" in evaluated:
+                raise DriverError("%s: %s" % (value, evaluated["exceptionDetails"].get("text", "")))
+            if kind == "submit":
+                status, mime = document_loaded(session, None)
     out = sys.stdout.buffer
     out.write(("status %d\ntype %s\n" % (status, mime)).encode())
     for line in report:
@@ -156,6 +190,9 @@ def main():
     parser.add_argument("url")
     parser.add_argument("--auth", default="")
     parser.add_argument("--eval", action="append", default=[])
+    parser.set_defaults(steps=[])
+    for option in ("--run", "--submit", "--file"):
+        parser.add_argument(option, action=Step, dest="steps_" + option[2:])
     parser.add_argument("--screenshot", default="")
     parser.add_argument("--limit", type=float, default=60)
     arguments = parser.parse_args()

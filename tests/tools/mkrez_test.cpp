@@ -129,8 +129,34 @@ protected:
         return main == nullptr ? bytesT{} : Slice(file, main->blockOffset, main->blockLength);
     }
 
+    // The statement block of action "go" of MAIN, whose page has a text,
+    // a list and a file variable.
+    bytesT ActionBlock(const std::string &lines)
+    {
+        const RunResult run = Make("page MAIN\n  var V type=text length=20\n  var L type=list\n  var F type=file\n"
+                                   "  action go\n" + lines + "\n  end\nend\npage other\nend\n");
+        EXPECT_EQ(run.status, 0) << lines << "\n" << run.errors;
+        if (run.status != 0)
+            return {};
+        const bytesT file = Read();
+        const pageT *main = PageNamed(Pages(file), "MAIN");
+        if (main == nullptr || main->actions != 1)
+            return {};
+        const size_t action = main->at + 78;
+        return Slice(file, U32(file, action + 0x16), U32(file, action + 0x1A));
+    }
+
     fs::path dir_;
 };
+
+// A code and a page name in its 50-byte field.
+bytesT PageField(uint8_t code, const std::string &name)
+{
+    bytesT bytes{code};
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.resize(1 + 50, 0);
+    return bytes;
+}
 
 constexpr char SOURCE[] = R"(# a small GUI
 define PORT 87.3
@@ -216,7 +242,7 @@ TEST_F(Mkrez, LayoutReadsBackFieldByField)
     EXPECT_EQ(U16(b, x + 0x84), 10u);
     EXPECT_EQ(U16(b, x + 0x86), 0u);
     EXPECT_EQ(bytesT(b.begin() + static_cast<long>(x + 0x8B), b.begin() + static_cast<long>(x + 0x92)),
-              bytesT({1, 0, 1, 0, 0x08, 2, 0}));
+              bytesT({1, 1, 1, 0, 0x08, 2, 0}));
     const size_t y = x + 146;
     EXPECT_EQ(Text(b, y, 22), "Y");
     EXPECT_EQ(Text(b, y + 0x48, 26), "1");
@@ -306,6 +332,58 @@ TEST_F(Mkrez, StatementsCompileToTheirByteCode)
     EXPECT_EQ(file[stored], 0);
     EXPECT_EQ(U16(file, stored + 1), 300u);
     EXPECT_EQ(Slice(file, stored + 3, 300), Bytes(longText));
+}
+
+// The statements of an action, and MAKE_COMMAND's template as the command
+// buffer reads it: a literal % doubled, \n a line break, the buffer's own
+// backslash escapes kept.
+TEST_F(Mkrez, ActionStatementsCompileToTheirByteCode)
+{
+    const bytesT V = {0x00, 0x5d, 0x00, 0x01, 0x05}, L = {0x00, 0x5d, 0x00, 0x02, 0x05},
+                 F = {0x00, 0x5d, 0x00, 0x03, 0x05};
+    const auto join = [](std::initializer_list<bytesT> parts) {
+        bytesT all;
+        for (const bytesT &part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const auto command = [&](const std::string &text, std::initializer_list<bytesT> inserts) {
+        bytesT bytes{0x14, static_cast<uint8_t>(text.size() >> 8), static_cast<uint8_t>(text.size())};
+        const bytesT body = join({Bytes(text), {static_cast<uint8_t>(inserts.size())}, join(inserts)});
+        return join({bytes, body});
+    };
+    const struct {
+        std::string line;
+        bytesT code;
+    } cases[] = {
+        {"STORE_INPUTS\nCHECK_INPUTS\nPAGE_BACK\nPAGE_PUSH\nRETURN_IF_ERRORS\nREMEMBER_PAGE\nRUN_COMMANDS\n"
+         "WRITE_CONFIG_GUI\nSHOW_COMMAND_OUTPUT\nCOMMAND_ERROR\nCLEAR_ERRORS",
+         {0x0b, 0x0c, 0x10, 0x11, 0x12, 0x13, 0x15, 0x19, 0x1a, 0x1f, 0x26}},
+        {"GOTO_PAGE other", PageField(0x0e, "other")},
+        {"GOTO_PAGE", PageField(0x0e, "")},
+        {"RESET_PAGE MAIN", PageField(0x20, "MAIN")},
+        {"MAKE_COMMAND create vlan=\"{V}\" vid=5%\\nnext\\s\\\\n",
+         command("create vlan=\"%s\" vid=5%%\nnext\\s\\\\n", {V})},
+        {"MAKE_COMMAND {{x} {V}|{L}", command("{x} %s|%s", {V, L})},
+        {"RUN_COMMANDS_DELAYED 300", {0x16, 0x01, 0x2c}},
+        {"GUI_SETTING login\nGUI_SETTING local_data on\nGUI_SETTING local_data off\nGUI_SETTING option 9\n"
+         "GUI_SETTING content_type\nGUI_SETTING 4 7",
+         {0x17, 1, 0, 0x17, 2, 1, 0x17, 2, 0, 0x17, 3, 9, 0x17, 6, 0, 0x17, 4, 7}},
+        {"WRITE_FILE \"a.cfg\" append\nWRITE_FILE \"a.cfg\" create\nWRITE_FILE \"a.cfg\" replace",
+         join({{0x18, 5}, Bytes("a.cfg"), {1, 0x18, 5}, Bytes("a.cfg"), {3, 0x18, 5}, Bytes("a.cfg"), {2}})},
+        {"CREATE_CONFIG \"x.cfg\"\nCREATE_CONFIG temporary\nCREATE_CONFIG preferred",
+         join({{0x22, 5}, Bytes("x.cfg"), {3, 0x22, 0, 1, 0x22, 0, 2}})},
+        {"LIST_ADD {L}\nLIST_REMOVE L", join({{0x1b}, L, {0x1c}, L})},
+        {"LIST_NAMES {L} \"1\"\nLIST_CONTAINS {L} \"up\"", join({{0x1d}, L, {1, '1', 0x24}, L, {2, 'u', 'p'}})},
+        {"SAVE_FILE_VARIABLE {F}", join({{0x21}, F})},
+        {"WAIT response\nWAIT 50\nWAIT 1 2 3", {0x23, 0, 1, 0, 0x23, 0, 2, 50, 0x23, 1, 2, 3}},
+        {"CALL 6 \"\"\nIF {V} = 1\nEND_IF", join({{0x0f, 6, 0, 0, 0x04, 0x00, 0x06}, Bytes("%s = 1"), {1}, V, {0x06}})},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ActionBlock(c.line), c.code) << c.line;
+
+    // Pages build command lines too.
+    EXPECT_EQ(Block("MAKE_COMMAND show {V}"), command("show %s", {V}));
 }
 
 // Each test-file option changes what it names and the rest stays sound.
@@ -405,6 +483,22 @@ TEST_F(Mkrez, MalformedSourceLeavesNoFile)
              return lines;
          }() + "end\npage MAIN\nend\n",
          "", "2068 bytes or longer"},
+        {"page MAIN\n  action a\n  <p>x</p>\n  end\nend\n", "", "an action writes no HTML"},
+        {"element e\nx\nend\npage MAIN\n  action a\n  ELEMENT e\n  end\nend\n", "", "an action writes no HTML"},
+        {"page MAIN\n  RUN_COMMANDS\nend\n", "", "RUN_COMMANDS runs in an action only"},
+        {"page MAIN\n  action a\n  GOTO_PAGE nowhere\n  end\nend\n", "", "no page \"nowhere\""},
+        {"page MAIN\n  var V type=text\n  action a\n  LIST_ADD {V}\n  end\nend\n", "", "is no list variable"},
+        {"page MAIN\n  var L type=list\n  action a\n  SAVE_FILE_VARIABLE {L}\n  end\nend\n", "", "is no file variable"},
+        {"page MAIN\n  var L type=list\n  action a\n  LIST_CONTAINS {L} \"" + std::string(31, 'v') + "\"\n  end\nend\n",
+         "", "at most 30"},
+        {"page MAIN\n  action a\n  WRITE_FILE \"" + std::string(39, 'f') + "\" append\n  end\nend\n", "", "at most 38"},
+        {"page MAIN\n  action a\n  WRITE_FILE \"a.cfg\" sideways\n  end\nend\n", "", "append, replace or create"},
+        {"page MAIN\n  action a\n  GUI_SETTING local_data maybe\n  end\nend\n", "", "on or off"},
+        {"page MAIN\n  action a\n  GUI_SETTING option\n  end\nend\n", "", "GUI_SETTING login"},
+        {"page MAIN\n  action a\n  RUN_COMMANDS_DELAYED 65536\n  end\nend\n", "", "no number up to 65535"},
+        {"page MAIN\n  action a\n  MAKE_COMMAND\n  end\nend\n", "", "needs a command template"},
+        {"page MAIN\n  CALL 1 \"" + std::string(1001, 'a') + "\"\nend\n", "", "at most 1000"},
+        {"page MAIN\n  action a\n  MAKE_COMMAND " + std::string(2068, 'c') + "\n  end\nend\n", "", "at most 2067"},
         {"page MAIN\nend\n", "--model-code QL245", "--model-code"},
         {"page MAIN\nend\n", "--type 8", "--type"},
         {"page MAIN\nend\n", "--size-rest 4", "--size-rest"},

@@ -39,10 +39,13 @@
 //     statements and HTML lines
 //   end
 //
-// Variable attributes: type=text|file|list|N number=N init="..."
+// Variable attributes: type=none|text|netmask|file|list|number|N (none,
+// the default, takes no value from a form) number=N init="..."
 // error="..." depvalue="..." min=N max=N length=N insert=REF
 // require=none|required|dependent|optional depends=VARIABLE
-// chars=digit|all|printable|N check=none|length|range nv (non-volatile).
+// chars=digit|all|printable|name|hex|N (name: letters, digits, '_', '-')
+// check=none|length|range|cfg (cfg: an uploaded file must be a
+// configuration script) nv (non-volatile).
 //
 // A reference REF names a server insert: "m.t.f" in numbers or defined
 // names (module, object type, field), "m.t" for an object list (field 0),
@@ -59,6 +62,27 @@
 //   ELEMENT NAME SLOT={REF} SLOT="text" SLOT=@"text kept in the file"
 //   CALL N "argument"                   PRINT_DEBUG [keep]
 //   BYTES 0b 00 ...                     bytes as they are, for test files
+//   MAKE_COMMAND text with {REF}        a command line for the command
+//                                       buffer (pages and actions): a
+//                                       literal % is doubled for the
+//                                       buffer, \n breaks the line, \s \l
+//                                       \b \\ are the buffer's own
+// Statements of an action only (a form names the action in its "action"
+// parameter; DEFAULT runs for every request of the page):
+//   STORE_INPUTS  CHECK_INPUTS  PAGE_BACK  PAGE_PUSH  RETURN_IF_ERRORS
+//   REMEMBER_PAGE  RUN_COMMANDS  WRITE_CONFIG_GUI  SHOW_COMMAND_OUTPUT
+//   COMMAND_ERROR  CLEAR_ERRORS
+//   GOTO_PAGE [PAGE]                    none: MAIN
+//   RESET_PAGE [PAGE]                   none: the page of the action
+//   RUN_COMMANDS_DELAYED TICKS          ticks of 100 ms
+//   GUI_SETTING login|local_data on|off|option N|content_type|KIND VALUE
+//   WRITE_FILE "name" append|replace|create|N
+//   CREATE_CONFIG "name"|temporary|preferred
+//   LIST_ADD {LIST}  LIST_REMOVE {LIST}  LIST_NAMES {LIST} "value"
+//   LIST_CONTAINS {LIST} "value"        SAVE_FILE_VARIABLE {FILE}
+//   WAIT response|TICKS|TYPE PARAMETER TIME
+// An action writes no HTML and runs no ELEMENT; a page runs none of the
+// statements of an action only.
 // A line that starts with '<', or with '|' (which is dropped), is HTML:
 // consecutive HTML lines become one element whose {REF} marks are server
 // inserts.

@@ -187,7 +187,7 @@ bool NestingStep(const rezLineT &line, std::string *open, uint32_t *loops)
     return true;
 }
 
-bool BlockCompile(rezSourceT *source, const rezPageT &page, const std::vector<rezLineT> &lines,
+bool BlockCompile(rezSourceT *source, const rezPageT &page, const std::vector<rezLineT> &lines, bool action,
                   std::vector<uint8_t> *block, std::vector<uint8_t> *stored)
 {
     std::string open;
@@ -195,10 +195,12 @@ bool BlockCompile(rezSourceT *source, const rezPageT &page, const std::vector<re
     for (size_t i = 0; i < lines.size(); i++) {
         if (!lines[i].html) {
             if (!NestingStep(lines[i], &open, &loops) ||
-                !MkrezStatementCompile(source, page, lines[i], block, stored))
+                !MkrezStatementCompile(source, page, lines[i], action, block, stored))
                 return false;
             continue;
         }
+        if (action)
+            return MkrezFail(lines[i].where, "an action writes no HTML: the page it goes to does");
         std::string text;
         const size_t first = i;
         for (; i < lines.size() && lines[i].html; i++)
@@ -246,10 +248,10 @@ bool MkrezSourceCompile(rezSourceT *source, std::vector<uint8_t> *stored)
         }
     }
     for (rezPageT &page : source->pages) {
-        if (!BlockCompile(source, page, page.lines, &page.block, stored))
+        if (!BlockCompile(source, page, page.lines, false, &page.block, stored))
             return false;
         for (rezActionT &action : page.actions) {
-            if (!BlockCompile(source, page, action.lines, &action.block, stored))
+            if (!BlockCompile(source, page, action.lines, true, &action.block, stored))
                 return false;
         }
     }

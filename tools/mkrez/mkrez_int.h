@@ -149,11 +149,15 @@ bool MkrezSourceRead(const std::string &path, rezSourceT *source);
 // every statement line into its page's or action's block; false with a
 // message on stderr.
 bool MkrezSourceCompile(rezSourceT *source, std::vector<uint8_t> *stored);
-// Compiles one statement line of a page (or of one of its actions) onto
-// the block; values stored in the file go onto `stored`, which the layout
-// places right after the header. False with a message on stderr.
-bool MkrezStatementCompile(rezSourceT *source, const rezPageT &page, const rezLineT &line,
+// Compiles one statement line of a page or, with `action`, of one of its
+// actions onto the block; values stored in the file go onto `stored`,
+// which the layout places right after the header. False with a message on
+// stderr.
+bool MkrezStatementCompile(rezSourceT *source, const rezPageT &page, const rezLineT &line, bool action,
                            std::vector<uint8_t> *block, std::vector<uint8_t> *stored);
+// The variable a resolved insert names (a page's or a global one), or
+// nullptr.
+const rezVariableT *MkrezVariableOf(const rezSourceT &source, const rezPageT *page, const rezInsertT &insert);
 // Lays the whole file out: header, stored values, blocks, templates, file
 // contents, the four tables and the checksum.
 std::vector<uint8_t> MkrezLayout(const rezRequestT &request, const rezSourceT &source,

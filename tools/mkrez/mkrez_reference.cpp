@@ -150,3 +150,24 @@ bool MkrezTemplateEncode(const std::vector<std::string> &pieces, const std::vect
     }
     return encoded->size() <= 0xFFFF;
 }
+
+const rezVariableT *MkrezVariableOf(const rezSourceT &source, const rezPageT *page, const rezInsertT &insert)
+{
+    const std::vector<rezVariableT> *variables = nullptr;
+    if (insert.module == GUI_INSERT_MODULE && insert.type == GUI_INSERT_PAGE_VARIABLES && page != nullptr)
+        variables = &page->variables;
+    else if (insert.module == GUI_INSERT_MODULE && insert.type == GUI_INSERT_GLOBAL_VARIABLES)
+        variables = &source.globals;
+    for (const rezPageT &other : source.pages) {
+        if (insert.module >= GUI_INSERT_PAGE_BASE &&
+            other.number == (insert.module - GUI_INSERT_PAGE_BASE) * 256 + insert.type)
+            variables = &other.variables;
+    }
+    if (variables == nullptr)
+        return nullptr;
+    for (const rezVariableT &variable : *variables) {
+        if (variable.number == insert.field)
+            return &variable;
+    }
+    return nullptr;
+}

@@ -11,14 +11,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char *VARIABLE_TYPES[] = {"text", nullptr, nullptr, nullptr, nullptr, "file", nullptr, "list"};
+constexpr const char *VARIABLE_TYPES[] = {"none", "text", nullptr, nullptr, "netmask", "file", nullptr, "list", "number"};
 constexpr const char *REQUIREMENTS[] = {"none", "required", "dependent", "optional"};
-constexpr const char *CHECK_TYPES[] = {"none", "length", "range"};
+constexpr const char *CHECK_TYPES[] = {"none", "length", "range", "cfg"};
 constexpr const char *PAGE_MODES[] = {"none", "non_local", "wiz_add", "wiz_set"};
 constexpr const char *PAGE_ACCESS[] = {"none", "single", "multi"};
 constexpr const char *PAGE_TYPES[] = {"none", "content", "popup", "help", "control", "inline", nullptr, "user"};
 constexpr const char *PRIVILEGES[] = {nullptr, "user", "manager", "officer"};
 constexpr uint8_t CHARS_DIGIT = 0x08;
+constexpr uint8_t CHARS_NAME = 0x20;  // letters, digits, '_' and '-'
+constexpr uint8_t CHARS_HEX = 0x10;
 constexpr uint8_t CHARS_ALL = 0x40;
 constexpr uint8_t CHARS_PRINTABLE = 0x80;
 
@@ -66,14 +68,15 @@ bool VariableAttribute(const readerT &reader, const std::string &key, const std:
 {
     uint32_t number = 0;
     if (key == "type")
-        return Choose(reader, key, value, VARIABLE_TYPES, 8, 0xFF, &variable->type);
+        return Choose(reader, key, value, VARIABLE_TYPES, 9, 0xFF, &variable->type);
     if (key == "require")
         return Choose(reader, key, value, REQUIREMENTS, 4, 0xFF, &variable->requirement);
     if (key == "check")
-        return Choose(reader, key, value, CHECK_TYPES, 3, 0xFF, &variable->checkType);
+        return Choose(reader, key, value, CHECK_TYPES, 4, 0xFF, &variable->checkType);
     if (key == "chars") {
         const int choice = value == "digit" ? CHARS_DIGIT : value == "all" ? CHARS_ALL
-                           : value == "printable" ? CHARS_PRINTABLE : MkrezChoice(value, nullptr, 0, 0xFF);
+                           : value == "printable" ? CHARS_PRINTABLE : value == "name" ? CHARS_NAME
+                           : value == "hex" ? CHARS_HEX : MkrezChoice(value, nullptr, 0, 0xFF);
         if (choice < 0)
             return MkrezFail(reader.where(), "bad value \"" + value + "\" for chars");
         variable->validChars = static_cast<uint8_t>(choice);

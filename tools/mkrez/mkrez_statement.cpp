@@ -2,66 +2,20 @@
 // interpreter runs, one handler per statement.
 #include <cstring>
 
+#include "mkrez_statement.h"
 #include "mkrez_words.h"
 
 namespace {
 
 constexpr char SET_PREFIX[] = "%s := ";
 constexpr char INSERT_WORD[] = "%s";
-constexpr uint32_t CALL_TEXT_MAX = 0xFFFF;
 constexpr uint32_t STORED_VALUE_MAX = 0xFFFF;
 
-// What a handler works with.
-struct statementT {
-    rezSourceT *source;
-    const rezPageT *page;
-    const std::string &where;
-    const std::vector<std::string> &words;
-    const std::string &rest;  // the line after the statement's name
-    std::vector<uint8_t> *block;
-    std::vector<uint8_t> *stored;
-};
-
-void Put16(std::vector<uint8_t> *bytes, uint32_t value)
-{
-    bytes->push_back(static_cast<uint8_t>(value >> 8));
-    bytes->push_back(static_cast<uint8_t>(value));
-}
-
-void Put32(std::vector<uint8_t> *bytes, uint32_t value)
-{
-    Put16(bytes, value >> 16);
-    Put16(bytes, value);
-}
-
-bool WordCount(const statementT &s, size_t count, const char *form)
-{
-    if (s.words.size() != count)
-        return MkrezFail(s.where, std::string("the statement is ") + form);
-    return true;
-}
+using statementT = rezStatementT;
 
 bool Insert(const statementT &s, const std::string &text, rezInsertT *insert)
 {
     return MkrezReference(*s.source, s.page, text, s.where, insert);
-}
-
-// The text with every {REF} replaced by "%s" and the references resolved
-// in their order.
-bool InsertsSubstitute(const statementT &s, const std::string &text, std::string *out,
-                       std::vector<rezInsertT> *inserts)
-{
-    std::vector<std::string> pieces, marks;
-    MkrezTemplateScan(text, &pieces, &marks);
-    *out = pieces[0];
-    for (size_t i = 0; i < marks.size(); i++) {
-        rezInsertT insert;
-        if (!Insert(s, marks[i], &insert))
-            return false;
-        inserts->push_back(insert);
-        *out += INSERT_WORD + pieces[i + 1];
-    }
-    return true;
 }
 
 // A length (2), the text and the inserts with their count (1), as IF and
@@ -72,7 +26,7 @@ bool TextWithInserts(const statementT &s, const std::string &text, const std::ve
         return MkrezFail(s.where, "the text is longer than " + std::to_string(GUI_CONDITION_TEXT_MAX) + " bytes");
     if (inserts.size() > 0xFF)
         return MkrezFail(s.where, "more than 255 inserts");
-    Put16(s.block, static_cast<uint32_t>(text.size()));
+    MkrezPut16(s.block, static_cast<uint32_t>(text.size()));
     s.block->insert(s.block->end(), text.begin(), text.end());
     s.block->push_back(static_cast<uint8_t>(inserts.size()));
     for (const rezInsertT &insert : inserts)
@@ -82,7 +36,7 @@ bool TextWithInserts(const statementT &s, const std::string &text, const std::ve
 
 bool Bare(const statementT &s, uint8_t code)
 {
-    if (!WordCount(s, 1, "a word alone"))
+    if (!MkrezWordCount(s, 1, "a word alone"))
         return false;
     s.block->push_back(code);
     return true;
@@ -91,10 +45,10 @@ bool Bare(const statementT &s, uint8_t code)
 bool Create(const statementT &s)
 {
     rezInsertT list;
-    if (!WordCount(s, 2, "CREATE REF") || !Insert(s, s.words[1], &list))
+    if (!MkrezWordCount(s, 2, "CREATE REF") || !Insert(s, s.words[1], &list))
         return false;
     s.block->push_back(GUI_CODE_CREATE);
-    Put16(s.block, list.module);
+    MkrezPut16(s.block, list.module);
     s.block->push_back(list.type);
     return true;
 }
@@ -108,7 +62,7 @@ bool CreateSelect(const statementT &s)
     if (s.words.size() - 2 > GUI_SELECT_FIELDS_MAX)
         return MkrezFail(s.where, "at most " + std::to_string(GUI_SELECT_FIELDS_MAX) + " selection fields");
     s.block->push_back(GUI_CODE_CREATE_SELECT);
-    Put16(s.block, list.module);
+    MkrezPut16(s.block, list.module);
     s.block->push_back(list.type);
     s.block->push_back(static_cast<uint8_t>(s.words.size() - 2));
     for (size_t i = 2; i < s.words.size(); i++) {
@@ -127,7 +81,7 @@ bool CreateSelect(const statementT &s)
             if (text.size() > 0xFF)
                 return MkrezFail(s.where, "a selection text is at most 255 bytes");
             s.block->push_back(GUI_SELECT_LITERAL);
-            Put16(s.block, field);
+            MkrezPut16(s.block, field);
             s.block->push_back(static_cast<uint8_t>(text.size()));
             s.block->insert(s.block->end(), text.begin(), text.end());
             continue;
@@ -136,7 +90,7 @@ bool CreateSelect(const statementT &s)
         if (!Insert(s, value, &insert))
             return false;
         s.block->push_back(GUI_SELECT_LITERAL + 1);
-        Put16(s.block, field);
+        MkrezPut16(s.block, field);
         MkrezInsertPut(insert, s.block);
     }
     return true;
@@ -145,7 +99,7 @@ bool CreateSelect(const statementT &s)
 bool Join(const statementT &s)
 {
     rezInsertT child, parent;
-    if (!WordCount(s, 3, "JOIN {CHILD} {PARENT}") || !Insert(s, s.words[1], &child) ||
+    if (!MkrezWordCount(s, 3, "JOIN {CHILD} {PARENT}") || !Insert(s, s.words[1], &child) ||
         !Insert(s, s.words[2], &parent))
         return false;
     s.block->push_back(GUI_CODE_JOIN);
@@ -161,14 +115,14 @@ bool If(const statementT &s)
     if (s.rest.empty())
         return MkrezFail(s.where, "IF needs a condition");
     s.block->push_back(GUI_CODE_IF);
-    return InsertsSubstitute(s, s.rest, &text, &inserts) && TextWithInserts(s, text, inserts);
+    return MkrezInsertsSubstitute(s, s.rest, &text, &inserts) && TextWithInserts(s, text, inserts);
 }
 
 // One insert after the code: FOR_EACH and CLEAR.
 bool OneInsert(const statementT &s, uint8_t code)
 {
     rezInsertT insert;
-    if (!WordCount(s, 2, "the statement and one {REF}") || !Insert(s, s.words[1], &insert))
+    if (!MkrezWordCount(s, 2, "the statement and one {REF}") || !Insert(s, s.words[1], &insert))
         return false;
     s.block->push_back(code);
     MkrezInsertPut(insert, s.block);
@@ -178,16 +132,16 @@ bool OneInsert(const statementT &s, uint8_t code)
 bool Order(const statementT &s)
 {
     rezInsertT field;
-    if (!WordCount(s, 3, "ORDER {REF} name,name,...") || !Insert(s, s.words[1], &field))
+    if (!MkrezWordCount(s, 3, "ORDER {REF} name,name,...") || !Insert(s, s.words[1], &field))
         return false;
     const std::string &names = s.words[2];
     if (names.size() > GUI_ORDER_TEXT_MAX)
         return MkrezFail(s.where, "ORDER names at most " + std::to_string(GUI_ORDER_TEXT_MAX) + " bytes");
     s.block->push_back(GUI_CODE_ORDER);
-    Put16(s.block, field.module);
+    MkrezPut16(s.block, field.module);
     s.block->push_back(field.type);
-    Put16(s.block, field.field);
-    Put16(s.block, static_cast<uint32_t>(names.size()));
+    MkrezPut16(s.block, field.field);
+    MkrezPut16(s.block, static_cast<uint32_t>(names.size()));
     s.block->insert(s.block->end(), names.begin(), names.end());
     return true;
 }
@@ -205,7 +159,7 @@ bool Set(const statementT &s)
     expression.erase(0, expression.find_first_not_of(' '));
     std::string text;
     std::vector<rezInsertT> inserts{target};
-    if (!InsertsSubstitute(s, expression, &text, &inserts))
+    if (!MkrezInsertsSubstitute(s, expression, &text, &inserts))
         return false;
     s.block->push_back(GUI_CODE_SET);
     return TextWithInserts(s, SET_PREFIX + text, inserts);
@@ -217,7 +171,7 @@ uint32_t StoredAdd(const statementT &s, const std::string &value)
 {
     const auto offset = static_cast<uint32_t>(GUI_REZ_HEADER_SIZE + s.stored->size());
     s.stored->push_back(GUI_STORED_VALUE_FLAG);
-    Put16(s.stored, static_cast<uint32_t>(value.size()));
+    MkrezPut16(s.stored, static_cast<uint32_t>(value.size()));
     s.stored->insert(s.stored->end(), value.begin(), value.end());
     return offset;
 }
@@ -239,7 +193,7 @@ bool ElementOperand(const statementT &s, const rezElementT &element, size_t slot
         return MkrezFail(s.where, "a literal is at most 65535 bytes");
     if (keep || text.size() >= GUI_ATTRIBUTE_STORED) {
         s.block->push_back(GUI_ATTRIBUTE_STORED);
-        Put32(s.block, StoredAdd(s, text));
+        MkrezPut32(s.block, StoredAdd(s, text));
         return true;
     }
     s.block->push_back(static_cast<uint8_t>(text.size()));
@@ -272,7 +226,7 @@ bool Element(const statementT &s)
         given[slot] = true;
     }
     s.block->push_back(GUI_CODE_ELEMENT);
-    Put16(s.block, element->number);
+    MkrezPut16(s.block, element->number);
     for (size_t slot = 0; slot < values.size(); slot++) {
         if (!given[slot])
             return MkrezFail(s.where, "slot " + element->slotNames[slot] + " has no value");
@@ -286,12 +240,14 @@ bool Call(const statementT &s)
 {
     uint32_t index = 0;
     std::string text;
-    if (!WordCount(s, 3, "CALL N \"argument\"") || !MkrezNumber(s.words[1], 0xFF, &index) ||
-        !MkrezUnquote(s.words[2], &text) || text.size() > CALL_TEXT_MAX)
+    if (!MkrezWordCount(s, 3, "CALL N \"argument\"") || !MkrezNumber(s.words[1], 0xFF, &index) ||
+        !MkrezUnquote(s.words[2], &text))
         return MkrezFail(s.where, "CALL N \"argument\"");
+    if (text.size() > GUI_CALL_ARGUMENT_MAX)
+        return MkrezFail(s.where, "a CALL argument is at most " + std::to_string(GUI_CALL_ARGUMENT_MAX) + " bytes");
     s.block->push_back(GUI_CODE_CALL);
     s.block->push_back(static_cast<uint8_t>(index));
-    Put16(s.block, static_cast<uint32_t>(text.size()));
+    MkrezPut16(s.block, static_cast<uint32_t>(text.size()));
     s.block->insert(s.block->end(), text.begin(), text.end());
     return true;
 }
@@ -321,7 +277,42 @@ bool Bytes(const statementT &s)
 
 }  // namespace
 
-bool MkrezStatementCompile(rezSourceT *source, const rezPageT &page, const rezLineT &line,
+void MkrezPut16(std::vector<uint8_t> *bytes, uint32_t value)
+{
+    bytes->push_back(static_cast<uint8_t>(value >> 8));
+    bytes->push_back(static_cast<uint8_t>(value));
+}
+
+void MkrezPut32(std::vector<uint8_t> *bytes, uint32_t value)
+{
+    MkrezPut16(bytes, value >> 16);
+    MkrezPut16(bytes, value);
+}
+
+bool MkrezWordCount(const rezStatementT &s, size_t count, const char *form)
+{
+    if (s.words.size() != count)
+        return MkrezFail(s.where, std::string("the statement is ") + form);
+    return true;
+}
+
+bool MkrezInsertsSubstitute(const rezStatementT &s, const std::string &text, std::string *out,
+                            std::vector<rezInsertT> *inserts)
+{
+    std::vector<std::string> pieces, marks;
+    MkrezTemplateScan(text, &pieces, &marks);
+    *out = pieces[0];
+    for (size_t i = 0; i < marks.size(); i++) {
+        rezInsertT insert;
+        if (!Insert(s, marks[i], &insert))
+            return false;
+        inserts->push_back(insert);
+        *out += INSERT_WORD + pieces[i + 1];
+    }
+    return true;
+}
+
+bool MkrezStatementCompile(rezSourceT *source, const rezPageT &page, const rezLineT &line, bool action,
                            std::vector<uint8_t> *block, std::vector<uint8_t> *stored)
 {
     std::vector<std::string> words;
@@ -332,6 +323,11 @@ bool MkrezStatementCompile(rezSourceT *source, const rezPageT &page, const rezLi
     rest.erase(0, rest.find_first_not_of(" \t"));
     const statementT s{source, &page, line.where, words, rest, block, stored};
     const std::string &verb = words[0];
+    // The interpreters take these codes as incorrect statements.
+    if (action && verb == "ELEMENT")
+        return MkrezFail(line.where, "an action writes no HTML: ELEMENT belongs to the page");
+    if (!action && MkrezActionOnly(verb))
+        return MkrezFail(line.where, verb + " runs in an action only");
     if (verb == "CREATE")
         return Create(s);
     if (verb == "CREATE_SELECT")
@@ -362,5 +358,9 @@ bool MkrezStatementCompile(rezSourceT *source, const rezPageT &page, const rezLi
         return PrintDebug(s);
     if (verb == "BYTES")
         return Bytes(s);
+    bool known = false;
+    const bool compiled = MkrezActionStatementCompile(s, &known);
+    if (known)
+        return compiled;
     return MkrezFail(line.where, "unknown statement \"" + verb + "\"");
 }

@@ -27,19 +27,6 @@ extern threadRecordT *guiThread_g;
 uint32_t guiYieldCheck();
 extern void (*guiYieldWork_g)();
 
-// ---------------------------------------------------------------- numbered calls
-
-// A page's numbered call: the handler takes the call's parameter text and
-// writes its answer text (at most size - 1 characters and a NUL).
-using guiCallHandlerT = void (*)(const char *parameters, char *answer, uint32_t size);
-inline constexpr uint32_t GUI_CALL_COUNT = 5;
-// The handlers by call number; call 4 checks an interface address change
-// ("interface,address,mask") and answers "1" or "0".
-extern const guiCallHandlerT guiCallHandlers_g[GUI_CALL_COUNT];
-// Runs the numbered call; a number without a handler answers "" and 0,
-// else 1.
-uint32_t guiCallRun(uint32_t number, const char *parameters, char *answer, uint32_t size);
-
 // ---------------------------------------------------------------- resource file
 
 // The GUI module's id, owner of its numbered messages (0x100 to 0x11B).

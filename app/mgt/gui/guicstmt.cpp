@@ -33,6 +33,7 @@ constexpr statementEntryT statements_f[] = {
     {GUI_CODE_ORDER, guiCStmtHandleOrder},
     {GUI_CODE_ELEMENT, guiCStmtHandleElement},
     {GUI_CODE_SET, guiCStmtHandleSet},
+    {GUI_CODE_CALL, guiCStmtHandleCall},
     {GUI_CODE_CLEAR, guiCStmtHandleClear},
     {GUI_CODE_PRINT_DEBUG, guiCStmtPrintDebug},
     {GUI_CODE_MAKE_COMMAND, guiCStmtMakeCommand},
@@ -143,6 +144,8 @@ uint32_t guiProcessRequest(guiPageT *page, utlDtmsgT **body)
         guiStatus_g.resourceStatus = GUI_RESOURCE_READ_ERROR;
         guiStatus_g.loaded = 0;
     }
+    // MAKE_COMMAND runs in page blocks too: no line outlives the page.
+    guiCmdBufferActionEnd();
     guiStatus_g.pageError = kind != GUI_PAGE_DONE ? 1 : 0;
     guiStatus_g.pageErrorKind = kind;
     return kind;

@@ -54,6 +54,8 @@ struct guiListValueT {
 // the list variable's name (nullptr for a field): the VARIABLE trace masks
 // an item's value when its name or the owner's marks a secret.
 uint32_t guiGetListFieldParse(guiListValueT *list, const char *text, const char *owner);
+// Puts the item (from new, its next nullptr) after the list's last one.
+void guiListItemAppend(guiListValueT *list, guiListItemT *item);
 // Gives every item back; the list is then empty.
 void guiListValueClear(guiListValueT *list);
 // The first item becomes current again.
@@ -77,6 +79,9 @@ uint32_t guiGetForEachStart(const guiInsertSpecT *insert);
 uint32_t guiGetForEachNext();
 // The loop context back to no loop (called when a page ends).
 void guiGetLoopReset();
+// The step of the outer object loop, from 0, as decimal text ("0" outside
+// loops); the text stays where it is, so a field may refer to it.
+const char *guiGetLoopIndexText();
 // Every list variable stands on its first item again (a page or an action
 // ended).
 void guiListVariablesRewind();

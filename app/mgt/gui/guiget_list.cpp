@@ -34,7 +34,9 @@ uint32_t pieceNext_f(const char **position, const char **start, size_t *length)
     return 1;
 }
 
-void itemAppend_f(guiListValueT *list, guiListItemT *item)
+}  // namespace
+
+void guiListItemAppend(guiListValueT *list, guiListItemT *item)
 {
     guiListItemT **end = &list->first;
     while (*end != nullptr)
@@ -42,8 +44,6 @@ void itemAppend_f(guiListValueT *list, guiListItemT *item)
     *end = item;
     list->count += 1;
 }
-
-}  // namespace
 
 uint32_t guiGetListFieldParse(guiListValueT *list, const char *text, const char *owner)
 {
@@ -59,7 +59,7 @@ uint32_t guiGetListFieldParse(guiListValueT *list, const char *text, const char 
         if (pieceNext_f(&position, &start, &length) != 0)
             textCopy_f(item->value, start, length);
         item->order = list->count;
-        itemAppend_f(list, item);
+        guiListItemAppend(list, item);
         added += 1;
         guiDebugPrint(GUI_DEBUG_VARIABLE, "\r\nstoring list type: order=[%u], item=[%s], value=[%s]", item->order,
                       item->name, guiDebugValue(owner, guiDebugValue(item->name, item->value)));
@@ -105,7 +105,7 @@ void guiGetListFieldOrder(uint16_t module, uint8_t objectType, uint16_t field, c
         *link = item->next;
         item->next = nullptr;
         list.count -= 1;
-        itemAppend_f(&named, item);
+        guiListItemAppend(&named, item);
         position += length;
         if (*position == ',')
             ++position;

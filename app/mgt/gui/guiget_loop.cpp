@@ -1,6 +1,8 @@
 // The FOR_EACH loop context: one outer loop over an object list, a list
 // field or a list variable, and one inner object loop inside it.
 
+#include <charconv>
+
 #include "guicode.h"
 #include "guidebug.h"
 #include "guimain.h"
@@ -29,6 +31,17 @@ struct loopContextT {
 };
 constexpr loopContextT LOOP_RESET{LOOP_NORMAL, nullptr, false, nullptr, nullptr, nullptr, 0, LOOP_FAILED};
 loopContextT loop_f = LOOP_RESET;
+
+// The steps of the outer object loop from 0, and their decimal text.
+uint32_t outerIndex_f = 0;
+char outerIndexText_f[11] = "0";
+
+void outerIndexSet_f(uint32_t index)
+{
+    outerIndex_f = index;
+    const auto end = std::to_chars(outerIndexText_f, outerIndexText_f + sizeof outerIndexText_f - 1, index).ptr;
+    *end = '\0';
+}
 
 // The lists joined to `list` stand on the objects with its current
 // object's order number.
@@ -81,6 +94,7 @@ uint32_t outerStart_f(const guiInsertSpecT *insert)
     joinedFollow_f(objects);
     loop_f.outer = objects;
     loop_f.state = LOOP_NORMAL;
+    outerIndexSet_f(0);
     return 1;
 }
 
@@ -170,6 +184,7 @@ uint32_t outerNext_f()
     objects->current = objects->current != nullptr ? objects->current->next : nullptr;
     joinedFollow_f(objects);
     if (objects->current != nullptr) {
+        outerIndexSet_f(outerIndex_f + 1);
         return 1;
     }
     for (guiObjectListT *list = objects; list != nullptr; list = list->nextJoined)
@@ -213,7 +228,13 @@ uint32_t guiGetForEachNext()
     return 0;
 }
 
-void guiGetLoopReset() { loop_f = LOOP_RESET; }
+void guiGetLoopReset()
+{
+    loop_f = LOOP_RESET;
+    outerIndexSet_f(0);
+}
+
+const char *guiGetLoopIndexText() { return outerIndexText_f; }
 
 void guiGetLoopListForget(uint16_t module, uint8_t objectType)
 {

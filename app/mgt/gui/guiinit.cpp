@@ -12,6 +12,7 @@
 #include "guiobject.h"
 #include "guirez.h"
 #include "guitext.h"
+#include "guiupd.h"
 #include "shell_cmd_debug.h"
 #include "utllayout.h"
 #include "utlprint.h"
@@ -55,6 +56,7 @@ void guiModuleInit()
     guiGetInitialise();
     guiErrorListsInit();
     guiRequestInit();
+    guiUpdateInit();
     guiAgentCreate();
     // The GUI task's first pass clears the temporary install's name when
     // the name came from it, then loads the resource file.

@@ -107,6 +107,7 @@ struct guiMainT {
     uint32_t useLocalData;
     uint32_t forceLocalData;
     uint32_t noticeWord;  // the option word read back from config.gui
+    uint32_t configWritten;  // 1 after a page wrote config.gui
     uint32_t responseReceived;
     guiPageT *pageBeforeLogin;
     utlListT loggedInClients;  // client IPv4 addresses, front first

@@ -121,6 +121,9 @@ bool store_f(guiFieldT *field, uint32_t type, const void *value, uint32_t length
     }
     if (type > GUI_FIELD_DATA_MESSAGE) {
         field->reference = value;
+        // A text by reference is read where it lies, as it is when read.
+        if (type == GUI_FIELD_BY_REFERENCE)
+            field->text = static_cast<const char *>(value);
         return true;
     }
     char *text = field->inlineValue;

@@ -39,7 +39,8 @@ inline constexpr uint32_t GUI_FIELD_LIST = 12;
 inline constexpr uint32_t GUI_FIELD_DATA_MESSAGE = 0x100;
 inline constexpr uint32_t GUI_FIELD_CALLER_OWNS = 0x10000000;
 // Types 0x101 to 0x1FF: the caller's bytes, neither copied nor converted
-// (valid until the page ends).
+// (valid until the page ends). Type 0x101 is a NUL-ended text of the
+// caller's that inserts read as it is when they read it.
 inline constexpr uint32_t GUI_FIELD_BY_REFERENCE = 0x101;
 // The longest value a field takes (a data message excepted), and the
 // longest held inside the field itself; longer ones take a pool buffer.

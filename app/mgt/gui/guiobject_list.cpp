@@ -8,6 +8,7 @@
 #include "guimain.h"
 #include "guiobject.h"
 #include "guiobject_int.h"
+#include "guistk.h"
 #include "mono.h"
 #include "sysmod.h"
 #include "utldtmsg.h"
@@ -241,6 +242,10 @@ uint32_t guiGetCreateObjectList(uint16_t module, uint8_t objectType, const char 
         return 0;
     }
     context_f.state = GUI_CREATE_IDLE;
+    // On a stack the same object of the other units follows this unit's
+    // own. A joined list keeps its parents' numbers and stays local.
+    if (stkApiIsEnabled() && context_f.parentList == nullptr)
+        guiStkGetStackObjects(list, module, objectType);
     list->next = guiObjectLists_g;
     guiObjectLists_g = list;
     list->current = list->objects;

@@ -18,12 +18,21 @@ struct utlDtmsgReaderT;
 // to buffer level 2.
 inline constexpr uint32_t GUI_PAGE_DONE = 0;
 
-// The state of one page run: the statement reader over the page's block,
-// the condition stack with its depth, the FOR_EACH loop slots (each a
-// reader saved at the first statement of a loop body) with the index of the
-// innermost, the output the HTML goes to and the stop reason.
+struct httpRequestT;
+
+// The state of one page or action run: the statement reader over the
+// block, the condition stack with its depth, the FOR_EACH loop slots (each
+// a reader saved at the first statement of a loop body) with the index of
+// the innermost, the output the HTML goes to (nullptr for an action) and
+// the stop reason. An action run also has the request whose form it
+// handles, the page it chose so far and whether it ended early (CHECK_INPUTS,
+// RETURN_IF_ERRORS, SHOW_COMMAND_OUTPUT).
 struct guiPageRunT {
     guiPageT *page;
+    httpRequestT *request;  // an action's request; nullptr for a page
+    uint32_t action;        // 1 while an action block runs
+    guiPageT *result;       // the page the action chose, nullptr for none
+    uint32_t ended;         // 1 once the action ended early
     utlDtmsgT *block;
     utlDtmsgReaderT *reader;
     utlDtmsgT *output;

@@ -61,8 +61,11 @@ inline constexpr uint32_t GUI_DUPLICATE = 1;
 inline constexpr uint32_t GUI_NEW_REQUEST = 2;
 uint32_t guiIsDuplicateRequest(const httpRequestT *request);
 
-// The request's form parameter of that name, or nullptr.
+// The request's form parameter of that name, or nullptr; the same in a
+// parameter list (nullptr: none).
 const httpParamT *guiParamFind(const httpRequestT *request, const char *name);
+struct httpParamListT;
+const httpParamT *guiParamListFind(const httpParamListT *params, const char *name);
 // Copies at most size - 1 bytes of the parameter's value and a NUL; the
 // number of bytes copied.
 uint32_t guiParamValueCopy(const httpParamT *param, char *out, uint32_t size);

@@ -1,11 +1,15 @@
 // Building the page of a request on GUI_Agent: the memory check, the
-// request's settings for the page's objects, a selection list the request
-// asks for, the login that serves MAIN instead, whether the page reuses the
-// objects already fetched, the MAIN and MAIN_CLOSE logins and logouts, the
-// page's statements, and the end of the page.
+// request's settings for the page's objects and commands, a selection list
+// the request asks for, the login that serves MAIN instead, the page's
+// action, whether the page reuses the objects already fetched, the MAIN and
+// MAIN_CLOSE logins and logouts, the page's statements, and the end of the
+// page.
 #include <cstring>
 
+#include "guiaction.h"
 #include "guiagent.h"
+#include "guicbuf.h"
+#include "guierr.h"
 #include "guidebug.h"
 #include "guiget.h"
 #include "guimain.h"
@@ -14,6 +18,7 @@
 #include "guireq.h"
 #include "guirez.h"
 #include "guitext.h"
+#include "guivar.h"
 #include "http.h"
 #include "mono.h"
 #include "utldtmsg.h"
@@ -36,6 +41,7 @@ constexpr uint32_t LOCAL_DATA_FORCE_OFF_f = 16;
 void requestSettingsSet_f(const httpRequestT *request)
 {
     guiMain_g.requestPrivilege = request->privilege;
+    guiMain_g.requestMethod = request->method;
     guiMain_g.requestBrowser = request->browserKind;
     std::strncpy(guiMain_g.requestInterface, request->interfaceName, sizeof guiMain_g.requestInterface - 1);
     guiMain_g.requestInterface[sizeof guiMain_g.requestInterface - 1] = '\0';
@@ -111,15 +117,44 @@ httpResponseT *pageGenerate_f(httpRequestT *request, guiPageT *page)
     return guiBuildPageResponse(request, body);
 }
 
-void pageEnd_f(const guiPageT *page)
+// The page is served (or ends without a response while its page command
+// runs): its object lists go, the request's settings are cleared, the
+// delayed commands it queued start, and unless a page command's result
+// page is still to come the form values its action stored are forgotten.
+void pageEnd_f(const guiPageT *page, bool commandRunning)
 {
     guiGetPageEnd(page->name);
     guiListVariablesRewind();
     guiMain_g.requestBrowser = 0;
     guiMain_g.requestPrivilege = 0;
+    guiMain_g.requestMethod = 0;
+    guiMain_g.pageState = 0;
     guiMain_g.forceLocalData = 0;
+    guiDelayedStart();
+    if (!commandRunning) {
+        if (guiPageT *stored = guiActionInputsPageTake())
+            guiPageVariablesReset(stored);
+    }
     guiStatus_g.pageError = 0;
     guiStatus_g.pageErrorKind = 0;
+}
+
+// The action chose no page. While its page command runs the request waits
+// for the command's output; otherwise nothing would answer it: the
+// internal-error page does, counted once (a page command that could not
+// start has counted already).
+httpResponseT *noPageAnswer_f(httpRequestT *request, const guiPageT *page, uint32_t errorsBefore)
+{
+    guiDebugPrint(GUI_DEBUG_ALL, "Processing returned NULL page\r\n");
+    if ((guiRequestState_g & GUI_EVENT_COMMAND) != 0) {
+        pageEnd_f(page, true);
+        return nullptr;
+    }
+    if (guiStatus_g.statistics.errorEvents == errorsBefore)
+        ++guiStatus_g.statistics.errorEvents;
+    httpResponseT *response = guiBuildErrorPage(request, GUI_ERROR_INTERNAL);
+    pageEnd_f(page, false);
+    return response;
 }
 
 }  // namespace
@@ -140,10 +175,19 @@ httpResponseT *guiProcessPageRequest(httpRequestT *request, guiPageT *page)
         if (guiPageT *main = guiPageFind(MAIN_PAGE_f))
             page = main;
     }
-    // Page actions are not run yet: a page with actions, a DEFAULT one
-    // among them, is built as a page without.
     guiMain_g.pageState = PAGE_STATE_ACTION_f;
     guiMain_g.currentPage = page;
+    const uint32_t errorsBefore = guiStatus_g.statistics.errorEvents;
+    guiPageT *next = guiProcessPageAction(request, page);
+    if (guiStatus_g.pageError != 0) {
+        ++guiStatus_g.statistics.errorEvents;
+        httpResponseT *response = guiBuildErrorPage(request, guiStatus_g.pageErrorKind);
+        pageEnd_f(page, false);
+        return response;
+    }
+    if (next == nullptr)
+        return noPageAnswer_f(request, page, errorsBefore);
+    page = next;
     localDataChoose_f(page);
     guiDebugPrint(GUI_DEBUG_ALL, "\r\nGenerating Page [%s]\r\n-------------------------", page->name);
     if (page->mainFrame != 0) {
@@ -154,7 +198,7 @@ httpResponseT *guiProcessPageRequest(httpRequestT *request, guiPageT *page)
         guiRecordLogout(request);
     }
     httpResponseT *response = pageGenerate_f(request, page);
-    pageEnd_f(page);
+    pageEnd_f(page, false);
     return response;
 }
 
@@ -166,6 +210,7 @@ httpResponseT *guiServeCommandResultPage(httpRequestT *request)
         return guiBuildErrorPage(request, GUI_ERROR_INTERNAL);
     }
     httpResponseT *response = pageGenerate_f(request, page);
-    pageEnd_f(page);
+    guiCommandErrorsClear();
+    pageEnd_f(page, false);
     return response;
 }

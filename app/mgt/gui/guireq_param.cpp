@@ -9,10 +9,15 @@
 
 const httpParamT *guiParamFind(const httpRequestT *request, const char *name)
 {
-    if (request->params == nullptr)
+    return guiParamListFind(request->params, name);
+}
+
+const httpParamT *guiParamListFind(const httpParamListT *params, const char *name)
+{
+    if (params == nullptr)
         return nullptr;
     utlListIterT iterator{};
-    utlListIterInit(&iterator, request->params->params);
+    utlListIterInit(&iterator, params->params);
     while (utlListIterValid(&iterator)) {
         const auto *param = reinterpret_cast<const httpParamT *>(utlListIterNext(&iterator));
         if (std::strcmp(param->name, name) == 0)

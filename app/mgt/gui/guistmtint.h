@@ -76,6 +76,9 @@ void guiCStmtHandleSet(guiPageRunT *run);
 void guiCStmtHandleClear(guiPageRunT *run);
 void guiCStmtHandleElement(guiPageRunT *run);
 void guiCStmtPrintDebug(guiPageRunT *run);
+// CALL, in page and action blocks: the row of the CALL/CHECK table with the
+// command buffer's first line, or else the statement's argument.
+void guiCStmtHandleCall(guiPageRunT *run);
 
 // The loop context as field and variable reads see it: a list loop runs
 // (loop state 1), or one runs around the current inner object loop.

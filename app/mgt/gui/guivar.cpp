@@ -1,4 +1,5 @@
-// GUI variables as SET, CLEAR and the GUI commands change them.
+// GUI variables as SET, CLEAR, the GUI commands and the end of a page
+// change them.
 #include "guivar.h"
 
 #include <cstring>
@@ -107,4 +108,35 @@ void guiVariableDefaultSet(guiVariableT *variable)
     }
     if (variable->text != nullptr)
         textStore_f(variable->text, variable->maxLength, variable->initialValue);
+}
+
+void guiVariableClear(guiVariableT *variable)
+{
+    switch (variable->type) {
+    case GUI_VARIABLE_LIST:
+        if (variable->list != nullptr)
+            guiListValueClear(variable->list);
+        return;
+    case GUI_VARIABLE_FILE:
+        if (variable->file == nullptr)
+            return;
+        if (variable->file->data != nullptr)
+            utlDtmsgClear(variable->file->data);
+        variable->file->name[0] = '\0';
+        return;
+    default:
+        if (variable->text != nullptr)
+            variable->text[0] = '\0';
+        return;
+    }
+}
+
+void guiPageVariablesReset(guiPageT *page)
+{
+    if (page == nullptr || page->variables == nullptr)
+        return;
+    utlListIterT iterator{};
+    utlListIterInit(&iterator, page->variables);
+    while (utlListIterValid(&iterator))
+        guiVariableReset(reinterpret_cast<guiVariableT *>(utlListIterNext(&iterator)));
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gui.h"
+#include "guicall.h"
+#include "guimain.h"
 #include "gui_objects_read.h"
 #include "guiobject.h"
 #include "ipgigmp.h"
@@ -548,7 +550,7 @@ TEST_F(ipgGuiTest, MulticastRoutingInterfacesShowAndKeepTheirAddress)
     EXPECT_EQ(ipGuiAddressCheck("vlan10", "0.0.0.0", "0.0.0.0"), 1u);
 }
 
-TEST_F(ipgGuiTest, TheAddressCheckOfCallFour)
+TEST_F(ipgGuiTest, TheAddressCheckOfCallRowThree)
 {
     struct caseT {
         const char *interfaceText;
@@ -578,20 +580,22 @@ TEST_F(ipgGuiTest, TheAddressCheckOfCallFour)
     for (const caseT &c : cases) {
         EXPECT_EQ(ipGuiAddressCheck(c.interfaceText, c.address, c.mask), c.allowed) << c.why;
         const std::string parameters = std::string(c.interfaceText) + "," + c.address + "," + c.mask;
-        char answer[4] = "x";
-        EXPECT_EQ(guiCallRun(4, parameters.c_str(), answer, sizeof answer), 1u);
-        EXPECT_STREQ(answer, c.allowed != 0 ? "1" : "0") << c.why;
+        EXPECT_EQ(guiCallRun(3, parameters.c_str()), 1u);
+        EXPECT_STREQ(guiMain_g.callResultText, c.allowed != 0 ? "1" : "0") << c.why;
     }
-    char answer[4] = "x";
-    EXPECT_EQ(guiCallRun(4, "vlan10,198.18.1.0,255.255.255.255,extra", answer, sizeof answer), 1u);
-    EXPECT_STREQ(answer, "0") << "a fourth value is refused";
-    EXPECT_EQ(guiCallRun(4, "vlan10,198.18.1.0", answer, sizeof answer), 1u);
-    EXPECT_STREQ(answer, "0") << "a missing mask is refused";
     const std::string longValue(200, '1');
-    EXPECT_EQ(guiCallRun(4, (longValue + ",198.18.1.0,255.255.255.255").c_str(), answer, sizeof answer), 1u);
-    EXPECT_STREQ(answer, "0") << "an overlong value is refused without overrunning";
-    EXPECT_EQ(guiCallRun(3, "x", answer, sizeof answer), 0u) << "a call without a handler";
-    EXPECT_STREQ(answer, "");
+    const struct {
+        std::string argument;
+        const char *why;
+    } refused[] = {
+        {"vlan10,198.18.1.0,255.255.255.255,extra", "a fourth value is refused"},
+        {"vlan10,198.18.1.0", "a missing mask is refused"},
+        {longValue + ",198.18.1.0,255.255.255.255", "an overlong value is refused without overrunning"},
+    };
+    for (const auto &c : refused) {
+        EXPECT_EQ(guiCallRun(3, c.argument.c_str()), 1u);
+        EXPECT_STREQ(guiMain_g.callResultText, "0") << c.why;
+    }
 }
 
 }  // namespace

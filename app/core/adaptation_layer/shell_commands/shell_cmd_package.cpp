@@ -69,6 +69,8 @@ void pkgVersionFormat(const pkgInfoT *package, char *text, size_t size)
 
 void pkgSourceSet(const pkgSourceT *source) { source_f = source != nullptr ? source : &pkgSourceUnit_g; }
 
+const pkgSourceT *pkgSourceGet() { return source_f; }
+
 smsStatusT pkgEntryShow(uint32_t handle, const pkgInfoT *package)
 {
     if (std::strlen(package->name) > NAME_FIELD)

@@ -59,8 +59,9 @@ extern const pkgSourceT pkgSourceUnit_g;
 // false with every field 0 when it cannot tell (its client not up, no
 // install or no such package).
 bool pkgRunningGet(pkgInfoT *package);
-// Replaces the source (nullptr puts the unit's own back).
+// Replaces the source (nullptr puts the unit's own back), and the one in use.
 void pkgSourceSet(const pkgSourceT *source);
+const pkgSourceT *pkgSourceGet();
 
 // A package's version as text: "major.minor.patch-build" for a release,
 // with the release type's letter before the build otherwise.

@@ -172,8 +172,25 @@ TEST_F(guiPagesTest, EveryPageIsGeneratedWithItsRows)
         {"ports",
          {"<table id=\"ports\">", "<tr class=\"port\"><td class=\"name\">1</td>",
           "<td class=\"link link-Up\">Up</td>", "<tr class=\"port\"><td class=\"name\">2</td>",
-          "<td class=\"link link-Down\">Down</td>"}},
-        {"vlans", {"<tr class=\"vlan\"><td>1</td><td>default</td><td>1-2</td>"}},
+          "<td class=\"link link-Down\">Down</td>",
+          "<form class=\"state\" id=\"port-2\" method=\"post\" action=\"ports\">\n"
+          "<input type=\"hidden\" name=\"action\" value=\"portstate\">\n"
+          "<input type=\"hidden\" name=\"PORT\" value=\"2\">\n"
+          "<button type=\"submit\" name=\"STATE\" value=\"disable\">Disable</button>",
+          "<form id=\"later\" method=\"post\" action=\"ports\">\n<input type=\"hidden\" name=\"action\" value=\"later\">"}},
+        {"vlans",
+         {"<tr class=\"vlan\"><td>1</td><td>default</td><td>1-2</td>",
+          "<form id=\"create\" method=\"post\" action=\"vlans\">\n<input type=\"hidden\" name=\"action\" value=\"create\">",
+          "<input type=\"hidden\" name=\"action\" value=\"addports\">"}},
+        {"command",
+         {"<form id=\"show\" method=\"post\" action=\"command\">\n<input type=\"hidden\" name=\"action\" value=\"show\">",
+          "<pre id=\"output\">"}},
+        {"config",
+         {"<input type=\"hidden\" name=\"action\" value=\"save\">",
+          "<input type=\"hidden\" name=\"action\" value=\"script\">",
+          "<form id=\"upload\" method=\"post\" action=\"config\" enctype=\"multipart/form-data\">\n"
+          "<input type=\"hidden\" name=\"action\" value=\"upload\">",
+          "<td class=\"name\">boot.cfg</td>"}},
         {"log", {"<tr class=\"entry\"><td>04-Jan-2027</td>", "has logged in</td></tr>"}},
     };
     for (const auto &c : cases) {
@@ -193,8 +210,8 @@ TEST_F(guiPagesTest, PagesFilesAndSettingsAsTheUnitServesThem)
         const char *name;
         uint8_t privilege;  // 1 User, 2 Manager
         uint8_t access;     // 1 Single, 2 Multi
-    } pages[] = {{"MAIN", 1, 2}, {"MAIN_CLOSE", 1, 2}, {"home", 1, 2},
-                 {"ports", 1, 2}, {"vlans", 2, 1},      {"log", 2, 2}};
+    } pages[] = {{"MAIN", 1, 2},  {"MAIN_CLOSE", 1, 2}, {"home", 1, 2},    {"ports", 1, 2},
+                 {"vlans", 2, 1}, {"log", 2, 2},        {"command", 2, 2}, {"config", 2, 2}};
     for (const auto &p : pages) {
         const guiPageT *page = guiPageFind(p.name);
         ASSERT_NE(page, nullptr) << p.name;

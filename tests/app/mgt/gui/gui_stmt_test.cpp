@@ -222,7 +222,7 @@ const std::vector<bytesCaseT> &BytesCases()
 {
     static const std::vector<bytesCaseT> cases = {
         {"unknown", "0b", GUI_PAGE_ERROR_DATA},
-        {"call", "0f 00 00 00", GUI_PAGE_ERROR_DATA},  // no page actions yet
+        {"call", "0f 00 03 e9", GUI_PAGE_ERROR_DATA},  // an argument past 1000 bytes
         {"command", "14 08 14", GUI_PAGE_ERROR_DATA},  // a template of 2068 bytes
         {"levels20", Repeat(IfTrue(), 20), GUI_PAGE_DONE},  // levels 0 to 19
         {"levels21", Repeat(IfTrue(), 21), GUI_PAGE_ERROR_DATA},

@@ -4,6 +4,7 @@
 // configuration synchronisation, SNMP. An owner not in the image has no
 // line here yet.
 #include "cmd.h"
+#include "guistk.h"
 #include "shim_corstk.h"
 #include "shim_filestk.h"
 #include "shim_inststk.h"
@@ -14,6 +15,7 @@ void stkMainOwnersInitialise()
 {
     corStkInitialise();
     cmdStkInitialise();
+    guiStkInitialise();
     fileStkTypesAttach();
     instStkInitialise();
     snmpStkInit();

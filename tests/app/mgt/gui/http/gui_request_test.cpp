@@ -86,12 +86,32 @@ END_LOOP
 end
 page acted privilege=user
   action DEFAULT
-BYTES 0b
+REMEMBER_PAGE
   end
   action go
-BYTES 0b
+GOTO_PAGE open
+  end
+  action nowhere
+BYTES 0e 6e 6f 73 75 63 68 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+  end
+  action broken
+BYTES 27
   end
 <p>acted page</p>
+end
+page named privilege=user
+  action go
+GOTO_PAGE open
+  end
+<p>named page</p>
+end
+page typed privilege=user
+  var password type=text number=1 length=12
+  action DEFAULT
+STORE_INPUTS
+GUI_SETTING local_data on
+  end
+<p>[{password}]</p>
 end
 )";
 const std::string css_f = "body { color: navy }\n";
@@ -733,16 +753,49 @@ TEST_F(guiRequestTest, AClosedConnectionsRequestsGoAndARepeatIsMerged)
     EXPECT_EQ(guiRequestQueueCount(), 0u);
 }
 
-// Page actions are not run yet: a page that has them, a DEFAULT one among
-// them, is built as a page without (their blocks would be data errors).
-TEST_F(guiRequestTest, APageWithActionsIsBuiltAsOneWithout)
+// The action a request names runs, else the page's DEFAULT action; the
+// page chosen is served, a DEFAULT action that chooses none serves its own
+// page, a named one that chooses none the internal-error page (counted).
+TEST_F(guiRequestTest, ThePagesActionChoosesThePageServed)
 {
     Login();
-    for (const char *path : {"acted", "acted?action=go", "acted?action=none"}) {
-        const httpAnswerT answer = One(path);
-        EXPECT_EQ(status_f(answer), "200") << path;
-        EXPECT_NE(answer.body.find("acted page"), std::string::npos) << path << ": " << answer.body;
+    struct actionCaseT {
+        const char *path;
+        const char *status;
+        const char *shown;
+        uint32_t errors;  // Error Events counted
+    };
+    const actionCaseT cases[] = {
+        {"acted", "200", "acted page", 0},
+        {"acted?action=go", "200", "open page", 0},
+        {"acted?action=none", "200", "acted page", 0},  // no such action: DEFAULT
+        {"acted?action=nowhere", "500", "HTTP 500 Internal Server Error", 1},
+        {"acted?action=broken", "500", "An error ocurred with the data in the file:", 1},
+        {"named?action=other", "200", "named page", 0},  // no DEFAULT: the page itself
+        {"named?action=go", "200", "open page", 0},
+    };
+    for (const actionCaseT &check : cases) {
+        const uint32_t errors = guiStatus_g.statistics.errorEvents;
+        const httpAnswerT answer = One(check.path);
+        EXPECT_EQ(status_f(answer), check.status) << check.path;
+        EXPECT_NE(answer.body.find(check.shown), std::string::npos) << check.path << ": " << answer.body;
+        EXPECT_EQ(guiStatus_g.statistics.errorEvents - errors, check.errors) << check.path;
+        EXPECT_EQ(guiMain_g.pageState, 0u) << "no request is served after " << check.path;
+        EXPECT_EQ(guiMain_g.requestMethod, 0u);
     }
+}
+
+// A value typed into a form is shown by the page that follows (built from
+// the values entered) and then forgotten: the page's variables are reset
+// once it has been served.
+TEST_F(guiRequestTest, ValuesAFormStoredAreResetAfterThePageThatShowsThem)
+{
+    Login();
+    const httpAnswerT answer = One("typed?password=hunter2");
+    EXPECT_NE(answer.body.find("[hunter2]"), std::string::npos) << answer.body;
+    const guiVariableT *password = guiVariableListFindName(guiPageFind("typed")->variables, "password");
+    ASSERT_NE(password, nullptr);
+    EXPECT_STREQ(password->text, "");
 }
 
 // Whether a page reuses the objects already fetched: a wizard page seen
