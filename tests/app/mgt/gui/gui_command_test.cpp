@@ -336,6 +336,36 @@ TEST_F(guiCommandTest, TheEndMarkerIsFoundAcrossPieces)
     EXPECT_EQ(utlDtmsgLengthGet(guiMain_g.commandOutput), 0u);
 }
 
+// While a page command runs the GUI_Agent thread takes no request: each
+// pass that finds one waiting behind it is a command busy entry. A page
+// command whose request went (a reload freed it) ends with its session.
+TEST_F(guiCommandTest, APageCommandHoldsTheQueueUntilItEnds)
+{
+    guiWorkFlags_g = 0;
+    guiStatisticsClear();
+    guiRequestItemT current{};
+    guiCurrentRequest_g = &current;
+    ASSERT_EQ(guiRunPageCommand(nullptr, "show gui"), GUI_PAGE_COMMAND_STARTED);
+    const uint32_t tty = guiMain_g.pageCommandSession;
+    guiAgentPass();
+    EXPECT_EQ(guiStatus_g.statistics.commandBusyEntries, 0u) << "nobody waits";
+    httpRequestT waiting{};
+    ASSERT_NE(guiRequestEnqueue(&waiting), nullptr);
+    guiWorkFlags_g = GUI_WORK_REQUESTS;
+    guiAgentPass();
+    guiAgentPass();
+    EXPECT_EQ(guiStatus_g.statistics.commandBusyEntries, 2u);
+    EXPECT_EQ(guiRequestQueueCount(), 1u);
+    guiRequestItemFree(guiRequestTake());
+    guiWorkFlags_g = 0;
+
+    guiCurrentRequest_g = nullptr;
+    guiAgentPass();
+    EXPECT_EQ(guiRequestState_g, 0u);
+    EXPECT_EQ(guiMain_g.pageCommandSession, 0u);
+    EXPECT_EQ(ttySessionOwnerGet(tty, nullptr, nullptr, nullptr), 0u);
+}
+
 TEST_F(guiCommandTest, APageCommandWithoutASessionIsAnErrorEventAndClearsItsBit)
 {
     std::vector<uint32_t> taken;
