@@ -42,6 +42,8 @@ public:
 };
 
 guiPageT page_f{};
+// The file server's test unit, kept for the process's life.
+FixtureT *fixture_f = nullptr;
 
 struct definitionT {
     const char *name;
@@ -65,7 +67,8 @@ constexpr definitionT definitions_f[] = {
 
 void fixtureMake_f()
 {
-    (new FixtureT)->Start();
+    fixture_f = new FixtureT;
+    fixture_f->Start();
     if (httpParamFreeList_g.magic == 0)
         utlFreeListCreateBounded(&httpParamFreeList_g, sizeof(httpParamT));
     if (httpParamListFreeList_g.magic == 0)
@@ -134,7 +137,8 @@ void recordsCheck_f(uint32_t count)
     utlListIterT iterator{};
     utlListIterInit(&iterator, guiInputErrorList());
     while (auto *item = reinterpret_cast<const guiErrorItemT *>(utlListIterNext(&iterator))) {
-        check_f(item->kind >= GUI_ERROR_MISSING && item->kind <= GUI_ERROR_FILE_TYPE && item->kind != GUI_ERROR_COMMAND);
+        check_f(item->kind >= GUI_ERROR_MISSING && item->kind <= GUI_ERROR_FILE_TYPE &&
+                item->kind != GUI_ERROR_COMMAND);
         check_f(std::memchr(item->text3, '\0', sizeof item->text3) != nullptr);
         check_f(std::strlen(item->text3) <= GUI_ERROR_VALUE_MAX);
         if (item->kind == GUI_ERROR_MISSING)

@@ -103,7 +103,7 @@ inline void GuiBrowserEnd(guiBrowserT *browser)
 // A step taken on a page before its expressions are read: "run" evaluates
 // the script, "submit" evaluates a script that sends a form (or follows a
 // link) and waits for the next page to load, "file" gives the file input
-// the value "SELECTOR=PATH" names that file.
+// the value "SELECTOR=PATH" names that file (split at the last "=").
 struct guiBrowserStepT {
     std::string kind;
     std::string value;

@@ -123,7 +123,7 @@ def document_loaded(session, loader):
 
 
 def file_set(session, value):
-    selector, _, path = value.partition("=")
+    selector, _, path = value.rpartition("=")
     root = session.call("DOM.getDocument")["root"]["nodeId"]
     node = session.call("DOM.querySelector", nodeId=root, selector=selector).get("nodeId", 0)
     if node == 0:

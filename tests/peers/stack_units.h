@@ -43,6 +43,7 @@ struct stackUnitT {
     std::unique_ptr<systemProcessT> launcher;  // none while powered off
     bool up = false;                           // booted and logged in at the console
     std::vector<std::string> environment;      // NAME=value settings of its launcher besides the board
+    bool package = false;                      // package mode: the build's package and GUI resource file
 };
 
 struct stackUnitsT {
@@ -75,6 +76,10 @@ struct stackSetupT {
     // NAME=value settings every unit's launcher gets (a test security
     // officer, say), none when empty.
     std::vector<std::string> environment;
+    // Package mode in place of development mode: the launcher puts the
+    // build's release package and GUI resource file onto each flash beside
+    // its boot.cfg, and the preferred install names both.
+    bool package = false;
 };
 
 // Unit k's eth0 address on the lan bridge.
@@ -186,10 +191,13 @@ inline std::vector<std::string> StackUnitEnvironment(const stackUnitT &u)
 inline bool StackUnitLaunch(stackUnitT &u)
 {
     u.launcher = std::make_unique<systemProcessT>();
-    return SystemProcessStart(u.launcher.get(),
-                              {"/usr/sbin/ip", "netns", "exec", u.ns->Name(), VORNAK_PATH, "--unit", u.unitId,
-                               "--no-factory-config", "--app", QUILLON_PATH},
-                              u.unitId, StackUnitEnvironment(u));
+    std::vector<std::string> argv = {"/usr/sbin/ip", "netns", "exec", u.ns->Name(), VORNAK_PATH, "--unit", u.unitId,
+                                     "--no-factory-config"};
+    if (!u.package) {
+        argv.push_back("--app");
+        argv.push_back(QUILLON_PATH);
+    }
+    return SystemProcessStart(u.launcher.get(), argv, u.unitId, StackUnitEnvironment(u));
 }
 
 // Logs in at the console of a unit that was launched, with paging and
@@ -230,6 +238,7 @@ inline void StackUnitsStart(stackUnitsT &s, const std::string &tag, const stackS
         auto u = std::make_unique<stackUnitT>();
         u->host = setup.hosts[k];
         u->environment = setup.environment;
+        u->package = setup.package;
         const std::string n = std::to_string(k + 1);
         u->ns = std::make_unique<TestNetns>(tag + "u" + n);
         ::testing::AssertionResult made = StackQuiet(*u->ns);

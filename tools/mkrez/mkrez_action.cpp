@@ -5,6 +5,8 @@
 
 namespace {
 
+// The variable types of the file and list statements (the engine's
+// GUI_VARIABLE_FILE and GUI_VARIABLE_LIST).
 constexpr uint8_t VARIABLE_FILE = 5;
 constexpr uint8_t VARIABLE_LIST = 7;
 
@@ -69,11 +71,11 @@ bool PageOperand(const rezStatementT &s, const char *form)
     return true;
 }
 
-bool CountedText(const rezStatementT &s, const std::string &text)
+// A length byte and the text; the callers hold the text to its limit.
+void CountedText(const rezStatementT &s, const std::string &text)
 {
     s.block->push_back(static_cast<uint8_t>(text.size()));
     s.block->insert(s.block->end(), text.begin(), text.end());
-    return true;
 }
 
 bool FileName(const rezStatementT &s, const std::string &word, std::string *name)

@@ -13,8 +13,6 @@ inline constexpr uint32_t GUI_CMD_BUFFER_LINES = 20;
 // Bytes of text the buffer holds in all, the NULs ending earlier lines
 // counted.
 inline constexpr uint32_t GUI_CMD_BUFFER_TEXT_MAX = 2000;
-// A MAKE_COMMAND template of this length or more is a data error.
-inline constexpr uint32_t GUI_COMMAND_TEMPLATE_LIMIT = 2068;
 
 // Module start: the buffer (one pool buffer, kept by a second call) clear,
 // the refused flag off, and guiDelayedInit.
@@ -48,7 +46,8 @@ void guiCmdBufferActionEnd();
 // line restarted, \b the current line dropped, \\ a backslash. A value
 // holding a control character or a double quote, or a blank or "=" where
 // the template around it is not inside double quotes, is left out and
-// refused: an invalid-input item of kind 2 and the refused flag.
+// refused: an invalid-input item of kind 2 and the refused flag. A template
+// longer than GUI_COMMAND_TEMPLATE_MAX (guicode.h) is a data error.
 void guiCStmtMakeCommand(guiPageRunT *run);
 
 // Delayed commands.

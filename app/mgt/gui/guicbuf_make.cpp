@@ -8,6 +8,7 @@
 #include <string>
 
 #include "guicbufint.h"
+#include "guicode.h"
 #include "guidebug.h"
 #include "guierr.h"
 #include "guimain.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr char END_OF_BUFFER_TEXT[] = "MAKE_COMMAND at end of buffer\r\n";
 
 // The template of the statement being run (the GUI thread runs one at a time).
-char template_f[GUI_COMMAND_TEMPLATE_LIMIT];
+char template_f[GUI_COMMAND_TEMPLATE_MAX];
 
 // The walk of one template over the buffer.
 struct writerT {
@@ -216,7 +217,7 @@ void skip_f(guiPageRunT *run, uint16_t length)
 void guiCStmtMakeCommand(guiPageRunT *run)
 {
     uint16_t length = 0;
-    if (guiCodeShort(run->reader, &length) == 0 || length >= GUI_COMMAND_TEMPLATE_LIMIT) {
+    if (guiCodeShort(run->reader, &length) == 0 || length > GUI_COMMAND_TEMPLATE_MAX) {
         guiRunDataError(run);
         return;
     }

@@ -119,8 +119,6 @@ uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output)
     }
     statementsRun_f(&run);
     runRelease_f(&run);
-    // MAKE_COMMAND runs in page blocks too: no line outlives the page.
-    guiCmdBufferActionEnd();
     return run.errorKind;
 }
 
@@ -146,6 +144,8 @@ uint32_t guiProcessRequest(guiPageT *page, utlDtmsgT **body)
         guiStatus_g.resourceStatus = GUI_RESOURCE_READ_ERROR;
         guiStatus_g.loaded = 0;
     }
+    // MAKE_COMMAND runs in page blocks too: no line outlives the page.
+    guiCmdBufferActionEnd();
     guiStatus_g.pageError = kind != GUI_PAGE_DONE ? 1 : 0;
     guiStatus_g.pageErrorKind = kind;
     return kind;

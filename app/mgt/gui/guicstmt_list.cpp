@@ -3,6 +3,7 @@
 // and print the command buffer (PRINT_DEBUG).
 #include <cstring>
 
+#include "guicbuf.h"
 #include "guidebug.h"
 #include "guimain.h"
 #include "guiobject.h"
@@ -11,6 +12,7 @@
 #include "guivar.h"
 #include "sys.h"
 #include "utlprint.h"
+#include "utlsecret.h"
 
 namespace {
 
@@ -145,8 +147,10 @@ void guiCStmtHandleElement(guiPageRunT *run)
         guiRunDataError(run);
 }
 
-// The command buffer fills with page commands, which come with page
-// actions; until then PRINT_DEBUG finds it empty.
+// Every line of the command buffer on the GUI debug output (the console
+// while no debug option is on), the values of secret parameters masked as
+// the command log masks them; the buffer is then cleared unless the
+// statement keeps it. It prints in a skipped branch too.
 void guiCStmtPrintDebug(guiPageRunT *run)
 {
     uint8_t keep = 0;
@@ -154,9 +158,23 @@ void guiCStmtPrintDebug(guiPageRunT *run)
         guiRunDataError(run);
         return;
     }
-    constexpr char NOTHING[] = "\r\nPRINT_DEBUG ERROR: No string to print";
-    if (guiDebugEnabled(GUI_DEBUG_ALL))
-        guiDebugPrint(GUI_DEBUG_ALL, NOTHING);
-    else
-        utlPrint(GUI_DEBUG_HANDLE_DEFAULT, NOTHING);
+    const bool debugging = guiDebugEnabled(GUI_DEBUG_ALL);
+    auto print = [debugging](const char *format, const char *text) {
+        if (debugging)
+            guiDebugPrint(GUI_DEBUG_ALL, format, text);
+        else
+            utlPrint(GUI_DEBUG_HANDLE_DEFAULT, format, text);
+    };
+    if (guiCmdBufferHasText() == 0) {
+        print("%s", "\r\nPRINT_DEBUG ERROR: No string to print");
+    } else {
+        static char masked[GUI_CMD_BUFFER_TEXT_MAX + 1];
+        const uint32_t count = guiCmdBufferLineCount();
+        for (uint32_t k = 0; k < count; ++k) {
+            utlSecretMask(guiCmdBufferLineGet(k), masked, sizeof masked, false);
+            print("\r\nPRINT_DEBUG: [%s]", masked);
+        }
+    }
+    if (keep == 0)
+        guiCmdBufferClear();
 }

@@ -15,9 +15,10 @@
 //                            of settings objects built, 0x27 the notice word
 //                            (shown once), 0x28 interface, 0x22 the page on
 //                            top of the history ("-" for none) ...
-//  2     command output      0x32 the page command's output
+//  2     command output      0x32 the page command's output (HTML-escaped)
 //  3     errors              1 kind, 2 page, 3 value, 4-7 type, classes, min,
-//                            max, 8 error string; built empties both lists
+//                            max, 8 error string (texts HTML-escaped); built,
+//                            it empties both error lists
 //  7     CALL steps          0x3c index, 4 kind, 0x3d state, 0x3e step, 0x3f
 //                            flag; entry 2 also 0x40 release, 0x41 GUI
 //                            version, 0x42 failure (1 index, 2 GUI, 3

@@ -20,8 +20,8 @@ void textStore_f(guiVariableT *variable, const httpParamT *param)
     if (guiVarValueHasControl(param) != 0)
         return;
     guiParamValueCopy(param, variable->text, variable->maxLength + 1u);
-    guiDebugPrint(GUI_DEBUG_VARIABLE, "\r\nStoring [%s] in variable [%s]", guiDebugValue(variable->name, variable->text),
-                  variable->name);
+    guiDebugPrint(GUI_DEBUG_VARIABLE, "\r\nStoring [%s] in variable [%s]",
+                  guiDebugValue(variable->name, variable->text), variable->name);
     if (variable->maxLength == 0)
         guiDebugPrint(GUI_DEBUG_VARIABLE, "Variable [%s] has length 0\r\n", variable->name);
 }

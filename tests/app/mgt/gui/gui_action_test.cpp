@@ -20,6 +20,7 @@
 #include "gui.h"
 #include "guiaction.h"
 #include "guicbuf.h"
+#include "guicmdrun.h"
 #include "guidebug.h"
 #include "guierr.h"
 #include "guiget.h"
@@ -28,12 +29,16 @@
 #include "guivar.h"
 #include "guipagerun.h"
 #include "guirez.h"
+#include "guitext.h"
 #include "httpint.h"
 #include "httpmain_req.h"
 #include "mono.h"
 #include "shim_file.h"
+#include "sysmod.h"
 #include "utldtmsg.h"
 #include "utlprint.h"
+#include "utltimer.h"
+#include "utltimerint.h"
 
 namespace {
 
@@ -95,7 +100,7 @@ const std::vector<choiceCaseT> &Choices()
         // The body of a loop over nothing is skipped; the level after it runs.
         {"loopempty", {"FOR_EACH {none}", "GOTO_PAGE other", "END_LOOP", "IF 1 = 1", "GOTO_PAGE MAIN", "END_IF"},
          "MAIN"},
-        {"endloopalone", {"END_LOOP", "GOTO_PAGE other"}, "other"},
+        {"endloopalone", {"BYTES 08", "GOTO_PAGE other"}, "other"},
         // CHECK_INPUTS with the required name absent ends the action at
         // once on the page before: the GOTO after it does not run.
         {"checkback", {"PAGE_PUSH", "CHECK_INPUTS", "GOTO_PAGE other"}, "form"},
@@ -120,7 +125,7 @@ const std::vector<stopCaseT> &Stops()
         {"code00", "00"},
         {"element", "0a 00 01"},
         {"code27", "27"},
-        {"levels21", Repeat(IfTrue(), 20)},  // level 0 and 20 more
+        {"levels21", Repeat(IfTrue(), 21)},  // the first takes level 0
         {"gotocut", "0e 4d 41"},
         {"settingkind4", "17 04 00"},
         {"writelong", "18 27 " + Repeat("61 ", 39) + "00"},
@@ -141,15 +146,17 @@ std::string Source()
                          "global plain type=text number=6 length=10\n";
     source += Block("page MAIN", {"|main"});
     source += Block("page other", {"|other"});
-    std::string form = "page form\nvar name type=text number=1 length=8 require=required\n";
+    std::string form = "page form\nvar name type=text number=1 length=8 chars=all require=required\n";
     for (const choiceCaseT &choice : Choices())
         form += Block("action " + std::string(choice.action), choice.lines);
     for (const stopCaseT &stop : Stops())
         form += Block("action " + std::string(stop.action), {"BYTES " + stop.bytes});
     const std::vector<std::pair<std::string, std::vector<std::string>>> actions = {
-        {"nested", {"FOR_EACH {outer}", "FOR_EACH {inner}", "SET {count} := {count} + 1", "END_LOOP", "END_LOOP"}},
-        {"loops3", {"FOR_EACH {outer}", "FOR_EACH {inner}", "FOR_EACH {ports}", "END_LOOP", "END_LOOP", "END_LOOP"}},
-        {"levels20", {"BYTES " + Repeat(IfTrue(), 19)}},
+        {"nested", {"CREATE 57.1", "CREATE 57.2", "FOR_EACH {57.1}", "FOR_EACH {57.2}", "SET {count} := {count} + 1",
+                    "END_LOOP", "END_LOOP"}},
+        // FOR_EACH {outer}, {inner}, {ports}, three END_LOOP.
+        {"loops3", {"BYTES 07 00 5d 00 03 06 07 00 5d 00 04 06 07 00 5d 00 05 06 08 08 08"}},
+        {"levels20", {"BYTES " + Repeat(IfTrue(), 20)}},
         {"storeskipped", {"IF 1 = 2", "STORE_INPUTS", "END_IF"}},
         {"listadd", {"MAKE_COMMAND port1 = up", "LIST_ADD {ports}", "MAKE_COMMAND port2", "LIST_ADD {ports}",
                      "MAKE_COMMAND port1", "LIST_REMOVE {ports}", "MAKE_COMMAND nothing",
@@ -165,11 +172,22 @@ std::string Source()
         {"option", {"GUI_SETTING option 7"}},
         {"content", {"MAKE_COMMAND text/plain", "GUI_SETTING content_type"}},
         {"login", {"GUI_SETTING login"}},
+        // MAKE_COMMAND "text/html\rX: y" (a CR inside the line), GUI_SETTING content_type.
+        {"contentcr", {"BYTES 14 00 0f 74 65 78 74 2f 68 74 6d 6c 0d 58 3a 20 79 00 17 06 00"}},
+        {"pushonly", {"PAGE_PUSH"}},
         {"append", {"MAKE_COMMAND new one\\nnew two", "WRITE_FILE \"w.txt\" append"}},
         {"replace", {"MAKE_COMMAND only", "WRITE_FILE \"w.txt\" replace"}},
         {"create", {"MAKE_COMMAND kept", "WRITE_FILE \"w.txt\" create", "PRINT_DEBUG"}},
         {"writeskipped", {"IF 1 = 2", "MAKE_COMMAND x", "WRITE_FILE \"w.txt\" replace", "END_IF"}},
         {"configgui", {"WRITE_CONFIG_GUI"}},
+        {"runnow", {"MAKE_COMMAND set gui variable=plain value=ran", "RUN_COMMANDS"}},
+        {"runblocked", {"MAKE_COMMAND earlier", "COMMAND_ERROR", "MAKE_COMMAND set gui variable=plain value=ran",
+                        "RUN_COMMANDS"}},
+        {"delayednow", {"MAKE_COMMAND earlier", "COMMAND_ERROR", "MAKE_COMMAND set gui variable=plain value=ran",
+                        "RUN_COMMANDS_DELAYED 0"}},
+        {"delayed", {"MAKE_COMMAND set gui variable=plain value=later", "RUN_COMMANDS_DELAYED 5"}},
+        {"delayedagain", {"MAKE_COMMAND set gui variable=plain value=again", "RUN_COMMANDS_DELAYED 5"}},
+        {"createnamed", {"MAKE_COMMAND {plain}", "CREATE_CONFIG \"given.cfg\""}},
         {"call0", {"CALL 0 \"3,ports\""}},
         {"callbuffer", {"MAKE_COMMAND 5,vlans", "CALL 0 \"3,ports\"", "PRINT_DEBUG"}},
         {"callpast", {"CALL 200 \"x\""}},
@@ -182,6 +200,20 @@ std::string Source()
     return source;
 }
 
+// Module 57: object type 1 has two objects, type 2 three.
+uint32_t rows_f(uint8_t type)
+{
+    if (type != 1 && type != 2)
+        return 0;
+    for (uint32_t i = 0; i < (type == 1 ? 2u : 3u); ++i) {
+        guiStartObject(57, type);
+        guiAddTextf(1, "%u", i + 1);
+        guiEndObject();
+    }
+    return 1;
+}
+moduleEntryT table_f[MODULE_COUNT] = {};
+
 class guiActionTest : public fileUnitTest {
 protected:
     static void SetUpTestSuite()
@@ -192,10 +224,14 @@ protected:
                                   std::pair{&httpParamListFreeList_g, uint32_t(sizeof(httpParamListT))}})
             if (list->magic != UTL_FREE_MAGIC)
                 utlFreeListCreate(list, size);
+        table_f[57].guiPage = rows_f;
+        guiObjectModuleTable_g = table_f;
         guiMainRecordInit();
         guiGetInitialise();
         guiErrorListsInit();
         guiCmdBufferInit();
+        guiCommandInit();
+        guiTokenInit();
         const fs::path dir = fs::temp_directory_path() / ("gui_action_test." + std::to_string(getpid()));
         fs::create_directories(dir);
         std::ofstream(dir / "pages.src") << Source();
@@ -215,6 +251,7 @@ protected:
     {
         utlPrintCaptureSet(false);
         guiResourceUnload();
+        guiObjectModuleTable_g = moduleTable_g;
     }
     void SetUp() override
     {
@@ -228,6 +265,9 @@ protected:
     void TearDown() override
     {
         guiDebugOptionsRemove(GUI_DEBUG_ALL);
+        guiCommandErrorsClear();
+        guiInputErrorsClear();
+        utlPrintCaptureTake(CONSOLE);  // the capture holds what was printed
         guiStatus_g.pageError = 0;
         guiStatus_g.pageErrorKind = 0;
         guiMain_g.forceLocalData = 0;
@@ -323,13 +363,13 @@ TEST_F(guiActionTest, AnEarlyEndGoesBackWithTheValuesEnteredAndListsWhy)
 
 TEST_F(guiActionTest, NestedLoopsRunTheInnerBodyForEveryOuterItem)
 {
-    ListSet("outer", "a=1,b=2");
-    ListSet("inner", "x=1,y=2,z=3");
     uint32_t kind = 0;
     EXPECT_EQ(Act("nested", &kind), NONE);
     EXPECT_EQ(kind, GUI_PAGE_DONE);
     EXPECT_STREQ(Global("count")->text, "6");
     // A third loop inside two running ones has no slot: a data error.
+    ListSet("outer", "a=1,b=2");
+    ListSet("inner", "x=1");
     ListSet("ports", "p=1");
     Act("loops3", &kind);
     EXPECT_EQ(kind, GUI_PAGE_ERROR_DATA);
@@ -337,6 +377,7 @@ TEST_F(guiActionTest, NestedLoopsRunTheInnerBodyForEveryOuterItem)
     guiListValueClear(Global("outer")->list);
     guiListValueClear(Global("inner")->list);
     guiListValueClear(Global("ports")->list);
+    EXPECT_EQ(guiObjectCountsGet().lists, 0u) << "the action's object lists go with it";
 }
 
 TEST_F(guiActionTest, IncorrectStatementsAndOperandsStopTheActionWithTheDataError)
@@ -380,6 +421,18 @@ TEST_F(guiActionTest, AStatementThatLeavesThePoolAtLevelTwoStopsTheAction)
         held_f.clear();
     }
     monoAppBufferLevelsCompute(base);
+}
+
+// An action that pushes on every submit and never goes back keeps the
+// history to its 32 most recent pages.
+TEST_F(guiActionTest, ThePageHistoryKeepsItsMostRecentPages)
+{
+    for (int submit = 0; submit < 40; ++submit)
+        Act("pushonly");
+    EXPECT_EQ(utlListCountGet(guiMain_g.pageHistory), 32u);
+    EXPECT_EQ(Act("pushback"), "form");
+    while (utlListRemoveFirst(guiMain_g.pageHistory) != 0) {
+    }
 }
 
 TEST_F(guiActionTest, StoreInputsStoresInASkippedBranchAndMarksThePageForItsReset)
@@ -436,6 +489,8 @@ TEST_F(guiActionTest, GuiSettingsChangeTheMainRecord)
     Act("content");
     EXPECT_STREQ(guiMain_g.contentType, "text/plain");
     guiMain_g.contentType[0] = '\0';
+    Act("contentcr");
+    EXPECT_STREQ(guiMain_g.contentType, "") << "a line break would start another header";
     utlListAdd(guiMain_g.loggedInClients, 0xC6120001);
     Act("login");
     EXPECT_EQ(utlListCountGet(guiMain_g.loggedInClients), 0u);
@@ -459,6 +514,7 @@ TEST_F(guiActionTest, WriteFileAppendsToTheFirstBytesReplacesOrCreatesOnly)
         << "and so do the buffer's lines";
     fileDelete("flash:/w.txt");
     Act("create");
+    utlPrintCaptureTake(CONSOLE);
     EXPECT_EQ(Content("flash:/w.txt"), "kept\r\n");
     Act("writeskipped");
     EXPECT_EQ(Content("flash:/w.txt"), "kept\r\n");
@@ -472,6 +528,87 @@ TEST_F(guiActionTest, WriteConfigGuiReportsItsOutcome)
     EXPECT_EQ(guiMain_g.configWritten, 1u);
     EXPECT_EQ(guiCommandErrorCount(), 0u) << "success is no command error";
     fileDelete("flash:config.gui");
+}
+
+// Tick queue 0 moved on by n ticks, with the callbacks that come due.
+void Ticks(uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
+        while (utlTimerProcess() != 0) {
+        }
+    }
+}
+
+TEST_F(guiActionTest, CommandLinesRunNowWhileNoErrorIsListedOrLaterInABatch)
+{
+    char *plain = Global("plain")->text;
+    struct runCaseT {
+        const char *action;
+        const char *value;
+    };
+    for (const runCaseT &run : {runCaseT{"runnow", "ran"}, runCaseT{"runblocked", ""}, runCaseT{"delayednow", "ran"}}) {
+        plain[0] = '\0';
+        guiCommandErrorsClear();
+        Act(run.action);
+        utlPrintFlush();
+        EXPECT_STREQ(plain, run.value) << run.action;
+    }
+    plain[0] = '\0';
+    guiCommandErrorsClear();
+    guiDebugOptionsAdd(GUI_DEBUG_STATEMENT, CONSOLE);
+    Act("delayed");
+    EXPECT_STREQ(plain, "") << "the batch waits for the page to be served";
+    guiDelayedStart();
+    Act("delayedagain");
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("Processing delay while timer still operating"), std::string::npos);
+    Ticks(4);
+    EXPECT_STREQ(plain, "");
+    Ticks(1);
+    utlPrintFlush();
+    EXPECT_STREQ(plain, "later");
+    guiDelayedStart();
+    Ticks(10);
+    EXPECT_STREQ(plain, "later") << "the batch asked for while the timer ran was not queued";
+    EXPECT_EQ(guiDelayedRunning(), 0u);
+    plain[0] = '\0';
+}
+
+// CREATE_CONFIG takes a file name a form filled in only when it names a
+// configuration file the file store takes. The line it queues is read from
+// the COMMAND trace of a GET being served, which runs no line.
+TEST_F(guiActionTest, CreateConfigTakesOnlyAConfigurationFileNameFromTheForm)
+{
+    char *plain = Global("plain")->text;
+    struct nameCaseT {
+        const char *line;
+        const char *command;  // nullptr for none
+    };
+    const nameCaseT cases[] = {
+        {"formed.cfg", "create conf=formed.cfg"},
+        {"", "create conf=given.cfg"},  // no line: the statement's own name
+        {"formed.txt", nullptr},
+        {"../formed.cfg", nullptr},
+        {"a*.cfg", nullptr},
+        {"a.cfg", "create conf=a.cfg"},
+    };
+    guiDebugOptionsAdd(GUI_DEBUG_COMMAND, CONSOLE);
+    guiMain_g.pageState = 2;
+    guiMain_g.requestMethod = HTTP_METHOD_GET;
+    for (const nameCaseT &c : cases) {
+        std::strcpy(plain, c.line);
+        utlPrintCaptureTake(CONSOLE);
+        Act("createnamed");
+        const std::string printed = utlPrintCaptureTake(CONSOLE);
+        if (c.command != nullptr)
+            EXPECT_NE(printed.find(std::string("Command:- [") + c.command + "]"), std::string::npos)
+                << c.line << ": " << printed;
+        else
+            EXPECT_EQ(printed.find("Command:- ["), std::string::npos) << c.line << ": " << printed;
+    }
+    guiMain_g.pageState = 0;
+    guiMain_g.requestMethod = 0;
+    plain[0] = '\0';
 }
 
 TEST_F(guiActionTest, CallAnswersFromTheBufferOrItsArgumentInActionsAndPages)

@@ -14,6 +14,7 @@
 #include "guicmdrun.h"
 #include "guierr.h"
 #include "guipagerun.h"
+#include "guistmtint.h"
 #include "http.h"
 #include "mono.h"
 #include "tty.h"
@@ -69,9 +70,6 @@ std::string MakeCommand(const std::string &text, const std::vector<uint8_t> &glo
     return bytes;
 }
 
-const std::string IF_FALSE = std::string("\x04\x00\x05" "1 = 2" "\x00", 9);
-const std::string END_IF = "\x06";
-
 // Tick queue 0 moved on by n ticks, with the callbacks that come due.
 void Ticks(uint32_t n)
 {
@@ -114,14 +112,25 @@ protected:
         guiMain_g.requestPrivilege = privilege;
     }
 
-    // Runs statement bytes as the page's block: the stop reason.
-    uint32_t Run(const std::string &bytes)
+    // Runs MAKE_COMMAND statements one after the other at the condition
+    // state given, as the statement loop would: the stop reason. (The page
+    // loop clears the buffer when its block ends.)
+    uint32_t Run(const std::string &bytes, uint32_t state = GUI_LEVEL_OPEN)
     {
         utlDtmsgT *block = utlDtmsgBytesPut(utlDtmsgCreate(), bytes.data(), static_cast<uint32_t>(bytes.size()));
-        utlDtmsgT *output = utlDtmsgCreate();
-        const uint32_t kind = guiStatementsRun(page_, block, output);
-        utlDtmsgFree(output);
-        return kind;
+        guiPageRunT run{};
+        run.page = page_;
+        run.block = block;
+        run.reader = utlDtmsgReaderCreate(block);
+        run.conditions[0] = state;
+        uint8_t code = 0;
+        while (run.errorKind == GUI_PAGE_DONE && guiCodeByte(run.reader, &code) != 0) {
+            EXPECT_EQ(code, GUI_CODE_MAKE_COMMAND);
+            guiCStmtMakeCommand(&run);
+        }
+        utlDtmsgReaderFree(run.reader);
+        utlDtmsgFree(block);
+        return run.errorKind;
     }
 
     guiVariableT *Global(const char *name, uint8_t number, const std::string &value)
@@ -327,6 +336,36 @@ TEST_F(guiCommandTest, TheEndMarkerIsFoundAcrossPieces)
     EXPECT_EQ(utlDtmsgLengthGet(guiMain_g.commandOutput), 0u);
 }
 
+// While a page command runs the GUI_Agent thread takes no request: each
+// pass that finds one waiting behind it is a command busy entry. A page
+// command whose request went (a reload freed it) ends with its session.
+TEST_F(guiCommandTest, APageCommandHoldsTheQueueUntilItEnds)
+{
+    guiWorkFlags_g = 0;
+    guiStatisticsClear();
+    guiRequestItemT current{};
+    guiCurrentRequest_g = &current;
+    ASSERT_EQ(guiRunPageCommand(nullptr, "show gui"), GUI_PAGE_COMMAND_STARTED);
+    const uint32_t tty = guiMain_g.pageCommandSession;
+    guiAgentPass();
+    EXPECT_EQ(guiStatus_g.statistics.commandBusyEntries, 0u) << "nobody waits";
+    httpRequestT waiting{};
+    ASSERT_NE(guiRequestEnqueue(&waiting), nullptr);
+    guiWorkFlags_g = GUI_WORK_REQUESTS;
+    guiAgentPass();
+    guiAgentPass();
+    EXPECT_EQ(guiStatus_g.statistics.commandBusyEntries, 2u);
+    EXPECT_EQ(guiRequestQueueCount(), 1u);
+    guiRequestItemFree(guiRequestTake());
+    guiWorkFlags_g = 0;
+
+    guiCurrentRequest_g = nullptr;
+    guiAgentPass();
+    EXPECT_EQ(guiRequestState_g, 0u);
+    EXPECT_EQ(guiMain_g.pageCommandSession, 0u);
+    EXPECT_EQ(ttySessionOwnerGet(tty, nullptr, nullptr, nullptr), 0u);
+}
+
 TEST_F(guiCommandTest, APageCommandWithoutASessionIsAnErrorEventAndClearsItsBit)
 {
     std::vector<uint32_t> taken;
@@ -459,7 +498,8 @@ TEST_F(guiCommandTest, MakeCommandKeepsToTwoThousandBytes)
     guiCmdBufferActionEnd();
     EXPECT_EQ(Run(std::string("\x14\x08\x14", 3) + std::string(2068, 'a') + std::string(1, '\0')),
               GUI_PAGE_ERROR_DATA);
-    EXPECT_EQ(Run(IF_FALSE + MakeCommand("skipped %s", {1}) + END_IF + MakeCommand("run")), GUI_PAGE_DONE);
+    EXPECT_EQ(Run(MakeCommand("skipped %s", {1}), GUI_LEVEL_FALSE), GUI_PAGE_DONE);
+    EXPECT_EQ(Run(MakeCommand("run")), GUI_PAGE_DONE);
     EXPECT_EQ(BufferLines(), (std::vector<std::string>{"run"}));
     EXPECT_EQ(Run(MakeCommand("cut").substr(0, 4)), GUI_PAGE_ERROR_DATA);
 }

@@ -155,7 +155,8 @@ TEST_F(guiModObjTest, ErrorObjectsShowTheNewestFirstAndEmptyBothLists)
     objects = guiTestObjects(GUI, GUI_OBJECT_ERRORS);
     ASSERT_EQ(objects.size(), 3u);
     EXPECT_EQ(guiTestField(objects[0], 1), "3");
-    EXPECT_EQ(guiTestField(objects[0], 3), "&lt;b onclick=&quot;x&quot;&gt;&amp;&#39;") << "a submitted value is no markup";
+    EXPECT_EQ(guiTestField(objects[0], 3), "&lt;b onclick=&quot;x&quot;&gt;&amp;&#39;")
+        << "a submitted value is no markup";
     EXPECT_EQ(guiTestField(objects[0], 8), "bad vid");
     EXPECT_EQ(guiTestField(objects[0], 2), "vlans");
     EXPECT_EQ(guiTestField(objects[0], 4), "8");

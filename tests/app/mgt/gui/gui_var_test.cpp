@@ -91,6 +91,7 @@ protected:
     {
         if (params_ != nullptr)
             httpParamListFree(params_);
+        params_ = nullptr;
         while (auto *variable = reinterpret_cast<guiVariableT *>(utlListRemoveFirst(page_.variables)))
             guiVariableFree(variable);
         utlListDestroy(page_.variables);
@@ -234,7 +235,6 @@ TEST_F(guiVarTest, EachFailedCheckIsOneRecordOfItsKind)
         // refused whatever the classes.
         {"a carriage return", {"name", 1, OPTIONAL, ALL}, "name=a%0D%0Acreate",
          {{GUI_ERROR_CHARACTERS, "bad name", "a\r\ncreate"}}},
-        {"a DEL", {"name", 1, OPTIONAL, ALL}, "name=a%7F", {{GUI_ERROR_CHARACTERS, "bad name", "a\x7f"}}},
         {"a control character in a list", {"ports", 7, OPTIONAL, ALL}, "ports=a%0Ab",
          {{GUI_ERROR_CHARACTERS, "bad ports", "a\nb"}}},
         {"a blank is not printable", {"name", 1, OPTIONAL, PRINTABLE}, "name=a+b",
@@ -243,7 +243,6 @@ TEST_F(guiVarTest, EachFailedCheckIsOneRecordOfItsKind)
         {"name characters", {"name", 1, OPTIONAL, NAME}, "name=Port_1-a", {}},
         {"a full stop is no name character", {"name", 1, OPTIONAL, NAME}, "name=a.b",
          {{GUI_ERROR_CHARACTERS, "bad name", "a.b"}}},
-        {"a byte above 0x7F", {"name", 1, OPTIONAL, ALL}, "name=%C3%A9", {{GUI_ERROR_CHARACTERS, "bad name", "\xc3\xa9"}}},
         {"a list is not checked further", {"ports", 7, REQUIRED, DIGIT, LENGTH, 50, 60}, "ports=a=1", {}},
         {"a secret's value is masked", {"password", 1, OPTIONAL, ALL, LENGTH, 8, 20}, "password=short",
          {{GUI_ERROR_TOO_SHORT, "bad password", "********"}}},
@@ -256,6 +255,21 @@ TEST_F(guiVarTest, EachFailedCheckIsOneRecordOfItsKind)
         guiInputErrorsClear();
         TearDown();
         SetUp();
+    }
+
+    // A multipart form's values come as sent, raw bytes and all.
+    Declare({"name", 1, OPTIONAL, ALL});
+    struct rawCaseT {
+        std::string value;
+        uint32_t records;
+    };
+    const rawCaseT raws[] = {
+        {"tab\there", 1}, {std::string("nul\0", 4), 1}, {"del\x7f", 1}, {"\xc3\xa9", 1}, {"plain text", 0},
+    };
+    for (const rawCaseT &raw : raws) {
+        SCOPED_TRACE(raw.value);
+        EXPECT_EQ(Check(Upload("other", "x.txt", "", {{"name", raw.value}})), raw.records);
+        guiInputErrorsClear();
     }
 }
 
