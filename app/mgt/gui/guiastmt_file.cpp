@@ -124,9 +124,12 @@ void guiAStmtCreateConfig(guiPageRunT *run)
     // kinds 1 and 2 name none, and the command refuses the empty name.
     char name[FILE_NAME_MAX + 1] = {};
     if (kind == GUI_CREATE_CONFIG_NAMED) {
+        // A value MAKE_COMMAND refused may have been the name.
+        if (guiCmdBufferRefused() != 0)
+            return;
         const char *line = guiCmdBufferLineGet(0);
         if (line != nullptr && line[0] != '\0') {
-            if (guiCmdBufferRefused() != 0 || std::strlen(line) > FILE_NAME_MAX || !configNameValid_f(line))
+            if (std::strlen(line) > FILE_NAME_MAX || !configNameValid_f(line))
                 return;
             std::strcpy(name, line);
             guiCmdBufferClear();
