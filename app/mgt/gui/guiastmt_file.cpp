@@ -90,7 +90,10 @@ bool configNameValid_f(const char *name)
            strcasecmp(name + length - extension, CONFIG_EXTENSION_f) == 0;
 }
 
-void callResultSet_f(uint32_t value) { utlSnprint(guiMain_g.callResultText, sizeof guiMain_g.callResultText, "%u", value); }
+void callResultSet_f(uint32_t value)
+{
+    utlSnprint(guiMain_g.callResultText, sizeof guiMain_g.callResultText, "%u", value);
+}
 
 }  // namespace
 

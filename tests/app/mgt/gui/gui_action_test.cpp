@@ -105,10 +105,11 @@ const std::vector<choiceCaseT> &Choices()
         // once on the page before: the GOTO after it does not run.
         {"checkback", {"PAGE_PUSH", "CHECK_INPUTS", "GOTO_PAGE other"}, "form"},
         {"checkempty", {"CHECK_INPUTS", "GOTO_PAGE other"}, NONE},
-        {"errorsback", {"PAGE_PUSH", "MAKE_COMMAND refused here", "COMMAND_ERROR", "RETURN_IF_ERRORS", "GOTO_PAGE other"},
-         "form"},
+        {"errorsback",
+         {"PAGE_PUSH", "MAKE_COMMAND refused here", "COMMAND_ERROR", "RETURN_IF_ERRORS", "GOTO_PAGE other"}, "form"},
         {"errorscleared",
-         {"MAKE_COMMAND refused here", "COMMAND_ERROR", "CLEAR_ERRORS", "RETURN_IF_ERRORS", "GOTO_PAGE other"}, "other"},
+         {"MAKE_COMMAND refused here", "COMMAND_ERROR", "CLEAR_ERRORS", "RETURN_IF_ERRORS", "GOTO_PAGE other"},
+         "other"},
     };
     return cases;
 }
