@@ -105,10 +105,11 @@ const std::vector<choiceCaseT> &Choices()
         // once on the page before: the GOTO after it does not run.
         {"checkback", {"PAGE_PUSH", "CHECK_INPUTS", "GOTO_PAGE other"}, "form"},
         {"checkempty", {"CHECK_INPUTS", "GOTO_PAGE other"}, NONE},
-        {"errorsback", {"PAGE_PUSH", "MAKE_COMMAND refused here", "COMMAND_ERROR", "RETURN_IF_ERRORS", "GOTO_PAGE other"},
-         "form"},
+        {"errorsback",
+         {"PAGE_PUSH", "MAKE_COMMAND refused here", "COMMAND_ERROR", "RETURN_IF_ERRORS", "GOTO_PAGE other"}, "form"},
         {"errorscleared",
-         {"MAKE_COMMAND refused here", "COMMAND_ERROR", "CLEAR_ERRORS", "RETURN_IF_ERRORS", "GOTO_PAGE other"}, "other"},
+         {"MAKE_COMMAND refused here", "COMMAND_ERROR", "CLEAR_ERRORS", "RETURN_IF_ERRORS", "GOTO_PAGE other"},
+         "other"},
     };
     return cases;
 }
@@ -181,6 +182,11 @@ std::string Source()
         {"writeskipped", {"IF 1 = 2", "MAKE_COMMAND x", "WRITE_FILE \"w.txt\" replace", "END_IF"}},
         {"configgui", {"WRITE_CONFIG_GUI"}},
         {"runnow", {"MAKE_COMMAND set gui variable=plain value=ran", "RUN_COMMANDS"}},
+        {"runrefused", {"MAKE_COMMAND set gui variable=count value={plain}", "RUN_COMMANDS",
+                        "MAKE_COMMAND set gui variable=count value={plain}", "RUN_COMMANDS_DELAYED 0",
+                        "MAKE_COMMAND {plain}", "WRITE_FILE \"w.txt\" replace", "MAKE_COMMAND {plain}",
+                        "CREATE_CONFIG \"given.cfg\"", "MAKE_COMMAND {plain}", "SHOW_COMMAND_OUTPUT"}},
+        {"printsecret", {"MAKE_COMMAND set user=jo password=hunter2", "PRINT_DEBUG"}},
         {"runblocked", {"MAKE_COMMAND earlier", "COMMAND_ERROR", "MAKE_COMMAND set gui variable=plain value=ran",
                         "RUN_COMMANDS"}},
         {"delayednow", {"MAKE_COMMAND earlier", "COMMAND_ERROR", "MAKE_COMMAND set gui variable=plain value=ran",
@@ -572,6 +578,31 @@ TEST_F(guiActionTest, CommandLinesRunNowWhileNoErrorIsListedOrLaterInABatch)
     EXPECT_STREQ(plain, "later") << "the batch asked for while the timer ran was not queued";
     EXPECT_EQ(guiDelayedRunning(), 0u);
     plain[0] = '\0';
+}
+
+// A value MAKE_COMMAND refused (a blank where the template has no quotes
+// could add a parameter) leaves lines that nothing runs or writes; the page
+// is shown again.
+TEST_F(guiActionTest, AfterARefusedValueNoLineRunsOrIsWritten)
+{
+    std::strcpy(Global("plain")->text, "1 x=2");
+    guiDebugOptionsAdd(GUI_DEBUG_COMMAND, CONSOLE);
+    utlPrintCaptureTake(CONSOLE);
+    EXPECT_EQ(Act("runrefused"), "form");
+    utlPrintFlush();
+    EXPECT_EQ(utlPrintCaptureTake(CONSOLE).find("Command:- ["), std::string::npos);
+    EXPECT_STREQ(Global("count")->text, "0");
+    EXPECT_FALSE(fileExists("flash:/w.txt"));
+    EXPECT_GT(guiInputErrorCount(), 0u);
+    Global("plain")->text[0] = '\0';
+}
+
+TEST_F(guiActionTest, PrintDebugMasksSecretValues)
+{
+    Act("printsecret");
+    const std::string printed = utlPrintCaptureTake(CONSOLE);
+    EXPECT_NE(printed.find("PRINT_DEBUG: [set user=jo password=********]"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("hunter2"), std::string::npos);
 }
 
 // CREATE_CONFIG takes a file name a form filled in only when it names a
