@@ -39,13 +39,8 @@ void indexDelete_f()
 void clear_f()
 {
     indexDelete_f();
+    guiUpdateOfferForget();
     guiUpdateT &update = guiUpdate_g;
-    update.releaseAvailable = 0;
-    update.guiAvailable = 0;
-    update.releaseVersion[0] = '\0';
-    update.guiVersion[0] = '\0';
-    std::memset(&update.releaseFile, 0, sizeof update.releaseFile);
-    std::memset(&update.guiFile, 0, sizeof update.guiFile);
     update.indexFailed = 0;
     update.guiFailed = 0;
     update.releaseFailed = 0;

@@ -144,8 +144,9 @@ void lineTake_f(parserT *parser)
         update.guiAvailable = 1;
 }
 
-// What an earlier index offered goes: a read tells what is offered now.
-void offerForget_f()
+}  // namespace
+
+void guiUpdateOfferForget()
 {
     guiUpdateT &update = guiUpdate_g;
     update.releaseAvailable = 0;
@@ -155,6 +156,8 @@ void offerForget_f()
     update.releaseFile = {};
     update.guiFile = {};
 }
+
+namespace {
 
 void bytesFeed_f(parserT *parser, const char *bytes, uint32_t length)
 {
@@ -262,7 +265,7 @@ const char *guiUpdateRunningRelease()
 
 void guiUpdateIndexParse(const char *text, uint32_t length)
 {
-    offerForget_f();
+    guiUpdateOfferForget();
     parserT parser{};
     bytesFeed_f(&parser, text, length);
     parserEnd_f(&parser);
@@ -276,7 +279,7 @@ uint32_t guiUpdateIndexRead()
         utlTimerStart(&guiUpdate_g.timer);
         return 0;
     }
-    offerForget_f();
+    guiUpdateOfferForget();
     parserT parser{};
     char chunk[256];
     uint32_t count = 0;

@@ -1,9 +1,10 @@
 // What the update check does to the unit: the loads from the update
 // server, the command lines on the GUI's command session, and the checks a
 // downloaded release package passes before an install names it.
-#include <cctype>
 #include <cstring>
 #include <vector>
+
+#include <strings.h>
 
 #include "guicmdrun.h"
 #include "guidebug.h"

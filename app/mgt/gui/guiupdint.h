@@ -88,6 +88,9 @@ const char *guiUpdateHost();
 // bytes): 0 when either is missing or it does not fit.
 uint32_t guiUpdateIndexPath(char *path, uint32_t size);
 
+// What an earlier index offered goes (both files, both codes): a read
+// tells what is offered now, and a clear forgets it.
+void guiUpdateOfferForget();
 // Reads the index file in flash into guiUpdate_g: 1 read; 0 when it cannot
 // be opened (the timer tries again).
 uint32_t guiUpdateIndexRead();
