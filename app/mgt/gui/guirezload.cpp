@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "gui.h"
+#include "guicall.h"
 #include "guicfg.h"
 #include "guimain.h"
 #include "guirezint.h"
+#include "guiupd.h"
 #include "shim_file.h"
 #include "utlmsg.h"
 
@@ -108,14 +110,17 @@ uint32_t guiResourceFileLoad(uint32_t check)
     guiRezText(settingsName, header.data() + GUI_REZ_H_SETTINGS_NAME, GUI_SETTINGS_NAME_WIDTH);
     guiRezSettingsRead(&reader, settingsName);
 
-    // An option word left for this start is consumed once: the file is
-    // written again with 0.
+    // An option word left for this start is consumed once: the update
+    // check that left it before its restart is told it has finished, and
+    // the file is written again with 0.
     uint32_t written = 0;
     const uint32_t message = guiConfigFileRead(&written, &guiMain_g.noticeWord);
     if (message != 0)
         utlMsgPrint(guiStatus_g.debugHandle, utlMsgCodeMake(UTL_MSG_SEVERITY_WARNING, GUI_MODULE_ID, message));
-    if (guiMain_g.noticeWord != 0)
+    if (guiMain_g.noticeWord != 0) {
+        guiCallEvent(GUI_CALL_ENTRY_UPDATE, GUI_UPDATE_EVENT_FINISHED);
         guiConfigFileWrite(0, 0);
+    }
     return loadEnd_f(GUI_RESOURCE_OK);
 }
 

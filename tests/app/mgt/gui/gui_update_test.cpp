@@ -294,6 +294,31 @@ TEST_F(guiUpdateTest, ACheckWithBothFilesRunsToTheRestart)
     EXPECT_EQ(commands_f, std::vector<std::string>{"restart router"});
 }
 
+// A release alone: "config.gui" keeps a notice for the next start, whose
+// first load of the resource file tells the check it has finished.
+TEST_F(guiUpdateTest, AReleaseAloneEndsWithTheRestartAndIsMarkedFinishedAfterIt)
+{
+    Checked("RELEASE 1.2.4\nh/r/ q124.pkg\n");
+    EXPECT_EQ(Entry().step, 3u);
+    guiUpdateEvent(GUI_UPDATE_EVENT_DOWNLOAD);
+    guiUpdateLoadDone(1, 0);
+    guiUpdateEvent(GUI_UPDATE_EVENT_TIMER);
+    ASSERT_EQ(Entry().state, GUI_UPDATE_RELEASE_INSTALLED);
+    guiUpdateEvent(GUI_UPDATE_EVENT_CONTINUE);
+    EXPECT_EQ(Entry().state, GUI_UPDATE_DONE);
+    EXPECT_EQ(Entry().flag, 1u);
+    const std::string file = Content(GUI_CONFIG_FILE_NAME);
+    ASSERT_GE(file.size(), GUI_CONFIG_OPTION_AT + 4);
+    EXPECT_EQ(file[GUI_CONFIG_OPTION_AT + 3], 1) << "the notice word";
+
+    // The next start: the check is idle until the resource file loads.
+    guiUpdateInit();
+    ASSERT_EQ(guiResourceFileLoad(1), GUI_RESOURCE_OK);
+    EXPECT_EQ(Entry().state, GUI_UPDATE_DONE);
+    EXPECT_EQ(Entry().flag, 0u);
+    EXPECT_EQ(Content(GUI_CONFIG_FILE_NAME)[GUI_CONFIG_OPTION_AT + 3], 0) << "consumed once";
+}
+
 TEST_F(guiUpdateTest, NothingNewerEndsTheCheckAndClearForgetsIt)
 {
     // A check again after an offer: the new index alone tells what is
