@@ -35,10 +35,17 @@ uint32_t lastId_f = 0;
 char held_f[END_MARKER_LENGTH] = {};
 size_t heldLength_f = 0;
 
+// The output is kept only while the pool keeps its level-2 reserve, as
+// everything a page takes: a display longer than that is cut, never left
+// to empty the pool.
 void outputAppend_f(const char *data, size_t length)
 {
     if (length == 0)
         return;
+    if (guiPoolRoomFor(static_cast<uint32_t>(length)) == 0) {
+        guiDebugPrint(GUI_DEBUG_COMMAND, "\r\nguiHandleCliOutput: output cut, the buffer pool is low");
+        return;
+    }
     if (guiMain_g.commandOutput == nullptr)
         guiMain_g.commandOutput = utlDtmsgCreate();
     utlDtmsgBytesPut(guiMain_g.commandOutput, data, static_cast<uint32_t>(length));
