@@ -27,6 +27,7 @@
 #include "stkint.h"
 #include "sys.h"
 #include "sysmod.h"
+#include "tty.h"
 #include "utlprint.h"
 
 namespace {
@@ -171,6 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (guiObjectContext_g.state != before.state || guiObjectContext_g.building != nullptr)
         std::abort();
+    // What was printed is dropped, from the capture and from the console's
+    // output queue.
     utlPrintCaptureTake(STK_DEBUG_HANDLE_DEFAULT);
+    ttyOutputTakeAll();
     return 0;
 }

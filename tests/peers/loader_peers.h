@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "loader_servers.h"
+#include "release_package.h"
 #include "system_console.h"
 #include "system_session.h"
 #include "system_unit.h"
@@ -393,32 +394,11 @@ inline ::testing::AssertionResult LoaderFlashEquals(loaderUnitT &u, const std::s
     return ::testing::AssertionSuccess();
 }
 
-// The build's release package with the release 2.0.1-A7: the build's
-// stripped members packed again by mkpkg, made once beside the build's
-// package (again when that is newer) and shared by every test program.
+// The build's release package with the release 2.0.1-A7, made once per
+// build folder.
 inline ::testing::AssertionResult LoaderSecondRelease(std::string *path)
 {
-    const std::filesystem::path build = std::filesystem::path(QUILLON_PKG_PATH).parent_path();
-    const std::filesystem::path members = build / "package";
-    const std::filesystem::path made = build / "loader-q201.pkg";
-    *path = made.string();
-    std::error_code error;
-    if (std::filesystem::exists(made, error) &&
-        std::filesystem::last_write_time(made, error) >= std::filesystem::last_write_time(QUILLON_PKG_PATH, error))
-        return ::testing::AssertionSuccess();
-    const std::string partial = made.string() + "." + std::to_string(getpid());
-    std::string said;
-    if (!LoaderRun({MKPKG_PATH, partial, "--kind", "Base", "--release", "2.0.1", "--letter", "A", "--build", "7",
-                    "--date", "now", "system.rel=" + (members / "system.rel").string(),
-                    "quillon.rel=" + (members / "quillon.rel").string()},
-                   &said)) {
-        std::filesystem::remove(partial, error);
-        return ::testing::AssertionFailure() << "mkpkg failed: " << said;
-    }
-    std::filesystem::rename(partial, made, error);
-    if (error)
-        return ::testing::AssertionFailure() << "the package was not put in place: " << error.message();
-    return ::testing::AssertionSuccess();
+    return ReleasePackageMake("2.0.1", "A", "7", "loader-q201.pkg", path);
 }
 
 // Copies a host file into the servers' directory under `name`, readable by

@@ -168,7 +168,6 @@ guiPageT *guiProcessAction(httpRequestT *request, guiPageT *page)
     guiPageRunT run{};
     run.page = page;
     run.request = request;
-    run.action = 1;
     // The block takes a buffer per KB: it must leave the level-2 reserve.
     if (guiPoolRoomFor(action->blockLength) == 0)
         run.errorKind = GUI_PAGE_ERROR_LOW_MEMORY;

@@ -90,7 +90,10 @@ bool configNameValid_f(const char *name)
            strcasecmp(name + length - extension, CONFIG_EXTENSION_f) == 0;
 }
 
-void callResultSet_f(uint32_t value) { utlSnprint(guiMain_g.callResultText, sizeof guiMain_g.callResultText, "%u", value); }
+void callResultSet_f(uint32_t value)
+{
+    utlSnprint(guiMain_g.callResultText, sizeof guiMain_g.callResultText, "%u", value);
+}
 
 }  // namespace
 
@@ -124,9 +127,12 @@ void guiAStmtCreateConfig(guiPageRunT *run)
     // kinds 1 and 2 name none, and the command refuses the empty name.
     char name[FILE_NAME_MAX + 1] = {};
     if (kind == GUI_CREATE_CONFIG_NAMED) {
+        // A value MAKE_COMMAND refused may have been the name.
+        if (guiCmdBufferRefused() != 0)
+            return;
         const char *line = guiCmdBufferLineGet(0);
         if (line != nullptr && line[0] != '\0') {
-            if (guiCmdBufferRefused() != 0 || std::strlen(line) > FILE_NAME_MAX || !configNameValid_f(line))
+            if (std::strlen(line) > FILE_NAME_MAX || !configNameValid_f(line))
                 return;
             std::strcpy(name, line);
             guiCmdBufferClear();

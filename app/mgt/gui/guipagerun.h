@@ -30,7 +30,6 @@ struct httpRequestT;
 struct guiPageRunT {
     guiPageT *page;
     httpRequestT *request;  // an action's request; nullptr for a page
-    uint32_t action;        // 1 while an action block runs
     guiPageT *result;       // the page the action chose, nullptr for none
     uint32_t ended;         // 1 once the action ended early
     utlDtmsgT *block;

@@ -41,7 +41,7 @@ inline constexpr uint32_t GUI_STK_VALUE_ACCEPT_MAX = 1040;
 
 // Blocks for the answers being received and the ones being sent; one unit
 // may hold at most GUI_STK_HOST_BLOCKS_MAX of them for one request, so a
-// unit that floods blocks cannot take the others' room.
+// unit that floods blocks is held to its share.
 inline constexpr uint32_t GUI_STK_BLOCKS = 256;
 inline constexpr uint32_t GUI_STK_HOST_BLOCKS_MAX = 64;
 // Copies of other units' requests on the execute queue.

@@ -20,6 +20,7 @@
 #include "gui.h"
 #include "guiaction.h"
 #include "guicbuf.h"
+#include "guicmdrun.h"
 #include "guidebug.h"
 #include "guierr.h"
 #include "guiget.h"
@@ -36,6 +37,8 @@
 #include "sysmod.h"
 #include "utldtmsg.h"
 #include "utlprint.h"
+#include "utltimer.h"
+#include "utltimerint.h"
 
 namespace {
 
@@ -102,10 +105,11 @@ const std::vector<choiceCaseT> &Choices()
         // once on the page before: the GOTO after it does not run.
         {"checkback", {"PAGE_PUSH", "CHECK_INPUTS", "GOTO_PAGE other"}, "form"},
         {"checkempty", {"CHECK_INPUTS", "GOTO_PAGE other"}, NONE},
-        {"errorsback", {"PAGE_PUSH", "MAKE_COMMAND refused here", "COMMAND_ERROR", "RETURN_IF_ERRORS", "GOTO_PAGE other"},
-         "form"},
+        {"errorsback",
+         {"PAGE_PUSH", "MAKE_COMMAND refused here", "COMMAND_ERROR", "RETURN_IF_ERRORS", "GOTO_PAGE other"}, "form"},
         {"errorscleared",
-         {"MAKE_COMMAND refused here", "COMMAND_ERROR", "CLEAR_ERRORS", "RETURN_IF_ERRORS", "GOTO_PAGE other"}, "other"},
+         {"MAKE_COMMAND refused here", "COMMAND_ERROR", "CLEAR_ERRORS", "RETURN_IF_ERRORS", "GOTO_PAGE other"},
+         "other"},
     };
     return cases;
 }
@@ -169,11 +173,27 @@ std::string Source()
         {"option", {"GUI_SETTING option 7"}},
         {"content", {"MAKE_COMMAND text/plain", "GUI_SETTING content_type"}},
         {"login", {"GUI_SETTING login"}},
+        // MAKE_COMMAND "text/html\rX: y" (a CR inside the line), GUI_SETTING content_type.
+        {"contentcr", {"BYTES 14 00 0f 74 65 78 74 2f 68 74 6d 6c 0d 58 3a 20 79 00 17 06 00"}},
+        {"pushonly", {"PAGE_PUSH"}},
         {"append", {"MAKE_COMMAND new one\\nnew two", "WRITE_FILE \"w.txt\" append"}},
         {"replace", {"MAKE_COMMAND only", "WRITE_FILE \"w.txt\" replace"}},
         {"create", {"MAKE_COMMAND kept", "WRITE_FILE \"w.txt\" create", "PRINT_DEBUG"}},
         {"writeskipped", {"IF 1 = 2", "MAKE_COMMAND x", "WRITE_FILE \"w.txt\" replace", "END_IF"}},
         {"configgui", {"WRITE_CONFIG_GUI"}},
+        {"runnow", {"MAKE_COMMAND set gui variable=plain value=ran", "RUN_COMMANDS"}},
+        {"runrefused", {"MAKE_COMMAND set gui variable=count value={plain}", "RUN_COMMANDS",
+                        "MAKE_COMMAND set gui variable=count value={plain}", "RUN_COMMANDS_DELAYED 0",
+                        "MAKE_COMMAND {plain}", "WRITE_FILE \"w.txt\" replace", "MAKE_COMMAND {plain}",
+                        "CREATE_CONFIG \"given.cfg\"", "MAKE_COMMAND {plain}", "SHOW_COMMAND_OUTPUT"}},
+        {"printsecret", {"MAKE_COMMAND set user=jo password=hunter2", "PRINT_DEBUG"}},
+        {"runblocked", {"MAKE_COMMAND earlier", "COMMAND_ERROR", "MAKE_COMMAND set gui variable=plain value=ran",
+                        "RUN_COMMANDS"}},
+        {"delayednow", {"MAKE_COMMAND earlier", "COMMAND_ERROR", "MAKE_COMMAND set gui variable=plain value=ran",
+                        "RUN_COMMANDS_DELAYED 0"}},
+        {"delayed", {"MAKE_COMMAND set gui variable=plain value=later", "RUN_COMMANDS_DELAYED 5"}},
+        {"delayedagain", {"MAKE_COMMAND set gui variable=plain value=again", "RUN_COMMANDS_DELAYED 5"}},
+        {"createnamed", {"MAKE_COMMAND {plain}", "CREATE_CONFIG \"given.cfg\""}},
         {"call0", {"CALL 0 \"3,ports\""}},
         {"callbuffer", {"MAKE_COMMAND 5,vlans", "CALL 0 \"3,ports\"", "PRINT_DEBUG"}},
         {"callpast", {"CALL 200 \"x\""}},
@@ -216,6 +236,7 @@ protected:
         guiGetInitialise();
         guiErrorListsInit();
         guiCmdBufferInit();
+        guiCommandInit();
         guiTokenInit();
         const fs::path dir = fs::temp_directory_path() / ("gui_action_test." + std::to_string(getpid()));
         fs::create_directories(dir);
@@ -408,6 +429,18 @@ TEST_F(guiActionTest, AStatementThatLeavesThePoolAtLevelTwoStopsTheAction)
     monoAppBufferLevelsCompute(base);
 }
 
+// An action that pushes on every submit and never goes back keeps the
+// history to its 32 most recent pages.
+TEST_F(guiActionTest, ThePageHistoryKeepsItsMostRecentPages)
+{
+    for (int submit = 0; submit < 40; ++submit)
+        Act("pushonly");
+    EXPECT_EQ(utlListCountGet(guiMain_g.pageHistory), 32u);
+    EXPECT_EQ(Act("pushback"), "form");
+    while (utlListRemoveFirst(guiMain_g.pageHistory) != 0) {
+    }
+}
+
 TEST_F(guiActionTest, StoreInputsStoresInASkippedBranchAndMarksThePageForItsReset)
 {
     guiVariableT *name = guiVariableListFindName(guiPageFind("form")->variables, "name");
@@ -462,6 +495,8 @@ TEST_F(guiActionTest, GuiSettingsChangeTheMainRecord)
     Act("content");
     EXPECT_STREQ(guiMain_g.contentType, "text/plain");
     guiMain_g.contentType[0] = '\0';
+    Act("contentcr");
+    EXPECT_STREQ(guiMain_g.contentType, "") << "a line break would start another header";
     utlListAdd(guiMain_g.loggedInClients, 0xC6120001);
     Act("login");
     EXPECT_EQ(utlListCountGet(guiMain_g.loggedInClients), 0u);
@@ -499,6 +534,112 @@ TEST_F(guiActionTest, WriteConfigGuiReportsItsOutcome)
     EXPECT_EQ(guiMain_g.configWritten, 1u);
     EXPECT_EQ(guiCommandErrorCount(), 0u) << "success is no command error";
     fileDelete("flash:config.gui");
+}
+
+// Tick queue 0 moved on by n ticks, with the callbacks that come due.
+void Ticks(uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        utlTimerTick(&utlTimerTickQueues_g[UTL_TIMER_TICK_100MS]);
+        while (utlTimerProcess() != 0) {
+        }
+    }
+}
+
+TEST_F(guiActionTest, CommandLinesRunNowWhileNoErrorIsListedOrLaterInABatch)
+{
+    char *plain = Global("plain")->text;
+    struct runCaseT {
+        const char *action;
+        const char *value;
+    };
+    for (const runCaseT &run : {runCaseT{"runnow", "ran"}, runCaseT{"runblocked", ""}, runCaseT{"delayednow", "ran"}}) {
+        plain[0] = '\0';
+        guiCommandErrorsClear();
+        Act(run.action);
+        utlPrintFlush();
+        EXPECT_STREQ(plain, run.value) << run.action;
+    }
+    plain[0] = '\0';
+    guiCommandErrorsClear();
+    guiDebugOptionsAdd(GUI_DEBUG_STATEMENT, CONSOLE);
+    Act("delayed");
+    EXPECT_STREQ(plain, "") << "the batch waits for the page to be served";
+    guiDelayedStart();
+    Act("delayedagain");
+    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("Processing delay while timer still operating"), std::string::npos);
+    Ticks(4);
+    EXPECT_STREQ(plain, "");
+    Ticks(1);
+    utlPrintFlush();
+    EXPECT_STREQ(plain, "later");
+    guiDelayedStart();
+    Ticks(10);
+    EXPECT_STREQ(plain, "later") << "the batch asked for while the timer ran was not queued";
+    EXPECT_EQ(guiDelayedRunning(), 0u);
+    plain[0] = '\0';
+}
+
+// A value MAKE_COMMAND refused (a blank where the template has no quotes
+// could add a parameter) leaves lines that nothing runs or writes; the page
+// is shown again.
+TEST_F(guiActionTest, AfterARefusedValueNoLineRunsOrIsWritten)
+{
+    std::strcpy(Global("plain")->text, "1 x=2");
+    guiDebugOptionsAdd(GUI_DEBUG_COMMAND, CONSOLE);
+    utlPrintCaptureTake(CONSOLE);
+    EXPECT_EQ(Act("runrefused"), "form");
+    utlPrintFlush();
+    EXPECT_EQ(utlPrintCaptureTake(CONSOLE).find("Command:- ["), std::string::npos);
+    EXPECT_STREQ(Global("count")->text, "0");
+    EXPECT_FALSE(fileExists("flash:/w.txt"));
+    EXPECT_GT(guiInputErrorCount(), 0u);
+    Global("plain")->text[0] = '\0';
+}
+
+TEST_F(guiActionTest, PrintDebugMasksSecretValues)
+{
+    Act("printsecret");
+    const std::string printed = utlPrintCaptureTake(CONSOLE);
+    EXPECT_NE(printed.find("PRINT_DEBUG: [set user=jo password=********]"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("hunter2"), std::string::npos);
+}
+
+// CREATE_CONFIG takes a file name a form filled in only when it names a
+// configuration file the file store takes. The line it queues is read from
+// the COMMAND trace of a GET being served, which runs no line.
+TEST_F(guiActionTest, CreateConfigTakesOnlyAConfigurationFileNameFromTheForm)
+{
+    char *plain = Global("plain")->text;
+    struct nameCaseT {
+        const char *line;
+        const char *command;  // nullptr for none
+    };
+    const nameCaseT cases[] = {
+        {"formed.cfg", "create conf=formed.cfg"},
+        {"", "create conf=given.cfg"},  // no line: the statement's own name
+        {"formed.txt", nullptr},
+        {"../formed.cfg", nullptr},
+        {"a*.cfg", nullptr},
+        {"a.cfg", "create conf=a.cfg"},
+    };
+    guiDebugOptionsAdd(GUI_DEBUG_COMMAND, CONSOLE);
+    guiMain_g.pageState = 2;
+    guiMain_g.requestMethod = HTTP_METHOD_GET;
+    for (const nameCaseT &c : cases) {
+        std::strcpy(plain, c.line);
+        utlPrintCaptureTake(CONSOLE);
+        Act("createnamed");
+        const std::string printed = utlPrintCaptureTake(CONSOLE);
+        if (c.command != nullptr)
+            EXPECT_NE(printed.find(std::string("Command:- [") + c.command + "]"), std::string::npos)
+                << c.line << ": " << printed;
+        else
+            EXPECT_EQ(printed.find("Command:- ["), std::string::npos) << c.line << ": " << printed;
+    }
+    guiMain_g.pageState = 0;
+    guiMain_g.requestMethod = 0;
+    plain[0] = '\0';
 }
 
 TEST_F(guiActionTest, CallAnswersFromTheBufferOrItsArgumentInActionsAndPages)

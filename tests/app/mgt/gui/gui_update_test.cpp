@@ -26,7 +26,7 @@ namespace {
 namespace rez = guirezwriter;
 
 constexpr char RUNNING_GUI[] = "flash:/upd.rez";
-constexpr char INDEX[] = "ql.idx";
+constexpr char INDEX[] = "ql.txt";
 
 struct loadT {
     std::string server;
@@ -69,8 +69,8 @@ protected:
     {
         fileUnitTest::SetUp();
         guiModuleInit();
-        Make(RUNNING_GUI, Resource("UpdateHost=198.18.7.1\nUpdateDirectory=/upd/\nUpdateIndex1=ql12.idx\n"
-                                   "UpdateIndex2=ql34.idx\nUpdateIndex3=ql.idx\n"));
+        Make(RUNNING_GUI, Resource("UpdateHost=198.18.7.1\nUpdateDirectory=/upd/\nUpdateIndex1=ql12.txt\n"
+                                   "UpdateIndex2=ql34.txt\nUpdateIndex3=ql.txt\n"));
         guiResourceFileNameSet(RUNNING_GUI);
         ASSERT_EQ(guiResourceFileLoad(1), GUI_RESOURCE_OK);
         guiMain_g.modelIndex = 0;
@@ -230,7 +230,7 @@ TEST_F(guiUpdateTest, ACheckWithBothFilesRunsToTheRestart)
     Checked("RELEASE 1.2.4\n198.18.7.9/rel/ q124.pkg\nGUI 13\n198.18.7.9/gui/ new.rez\n");
     ASSERT_EQ(loads_f.size(), 1u);
     EXPECT_EQ(loads_f[0].server, "198.18.7.1");
-    EXPECT_EQ(loads_f[0].path, "/upd/ql.idx");
+    EXPECT_EQ(loads_f[0].path, "/upd/ql.txt");
     EXPECT_EQ(loads_f[0].releaseFlag, 0u);
     EXPECT_EQ(Entry().state, GUI_UPDATE_OFFERED);
     EXPECT_EQ(Entry().step, 1u);
@@ -298,7 +298,7 @@ TEST_F(guiUpdateTest, NothingNewerEndsTheCheckAndClearForgetsIt)
     commands_f.clear();
     guiUpdateEvent(GUI_UPDATE_EVENT_CLEAR);
     EXPECT_EQ(Entry().state, GUI_UPDATE_IDLE);
-    EXPECT_EQ(commands_f, std::vector<std::string>{"del file=ql.idx"});
+    EXPECT_EQ(commands_f, std::vector<std::string>{"del file=ql.txt"});
     EXPECT_STREQ(guiUpdate_g.releaseVersion, "");
 }
 

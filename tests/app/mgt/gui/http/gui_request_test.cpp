@@ -18,6 +18,8 @@
 
 #include "gui.h"
 #include "guiagent.h"
+#include "guicmdrun.h"
+#include "guierr.h"
 #include "guimain.h"
 #include "guiobject.h"
 #include "guireq.h"
@@ -31,8 +33,10 @@
 #include "svr_context.h"
 #include "sys.h"
 #include "tcp.h"
+#include "tty.h"
 #include "user.h"
 #include "user_rso.h"
+#include "utlprint.h"
 #include "utltimer.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +96,8 @@ REMEMBER_PAGE
 GOTO_PAGE open
   end
   action nowhere
-BYTES 0e 6e 6f 73 75 63 68 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+BYTES 0e 6e 6f 73 75 63 68 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
+BYTES 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00
   end
   action broken
 BYTES 27
@@ -104,6 +109,24 @@ page named privilege=user
 GOTO_PAGE open
   end
 <p>named page</p>
+end
+global mark type=text number=1 length=10
+page changer privilege=user
+  action change
+MAKE_COMMAND set gui variable=mark value=changed
+RUN_COMMANDS
+GOTO_PAGE open
+  end
+end
+page shower privilege=user
+  action show
+GOTO_PAGE open
+MAKE_COMMAND show gui
+SHOW_COMMAND_OUTPUT
+  end
+<p>shower page</p>
+CREATE 93.2
+<pre>{93.2.50}</pre>
 end
 page typed privilege=user
   var password type=text number=1 length=12
@@ -124,6 +147,14 @@ std::string request_f(const std::string &path, const std::string &credentials)
 {
     return "GET /" + path + " HTTP/1.1\r\nHost: 198.18.0.1\r\nAuthorization: Basic " +
            httpUnitTest::Base64(credentials) + "\r\n\r\n";
+}
+
+std::string post_f(const std::string &path, const std::string &body, const std::string &credentials)
+{
+    return "POST /" + path + " HTTP/1.1\r\nHost: 198.18.0.1\r\nAuthorization: Basic " +
+           httpUnitTest::Base64(credentials) +
+           "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
 }
 
 // The status code of the answer's status line ("200").
@@ -783,6 +814,57 @@ TEST_F(guiRequestTest, ThePagesActionChoosesThePageServed)
         EXPECT_EQ(guiMain_g.pageState, 0u) << "no request is served after " << check.path;
         EXPECT_EQ(guiMain_g.requestMethod, 0u);
     }
+}
+
+// An action changes the unit only for a submitted form: the same action
+// asked for by a GET (a link, an image on another site) runs no command
+// line, and the page says why.
+TEST_F(guiRequestTest, OnlyASubmittedFormsActionRunsItsCommandLines)
+{
+    Login();
+    guiVariableT *mark = guiGlobalVariableFindName("mark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_NE(One("changer?action=change").body.find("open page"), std::string::npos);
+    EXPECT_STREQ(mark->text, "");
+    ASSERT_EQ(guiCommandErrorCount(), 1u);
+    EXPECT_STREQ(reinterpret_cast<const guiErrorItemT *>(utlListGetFirst(guiCommandErrorList()))->text3,
+                 GUI_COMMAND_NOT_POST_TEXT);
+    tcpTcbT *client = Dial();
+    Write(client, post_f("changer", "action=change", MANAGER_f));
+    const std::vector<httpAnswerT> got = Answered();
+    ASSERT_EQ(got.size(), 1u) << stream_;
+    EXPECT_NE(got[0].body.find("open page"), std::string::npos);
+    EXPECT_STREQ(mark->text, "changed");
+    EXPECT_EQ(guiCommandErrorCount(), 0u);
+}
+
+// SHOW_COMMAND_OUTPUT serves the action's own page once the command's
+// output is complete, whatever page the action chose before; for a GET the
+// command does not run and the page is served at once.
+TEST_F(guiRequestTest, APageCommandsPageIsTheActionsOwnAfterItsOutput)
+{
+    Login();
+    const httpAnswerT refused = One("shower?action=show");
+    EXPECT_NE(refused.body.find("shower page"), std::string::npos);
+    EXPECT_NE(refused.body.find("<pre></pre>"), std::string::npos) << refused.body;
+    EXPECT_EQ(guiRequestState_g, 0u) << "no page command for a GET";
+    tcpTcbT *client = Dial();
+    Write(client, post_f("shower", "action=show", MANAGER_f));
+    // The agent takes the request; the page command's session prints its
+    // output on the TTY service, and the agent then serves the page.
+    std::vector<httpAnswerT> got;
+    for (int pass = 0; pass < 100 && got.empty(); ++pass) {
+        guiAgentPass();
+        utlPrintFlush();
+        ttyService();
+        Run();
+        got = Answers(stream_ += Read());
+    }
+    ASSERT_EQ(got.size(), 1u) << stream_;
+    EXPECT_EQ(status_f(got[0]), "200");
+    EXPECT_NE(got[0].body.find("shower page"), std::string::npos) << got[0].body;
+    EXPECT_EQ(got[0].body.find("<pre></pre>"), std::string::npos) << "the command's output: " << got[0].body;
+    EXPECT_EQ(guiRequestState_g, 0u);
 }
 
 // A value typed into a form is shown by the page that follows (built from
