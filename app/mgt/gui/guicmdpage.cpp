@@ -35,10 +35,17 @@ uint32_t lastId_f = 0;
 char held_f[END_MARKER_LENGTH] = {};
 size_t heldLength_f = 0;
 
+// The output is kept only while the pool keeps its level-2 reserve, as
+// everything a page takes: a display longer than that is cut, never left
+// to empty the pool.
 void outputAppend_f(const char *data, size_t length)
 {
     if (length == 0)
         return;
+    if (guiPoolRoomFor(static_cast<uint32_t>(length)) == 0) {
+        guiDebugPrint(GUI_DEBUG_COMMAND, "\r\nguiHandleCliOutput: output cut, the buffer pool is low");
+        return;
+    }
     if (guiMain_g.commandOutput == nullptr)
         guiMain_g.commandOutput = utlDtmsgCreate();
     utlDtmsgBytesPut(guiMain_g.commandOutput, data, static_cast<uint32_t>(length));
@@ -114,17 +121,20 @@ uint32_t guiRunPageCommand(httpRequestT *request, const char *text)
     if (guiCommandsAllowed() == 0)
         return GUI_PAGE_COMMAND_REFUSED;
     guiRequestState_g = guiRequestState_g | GUI_EVENT_COMMAND;
-    const uint32_t id = ++lastId_f != 0 ? lastId_f : ++lastId_f;
+    if (++lastId_f == 0)  // 0 names no page command
+        ++lastId_f;
+    const uint32_t id = lastId_f;
     const uint32_t tty = sessionMake_f(id);
     if (tty == 0) {
         guiRequestState_g = guiRequestState_g & ~GUI_EVENT_COMMAND;
         ++guiStatus_g.statistics.errorEvents;
-        guiDebugPrint(GUI_DEBUG_ALL, "\r\nguiRunPageCommand: no terminal session for [%s]", text);
+        guiDebugPrint(GUI_DEBUG_ALL, "\r\nguiRunPageCommand: no terminal session is free");
         return GUI_PAGE_COMMAND_NO_SESSION;
     }
     running_f = id;
     heldLength_f = 0;
-    utlDtmsgClear(guiMain_g.commandOutput);
+    if (guiMain_g.commandOutput != nullptr)
+        utlDtmsgClear(guiMain_g.commandOutput);
     guiMain_g.pageCommandSession = tty;
     const uint32_t privileged = guiCommandPrivilege();
     guiRunCommandAs(tty, text, 1, privileged);

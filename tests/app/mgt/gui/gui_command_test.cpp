@@ -70,6 +70,17 @@ std::string MakeCommand(const std::string &text, const std::vector<uint8_t> &glo
     return bytes;
 }
 
+// One piece of output as the TTY layer hands it to its owner.
+switchPktT *piece(const std::string &text)
+{
+    auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
+    std::memset(buffer, 0, sizeof *buffer);
+    buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
+    std::memcpy(buffer->data, text.data(), text.size());
+    buffer->length = static_cast<uint16_t>(text.size());
+    return buffer;
+}
+
 // Tick queue 0 moved on by n ticks, with the callbacks that come due.
 void Ticks(uint32_t n)
 {
@@ -295,14 +306,6 @@ TEST_F(guiCommandTest, APageCommandsOutputIsTheConsolesWithoutTheMarker)
 // pieces, text after it, and output of a page command already over.
 TEST_F(guiCommandTest, TheEndMarkerIsFoundAcrossPieces)
 {
-    auto piece = [](const std::string &text) {
-        auto *buffer = static_cast<switchPktT *>(monoAppBufferGet());
-        std::memset(buffer, 0, sizeof *buffer);
-        buffer->data = reinterpret_cast<uint8_t *>(buffer + 1);
-        std::memcpy(buffer->data, text.data(), text.size());
-        buffer->length = static_cast<uint16_t>(text.size());
-        return buffer;
-    };
     guiRequestItemT item{};
     guiCurrentRequest_g = &item;
     ASSERT_EQ(guiRunPageCommand(nullptr, "show gui debug"), GUI_PAGE_COMMAND_STARTED);
@@ -364,6 +367,35 @@ TEST_F(guiCommandTest, APageCommandHoldsTheQueueUntilItEnds)
     EXPECT_EQ(guiRequestState_g, 0u);
     EXPECT_EQ(guiMain_g.pageCommandSession, 0u);
     EXPECT_EQ(ttySessionOwnerGet(tty, nullptr, nullptr, nullptr), 0u);
+}
+
+// A display longer than the pool can spare is cut at level 2 plus what it
+// needs; its end is still found.
+TEST_F(guiCommandTest, APageCommandsOutputNeverTakesThePoolBelowLevelTwo)
+{
+    guiRequestItemT item{};
+    guiCurrentRequest_g = &item;
+    ASSERT_EQ(guiRunPageCommand(nullptr, "show gui debug"), GUI_PAGE_COMMAND_STARTED);
+    uint32_t context = 0;
+    ASSERT_NE(ttySessionOwnerGet(guiMain_g.pageCommandSession, &context, nullptr, nullptr), 0u);
+    utlDtmsgClear(guiMain_g.commandOutput);
+    guiRequestState_g = GUI_EVENT_COMMAND;
+    const uint32_t base = monoAppBufferPool_g.levelBase;
+    monoAppBufferLevelsCompute(40);
+    const uint32_t level2 = monoAppBufferLevel2Get();
+    std::vector<void *> held;
+    while (monoAppBufferFreeCountGet() > level2 + 8)
+        held.push_back(monoAppBufferGet());
+    for (int i = 0; i < 40; ++i)
+        guiHandleCliOutput(context, piece(std::string(1000, 'x')));
+    EXPECT_GT(monoAppBufferFreeCountGet(), level2);
+    EXPECT_LT(utlDtmsgLengthGet(guiMain_g.commandOutput), 40000u);
+    guiHandleCliOutput(context, piece("ENDOFOUTPUT\r\n"));
+    EXPECT_NE(guiRequestState_g & GUI_EVENT_OUTPUT_DONE, 0u);
+    guiPageCommandEnd();
+    for (void *buffer : held)
+        monoAppBufferFree(buffer);
+    monoAppBufferLevelsCompute(base);
 }
 
 TEST_F(guiCommandTest, APageCommandWithoutASessionIsAnErrorEventAndClearsItsBit)
