@@ -125,18 +125,6 @@ utlDtmsgT *blockRead_f(const guiActionT *action)
     return nullptr;
 }
 
-void runRelease_f(guiPageRunT *run)
-{
-    for (utlDtmsgReaderT *&slot : run->loops) {
-        utlDtmsgReaderFree(slot);
-        slot = nullptr;
-    }
-    utlDtmsgReaderFree(run->reader);
-    run->reader = nullptr;
-    utlDtmsgFree(run->block);
-    run->block = nullptr;
-}
-
 // Whatever stopped the action: nothing it built outlives it.
 void actionEnd_f(const guiPageRunT *run)
 {
@@ -177,7 +165,7 @@ guiPageT *guiProcessAction(httpRequestT *request, guiPageT *page)
         run.errorKind = GUI_PAGE_ERROR_LOW_MEMORY;
     else
         statementsRun_f(&run);
-    runRelease_f(&run);
+    guiRunRelease(&run);
     actionEnd_f(&run);
     return run.result;
 }

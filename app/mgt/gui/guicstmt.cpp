@@ -84,7 +84,9 @@ utlDtmsgT *blockRead_f(const guiPageT *page)
     return block;
 }
 
-void runRelease_f(guiPageRunT *run)
+}  // namespace
+
+void guiRunRelease(guiPageRunT *run)
 {
     for (utlDtmsgReaderT *&slot : run->loops) {
         utlDtmsgReaderFree(slot);
@@ -95,8 +97,6 @@ void runRelease_f(guiPageRunT *run)
     utlDtmsgFree(run->block);
     run->block = nullptr;
 }
-
-}  // namespace
 
 void guiRunDataError(guiPageRunT *run)
 {
@@ -118,7 +118,7 @@ uint32_t guiStatementsRun(guiPageT *page, utlDtmsgT *block, utlDtmsgT *output)
         return GUI_PAGE_ERROR_LOW_MEMORY;
     }
     statementsRun_f(&run);
-    runRelease_f(&run);
+    guiRunRelease(&run);
     return run.errorKind;
 }
 

@@ -60,6 +60,9 @@ void guiCStmtSetEvaluate(const char *text, guiInsertSourceT *inserts);
 inline uint32_t guiRunState(const guiPageRunT *run) { return run->conditions[run->depth]; }
 // A handler stops the page with the data error page.
 void guiRunDataError(guiPageRunT *run);
+// Frees a run's readers (the statement reader and the saved loop readers)
+// and its statement block.
+void guiRunRelease(guiPageRunT *run);
 
 // The statement handlers, each reading all of its operands whatever the
 // state so that the reader stands at the next statement.
