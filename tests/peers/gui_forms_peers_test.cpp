@@ -239,9 +239,12 @@ TEST_F(GuiFormsPeersTest, APageCommandShowsTheDisplayAsTheConsolePrintsIt)
 }
 
 // Two delayed batches of one submit: the page answers before either runs,
-// then the first description comes and after it the second.
+// then the first description comes and after it the second. A second
+// submit while the first batch waits is queued behind them: port 6 changes
+// only once port 5 has its second description, and the page lists no error.
 TEST_F(GuiFormsPeersTest, DelayedCommandsRunAfterThePageInTheirOrder)
 {
+    const std::string port6 = Row(Port(6), "Description");
     const guiBrowsedT queued = Submit("ports", "later", {{"DPORT", "5"}, {"FIRST", "first one"}, {"SECOND", "second one"}},
                                       {ERRORS}, "delayed");
     const std::string atAnswer = Row(Port(5), "Description");
@@ -249,8 +252,23 @@ TEST_F(GuiFormsPeersTest, DelayedCommandsRunAfterThePageInTheirOrder)
     EXPECT_EQ(queued.values[0], "");
     EXPECT_NE(atAnswer, "first one");
     EXPECT_NE(atAnswer, "second one");
-    EXPECT_TRUE(TestWaitUntil([] { return Row(Port(5), "Description") == "first one"; }, 20s)) << Port(5);
-    EXPECT_TRUE(TestWaitUntil([] { return Row(Port(5), "Description") == "second one"; }, 20s)) << Port(5);
+    const guiPeersRunT again = Post("ports", "-d action=later -d DPORT=6 -d 'FIRST=third one' -d 'SECOND=fourth one'");
+    const std::string atSecondAnswer = Row(Port(5), "Description");
+    EXPECT_EQ(again.code(), 200) << again.head;
+    EXPECT_FALSE(HttpPeersHas(again.body, "not queued")) << again.body.substr(0, 2000);
+    ASSERT_NE(atSecondAnswer, "second one") << "the second submit came after the first's batches had run";
+
+    std::string seen5;
+    EXPECT_TRUE(TestWaitUntil(
+        [&] {
+            seen5 = Row(Port(5), "Description");
+            return Row(Port(6), "Description") != port6;
+        },
+        30s))
+        << Port(6);
+    EXPECT_EQ(seen5, "second one") << "port 6 changed before both of port 5's batches had run";
+    EXPECT_TRUE(TestWaitUntil([] { return Row(Port(6), "Description") == "fourth one"; }, 20s)) << Port(6);
+    EXPECT_EQ(Row(Port(5), "Description"), "second one");
 }
 
 // The script form appends to an existing file (its first 2032 bytes kept)

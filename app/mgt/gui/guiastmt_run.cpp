@@ -6,7 +6,6 @@
 #include "guiastmtint.h"
 #include "guicbuf.h"
 #include "guicmdrun.h"
-#include "guidebug.h"
 #include "guierr.h"
 #include "guimain.h"
 #include "guivar.h"
@@ -90,10 +89,6 @@ void guiAStmtRunCommandsDelayed(guiPageRunT *run)
     }
     if (!guiRunActive(run))
         return;
-    if (delay != 0 && guiDelayedRunning() != 0) {
-        guiDebugPrint(GUI_DEBUG_ALL, "\r\nProcessing delay while timer still operating");
-        return;
-    }
     if (guiCmdBufferRefused() == 0) {
         if (delay == 0) {
             const uint32_t count = guiCmdBufferLineCount();

@@ -51,18 +51,19 @@ void guiCmdBufferActionEnd();
 void guiCStmtMakeCommand(guiPageRunT *run);
 
 // Delayed commands.
+inline constexpr char GUI_DELAYED_FULL_TEXT[] = "Delayed commands not queued: the delayed command store is full";
 void guiDelayedInit();
 // Copies the buffer's lines into the store as one batch run after `delay`
-// units of 100 ms, with the privilege of the request served now: 1 queued;
-// 0 while a batch's timer runs, when the lines do not fit the store (20
-// lines, GUI_CMD_BUFFER_TEXT_MAX bytes across the batches), when the buffer
-// holds no line, or when the rules refuse the request's command lines (the
-// refusal is then a command error).
+// units of 100 ms counted from the end of the batch before it (a batch whose
+// timer runs included), with the privilege of the request served now: 1
+// queued; 0 when the lines do not fit the store (20 lines,
+// GUI_CMD_BUFFER_TEXT_MAX bytes across the waiting batches: the command
+// error GUI_DELAYED_FULL_TEXT), when the buffer holds no line, when the rules
+// refuse the request's command lines (the refusal is then a command error),
+// or when the pool has no buffer for the store.
 uint32_t guiDelayedQueue(uint16_t delay);
 // A page has been served: the oldest batch's timer starts unless one runs.
 void guiDelayedStart();
-// 1 while a batch's timer runs.
-uint32_t guiDelayedRunning();
 // The delay timer's expiry (main loop): the batch's lines run at once, each
 // with guiRunCommandAs and the privilege it was queued with, whatever the
 // command error list holds; then the next batch's timer starts.

@@ -22,13 +22,6 @@ static_assert(sizeof(cmdQueuedCommandT) <= MONO_APP_BUFFER_USER_SIZE);
 constexpr uint32_t REFUSAL_SEVERITY = UTL_MSG_SEVERITY_ERROR;
 constexpr uint32_t GUI_MODULE = 93;
 
-// A line refused before it reaches the command processor is reported as the
-// command processor's own refusals are: a command error with the text.
-void refusal_f(const char *text)
-{
-    guiCommandResponse(utlMsgCodeMake(REFUSAL_SEVERITY, GUI_MODULE, 0), REFUSAL_SEVERITY, GUI_MODULE, 0, text);
-}
-
 // The line as the COMMAND trace shows it: a secret parameter's value masked,
 // as the command log shows it.
 void commandTrace_f(const char *text)
@@ -46,11 +39,11 @@ uint32_t textCheck_f(const char *text, size_t length)
     if (length > GUI_COMMAND_TEXT_MAX) {
         char message[UTL_MSG_GUI_TEXT_SIZE];
         utlSnprint(message, sizeof message, GUI_COMMAND_TOO_LONG_TEXT, GUI_COMMAND_TEXT_MAX);
-        refusal_f(message);
+        guiCommandRefusal(message);
         return 0;
     }
     if (std::memchr(text, '\r', length) != nullptr || std::memchr(text, '\n', length) != nullptr) {
-        refusal_f(GUI_COMMAND_LINE_BREAK_TEXT);
+        guiCommandRefusal(GUI_COMMAND_LINE_BREAK_TEXT);
         return 0;
     }
     return 1;
@@ -80,11 +73,16 @@ bool requestServed_f() { return guiMain_g.pageState != 0; }
 
 }  // namespace
 
+void guiCommandRefusal(const char *text)
+{
+    guiCommandResponse(utlMsgCodeMake(REFUSAL_SEVERITY, GUI_MODULE, 0), REFUSAL_SEVERITY, GUI_MODULE, 0, text);
+}
+
 uint32_t guiCommandsAllowed()
 {
     if (!requestServed_f() || guiMain_g.requestMethod == HTTP_METHOD_POST)
         return 1;
-    refusal_f(GUI_COMMAND_NOT_POST_TEXT);
+    guiCommandRefusal(GUI_COMMAND_NOT_POST_TEXT);
     return 0;
 }
 

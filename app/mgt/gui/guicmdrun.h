@@ -32,6 +32,10 @@ inline constexpr uint32_t GUI_COMMAND_TEXT_MAX = std::min<uint32_t>(1956, CMD_QU
 inline constexpr char GUI_COMMAND_NOT_POST_TEXT[] = "Command not run: a page changes the switch only from a submitted form";
 inline constexpr char GUI_COMMAND_TOO_LONG_TEXT[] = "Command not run: the line is longer than %u characters";
 inline constexpr char GUI_COMMAND_LINE_BREAK_TEXT[] = "Command not run: the line holds a line break";
+// A line refused before it reaches the command processor is reported as the
+// command processor's own refusals are: a command error (severity 3) with
+// the text.
+void guiCommandRefusal(const char *text);
 
 // Runs one line on the TTY: queued = 1 hands it to the command processor's
 // queue (CLI_Shell runs it later), queued = 0 runs it at once on the calling

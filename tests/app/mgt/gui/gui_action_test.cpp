@@ -562,21 +562,22 @@ TEST_F(guiActionTest, CommandLinesRunNowWhileNoErrorIsListedOrLaterInABatch)
     }
     plain[0] = '\0';
     guiCommandErrorsClear();
-    guiDebugOptionsAdd(GUI_DEBUG_STATEMENT, CONSOLE);
     Act("delayed");
     EXPECT_STREQ(plain, "") << "the batch waits for the page to be served";
     guiDelayedStart();
     Act("delayedagain");
-    EXPECT_NE(utlPrintCaptureTake(CONSOLE).find("Processing delay while timer still operating"), std::string::npos);
+    guiDelayedStart();
+    EXPECT_EQ(guiCommandErrorCount(), 0u) << "a batch asked for while the timer runs is queued behind it";
     Ticks(4);
     EXPECT_STREQ(plain, "");
     Ticks(1);
     utlPrintFlush();
     EXPECT_STREQ(plain, "later");
-    guiDelayedStart();
-    Ticks(10);
-    EXPECT_STREQ(plain, "later") << "the batch asked for while the timer ran was not queued";
-    EXPECT_EQ(guiDelayedRunning(), 0u);
+    Ticks(4);
+    EXPECT_STREQ(plain, "later");
+    Ticks(1);
+    utlPrintFlush();
+    EXPECT_STREQ(plain, "again");
     plain[0] = '\0';
 }
 

@@ -598,8 +598,9 @@ TEST_F(guiCommandTest, MakeCommandRefusesValuesThatWouldChangeTheCommand)
 }
 
 // Two batches queued by one action: the first runs 5 s after the page has
-// been served, the second 2 s after the first; each with the privilege of
-// its request.
+// been served, the second 2 s after the first; a third, queued by another
+// request while the first waits, 0.1 s after the second. Each with the
+// privilege of its request.
 TEST_F(guiCommandTest, DelayedBatchesRunInOrderAfterTheirDelays)
 {
     guiVariableT *variable = Variable(nullptr, "colour", 1, 10, "red");
@@ -616,40 +617,47 @@ TEST_F(guiCommandTest, DelayedBatchesRunInOrderAfterTheirDelays)
     Ticks(60);
     EXPECT_STREQ(variable->text, "red") << "nothing runs before the page is served";
     guiDelayedStart();
-    EXPECT_EQ(guiDelayedRunning(), 1u);
-    // A batch queued while a timer runs is ignored.
+    Ticks(10);
     Request(HTTP_METHOD_POST, USER_CLASS_MANAGER);
     ASSERT_EQ(Run(MakeCommand("set gui variable=colour value=three")), GUI_PAGE_DONE);
-    EXPECT_EQ(guiDelayedQueue(1), 0u);
+    EXPECT_EQ(guiDelayedQueue(1), 1u);
+    EXPECT_EQ(guiCommandErrorCount(), 0u);
     guiCmdBufferActionEnd();
     guiMain_g.pageState = 0;
-    Ticks(49);
-    EXPECT_STREQ(variable->text, "red");
+    guiDelayedStart();
+    Ticks(39);
+    EXPECT_STREQ(variable->text, "red") << "the waiting batch's delay is not started again";
     Ticks(1);
     EXPECT_STREQ(variable->text, "one");
     Ticks(19);
     EXPECT_STREQ(variable->text, "one");
     Ticks(1);
     EXPECT_STREQ(variable->text, "two");
-    EXPECT_EQ(guiDelayedRunning(), 0u);
-    Ticks(10);
-    EXPECT_STREQ(variable->text, "two");
+    Ticks(1);
+    EXPECT_STREQ(variable->text, "three");
+    Ticks(100);
+    EXPECT_STREQ(variable->text, "three");
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore) << "the store goes with the last batch";
 }
 
-TEST_F(guiCommandTest, DelayedBatchesKeepTheirRequestsRulesAndTheStoresRoom)
+TEST_F(guiCommandTest, DelayedBatchesKeepTheirRequestsRules)
 {
     guiVariableT *variable = Variable(nullptr, "colour", 1, 10, "red");
-    // A User's batch runs as a User: refused by the command processor.
+    // A User's batch runs as a User: refused by the command processor, also
+    // when it waits behind a Manager's.
+    Request(HTTP_METHOD_POST, USER_CLASS_MANAGER);
+    ASSERT_EQ(Run(MakeCommand("set gui variable=colour value=green")), GUI_PAGE_DONE);
+    EXPECT_EQ(guiDelayedQueue(1), 1u);
+    guiCmdBufferActionEnd();
     Request(HTTP_METHOD_POST, USER_CLASS_USER);
     ASSERT_EQ(Run(MakeCommand("set gui variable=colour value=blue")), GUI_PAGE_DONE);
     EXPECT_EQ(guiDelayedQueue(1), 1u);
     guiCmdBufferActionEnd();
     guiMain_g.pageState = 0;
     guiDelayedStart();
-    Ticks(1);
+    Ticks(2);
     utlPrintFlush();
-    EXPECT_STREQ(variable->text, "red");
+    EXPECT_STREQ(variable->text, "green");
     ASSERT_EQ(guiCommandErrorCount(), 1u);
     EXPECT_NE(ErrorTexts(guiCommandErrorList())[0].find("requires a higher privilege"), std::string::npos);
     guiCommandErrorsClear();
@@ -659,21 +667,66 @@ TEST_F(guiCommandTest, DelayedBatchesKeepTheirRequestsRulesAndTheStoresRoom)
     ASSERT_EQ(Run(MakeCommand("set gui variable=colour value=blue")), GUI_PAGE_DONE);
     EXPECT_EQ(guiDelayedQueue(1), 0u);
     EXPECT_EQ(ErrorTexts(guiCommandErrorList()), (std::vector<std::string>{GUI_COMMAND_NOT_POST_TEXT}));
-    guiCmdBufferActionEnd();
+}
 
-    // 20 lines fit the store across batches, a 21st does not.
-    Request(HTTP_METHOD_POST, USER_CLASS_MANAGER);
+// The store holds 20 lines and GUI_CMD_BUFFER_TEXT_MAX bytes across the
+// waiting batches: a batch past either is refused with a command error and
+// leaves the waiting ones whole; once the first batch has run its room is
+// free again, and the batch behind it still runs its own lines.
+TEST_F(guiCommandTest, DelayedBatchesRefusedWhenTheStoreIsFull)
+{
+    struct fillCaseT {
+        const char *name;
+        std::string first;  // fills the store
+        std::string refused;
+    };
     std::string fifteen;
     for (int i = 0; i < 15; ++i)
         fifteen += "show gui\n";
-    ASSERT_EQ(Run(MakeCommand(fifteen.substr(0, fifteen.size() - 1))), GUI_PAGE_DONE);
-    EXPECT_EQ(guiDelayedQueue(5), 1u);
-    guiCmdBufferActionEnd();
-    ASSERT_EQ(Run(MakeCommand("show gui\nshow gui\nshow gui\nshow gui\nshow gui\nshow gui")), GUI_PAGE_DONE);
-    EXPECT_EQ(guiDelayedQueue(5), 0u);
-    guiCmdBufferActionEnd();
-    ASSERT_EQ(Run(MakeCommand("show gui\nshow gui\nshow gui\nshow gui\nshow gui")), GUI_PAGE_DONE);
-    EXPECT_EQ(guiDelayedQueue(5), 1u);
+    fifteen.pop_back();
+    const std::string wide = "show gui " + std::string(1400, 'x');
+    const fillCaseT cases[] = {
+        {"lines", fifteen, "show gui\nshow gui\nshow gui\nshow gui\nshow gui\nshow gui"},
+        {"bytes", wide, "show gui " + std::string(560, 'y')},
+    };
+    guiVariableT *variable = Variable(nullptr, "colour", 1, 10, "red");
+    for (const fillCaseT &fill : cases) {
+        SCOPED_TRACE(fill.name);
+        std::strcpy(variable->text, "red");
+        Request(HTTP_METHOD_POST, USER_CLASS_MANAGER);
+        ASSERT_EQ(Run(MakeCommand(fill.first)), GUI_PAGE_DONE);
+        EXPECT_EQ(guiDelayedQueue(5), 1u);
+        guiCmdBufferActionEnd();
+        ASSERT_EQ(Run(MakeCommand("set gui variable=colour value=waited\nshow gui\nshow gui\nshow gui")),
+                  GUI_PAGE_DONE);
+        EXPECT_EQ(guiDelayedQueue(5), 1u);
+        guiCmdBufferActionEnd();
+        ASSERT_EQ(Run(MakeCommand(fill.refused)), GUI_PAGE_DONE);
+        EXPECT_EQ(guiDelayedQueue(5), 0u);
+        EXPECT_EQ(ErrorTexts(guiCommandErrorList()), (std::vector<std::string>{GUI_DELAYED_FULL_TEXT}));
+        EXPECT_EQ(reinterpret_cast<const guiErrorItemT *>(utlListGetFirst(guiCommandErrorList()))->number1, 3u);
+        guiCommandErrorsClear();
+        guiCmdBufferActionEnd();
+        guiMain_g.pageState = 0;
+        guiDelayedStart();
+
+        Ticks(5);
+        utlPrintFlush();
+        guiCommandErrorsClear();  // the processor's answers to the lines that ran
+        Request(HTTP_METHOD_POST, USER_CLASS_MANAGER);
+        ASSERT_EQ(Run(MakeCommand(fill.refused + "\nset gui variable=colour value=last")), GUI_PAGE_DONE);
+        EXPECT_EQ(guiDelayedQueue(5), 1u) << "the batch that ran has left the store";
+        EXPECT_EQ(guiCommandErrorCount(), 0u);
+        guiCmdBufferActionEnd();
+        guiMain_g.pageState = 0;
+        Ticks(5);
+        EXPECT_STREQ(variable->text, "waited");
+        Ticks(5);
+        utlPrintFlush();
+        EXPECT_STREQ(variable->text, "last");
+        guiCommandErrorsClear();
+        guiDelayedInit();
+    }
 }
 
 }  // namespace
