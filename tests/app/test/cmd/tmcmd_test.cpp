@@ -123,7 +123,7 @@ TEST_F(TmCmd, RefusedEnableChangesNothing)
         {"enable test interface=port1 type=basic", "BASIC tests are not implemented"},
         {"enable test interface=base type=basic", "BASIC tests are not implemented"},
         {"enable test interface=port1 time=1 time=2",
-         "Parameter TIME was incorrectly entered twice on the command line"},
+         "Error (3018000): Parameter TIME was incorrectly entered twice on the command line"},
         {"enable test interface=port1 time=100000", "TIME"},
     };
     for (const auto &c : cases) {
