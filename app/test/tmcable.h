@@ -2,16 +2,11 @@
 // every 200 ms until the chip reports, ended after 10 s at the latest.
 #pragma once
 
-#include <cstdint>
+#include "tm.h"
 
-#include "utl_types.h"
+// The cable rows' procedure (entered in tmProcedureTable_g for TM_TYPE_VCT).
+extern const tmProcedureT tmProcCable_g;
 
-struct tmTestT;
-
-// Clears the row's four pair records and starts the chip's diagnostic:
-// TRUE when it started (the row running, result state testing, slot 4 the
-// 10 s limit, slot 1 the first poll).
-BOOL tmCableStart(uint32_t rowNumber, tmTestT *row);
-// Slot 1 expiring: asks the chip for the result; when it is done the row
-// is stopped as complete and "Test on port%P complete" goes to its terminal.
-void tmCablePoll(uint32_t rowNumber, tmTestT *row);
+// The 10-second limit and the poll period, in hundredths.
+inline constexpr uint32_t TM_CABLE_LIMIT = 1000;
+inline constexpr uint32_t TM_CABLE_POLL = 20;

@@ -1,30 +1,28 @@
 // The serial-line test of an asyn row: the row's test text looped back on
-// the line, and the modem control signals cycled and checked (RTS to CTS,
-// DTR to CD and RING). Run from the line's own terminal it only cycles the
-// signals.
+// the line, and the modem control signals cycled and checked (RTS against
+// CTS, DTR against CD and RING). Run from the line's own terminal it sends
+// no text and only cycles the signals.
 #pragma once
 
 #include <cstdint>
 
-#include "utl_types.h"
+#include "tm.h"
 
-struct tmTestT;
+// The asyn rows' procedure (entered in tmProcedureTable_g for TM_TYPE_ASYN).
+extern const tmProcedureT tmProcAsyn_g;
 
-// Starts the test on the row: attaches the line (or, from the line's own
-// terminal, saves its outputs for signal-only mode), sets the first signal
-// cycle and sends the first text. TRUE when it started; FALSE, the row
-// left idle, when the line could not be attached.
-BOOL tmAsynAttach(uint32_t rowNumber, tmTestT *row);
-// Sends the row's test text once (reply wait in slot 1).
-void tmAsynSend(uint32_t rowNumber, tmTestT *row);
-// tmService's receive check of a queued buffer of the line's bytes.
-void tmAsynRxCheck(uint32_t rowNumber, tmTestT *row, const uint8_t *bytes, uint32_t length);
-// Counts one result (0 good, 1 wrong text, 3 no reply): slot 1 expiring
-// gives result 3. Halts the row after ten failures in a row.
-void tmAsynResult(uint32_t rowNumber, tmTestT *row, uint32_t code);
-// Slot 2 expiring: checks the inputs against the outputs, then sets the
-// next cycle.
-void tmAsynSignalCycle(uint32_t rowNumber, tmTestT *row);
-// Stops the line's side: restores the saved outputs in signal-only mode,
-// else detaches the line.
-void tmAsynDetach(uint32_t rowNumber, tmTestT *row);
+// The output values of the control-signal cycles, (RTS, DTR) each: cycle
+// 0 (OFF, OFF), 1 (ON, OFF), 2 (OFF, OFF), 3 (OFF, ON), then cycle 0 again.
+inline constexpr uint32_t TM_ASYN_CYCLES = 4;
+struct tmAsynCycleT {
+    uint8_t rts;
+    uint8_t dtr;
+};
+extern const tmAsynCycleT tmAsynCycles_g[TM_ASYN_CYCLES];
+
+// Matches received bytes against the row's test text from its match
+// cursor (the cursor moves; bytes before a '<' are skipped while no match
+// has begun): TM_RX_GOOD at a complete match, TM_RX_WRONG_CONTENTS at the
+// first differing byte, or TM_RX_NO_REPLY when the bytes end part way
+// (the match waits for more). *used is the bytes taken.
+uint32_t tmAsynMatch(tmTestT *row, const uint8_t *bytes, uint32_t length, uint32_t *used);
