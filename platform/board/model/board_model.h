@@ -331,7 +331,7 @@ uint8_t BoardDuartCarriageReturnSampled(uint32_t sentSpeed, uint32_t sampleSpeed
 BOOL BoardModelDuartLinesGet(uint32_t channel, boardDuartLinesT *lines);
 // A loopback plug in the channel's port instead of its far end: while it
 // is in, what the channel transmits arrives on its own receive line, CTS
-// follows RTS, DSR and DCD follow DTR, RI is off, and the far end's bytes
+// follows RTS, DSR, DCD and RI follow DTR, and the far end's bytes
 // and modem inputs go nowhere. Taking it out leaves the inputs as they
 // were until the far end's are set again.
 BOOL BoardModelDuartLoopbackSet(uint32_t channel, BOOL on);

@@ -439,7 +439,7 @@ void boardDuartInputsApply(boardDuartChannelT &channel, uint8_t inputs)
     channel.msr = now | (channel.msr & BOARD_DUART_MSR_DELTAS) | changes;
 }
 
-// The usual loopback wiring: RTS to CTS, DTR to DSR and DCD.
+// The usual loopback plug's wiring: RTS to CTS; DTR to DSR, DCD and RI.
 void boardDuartLoopbackInputs(boardDuartChannelT &channel)
 {
     if (!channel.loopbackPlug)
@@ -448,7 +448,7 @@ void boardDuartLoopbackInputs(boardDuartChannelT &channel)
     if ((channel.mcr & BOARD_DUART_MCR_RTS) != 0)
         inputs |= BOARD_DUART_INPUT_CTS;
     if ((channel.mcr & BOARD_DUART_MCR_DTR) != 0)
-        inputs |= BOARD_DUART_INPUT_DSR | BOARD_DUART_INPUT_DCD;
+        inputs |= BOARD_DUART_INPUT_DSR | BOARD_DUART_INPUT_DCD | BOARD_DUART_INPUT_RI;
     boardDuartInputsApply(channel, inputs);
 }
 

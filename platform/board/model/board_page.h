@@ -111,8 +111,8 @@ struct boardPageSerialT {
     // The bits per second the peer sends at (0: the programmed speed).
     std::atomic<uint32_t> peerSpeed;
     // 1 while a loopback plug is in the port instead of the far end: what
-    // the port sends comes back to it, RTS drives CTS, DTR drives DSR and
-    // DCD. A plug stays in across resets.
+    // the port sends comes back to it, RTS drives CTS, DTR drives DSR, DCD
+    // and RI. A plug stays in across resets.
     std::atomic<uint32_t> loopback;
     // Written by the kernel's DUART model: line and modem control as last
     // written, and the bits per second of the loaded divisor (0: none).
