@@ -54,9 +54,8 @@ const char *signalName_f(uint8_t value)
 void receive_f(uint32_t rowNumber, switchPktT *buffer)
 {
     for (const switchPktT *part = buffer; part != nullptr; part = part->nextBuffer)
-        if (part->data != nullptr && part->length > 0 &&
-            tmRxQueueAppend(rowNumber, std::span<const uint8_t>(part->data, part->length)) == TM_OK)
-            tmWork_g = tmWork_g | TM_WORK_RX;
+        if (part->data != nullptr && part->length > 0)
+            tmRxQueueAppend(rowNumber, std::span<const uint8_t>(part->data, part->length));
     if (buffer != nullptr)
         monoAppBufferChainFree(buffer);
 }
