@@ -18,6 +18,7 @@ inline constexpr uint32_t SWITCHKIT_CABLE_OPEN = 2;
 inline constexpr uint32_t SWITCHKIT_CABLE_FAILED = 3;
 inline constexpr uint32_t SWITCHKIT_CABLE_STATES = 4;
 
+// The four records of a result are the pairs 3-6, 1-2, 7-8, 5-4 in that order.
 struct switchKitCablePairT {
     uint32_t status;
     uint8_t distance;  // metres

@@ -26,6 +26,7 @@
 //                            itself would (MMD 1 to 31; REG and VALUE 16 bits)
 //   cable PORT PAIR STATE M  the port's cable diagnostic answers STATE (good, short, open,
 //                            failed) at M metres (0 to 255) for PAIR (1-2, 3-6, 5-4, 7-8)
+//                            (a result's records are the pairs 3-6, 1-2, 7-8, 5-4)
 //   cable PORT clear         the port's pairs answer from its wire again
 //
 // The server carries a command out through the routines the model

@@ -28,7 +28,8 @@ constexpr char errorXgphy_f[] = "xgphy takes: PORT, or PORT MMD REG VALUE (MMD 1
 constexpr char errorCable_f[] =
     "cable takes: PORT PAIR good|short|open|failed METRES (PAIR 1-2, 3-6, 5-4 or 7-8; METRES 0 to 255), "
     "or PORT clear";
-constexpr std::string_view cablePairs_f[] = {"1-2", "3-6", "5-4", "7-8"};
+// The pairs by the index of their record in a diagnostic's result.
+constexpr std::string_view cablePairs_f[] = {"3-6", "1-2", "7-8", "5-4"};
 constexpr std::string_view cableStates_f[] = {"good", "short", "open", "failed"};
 constexpr uint32_t cableDistanceMax_f = 255;
 constexpr char errorNoRoutine_f[] = "the switch model does not serve this command";

@@ -65,7 +65,8 @@ TEST_F(SwitchKitCableTest, PairsFollowTheWireUntilATestSetsThem)
 
     EXPECT_EQ(Serve("cable 0.1 3-6 open 12"), R"({"ok":"cable"})");
     EXPECT_EQ(Serve("cable 0.1 7-8 short 0x20"), R"({"ok":"cable"})");
-    ExpectPairs(Diagnose(1), {GOOD, {SWITCHKIT_CABLE_OPEN, 12}, GOOD, {SWITCHKIT_CABLE_SHORT, 32}});
+    // The records are the pairs 3-6, 1-2, 7-8, 5-4.
+    ExpectPairs(Diagnose(1), {{{SWITCHKIT_CABLE_OPEN, 12}, GOOD, {SWITCHKIT_CABLE_SHORT, 32}, GOOD}});
 
     EXPECT_EQ(Serve("cable 0.1 clear"), R"({"ok":"cable"})");
     ExpectPairs(Diagnose(1), {GOOD, GOOD, GOOD, GOOD});

@@ -14,7 +14,7 @@ inline constexpr uint32_t SWITCH_CABLE_SHORT = 1;
 inline constexpr uint32_t SWITCH_CABLE_OPEN = 2;
 inline constexpr uint32_t SWITCH_CABLE_FAILED = 3;
 
-// One pair's result, in the order of the pairs 1-2, 3-6, 5-4, 7-8.
+// One pair's result; the four records are the pairs 3-6, 1-2, 7-8, 5-4 in that order.
 struct switchCablePairT {
     uint32_t status;
     uint8_t distance;
