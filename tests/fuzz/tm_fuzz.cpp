@@ -34,10 +34,10 @@ void frameCase(const uint8_t *data, size_t size)
     const uint8_t *others[] = {OTHER_MAC};
     const uint32_t result = port ? tmPortFrameCheck(bytes, PORT, PORT_TEXT)
                                  : tmEthFrameCheck(bytes, OWN_MAC, others, ETH_TEXT);
-    if (result > TM_RESULT_FOREIGN)
+    if (result > TM_RX_FOREIGN)
         std::abort();
     const size_t needed = port ? TM_PORT_HEADER_BYTES + PORT_TEXT.size() - 2 : TM_ETH_HEADER_BYTES + ETH_TEXT.size() - 2;
-    if (result == TM_RESULT_GOOD && length < needed)
+    if (result == TM_RX_GOOD && length < needed)
         std::abort();
 }
 

@@ -68,20 +68,20 @@ struct ethCaseT {
 };
 
 const ethCaseT ETH_CASES[] = {
-    {"as sent", [](std::vector<uint8_t> &) {}, TM_RESULT_GOOD},
-    {"looped to the other CPU port", [](std::vector<uint8_t> &f) { std::memcpy(f.data(), OTHER_MAC, 6); }, TM_RESULT_GOOD},
-    {"padded by the wire", [](std::vector<uint8_t> &f) { f.resize(60); }, TM_RESULT_GOOD},
-    {"last two characters differ", [](std::vector<uint8_t> &f) { f.back() = 'x'; f[f.size() - 2] = 'y'; }, TM_RESULT_GOOD},
-    {"text differs", [](std::vector<uint8_t> &f) { f[19] = 'X'; }, TM_RESULT_WRONG},
-    {"other EtherType", [](std::vector<uint8_t> &f) { f[13] = 0x59; }, TM_RESULT_WRONG},
-    {"length word too big", [](std::vector<uint8_t> &f) { f[17] = 200; }, TM_RESULT_WRONG},
-    {"length word huge", [](std::vector<uint8_t> &f) { f[14] = 0xFF; }, TM_RESULT_WRONG},
-    {"shorter than its length word", [](std::vector<uint8_t> &f) { f.resize(18 + 5); }, TM_RESULT_WRONG},
-    {"ends inside the length word", [](std::vector<uint8_t> &f) { f.resize(16); }, TM_RESULT_WRONG},
-    {"ends after the addresses", [](std::vector<uint8_t> &f) { f.resize(12); }, TM_RESULT_WRONG},
-    {"ends inside the addresses", [](std::vector<uint8_t> &f) { f.resize(7); }, TM_RESULT_FOREIGN},
-    {"from a foreign source", [](std::vector<uint8_t> &f) { f[11] = 9; }, TM_RESULT_FOREIGN},
-    {"to a foreign address", [](std::vector<uint8_t> &f) { f[0] = 0xFF; }, TM_RESULT_FOREIGN},
+    {"as sent", [](std::vector<uint8_t> &) {}, TM_RX_GOOD},
+    {"looped to the other CPU port", [](std::vector<uint8_t> &f) { std::memcpy(f.data(), OTHER_MAC, 6); }, TM_RX_GOOD},
+    {"padded by the wire", [](std::vector<uint8_t> &f) { f.resize(60); }, TM_RX_GOOD},
+    {"last two characters differ", [](std::vector<uint8_t> &f) { f.back() = 'x'; f[f.size() - 2] = 'y'; }, TM_RX_GOOD},
+    {"text differs", [](std::vector<uint8_t> &f) { f[19] = 'X'; }, TM_RX_WRONG_CONTENTS},
+    {"other EtherType", [](std::vector<uint8_t> &f) { f[13] = 0x59; }, TM_RX_WRONG_CONTENTS},
+    {"length word too big", [](std::vector<uint8_t> &f) { f[17] = 200; }, TM_RX_WRONG_CONTENTS},
+    {"length word huge", [](std::vector<uint8_t> &f) { f[14] = 0xFF; }, TM_RX_WRONG_CONTENTS},
+    {"shorter than its length word", [](std::vector<uint8_t> &f) { f.resize(18 + 5); }, TM_RX_WRONG_CONTENTS},
+    {"ends inside the length word", [](std::vector<uint8_t> &f) { f.resize(16); }, TM_RX_WRONG_CONTENTS},
+    {"ends after the addresses", [](std::vector<uint8_t> &f) { f.resize(12); }, TM_RX_WRONG_CONTENTS},
+    {"ends inside the addresses", [](std::vector<uint8_t> &f) { f.resize(7); }, TM_RX_FOREIGN},
+    {"from a foreign source", [](std::vector<uint8_t> &f) { f[11] = 9; }, TM_RX_FOREIGN},
+    {"to a foreign address", [](std::vector<uint8_t> &f) { f[0] = 0xFF; }, TM_RX_FOREIGN},
 };
 
 TEST(TmIfaceFrame, EthernetCheckTable)
@@ -98,18 +98,18 @@ TEST(TmIfaceFrame, EthernetCheckTable)
 }
 
 const ethCaseT PORT_CASES[] = {
-    {"as sent", [](std::vector<uint8_t> &) {}, TM_RESULT_GOOD},
-    {"tagged VID 1", [](std::vector<uint8_t> &f) { f[14] = 0; f[15] = 1; }, TM_RESULT_GOOD},
-    {"untagged by the wire", [](std::vector<uint8_t> &f) { f.erase(f.begin() + 12, f.begin() + 16); }, TM_RESULT_WRONG},
-    {"tagged another VID", [](std::vector<uint8_t> &f) { f[15] = 7; }, TM_RESULT_WRONG},
-    {"other TPID", [](std::vector<uint8_t> &f) { f[12] = 0x88; f[13] = 0xA8; }, TM_RESULT_WRONG},
-    {"other EtherType", [](std::vector<uint8_t> &f) { f[16] = 0x08; }, TM_RESULT_WRONG},
-    {"text differs", [](std::vector<uint8_t> &f) { f[23] = 'X'; }, TM_RESULT_WRONG},
-    {"shorter than its length word", [](std::vector<uint8_t> &f) { f.resize(22 + 10); }, TM_RESULT_WRONG},
-    {"ends inside the tag", [](std::vector<uint8_t> &f) { f.resize(15); }, TM_RESULT_WRONG},
-    {"to the test MAC itself", [](std::vector<uint8_t> &f) { f[5] = 0; }, TM_RESULT_FOREIGN},
-    {"from a foreign source", [](std::vector<uint8_t> &f) { f[6] = 2; }, TM_RESULT_FOREIGN},
-    {"empty", [](std::vector<uint8_t> &f) { f.clear(); }, TM_RESULT_FOREIGN},
+    {"as sent", [](std::vector<uint8_t> &) {}, TM_RX_GOOD},
+    {"tagged VID 1", [](std::vector<uint8_t> &f) { f[14] = 0; f[15] = 1; }, TM_RX_GOOD},
+    {"untagged by the wire", [](std::vector<uint8_t> &f) { f.erase(f.begin() + 12, f.begin() + 16); }, TM_RX_WRONG_CONTENTS},
+    {"tagged another VID", [](std::vector<uint8_t> &f) { f[15] = 7; }, TM_RX_WRONG_CONTENTS},
+    {"other TPID", [](std::vector<uint8_t> &f) { f[12] = 0x88; f[13] = 0xA8; }, TM_RX_WRONG_CONTENTS},
+    {"other EtherType", [](std::vector<uint8_t> &f) { f[16] = 0x08; }, TM_RX_WRONG_CONTENTS},
+    {"text differs", [](std::vector<uint8_t> &f) { f[23] = 'X'; }, TM_RX_WRONG_CONTENTS},
+    {"shorter than its length word", [](std::vector<uint8_t> &f) { f.resize(22 + 10); }, TM_RX_WRONG_CONTENTS},
+    {"ends inside the tag", [](std::vector<uint8_t> &f) { f.resize(15); }, TM_RX_WRONG_CONTENTS},
+    {"to the test MAC itself", [](std::vector<uint8_t> &f) { f[5] = 0; }, TM_RX_FOREIGN},
+    {"from a foreign source", [](std::vector<uint8_t> &f) { f[6] = 2; }, TM_RX_FOREIGN},
+    {"empty", [](std::vector<uint8_t> &f) { f.clear(); }, TM_RX_FOREIGN},
 };
 
 TEST(TmIfaceFrame, PortCheckTable)
@@ -139,7 +139,7 @@ TEST(TmIfaceRule, EleventhLossWarnsOnceOnEthernetAndHaltsAPort)
     EXPECT_EQ(tmLoopActionT::warnAndNext, feed(false, 0, TM_RESULT_LOST, 1, eth));
     EXPECT_EQ(tmLoopActionT::next, feed(false, 0, TM_RESULT_LOST, 30, eth));
     // A good reply starts a new run; the warning is not given a second time.
-    feed(false, 0, TM_RESULT_GOOD, 1, eth);
+    feed(false, 0, TM_RX_GOOD, 1, eth);
     EXPECT_EQ(tmLoopActionT::next, feed(false, 0, TM_RESULT_LOST, 11, eth));
 
     tmLoopRunT port{};
@@ -149,7 +149,7 @@ TEST(TmIfaceRule, EleventhLossWarnsOnceOnEthernetAndHaltsAPort)
     // Ten losses, one good reply, ten losses again: never eleven in a row.
     tmLoopRunT broken{};
     feed(true, 0, TM_RESULT_LOST, 10, broken);
-    feed(true, 0, TM_RESULT_GOOD, 1, broken);
+    feed(true, 0, TM_RX_GOOD, 1, broken);
     EXPECT_EQ(tmLoopActionT::next, feed(true, 0, TM_RESULT_LOST, 10, broken));
 }
 
@@ -157,17 +157,17 @@ TEST(TmIfaceRule, SecondForeignFrameInTheWindowHaltsInModeZeroOnly)
 {
     for (const bool port : {false, true}) {
         tmLoopRunT run{};
-        EXPECT_EQ(tmLoopActionT::openWindow, feed(port, 0, TM_RESULT_FOREIGN, 1, run, false));
-        EXPECT_EQ(tmLoopActionT::haltActiveLan, feed(port, 0, TM_RESULT_FOREIGN, 1, run, true));
+        EXPECT_EQ(tmLoopActionT::openWindow, feed(port, 0, TM_RX_FOREIGN, 1, run, false));
+        EXPECT_EQ(tmLoopActionT::haltActiveLan, feed(port, 0, TM_RX_FOREIGN, 1, run, true));
 
         // The window ran out in between: the second one opens a new window.
         tmLoopRunT late{};
-        feed(port, 0, TM_RESULT_FOREIGN, 1, late, false);
-        EXPECT_EQ(tmLoopActionT::openWindow, feed(port, 0, TM_RESULT_FOREIGN, 1, late, false));
+        feed(port, 0, TM_RX_FOREIGN, 1, late, false);
+        EXPECT_EQ(tmLoopActionT::openWindow, feed(port, 0, TM_RX_FOREIGN, 1, late, false));
 
         tmLoopRunT otherMode{};
-        EXPECT_EQ(tmLoopActionT::next, feed(port, 2, TM_RESULT_FOREIGN, 5, otherMode, true));
-        EXPECT_EQ(tmLoopActionT::next, feed(port, 0, TM_RESULT_WRONG, 5, otherMode, true));
+        EXPECT_EQ(tmLoopActionT::next, feed(port, 2, TM_RX_FOREIGN, 5, otherMode, true));
+        EXPECT_EQ(tmLoopActionT::next, feed(port, 0, TM_RX_WRONG_CONTENTS, 5, otherMode, true));
     }
 }
 
