@@ -287,9 +287,9 @@ void tmTickActivate();
 
 // Module initialiser (module 18): builds the rows, the queue and the stress
 // records, and asks the first main-loop pass for the start-up resume check.
-uint32_t tmInit();
+void tmInit();
 // Rebuilds the rows for a new set of boards (card inserted or removed).
-uint32_t tmReinit();
+void tmReinit();
 
 // ---- Result displays (SHOW TEST) -----------------------------------------
 
@@ -302,6 +302,13 @@ void tmShowRowStatus(utlPrintHandleT handle, uint32_t row);
 void tmShowRowCounters(utlPrintHandleT handle, uint32_t row);
 // SHOW TEST CABLE: group TM_GROUP_CABLE shows every port, group 0 the one row.
 void tmShowCable(utlPrintHandleT handle, uint32_t group, uint32_t row);
+// SHOW TEST RAM, PCI, DMA: the stress record of that index (TM_STRESS_RAM, _PCI, _DMA).
+void tmShowStress(utlPrintHandleT handle, uint32_t index);
+
+// The verdict of a completed row, as the status display shows "good": every
+// enabled mode that saw activity has at least 99.9 % good and no bad control
+// verdict (a signal-only run counts 100 %). FALSE for a row not complete.
+BOOL tmTestRowPasses(uint32_t row);
 
 // Number formats of the displays.
 // A duration in hundredths as minutes right-aligned in 5 characters ("  < 1", "99999+").
