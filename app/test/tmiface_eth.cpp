@@ -11,6 +11,8 @@
 #include "mono.h"
 #include "tmiface.h"
 #include "tmiface_msg.h"
+#include "tmrowint.h"
+#include "utlmsg.h"
 
 namespace {
 
@@ -116,7 +118,8 @@ void result_f(uint32_t rowNumber, tmTestT &row, uint32_t code)
             return;
         case tmLoopActionT::warnAndNext:
         case tmLoopActionT::warnAndHalt:
-            tmIfaceMessage(rowNumber, TM_MSG_LOSS_WARNING);
+            // The warning is no halt message: it goes to the terminal whatever its kind.
+            tmRowMessage(row.handle, UTL_MSG_SEVERITY_INFO, TM_MSG_LOSS_WARNING, rowNumber);
             break;
         case tmLoopActionT::next:
             break;

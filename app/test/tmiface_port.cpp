@@ -12,6 +12,8 @@
 #include "swiporttest.h"
 #include "tmiface.h"
 #include "tmiface_msg.h"
+#include "tmrowint.h"
+#include "utlmsg.h"
 
 namespace {
 
@@ -63,7 +65,8 @@ void result_f(uint32_t rowNumber, tmTestT &row, uint32_t code)
         return;
     case tmLoopActionT::warnAndHalt:
     case tmLoopActionT::warnAndNext:
-        tmIfaceMessage(rowNumber, TM_MSG_LOSS_WARNING);
+        // The warning is no halt message: it goes to the terminal whatever its kind.
+        tmRowMessage(row.handle, UTL_MSG_SEVERITY_INFO, TM_MSG_LOSS_WARNING, rowNumber);
         tmTestStop(rowNumber, 0);
         return;
     case tmLoopActionT::next:

@@ -123,52 +123,77 @@ TEST(TmIfaceFrame, PortCheckTable)
     }
 }
 
-// Feeds results to the rules and returns the action of the last one.
-tmLoopActionT feed(bool port, uint32_t mode, uint32_t code, uint32_t times, tmLoopRunT &run, bool windowOpen = true)
+// Feeds results to the rules and returns the action of the last one; the
+// foreign-frame window of slot 3 is open or not as given.
+tmLoopActionT feed(bool port, uint32_t code, uint32_t times, tmTestT &row, bool windowOpen = true)
 {
     tmLoopActionT action = tmLoopActionT::next;
-    for (uint32_t i = 0; i < times; ++i)
-        action = tmLoopResultRule(port, mode, code, windowOpen, run);
+    for (uint32_t i = 0; i < times; ++i) {
+        row.slots[TM_SLOT_FAILURES] = windowOpen ? 50 : TM_SLOT_IDLE;
+        action = tmLoopResultRule(port, row, code);
+    }
     return action;
 }
 
 TEST(TmIfaceRule, EleventhLossWarnsOnceOnEthernetAndHaltsAPort)
 {
-    tmLoopRunT eth{};
-    EXPECT_EQ(tmLoopActionT::next, feed(false, 0, TM_RESULT_LOST, 10, eth));
-    EXPECT_EQ(tmLoopActionT::warnAndNext, feed(false, 0, TM_RESULT_LOST, 1, eth));
-    EXPECT_EQ(tmLoopActionT::next, feed(false, 0, TM_RESULT_LOST, 30, eth));
+    tmTestT eth{};
+    EXPECT_EQ(tmLoopActionT::next, feed(false, TM_RX_NO_REPLY, 10, eth));
+    EXPECT_EQ(tmLoopActionT::warnAndNext, feed(false, TM_RX_NO_REPLY, 1, eth));
+    EXPECT_EQ(tmLoopActionT::next, feed(false, TM_RX_NO_REPLY, 30, eth));
     // A good reply starts a new run; the warning is not given a second time.
-    feed(false, 0, TM_RX_GOOD, 1, eth);
-    EXPECT_EQ(tmLoopActionT::next, feed(false, 0, TM_RESULT_LOST, 11, eth));
+    feed(false, TM_RX_GOOD, 1, eth);
+    EXPECT_EQ(tmLoopActionT::next, feed(false, TM_RX_NO_REPLY, 11, eth));
 
-    tmLoopRunT port{};
-    EXPECT_EQ(tmLoopActionT::next, feed(true, 0, TM_RESULT_LOST, 10, port));
-    EXPECT_EQ(tmLoopActionT::warnAndHalt, feed(true, 0, TM_RESULT_LOST, 1, port));
+    tmTestT port{};
+    EXPECT_EQ(tmLoopActionT::next, feed(true, TM_RX_NO_REPLY, 10, port));
+    EXPECT_EQ(tmLoopActionT::warnAndHalt, feed(true, TM_RX_NO_REPLY, 1, port));
 
     // Ten losses, one good reply, ten losses again: never eleven in a row.
-    tmLoopRunT broken{};
-    feed(true, 0, TM_RESULT_LOST, 10, broken);
-    feed(true, 0, TM_RX_GOOD, 1, broken);
-    EXPECT_EQ(tmLoopActionT::next, feed(true, 0, TM_RESULT_LOST, 10, broken));
+    tmTestT broken{};
+    feed(true, TM_RX_NO_REPLY, 10, broken);
+    feed(true, TM_RX_GOOD, 1, broken);
+    EXPECT_EQ(tmLoopActionT::next, feed(true, TM_RX_NO_REPLY, 10, broken));
 }
 
 TEST(TmIfaceRule, SecondForeignFrameInTheWindowHaltsInModeZeroOnly)
 {
     for (const bool port : {false, true}) {
-        tmLoopRunT run{};
-        EXPECT_EQ(tmLoopActionT::openWindow, feed(port, 0, TM_RX_FOREIGN, 1, run, false));
-        EXPECT_EQ(tmLoopActionT::haltActiveLan, feed(port, 0, TM_RX_FOREIGN, 1, run, true));
+        tmTestT row{};
+        EXPECT_EQ(tmLoopActionT::openWindow, feed(port, TM_RX_FOREIGN, 1, row, false));
+        EXPECT_EQ(tmLoopActionT::haltActiveLan, feed(port, TM_RX_FOREIGN, 1, row, true));
 
         // The window ran out in between: the second one opens a new window.
-        tmLoopRunT late{};
-        feed(port, 0, TM_RX_FOREIGN, 1, late, false);
-        EXPECT_EQ(tmLoopActionT::openWindow, feed(port, 0, TM_RX_FOREIGN, 1, late, false));
+        tmTestT late{};
+        feed(port, TM_RX_FOREIGN, 1, late, false);
+        EXPECT_EQ(tmLoopActionT::openWindow, feed(port, TM_RX_FOREIGN, 1, late, false));
 
-        tmLoopRunT otherMode{};
-        EXPECT_EQ(tmLoopActionT::next, feed(port, 2, TM_RX_FOREIGN, 5, otherMode, true));
-        EXPECT_EQ(tmLoopActionT::next, feed(port, 0, TM_RX_WRONG_CONTENTS, 5, otherMode, true));
+        tmTestT otherMode{};
+        otherMode.mode = 2;
+        EXPECT_EQ(tmLoopActionT::next, feed(port, TM_RX_FOREIGN, 5, otherMode, true));
+        EXPECT_EQ(tmLoopActionT::next, feed(port, TM_RX_WRONG_CONTENTS, 5, otherMode, true));
     }
+}
+
+TEST(TmIfaceRule, CountsGoToTheCurrentModeAndStopAtTheLimit)
+{
+    tmTestT row{};
+    row.mode = 2;
+    row.elapsed = 30;
+    tmLoopCount(row, TM_RX_GOOD);
+    tmLoopCount(row, TM_RX_WRONG_CONTENTS);
+    tmLoopCount(row, TM_RX_FOREIGN);
+    row.modes[2].noReply = TM_COUNTER_LIMIT;
+    tmLoopCount(row, TM_RX_NO_REPLY);
+    const tmModeStatsT &m = row.modes[2];
+    EXPECT_EQ(m.time, 30u);
+    EXPECT_EQ(row.elapsed, 0u);
+    EXPECT_EQ(m.good, 1u);
+    EXPECT_EQ(m.wrongContents, 1u);
+    EXPECT_EQ(m.foreign, 1u);
+    EXPECT_EQ(m.noReply, TM_COUNTER_LIMIT);
+    EXPECT_EQ(m.bad, 3u);
+    EXPECT_EQ(row.modes[0].good, 0u);
 }
 
 }  // namespace
