@@ -30,8 +30,8 @@ inline constexpr uint32_t TM_CARD_TYPE_SLOTTEST = 0;
 // type without a stop in between). 0, or one of the TM_LED_ERR_* codes.
 uint32_t tmLedTestStart(uint32_t type);
 // Stops the active LED test and gives every device back its normal
-// indication. TM_LED_ERR_IDLE after printing "No tests running, no action
-// taken" to the current command's terminal when none is active.
+// indication. TM_LED_ERR_IDLE when none is active (DISABLE TEST LED then
+// prints "No tests running, no action taken").
 uint32_t tmLedTestStop();
 // TRUE while an LED test runs, with its type in *type (TM_LED_TYPE_NONE when idle).
 BOOL tmLedTestActiveGet(uint32_t *type);
