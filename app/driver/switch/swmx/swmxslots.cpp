@@ -27,6 +27,7 @@ void swmxMainSlotsFill(switchDriverFuncsT *funcs)
     funcs->macAgeingTimerSet = swmxMacAgeingTimerSet;
     funcs->bcscRateLimitsSetAll = swmxBcscRateLimitsSetAll;
     swmxDevCmdSlotsFill(funcs);
+    swmxCableSlotsFill(funcs);
     void *slots[SWITCH_DRIVER_SLOTS];
     static_assert(sizeof slots == sizeof *funcs);
     std::memcpy(slots, funcs, sizeof slots);
