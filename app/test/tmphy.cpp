@@ -264,7 +264,13 @@ constexpr utlCmdParamT ETH_P =
 constexpr utlCmdParamT REGISTER_P =
     number("\003REGISTER", T_DECIMAL, P_REGISTER, 0, 31, "The PHY register");
 
+// The walk hands the command's own keyword to the record first.
+constexpr uint32_t keywordOnly_f = NO_VALUE | UTL_CMD_PARAM_NO_HELP;
+constexpr utlCmdParamT PHY_P = {"\003PHY", EXACT, 0, T_FLAG, P_PHY, keywordOnly_f, 0, 0, 0,
+                                nullptr,   nullptr};
+
 constexpr utlCmdParamT showParams_f[] = {
+    PHY_P,
     PORT_P,
     ETH_P,
     REGISTER_P,
@@ -272,6 +278,7 @@ constexpr utlCmdParamT showParams_f[] = {
 };
 
 constexpr utlCmdParamT setParams_f[] = {
+    PHY_P,
     PORT_P,
     ETH_P,
     REGISTER_P,
