@@ -24,6 +24,12 @@
 //   xgphy PORT               the kit's latest writes to the port's 10-gigabit PHY
 //   xgphy PORT MMD REG VALUE sets a register of the port's 10-gigabit PHY, as the PHY
 //                            itself would (MMD 1 to 31; REG and VALUE 16 bits)
+//   bist DEVICE pass|fail    the device's built-in self test passes or fails
+//   fabric pass|fail         the fabric and packet-processor self test passes or fails
+//   pcistress DEVICE ok|corrupt  the device's PCI stress reads back what was written,
+//                            or each word with its lowest bit flipped
+//   dmastress DEVICE lose N  each later DMA stress run loses N frames of receive
+//                            queue 0 (0: none, and the lost ones are back)
 //
 // The server carries a command out through the routines the model
 // registers, so it runs with any routines a test gives it.
@@ -33,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -164,3 +171,8 @@ void SwitchKitControlStop();
 // {"error":TEXT}.
 std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
                                   const std::string &line);
+
+// The test engines' commands (switchkit_selftest.h): whether the command
+// word is one of them, and its answer; they act on the model's own state.
+bool SwitchKitControlSelfTestCommand(std::string_view command);
+std::string SwitchKitControlSelfTestServe(const std::vector<std::string_view> &words);
