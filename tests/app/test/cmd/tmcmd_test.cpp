@@ -12,6 +12,7 @@
 #include "switch_unit.h"
 #include "tm.h"
 #include "tmcmd.h"
+#include "tmstress.h"
 #include "utlcmd.h"
 
 namespace {
@@ -223,6 +224,43 @@ TEST_F(TmCmd, CableCommandsTakeTheCableRowOfAPortOrAll)
 
     EXPECT_EQ(Line("enable test cable port=all"), "");
     EXPECT_EQ(Running(TM_CMD_GROUP_CABLE), 24u);
+}
+
+// SHOW TEST INTERFACE with one interface shows that row alone; a group or
+// no value shows the group or every row.
+TEST_F(TmCmd, ShowTakesARowOrAGroup)
+{
+    const std::string one = Line("show test interface=port1");
+    EXPECT_TRUE(Has(one, "port1 ")) << one;
+    EXPECT_FALSE(Has(one, "port2 ")) << one;
+    for (const char *line : {"show test", "show test interface", "show test interface=base"}) {
+        const std::string all = Line(line);
+        EXPECT_TRUE(Has(all, "port1 ") && Has(all, "port24 ")) << line << "\n" << all;
+    }
+    const std::string counters = Line("show test counters interface=port2");
+    EXPECT_TRUE(Has(counters, "port2")) << counters;
+    EXPECT_FALSE(Has(counters, "port1 ")) << counters;
+}
+
+// Each stress keyword reaches its own test.
+TEST_F(TmCmd, StressCommandsNameTheirTest)
+{
+    ASSERT_TRUE(tmStressInit());
+    const struct {
+        const char *line;
+        const char *message;
+    } cases[] = {
+        {"disable test ram", "RAM test is not running, no action taken"},
+        {"disable test pci", "PCI stress test is not running, no action taken"},
+        {"disable test dma", "DMA stress test is not running, no action taken"},
+        {"reset test ram", "RAM test results have been cleared"},
+        {"reset test pci", "PCI stress test results have been cleared"},
+        {"reset test dma", "DMA stress test results have been cleared"},
+    };
+    for (const auto &c : cases) {
+        const std::string shown = Line(c.line);
+        EXPECT_TRUE(Has(shown, c.message)) << c.line << "\n" << shown;
+    }
 }
 
 // The access code given is neither echoed nor left in the command's workspace.
