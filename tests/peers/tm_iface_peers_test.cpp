@@ -2,7 +2,8 @@
 // test process over the switch-chip model, device 0's port 0 attached to a
 // veth whose far end, eth0 of host h1, carries a tc mirred loopback plug.
 // The port row runs through the test manager's slots and queue: with the
-// plug every frame comes back good and h1 sees the tagged test frame; with
+// plug every frame comes back good and h1 sees the tagged test frame, and
+// the row halts without a message when h1 takes its end down; with
 // nothing sent back the eleventh loss warns once and halts the row; a
 // foreign frame twice within a second halts it as an active LAN.
 #include <array>
@@ -202,6 +203,15 @@ TEST_F(TmIfacePeersTest, WithThePlugEveryFrameComesBackGoodAndTheWireCarriesTheT
     tmTestStop(1, 1);
     EXPECT_EQ(row_->resultState, TM_RESULT_COMPLETE);
     EXPECT_EQ(switchCaptureActive(), 0u);
+
+    // Started again and the peer taken down: halted on the lost link, silently.
+    ASSERT_EQ(tmTestStart(HANDLE, 1, TM_TEST_FULL, 1, 0, nullptr), TM_OK);
+    row_->announce = 1;
+    utlPrintCaptureTake(HANDLE);
+    ASSERT_TRUE(h1.Run({"ip", "link", "set", "eth0", "down"}));
+    EXPECT_TRUE(RunUntil([&] { return row_->running == 0; }, 10ms));
+    EXPECT_EQ(row_->resultState, TM_RESULT_HALTED);
+    EXPECT_EQ(utlPrintCaptureTake(HANDLE), "");
 }
 
 TEST_F(TmIfacePeersTest, NothingSentBackWarnsOnceAndHaltsAndAForeignStationHaltsAsAnActiveLan)
