@@ -225,6 +225,17 @@ TEST_F(TmCmd, CableCommandsTakeTheCableRowOfAPortOrAll)
     EXPECT_EQ(Running(TM_CMD_GROUP_CABLE), 24u);
 }
 
+// The access code given is neither echoed nor left in the command's workspace.
+TEST_F(TmCmd, PasswordLeavesNoTrace)
+{
+    const std::string shown = Line("enable test autoburnin time=1 password=NOTTHECODE");
+    EXPECT_FALSE(Has(shown, "NOTTHECODE")) << shown;
+    cmdContextT bare{};
+    const tmCmdParamsT *params = tmCmdParams(&bare);
+    for (char c : params->password)
+        EXPECT_EQ(c, 0);
+}
+
 TEST_F(TmCmd, BoardChecksAcceptTheTestBoards)
 {
     for (uint32_t type : {0xD9u, 0xE1u, 0xFFu, 0x10Eu, 0x118u})
