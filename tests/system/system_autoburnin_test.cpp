@@ -77,6 +77,10 @@ TEST_F(SystemAutoBurnInTest, ArmingWantsTheAccessCodeAndADamagedRecordIsRefusedA
     EXPECT_NE(armed.find("Operation successful"), std::string::npos) << armed;
     EXPECT_EQ(armed.find("Starting Switch BIST"), std::string::npos) << armed;
     PowerOff(launcher);
+    // The board's console log masks the code the operator typed.
+    const std::string log = FileText(Host("console.log"));
+    EXPECT_NE(log.find("enable test autoburnin time=90 password="), std::string::npos) << log;
+    EXPECT_EQ(log.find(ACCESS_CODE), std::string::npos) << log;
 
     // Armed: a whole record, the run pending for the next start.
     const std::string record = VolumeGet("burnin.log");
