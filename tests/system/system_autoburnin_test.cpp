@@ -31,6 +31,24 @@ uint32_t Word(const std::string &bytes, size_t offset)
            static_cast<uint8_t>(bytes[offset + 3]);
 }
 
+// A finished run's record as "burnin.log" holds it: target reached, one
+// BIST failed, so FAIL.
+std::string FailedRecord()
+{
+    uint32_t words[RECORD_SIZE / 4] = {};
+    words[3] = 60;   // target duration
+    words[4] = 75;   // elapsed
+    words[8] = 1;    // next phase
+    words[11] = 1;   // BIST passed
+    words[12] = 1;   // BIST failed
+    words[19] = 3;   // FAIL
+    std::string bytes;
+    for (const uint32_t word : words)
+        for (const int shift : {24, 16, 8, 0})
+            bytes += static_cast<char>(word >> shift);
+    return bytes;
+}
+
 class SystemAutoBurnInTest : public SystemBoardTest {
 protected:
     std::string Host(const std::string &name) const { return board_ + "/" + name; }
@@ -103,6 +121,40 @@ TEST_F(SystemAutoBurnInTest, ArmingWantsTheAccessCodeAndADamagedRecordIsRefusedA
     PowerOff(launcher);
     EXPECT_EQ(VolumeGet("burnin.log"), "");
     EXPECT_EQ(SystemOutputGet(launcher).find("Starting Switch BIST"), std::string::npos);
+}
+
+// A run that ended FAIL reports again at the next start-up, writes
+// "autoburn.txt" and raises BURNINFAIL on the alarm LED; DISABLE TEST
+// AUTOBURNIN deletes both files.
+TEST_F(SystemAutoBurnInTest, FinishedRunReportsAtStartUpAndAFailRaisesTheFault)
+{
+    systemProcessT *launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    const std::string quiet = Control({"led", "list"}).reply;
+    PowerOff(launcher);
+
+    ASSERT_NO_FATAL_FAILURE(VolumePut("burnin.log", FailedRecord()));
+    launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    ASSERT_TRUE(SystemOutputWait(launcher, "\r\nAutomated Factory Test Results\r\n", 30s))
+        << SystemOutputGet(launcher);
+    EXPECT_TRUE(SystemOutputWait(launcher, "Overall Result " + std::string(19, '.') + " FAIL\r\n", 5s));
+    EXPECT_TRUE(TestWaitUntil([&] { return Control({"led", "list"}).reply != quiet; }, 10s,
+                              std::chrono::milliseconds(50)))
+        << quiet;
+    EXPECT_EQ(SystemOutputGet(launcher).find("Starting Switch BIST"), std::string::npos);
+    PowerOff(launcher);
+    const std::string results = VolumeGet("autoburn.txt");
+    EXPECT_EQ(results.find("\r\nAutomated Factory Test Results\r\n"), 0u) << results;
+    EXPECT_NE(results.find("  Number Failed " + std::string(18, '.') + " 1\r\n"), std::string::npos) << results;
+
+    launcher = Boot();
+    ASSERT_TRUE(ConsoleLogin(launcher, BOOT_LIMIT));
+    const std::string disarmed = SystemCheckedCommand(launcher, "disable test autoburnin");
+    EXPECT_NE(disarmed.find("Operation successful"), std::string::npos) << disarmed;
+    PowerOff(launcher);
+    EXPECT_EQ(VolumeGet("burnin.log"), "");
+    EXPECT_EQ(VolumeGet("autoburn.txt"), "");
 }
 
 }  // namespace
