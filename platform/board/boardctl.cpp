@@ -90,6 +90,7 @@ void Usage()
                  "            i2c busy on|off, pld read ADDR, trace resets,\n"
                  "            sensor set NAME VALUE, sensor show, fan set NAME RPM,\n"
                  "            rtc battery fail|ok, pci error MASK, pci bar 0|1 once|always|off,\n"
+                 "            memory error BYTE,\n"
                  "            led list, led history [NAME],\n"
                  "            wait led.NAME=on|off|COLOUR DURATION (500ms, 2s),\n"
                  "            xcvr list, xcvr N insert sfp [vendor=TEXT] [part=TEXT]\n"

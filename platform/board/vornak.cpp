@@ -648,7 +648,7 @@ serveT CommandHardware(vornakLauncherT *launcher, const vornakCommandT &command,
         {"trace", VornakControlTraceServe}, {"sensor", VornakControlSensorServe},
         {"fan", VornakControlFanServe},     {"rtc", VornakControlRtcServe},
         {"pci", VornakControlPciServe},     {"led", VornakControlLedServe},
-        {"xcvr", VornakControlXcvrServe},
+        {"xcvr", VornakControlXcvrServe},   {"memory", VornakControlMemoryServe},
     };
     for (const hardwareCommandT &entry : commands) {
         if (command.word == entry.word) {

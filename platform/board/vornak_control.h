@@ -173,6 +173,7 @@ std::string VornakControlModuleServe(const std::string &directory, boardPageT *p
 //   sensor set NAME VALUE | sensor show | fan set NAME RPM
 //   rtc battery fail|ok
 //   pci error MASK | pci bar 0|1 once|always|off
+//   memory error BYTE
 //   led list | led history [NAME]
 //   xcvr list | xcvr N insert|remove|txfault|los|phy|link|show ...
 std::string VornakControlBayServe(const std::string &directory, boardPageT *page,
@@ -193,6 +194,8 @@ std::string VornakControlRtcServe(const std::string &directory, boardPageT *page
                                   const std::string &argument);
 std::string VornakControlPciServe(const std::string &directory, boardPageT *page,
                                   const std::string &argument);
+std::string VornakControlMemoryServe(const std::string &directory, boardPageT *page,
+                                     const std::string &argument);
 std::string VornakControlLedServe(const std::string &directory, boardPageT *page,
                                   const std::string &argument);
 std::string VornakControlXcvrServe(const std::string &directory, boardPageT *page,

@@ -28,6 +28,12 @@
 //                            failed) at M metres (0 to 255) for PAIR (1-2, 3-6, 5-4, 7-8)
 //                            (a result's records are the pairs 3-6, 1-2, 7-8, 5-4)
 //   cable PORT clear         the port's pairs answer from its wire again
+//   bist DEVICE pass|fail    the device's built-in self test passes or fails
+//   fabric pass|fail         the fabric and packet-processor self test passes or fails
+//   pcistress DEVICE ok|corrupt  the device's PCI stress reads back what was written,
+//                            or each word with its lowest bit flipped
+//   dmastress DEVICE lose N  each later DMA stress run loses N frames of receive
+//                            queue 0 (0: none, and the lost ones are back)
 //
 // The server carries a command out through the routines the model
 // registers, so it runs with any routines a test gives it.
@@ -37,6 +43,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -180,3 +187,8 @@ void SwitchKitControlStop();
 // {"error":TEXT}.
 std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
                                   const std::string &line);
+
+// The test engines' commands (switchkit_selftest.h): whether the command
+// word is one of them, and its answer; they act on the model's own state.
+bool SwitchKitControlSelfTestCommand(std::string_view command);
+std::string SwitchKitControlSelfTestServe(const std::vector<std::string_view> &words);

@@ -435,6 +435,8 @@ std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
         const GT_STATUS status = routines.stp(context, &groups, &reason);
         return status == GT_OK ? stp_f(groups) : answer_f("stp", status, reason);
     }
+    if (SwitchKitControlSelfTestCommand(command))
+        return SwitchKitControlSelfTestServe(words);
     if (command == "xgphy") {
         uint32_t mmd = 0;
         uint16_t reg = 0;

@@ -10,6 +10,7 @@
 #include "switchkit_path.h"
 #include "switchkit_phy.h"
 #include "switchkit_sdma.h"
+#include "switchkit_selftest.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ GT_STATUS SwitchKitModelCreate(uint32_t boardType, std::span<const switchKitDevi
     SwitchKitModelThreadsStop();
     skModelPortsCloseAll();
     SwitchKitPathReset();
+    SwitchKitSelfTestReset();
     GT_STATUS status = SwitchKitBoardCreate(boardType, options, modules);
     if (status != GT_OK)
         return status;

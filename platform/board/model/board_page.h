@@ -260,6 +260,10 @@ struct boardPageT {
     std::atomic<uint32_t> ledHistoryWrites;
     // The transceiver cages; a module stays in its cage across resets.
     boardPageCageT cages[BOARD_PAGE_CAGES];
+    // The errors the memory controller keeps finding (`boardctl memory
+    // error BYTE`): the bits of its error byte (the host bridge's
+    // configuration register 0xB8) that come back after every clear; 0 none.
+    std::atomic<uint32_t> memoryErrorByte;
 };
 static_assert(sizeof(boardPageT) <= BOARD_PAGE_SIZE);
 static_assert(std::atomic<uint8_t>::is_always_lock_free &&

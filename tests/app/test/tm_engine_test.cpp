@@ -71,8 +71,11 @@ TEST_F(TmCore, StopCompletesOrHaltsAndTakesBackAnUnansweredFrame)
     EXPECT_EQ(row->modes[0].framesSent, 4u);
     for (uint32_t slot : row->slots)
         EXPECT_EQ(slot, TM_SLOT_IDLE);
+    // A reply awaited before any frame was counted takes nothing back.
+    tmTestRowGet(eth1)->slots[TM_SLOT_REPLY] = 30;
     tmTestStop(eth1, 0);
     EXPECT_EQ(tmTestRowGet(eth1)->resultState, TM_RESULT_HALTED);
+    EXPECT_EQ(tmTestRowGet(eth1)->modes[0].framesSent, 0u);
     EXPECT_EQ(calls_g.detaches, 2u);
     // Stopping an idle row changes nothing.
     tmTestStop(eth0, 0);
@@ -209,6 +212,26 @@ TEST_F(TmCore, AFloodIsCappedAndGivesItsBuffersBack)
         tmService();
     EXPECT_EQ(calls_g.received.size(), queued);
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore);
+}
+
+// A card change stops every running row as complete, drops what was
+// queued and builds the rows again from the unit's boards.
+TEST_F(TmCore, RebuildStopsTheRowsAndDropsQueuedData)
+{
+    build(1);
+    const uint32_t eth0 = rowOf(TM_TYPE_ETH, 0);
+    ASSERT_EQ(tmTestStart(HANDLE, eth0, TM_TEST_FULL, 1, 0, nullptr), TM_OK);
+    const uint8_t frame[] = {1};
+    ASSERT_EQ(tmRxQueueAppend(eth0, frame), TM_OK);
+    const uint32_t freeBefore = monoAppBufferFreeCountGet();
+    tmReinit();
+    EXPECT_EQ(calls_g.detaches, 1u);
+    EXPECT_FALSE(tmRxQueuePending());
+    EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore + 1);
+    EXPECT_EQ(tmWork_g, TM_WORK_AUTO | TM_WORK_RESUME);
+    for (uint32_t n = 1; n <= tmTestRowCount(); ++n)
+        EXPECT_EQ(tmTestRowGet(n)->running, 0u);
+    tmWork_g = 0;
 }
 
 }  // namespace
