@@ -76,7 +76,8 @@ const tmBurnInProgressT &tmAutoProgress();
 // it; nothing runs until the next start-up. TM_OK, or TM_ERROR after the
 // file error's message.
 uint32_t tmAutoStart(uint32_t minutes);
-// Disarms: deletes "burnin.log" and "autoburn.txt". A phase running now goes on.
+// Disarms: deletes "burnin.log" and "autoburn.txt". A phase running now goes
+// on, but nothing it saves arms the run again.
 void tmAutoCancel();
 // The automated-test dispatcher: tmService calls it with the old work word
 // when it had TM_WORK_AUTO; handles the first step set of TM_WORK_RESUME,

@@ -29,6 +29,10 @@ const tmBurnInProgressT &tmAutoProgress() { return tmAutoProgress_g; }
 
 uint32_t tmAutoProgressSave()
 {
+    // A disarmed run (cancelled or refused) is never written back: a step
+    // still running when it was cancelled must not arm it again.
+    if (tmAutoProgress_g.overallState == 0)
+        return TM_ERROR;
     std::array<uint8_t, TM_AUTO_RECORD_BYTES> bytes{};
     tmAutoProgressEncode(tmAutoProgress_g, bytes);
     fileDescT *file = nullptr;
@@ -48,7 +52,8 @@ uint32_t tmAutoProgressSave()
 
 void tmAutoProgressSaveFlush()
 {
-    tmAutoProgressSave();
+    if (tmAutoProgressSave() != TM_OK)
+        return;
     char device[FILE_NAME_MAX + 1] = {};
     uint32_t error = 0;
     if (FileIfaceDefaultDeviceGet(device, sizeof device, &error) != nullptr)
@@ -64,6 +69,7 @@ void tmAutoProgressRefuse(uint32_t line)
 
 void tmAutoCancel()
 {
+    tmAutoProgress_g = {};
     fileDelete(TM_AUTO_PROGRESS_FILE);
     fileDelete(TM_AUTO_RESULTS_FILE);
     tmAutoIfTestTimerStop();

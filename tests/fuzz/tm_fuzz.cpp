@@ -4,6 +4,10 @@
 //      follows is the frame. The check answers 0 to 2 only, reads only the
 //      frame's own bytes (the frame is copied into a block of exactly its
 //      size), and calls good only a frame that holds all the text it checks.
+//   1  the rest is "burnin.log" as a start-up reads it back: a record is
+//      taken only when it is exactly 88 bytes and fits the run (phases,
+//      states, flags, countdown and instance in their tables, counters that
+//      add up); a taken record stores back to the same bytes.
 // Other first bytes are kept for further cases and do nothing.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +16,7 @@
 #include <memory>
 #include <span>
 
+#include "tmauto.h"
 #include "tmiface.h"
 
 namespace {
@@ -41,6 +46,24 @@ void frameCase(const uint8_t *data, size_t size)
         std::abort();
 }
 
+void progressCase(const uint8_t *data, size_t size)
+{
+    const std::unique_ptr<uint8_t[]> file(new uint8_t[size == 0 ? 1 : size]);
+    std::memcpy(file.get(), data, size);
+    tmBurnInProgressT record{};
+    if (tmAutoProgressDecode(std::span<const uint8_t>(file.get(), size), &record) != TM_OK)
+        return;
+    if (size != TM_AUTO_RECORD_BYTES || record.currentPhase > TM_AUTO_PHASE_IFTEST ||
+        record.nextPhase < TM_AUTO_PHASE_BIST || record.nextPhase > TM_AUTO_PHASE_RESTART ||
+        record.restartCountdown > TM_AUTO_RESTARTS_PER_CYCLE || record.overallState < TM_AUTO_STATE_TESTING ||
+        record.overallState > TM_AUTO_STATE_FAIL || record.bistCrashes > record.bistFailed)
+        std::abort();
+    uint8_t back[TM_AUTO_RECORD_BYTES] = {};
+    tmAutoProgressEncode(record, back);
+    if (std::memcmp(back, file.get(), TM_AUTO_RECORD_BYTES) != 0)
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -50,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     switch (data[0]) {
     case 0:
         frameCase(data + 1, size - 1);
+        break;
+    case 1:
+        progressCase(data + 1, size - 1);
         break;
     default:
         break;

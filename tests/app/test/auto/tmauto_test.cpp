@@ -369,6 +369,28 @@ TEST_F(TmAutoTest, CrashesAndLongGapsAreAccountedAndAFailedRunRaisesTheFault)
     EXPECT_NE(Content("flash:autoburn.txt").find("FAIL\r\n"), std::string::npos);
 }
 
+// DISABLE while the BIST is still running: the BIST goes on to its restart,
+// but nothing it saves arms the run again.
+TEST_F(TmAutoTest, CancelDuringAPhaseStaysDisarmed)
+{
+    ASSERT_EQ(tmAutoStart(10), TM_OK);
+    unit_g.bistReturns = {TM_AUTO_BIST_RUNNING};
+    unit_g.now += 30;
+    tmWork_g = TM_WORK_AUTO | TM_WORK_RESUME;
+    Steps();
+    tmAutoNextPhaseStart(0);
+    const uint32_t work = tmWork_g;
+    tmWork_g = 0;
+    tmAutoStep(work);  // the first BIST call asks to be called again
+    ASSERT_EQ(unit_g.restarts, 0u);
+    tmAutoCancel();
+    Steps();
+    EXPECT_EQ(unit_g.restarts, 1u);
+    EXPECT_FALSE(fileExists(TM_AUTO_PROGRESS_FILE));
+    StartUp(10);
+    EXPECT_EQ(unit_g.restarts, 1u);
+}
+
 // An operator's test that stops while the run is between phases counts
 // nothing and restarts nothing.
 TEST_F(TmAutoTest, TestStoppingOutsideTheInterfacePhaseDoesNothing)
