@@ -30,13 +30,6 @@ constexpr char SUCCESS[] = "Operation successful";
 constexpr uint32_t MEMORY_CARD_LED = 3;
 
 class SystemTmCompTest : public SystemSuiteTtyTest<SystemTmCompTest> {
-public:
-    static void SuiteUnitStart(systemSuiteUnitT *unit)
-    {
-        SystemSuiteTtyTest<SystemTmCompTest>::SuiteUnitStart(unit);
-        ASSERT_TRUE(SystemInputWrite(&unit->launcher, "set asyn=0 page=off\r"));
-    }
-
 protected:
     static boardctlRunT Control(const std::vector<std::string> &arguments)
     {
@@ -226,6 +219,10 @@ TEST_F(SystemTmCompTest, ShowPhyListsTheRegistersAndSetPhyWritesOnlyTheMaskedBit
     const std::string field = Run(command);
     EXPECT_EQ(field.find("Error"), std::string::npos) << Visible(field);
     EXPECT_EQ(RegisterIn(Run("show phy port=1 register=4"), 4), advertised);
+
+    // The CPU Ethernet port's PHY: its identifier register reads.
+    const std::string eth = Run("show phy eth=0 register=2");
+    EXPECT_GE(RegisterIn(eth, 2), 0) << Visible(eth);
 
     const struct {
         const char *command;
