@@ -187,6 +187,9 @@ bool monoAppBufferHeaderGet(const void *buffer, monoAppBufferHeaderT *header);
 // Records `returnAddress` as the taker of a pool buffer, for code that takes
 // buffers on behalf of its own caller (free lists, arenas, the block pool).
 void monoAppBufferAllocatorSet(void *buffer, const void *returnAddress);
+// The unit's free memory: its RAM (sysMemorySizeGet) less the heap in use.
+// 0 with *bytes set; *bytes 0 when the heap takes all of it.
+int32_t monoAppFreeMemoryGet(uint32_t *bytes);
 // Free buffers of the primary list (the secondary list is not counted).
 uint32_t monoAppBufferFreeCountGet();
 uint32_t monoAppBufferSecondaryFreeCountGet();

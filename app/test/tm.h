@@ -93,15 +93,15 @@ inline constexpr uint32_t TM_CABLE_PAIRS = 4;
 
 // Counters of one mode of a row.
 struct tmModeStatsT {
-    uint32_t time;             // hundredths of a second spent in the mode
-    uint32_t framesSent;
-    uint32_t good;
-    uint32_t wrongContents;    // result 1
-    uint32_t foreign;          // result 2
-    uint32_t noReply;          // result 3
-    uint32_t bad;              // results 1 to 3
-    uint32_t controlVerdict;   // asyn: TM_CONTROL_NONE, _GOOD or _BAD
-    uint32_t spare;
+    uint32_t time = 0;             // hundredths of a second spent in the mode
+    uint32_t framesSent = 0;
+    uint32_t good = 0;
+    uint32_t wrongContents = 0;    // result 1
+    uint32_t foreign = 0;          // result 2
+    uint32_t noReply = 0;          // result 3
+    uint32_t bad = 0;              // results 1 to 3
+    uint32_t controlVerdict = 0;   // asyn: TM_CONTROL_NONE, _GOOD or _BAD
+    uint32_t spare = 0;
 };
 inline constexpr uint32_t TM_CONTROL_NONE = 0;
 inline constexpr uint32_t TM_CONTROL_GOOD = 1;

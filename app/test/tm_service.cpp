@@ -2,14 +2,20 @@
 // the module initialiser, the rebuild on a card change, and the work
 // service that hands queued received data to the rows' receive checks.
 #include "tm.h"
+#include "tmauto.h"
+#include "tmcmd.h"
 #include "tmqueueint.h"
 #include "tmrowint.h"
+#include "tmstress.h"
 
 volatile uint32_t tmWork_g = 0;
 
 void tmService()
 {
+    const uint32_t work = tmWork_g;
     tmWork_g = 0;
+    if ((work & TM_WORK_AUTO) != 0)
+        tmAutoStep(work);
     tmRxTakenT taken{};
     if (tmRxQueueTake(&taken)) {
         tmTestT *test = tmTestRowGet(taken.row);
@@ -21,15 +27,17 @@ void tmService()
     }
     // One buffer per pass: the main loop comes back for the next.
     if (tmRxQueuePending())
-        tmWork_g = TM_WORK_RX;
+        tmWork_g = tmWork_g | TM_WORK_RX;
 }
 
 void tmInit()
 {
+    tmCmdMessagesInstall();
     tmBoardCountsT counts{};
     tmBoardCountsRead(&counts);
     tmRowsBuild(counts);
     tmRxQueueFlush();
+    tmStressInit();
     tmWork_g = TM_WORK_AUTO | TM_WORK_RESUME;
 }
 

@@ -114,3 +114,5 @@ BOOL tmAutoPasswordMatches(const char *password);
 inline constexpr const char *TM_AUTO_IFTEST_SECONDS_ENV = "QUILLON_TEST_BURNIN_IFTEST_SECONDS";
 inline constexpr uint32_t TM_AUTO_IFTEST_SECONDS = 20 * 60;
 uint32_t tmAutoIfTestSeconds();
+// Reads the settings again at their next use (tests that change the environment).
+void tmAutoSettingsReread();

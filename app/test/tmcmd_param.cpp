@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <string.h>
+#include <strings.h>
 
 #include "cmd.h"
 #include "mono.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr uint32_t MSG_INVALID_OPTION_f = 256;
+constexpr uint32_t MSG_NOT_FOUND_f = 269;
 // The longest interface name a row can have ("port255.255", "asyn127").
 constexpr uint32_t NAME_SIZE_f = 16;
 
@@ -30,6 +32,41 @@ uint32_t word_f(const void *value, uint32_t size)
     if (value != nullptr && size >= sizeof word)
         std::memcpy(&word, value, sizeof word);
     return word;
+}
+
+// The other names of the coprocessor rows' type.
+constexpr const char *COPROCESSOR_NAMES_f[] = {"mac", "pac"};
+
+bool rowsOfType_f(uint32_t type)
+{
+    for (uint32_t row = 1; const tmTestT *test = tmTestRowGet(row); ++row) {
+        if (test->type == type)
+            return true;
+    }
+    return false;
+}
+
+bool namePrefix_f(const char *name, const char *typeName)
+{
+    const size_t length = std::strlen(typeName);
+    return length > 0 && strncasecmp(name, typeName, length) == 0 && name[length] >= '0' && name[length] <= '9';
+}
+
+// A name of a type that has no rows on this unit (syn0, bri0, enco0, ...):
+// such an interface is not found, where a name that fits no type is an
+// invalid option.
+bool typeWithoutRows_f(const char *name)
+{
+    for (uint32_t type = 1; type < TM_TYPE_COUNT; ++type) {
+        bool named = namePrefix_f(name, tmTypeName(type));
+        if (type == TM_TYPE_ENCO) {
+            for (const char *other : COPROCESSOR_NAMES_f)
+                named = named || namePrefix_f(name, other);
+        }
+        if (named)
+            return !rowsOfType_f(type);
+    }
+    return false;
 }
 
 // INTERFACE of ENABLE, DISABLE and SHOW: a group keyword sets the group,
@@ -49,6 +86,10 @@ bool interfaceStore_f(const cmdContextT *context, tmCmdParamsT *params, const vo
             params->group = TM_CMD_GROUP_NONE;
             params->row = row;
             return true;
+        }
+        if (typeWithoutRows_f(name)) {
+            tmCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_NOT_FOUND_f, static_cast<const char *>(value), size);
+            return false;
         }
     }
     tmCmdMessage(context, UTL_MSG_SEVERITY_ERROR, MSG_INVALID_OPTION_f, static_cast<const char *>(value), size);

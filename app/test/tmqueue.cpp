@@ -67,7 +67,7 @@ uint32_t tmRxQueueAppend(uint32_t row, std::span<const uint8_t> data)
     lockT lock;
     utlQueueAppend(&queue_f, &buffer->links);
     ++queued_f;
-    tmWork_g |= TM_WORK_RX;
+    tmWork_g = tmWork_g | TM_WORK_RX;
     return TM_OK;
 }
 

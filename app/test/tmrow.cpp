@@ -211,7 +211,8 @@ void tmTestResultReset(uint32_t row)
 
 void tmRowCountersClear(tmTestT *test)
 {
-    std::memset(test->modes, 0, sizeof test->modes);
+    for (tmModeStatsT &stats : test->modes)
+        stats = tmModeStatsT{};
     test->modeChangePending = 0;
     test->failureRun = 0;
     test->lossRun = 0;

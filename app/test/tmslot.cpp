@@ -3,6 +3,7 @@
 #include "swiprim.h"
 #include "tm.h"
 #include "tmrowint.h"
+#include "tmstress.h"
 #include "utlmsg.h"
 
 namespace {
@@ -102,4 +103,5 @@ void tmTick()
                         tickActive_f = true;
         }
     }
+    tmStressTick();
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tm.h"
+#include "tmauto.h"
 #include "tmrowint.h"
 #include "tty.h"
 #include "utlmsg.h"
@@ -98,6 +99,7 @@ void tmTestStop(uint32_t row, uint32_t normal)
     if (test->running == 1) {
         test->resultState = normal != 0 ? TM_RESULT_COMPLETE : TM_RESULT_HALTED;
         test->running = 0;
+        tmAutoIfTestDone();
         test->elapsed = 0;
     }
     for (uint32_t &slot : test->slots)

@@ -75,6 +75,7 @@ constexpr commandNameT commandNames_f[] = {
     {"fan", vornakCommandKindT::Hardware},
     {"rtc", vornakCommandKindT::Hardware},
     {"pci", vornakCommandKindT::Hardware},
+    {"memory", vornakCommandKindT::Hardware},
     {"led", vornakCommandKindT::Hardware},
     {"xcvr", vornakCommandKindT::Hardware},
 };

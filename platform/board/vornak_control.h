@@ -38,6 +38,7 @@ enum class vornakCommandKindT {
     SerialRing,        // uart0|uart1 ri
     SerialLines,       // uart0|uart1 lines
     SerialPeerSpeed,   // uart0|uart1 peer-speed N
+    SerialLoopback,    // uart1 loopback on|off
     ModuleInsert,      // module insert BAY TYPE SERIAL [REVISION]
     ModulePull,        // module pull BAY
     Hardware,          // bay|pprom|i2c|pld|trace|sensor|fan|rtc|pci|led|xcvr ...: board
@@ -55,7 +56,7 @@ struct vornakCommandT {
     uint8_t bootSelect = 0;     // boot-select: a vornakBootSelectT
     uint32_t port = 0;          // uartN: the serial port
     uint32_t input = 0;         // uartN dcd|cts|dsr: the input's BOARD_PAGE_SERIAL_* bit
-    bool on = false;            // uartN dcd|cts|dsr: the input on
+    bool on = false;            // uartN dcd|cts|dsr: the input on; uart1 loopback: the plug in
     uint32_t speed = 0;         // uartN peer-speed: bits per second, 0 the programmed speed
     uint32_t bay = 0;           // module: the bay, 0 for bay 1
     uint16_t typeCode = 0;      // module insert: the board type code
@@ -172,6 +173,7 @@ std::string VornakControlModuleServe(const std::string &directory, boardPageT *p
 //   sensor set NAME VALUE | sensor show | fan set NAME RPM
 //   rtc battery fail|ok
 //   pci error MASK | pci bar 0|1 once|always|off
+//   memory error BYTE
 //   led list | led history [NAME]
 //   xcvr list | xcvr N insert|remove|txfault|los|phy|link|show ...
 std::string VornakControlBayServe(const std::string &directory, boardPageT *page,
@@ -192,6 +194,8 @@ std::string VornakControlRtcServe(const std::string &directory, boardPageT *page
                                   const std::string &argument);
 std::string VornakControlPciServe(const std::string &directory, boardPageT *page,
                                   const std::string &argument);
+std::string VornakControlMemoryServe(const std::string &directory, boardPageT *page,
+                                     const std::string &argument);
 std::string VornakControlLedServe(const std::string &directory, boardPageT *page,
                                   const std::string &argument);
 std::string VornakControlXcvrServe(const std::string &directory, boardPageT *page,

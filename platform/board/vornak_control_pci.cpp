@@ -6,6 +6,9 @@
 //   pci bar N once|always|off
 //                    BAR N (0 or 1) of the packet processors drops the next
 //                    write (once), every write (always), or none (off)
+//   memory error BYTE
+//                    the memory controller keeps finding the errors of BYTE
+//                    (its error byte, 0 to 255; 0: none)
 #include <string>
 
 #include "board_page.h"
@@ -15,7 +18,9 @@ namespace {
 
 constexpr char ERROR_PCI[] = "pci takes: error MASK | bar 0|1 once|always|off";
 constexpr char ERROR_MASK[] = "MASK must be a nonzero 32-bit number, hex with 0x or decimal";
+constexpr char ERROR_MEMORY[] = "memory takes: error BYTE (0 to 255)";
 constexpr char ERROR_PREFIX[] = "error ";
+constexpr uint32_t BYTE_MAX = 0xFF;
 constexpr char BAR_PREFIX[] = "bar ";
 constexpr uint32_t BAR0_REGISTER = 0x10;
 constexpr uint32_t BAR_SIZE = 4;
@@ -55,4 +60,15 @@ std::string VornakControlPciServe(const std::string &, boardPageT *page,
     page->pciErrorInject.fetch_or(mask);
     BoardPageHardwareChanged(page);
     return VornakControlDone("pci error");
+}
+
+std::string VornakControlMemoryServe(const std::string &, boardPageT *page, const std::string &argument)
+{
+    uint32_t byte = 0;
+    if (argument.rfind(ERROR_PREFIX, 0) != 0 ||
+        !VornakControlHexOrDecimalParse(argument.substr(sizeof ERROR_PREFIX - 1), 0, BYTE_MAX, &byte))
+        return VornakControlError(ERROR_MEMORY);
+    page->memoryErrorByte.store(byte);
+    BoardPageHardwareChanged(page);
+    return VornakControlDone("memory error");
 }

@@ -615,6 +615,8 @@ osErrorT OsMemoryRegionCreate(size_t size, void **base);
 // nothing.
 void OsMemoryPoison(const void *address, size_t size);
 void OsMemoryUnpoison(const void *address, size_t size);
+// The bytes of the process's heap now handed out.
+size_t OsHeapBytesInUseGet();
 // The program image's static area: from its first mapped byte (code, then
 // constant data) to the last byte of its zero-initialised data: the
 // executable's loaded segments. Failure when they are not found.

@@ -96,6 +96,13 @@ bool barWriteDropped_f(uint32_t place, uint32_t reg)
     return fault.compare_exchange_strong(seen, 0);
 }
 
+// The host bridge's error byte as the memory controller holds it after a
+// write of `byte`: the injected errors come back at once.
+uint8_t memoryErrorByte_f(uint8_t byte)
+{
+    return static_cast<uint8_t>(byte | BoardPageAttach()->memoryErrorByte.load());
+}
+
 void windowWrite_f(boardPciControllerT *controller, uint32_t offset, uint32_t width,
                    uint32_t value)
 {
@@ -103,9 +110,14 @@ void windowWrite_f(boardPciControllerT *controller, uint32_t offset, uint32_t wi
     boardPciFunctionT *function = windowFunction_f(controller, &reg);
     if (function == nullptr || barWriteDropped_f(function->place, reg))
         return;
-    for (uint32_t index = 0; index < width; index++)
-        boardPciSpaceWrite(function, reg + offset - windowAt_f + index,
-                           static_cast<uint8_t>(value >> (8 * (width - 1 - index))));
+    for (uint32_t index = 0; index < width; index++) {
+        const uint32_t at = reg + offset - windowAt_f + index;
+        const auto byte = static_cast<uint8_t>(value >> (8 * (width - 1 - index)));
+        if (function->place == 0 && at == BOARD_PCI_MEMORY_ERROR_AT)
+            function->space[at] = memoryErrorByte_f(byte);
+        else
+            boardPciSpaceWrite(function, at, byte);
+    }
 }
 
 uint32_t blockRead_f(void *context, uint32_t offset, uint32_t width)
@@ -140,6 +152,16 @@ void blockWrite_f(void *context, uint32_t offset, uint32_t width, uint32_t value
         errorLineUpdate_f(*controller);
 }
 
+// The memory controller's injected errors show in its error byte.
+void memoryErrorsFollow_f()
+{
+    boardPciControllerT &controller = controllers_f[0];
+    std::lock_guard guard(controller.lock);
+    boardPciFunctionT *hostBridge = boardPciFunctionFind(&controller.functions, 0);
+    if (hostBridge != nullptr)
+        hostBridge->space[BOARD_PCI_MEMORY_ERROR_AT] = memoryErrorByte_f(hostBridge->space[BOARD_PCI_MEMORY_ERROR_AT]);
+}
+
 // Takes the errors `boardctl pci error` leaves in the board page to
 // controller 0, once at start and after every change of the page.
 [[noreturn]] void injectedErrorsFollow_f(boardPageT *page)
@@ -150,6 +172,7 @@ void blockWrite_f(void *context, uint32_t offset, uint32_t width, uint32_t value
         const uint32_t mask = page->pciErrorInject.exchange(0);
         if (mask != 0)
             BoardModelPciErrorInject(0, mask);
+        memoryErrorsFollow_f();
         seen = BoardPageHardwareChangeWait(page, seen);
     }
 }

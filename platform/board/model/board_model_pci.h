@@ -40,6 +40,10 @@ inline constexpr uint32_t BOARD_PCI_ERROR_DETECT = 0xE00;
 inline constexpr uint32_t BOARD_PCI_ERROR_ENABLE = 0xE08;
 
 // Configuration header fields the model gives meaning to.
+// The host bridge's memory controller error byte: what the controller
+// found (a write sets it, 0 clears it), with the errors a test keeps
+// injecting (`boardctl memory error BYTE`) set again after every write.
+inline constexpr uint32_t BOARD_PCI_MEMORY_ERROR_AT = 0xB8;
 inline constexpr uint32_t BOARD_PCI_COMMAND_AT = 0x04;
 inline constexpr uint32_t BOARD_PCI_STATUS_AT = 0x06;
 // The status register's error flags, cleared by writing 1 to them: a

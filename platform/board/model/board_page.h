@@ -110,6 +110,10 @@ struct boardPageSerialT {
     std::atomic<uint32_t> rings;
     // The bits per second the peer sends at (0: the programmed speed).
     std::atomic<uint32_t> peerSpeed;
+    // 1 while a loopback plug is in the port instead of the far end: what
+    // the port sends comes back to it, RTS drives CTS, DTR drives DSR, DCD
+    // and RI. A plug stays in across resets.
+    std::atomic<uint32_t> loopback;
     // Written by the kernel's DUART model: line and modem control as last
     // written, and the bits per second of the loaded divisor (0: none).
     // Cleared by a reset, as the chip is.
@@ -256,6 +260,10 @@ struct boardPageT {
     std::atomic<uint32_t> ledHistoryWrites;
     // The transceiver cages; a module stays in its cage across resets.
     boardPageCageT cages[BOARD_PAGE_CAGES];
+    // The errors the memory controller keeps finding (`boardctl memory
+    // error BYTE`): the bits of its error byte (the host bridge's
+    // configuration register 0xB8) that come back after every clear; 0 none.
+    std::atomic<uint32_t> memoryErrorByte;
 };
 static_assert(sizeof(boardPageT) <= BOARD_PAGE_SIZE);
 static_assert(std::atomic<uint8_t>::is_always_lock_free &&
@@ -306,6 +314,7 @@ bool BoardPageSerialInputsSet(boardPageT *page, uint32_t port, uint32_t inputs);
 bool BoardPageSerialBreakSend(boardPageT *page, uint32_t port);
 bool BoardPageSerialRing(boardPageT *page, uint32_t port);
 bool BoardPageSerialPeerSpeedSet(boardPageT *page, uint32_t port, uint32_t speed);
+bool BoardPageSerialLoopbackSet(boardPageT *page, uint32_t port, bool on);
 // The levels a follower of `inputs` plays before those of `now`, having
 // played `seen` last: each counted input that changed and came back in
 // between shows its other level, as a chip's change bit keeps the edge.

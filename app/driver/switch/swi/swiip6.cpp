@@ -138,19 +138,9 @@ int32_t switchTestInfoGet(uint8_t *buffer, uint32_t size)
     return firstSlot_f<int32_t (*)(switchInstanceT *, uint8_t *, uint32_t)>(165, buffer, size);
 }
 
-int32_t switchTestPciStress(uint32_t a, uint32_t b)
-{
-    return firstSlot_f<int32_t (*)(switchInstanceT *, uint32_t, uint32_t)>(166, a, b);
-}
-
 int32_t switchTestPortSetup(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     return firstSlot_f<int32_t (*)(switchInstanceT *, uint32_t, uint32_t, uint32_t, uint32_t)>(167, a, b, c, d);
-}
-
-int32_t switchTestDmaStress(uint32_t a, uint32_t b)
-{
-    return firstSlot_f<int32_t (*)(switchInstanceT *, uint32_t, uint32_t)>(168, a, b);
 }
 
 uint32_t switchMacMulticastPrefixMatch(const uint8_t *mac, uint32_t type)

@@ -93,11 +93,9 @@ void switchHwUpdateQueuePoll();
 
 // Slot 11 on every active instance: the last call's result (0 for none).
 int32_t switchSlot11Set(uint32_t value);
-// The factory tests: the slot (165-168) of the first active instance that
-// has it, its result (0 when none has).
+// The factory tests: the slot (165, 167) of the first active instance that
+// has it, its result (0 when none has). The stress slots are in switest.h.
 int32_t switchTestInfoGet(uint8_t *buffer, uint32_t size);
-int32_t switchTestPciStress(uint32_t a, uint32_t b);
 int32_t switchTestPortSetup(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
-int32_t switchTestDmaStress(uint32_t a, uint32_t b);
 // Type 0: 1; 1: the address starts 01-00-5E; 2: it starts 33-33; else 0.
 uint32_t switchMacMulticastPrefixMatch(const uint8_t *mac, uint32_t type);

@@ -38,3 +38,14 @@ int32_t switchDmaStressRun(uint32_t frames);
 // The eight receive and eight transmit CPU queue counters of instance 0
 // (the descriptors each ring holds ready); 0, or below 0 (counters 0).
 int32_t switchCpuQueueCountersGet(uint32_t *rx, uint32_t *tx);
+
+// The chip layer's slots behind them: 170 one self-test poll (mode, full,
+// again: SWITCH_BIST_RUNNING, or the verdict SWITCH_BIST_PASSED or _FAILED);
+// 163 and 164 PCI stress start and stop (words, count); 166 a PCI stress
+// step (pattern, accesses, count, errors); 168 DMA stress (frames, a
+// switchValueFnT); 169 the CPU queue counters (rx, tx).
+using switchSelfTestFnT = int32_t (*)(switchInstanceT *instance, uint32_t mode, uint32_t full, uint32_t again);
+using switchPciStressFnT = int32_t (*)(switchInstanceT *instance, uint32_t *words, uint32_t count);
+using switchPciStressStepFnT = int32_t (*)(switchInstanceT *instance, uint32_t pattern, uint32_t accesses,
+                                           uint32_t count, uint32_t *errors);
+using switchCpuQueueCountersFnT = int32_t (*)(switchInstanceT *instance, uint32_t *rx, uint32_t *tx);

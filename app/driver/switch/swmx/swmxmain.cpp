@@ -11,6 +11,7 @@
 #include "swmxmirror.h"
 #include "swmxport.h"
 #include "swmxportcfg.h"
+#include "swmxtest.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ switchDriverFuncsT driverFuncs_f()
     swmxHwfSlotsFill(&funcs);
     swmxL2McSlotsFill(&funcs);
     swmxPortCfgSlotsFill(&funcs);
+    swmxTestSlotsFill(&funcs);
     return funcs;
 }
 
