@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "system_boardctl.h"
+#include "led_interface_auxiliary.h"
+#include "system_client.h"
 #include "system_tty.h"
 #include "test_unit.h"
 
@@ -24,14 +26,10 @@ using namespace std::chrono_literals;
 constexpr const char *BOARD_LEDS[] = {"system_status", "psu_1_status", "psu_2_status", "memory_card"};
 constexpr char SUCCESS[] = "Operation successful";
 
-class SystemTmCompTest : public SystemSuiteTtyTest<SystemTmCompTest> {
-public:
-    static void SuiteUnitStart(systemSuiteUnitT *unit)
-    {
-        SystemSuiteTtyTest<SystemTmCompTest>::SuiteUnitStart(unit);
-        ASSERT_TRUE(SystemInputWrite(&unit->launcher, "set asyn=0 page=off\r"));
-    }
+// The memory card LED's id in the unit's LED definitions.
+constexpr uint32_t MEMORY_CARD_LED = 3;
 
+class SystemTmCompTest : public SystemSuiteTtyTest<SystemTmCompTest> {
 protected:
     static boardctlRunT Control(const std::vector<std::string> &arguments)
     {
@@ -46,6 +44,14 @@ protected:
         const boardctlRunT list = Control({"led", "list"});
         EXPECT_EQ(list.status, 0) << list.reply;
         return list.reply;
+    }
+
+    // One LED's entry of a `led list` reply; empty when missing.
+    static std::string LedOf(const std::string &list, const std::string &led)
+    {
+        const size_t at = list.find("{\"name\":\"" + led + "\"");
+        const size_t end = at == std::string::npos ? at : list.find("]}", at);
+        return end == std::string::npos ? "" : list.substr(at, end - at);
     }
 
     // boardctl's own wait for an LED state.
@@ -106,6 +112,50 @@ TEST_F(SystemTmCompTest, LedTestFlashesEveryLedAndGivesThemBackAsTheyWere)
         << "before: " << before << "\nafter: " << after;
     const std::string again = Run("disable test led");
     EXPECT_NE(again.find("No tests running, no action taken"), std::string::npos) << Visible(again);
+}
+
+// A switch of the test's type that fails part way (an LED withdrawn while
+// under test) leaves no test behind: the other LEDs are given back at once
+// and DISABLE finds nothing running, rather than a test that no command
+// can stop.
+TEST_F(SystemTmCompTest, LedTestThatCannotSwitchLeavesNoTestBehind)
+{
+    const std::string before = LedList();
+    const auto cardLed = [](bool withdraw) {
+        return SystemClientThreadRun(
+            UnitId(),
+            [withdraw] {
+                ASSERT_EQ(LedAuxInitialise(), LED_STATUS_SUCCESS);
+                if (withdraw) {
+                    EXPECT_EQ(LedAuxInstanceUnmark(MEMORY_CARD_LED), LED_STATUS_SUCCESS);
+                    EXPECT_EQ(LedAuxInstanceRemove(MEMORY_CARD_LED), LED_STATUS_SUCCESS);
+                } else {
+                    EXPECT_EQ(LedAuxInstanceAdd(MEMORY_CARD_LED), LED_STATUS_SUCCESS);
+                    EXPECT_EQ(LedAuxInstanceMark(MEMORY_CARD_LED), LED_STATUS_SUCCESS);
+                }
+            },
+            30s);
+    };
+    ASSERT_NE(Run("enable test led type=element1").find(SUCCESS), std::string::npos);
+    ASSERT_EQ(cardLed(true), 0);
+    const std::string failed = Run("enable test led type=element2");
+    EXPECT_NE(failed.find("Internal error: 4294901767"), std::string::npos) << Visible(failed);
+    std::string after;
+    const auto othersAsBefore = [&] {
+        after = LedList();
+        for (const char *led : {"system_status", "psu_1_status", "psu_2_status"})
+            if (LedOf(after, led) != LedOf(before, led))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(TestWaitUntil(othersAsBefore, 5s, 200ms))
+        << "before: " << before << "\nafter: " << after;
+    const std::string idle = Run("disable test led");
+    EXPECT_NE(idle.find("No tests running, no action taken"), std::string::npos) << Visible(idle);
+
+    ASSERT_EQ(cardLed(false), 0);
+    EXPECT_NE(Run("enable test led type=element2").find(SUCCESS), std::string::npos);
+    EXPECT_NE(Run("disable test led").find(SUCCESS), std::string::npos);
 }
 
 TEST_F(SystemTmCompTest, CardSlotTestReportsTheCardAndLeavesItUnchanged)
@@ -169,6 +219,10 @@ TEST_F(SystemTmCompTest, ShowPhyListsTheRegistersAndSetPhyWritesOnlyTheMaskedBit
     const std::string field = Run(command);
     EXPECT_EQ(field.find("Error"), std::string::npos) << Visible(field);
     EXPECT_EQ(RegisterIn(Run("show phy port=1 register=4"), 4), advertised);
+
+    // The CPU Ethernet port's PHY: its identifier register reads.
+    const std::string eth = Run("show phy eth=0 register=2");
+    EXPECT_GE(RegisterIn(eth, 2), 0) << Visible(eth);
 
     const struct {
         const char *command;
