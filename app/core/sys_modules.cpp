@@ -68,6 +68,7 @@
 #include "sys.h"
 #include "tcp.h"
 #include "telnet.h"
+#include "tm.h"
 #include "trg.h"
 #include "trgshow.h"
 #include "tty.h"
@@ -400,7 +401,7 @@ const moduleEntryT moduleTable_g[MODULE_COUNT] = {
     /*  15 */ {},
     /*  16 */ {},
     /*  17 */ {},
-    /*  18 */ {},
+    /*  18 */ {tmInit, nullptr, nullptr, nullptr, nullptr, nullptr},
     /*  19 */ {},
     /*  20 */ {},
     /*  21 */ {},

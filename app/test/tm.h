@@ -93,15 +93,15 @@ inline constexpr uint32_t TM_CABLE_PAIRS = 4;
 
 // Counters of one mode of a row.
 struct tmModeStatsT {
-    uint32_t time;             // hundredths of a second spent in the mode
-    uint32_t framesSent;
-    uint32_t good;
-    uint32_t wrongContents;    // result 1
-    uint32_t foreign;          // result 2
-    uint32_t noReply;          // result 3
-    uint32_t bad;              // results 1 to 3
-    uint32_t controlVerdict;   // asyn: TM_CONTROL_NONE, _GOOD or _BAD
-    uint32_t spare;
+    uint32_t time = 0;             // hundredths of a second spent in the mode
+    uint32_t framesSent = 0;
+    uint32_t good = 0;
+    uint32_t wrongContents = 0;    // result 1
+    uint32_t foreign = 0;          // result 2
+    uint32_t noReply = 0;          // result 3
+    uint32_t bad = 0;              // results 1 to 3
+    uint32_t controlVerdict = 0;   // asyn: TM_CONTROL_NONE, _GOOD or _BAD
+    uint32_t spare = 0;
 };
 inline constexpr uint32_t TM_CONTROL_NONE = 0;
 inline constexpr uint32_t TM_CONTROL_GOOD = 1;
@@ -287,9 +287,9 @@ void tmTickActivate();
 
 // Module initialiser (module 18): builds the rows, the queue and the stress
 // records, and asks the first main-loop pass for the start-up resume check.
-uint32_t tmInit();
+void tmInit();
 // Rebuilds the rows for a new set of boards (card inserted or removed).
-uint32_t tmReinit();
+void tmReinit();
 
 // ---- Result displays (SHOW TEST) -----------------------------------------
 
@@ -302,6 +302,13 @@ void tmShowRowStatus(utlPrintHandleT handle, uint32_t row);
 void tmShowRowCounters(utlPrintHandleT handle, uint32_t row);
 // SHOW TEST CABLE: group TM_GROUP_CABLE shows every port, group 0 the one row.
 void tmShowCable(utlPrintHandleT handle, uint32_t group, uint32_t row);
+// SHOW TEST RAM, PCI, DMA: the stress record of that index (TM_STRESS_RAM, _PCI, _DMA).
+void tmShowStress(utlPrintHandleT handle, uint32_t index);
+
+// The verdict of a completed row, as the status display shows "good": every
+// enabled mode that saw activity has at least 99.9 % good and no bad control
+// verdict (a signal-only run counts 100 %). FALSE for a row not complete.
+BOOL tmTestRowPasses(uint32_t row);
 
 // Number formats of the displays.
 // A duration in hundredths as minutes right-aligned in 5 characters ("  < 1", "99999+").

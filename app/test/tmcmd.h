@@ -81,9 +81,25 @@ tmCmdParamsT *tmCmdParams(cmdContextT *context);
 // Before parsing: seen flags cleared, the defaults set; 1.
 int32_t tmCmdBegin(cmdContextT *context, const utlCmdRecordT *record);
 // Files one parameter: 1, or 0 after the message of a parameter given
-// twice or an INTERFACE value that names neither a group nor a row.
+// twice, an INTERFACE value that names neither a group nor a row, or a PORT
+// the switch layer refuses.
 int32_t tmCmdParam(cmdContextT *context, const utlCmdParamT *param, int32_t present, const void *value,
                    uint32_t size, uint32_t op);
+// After the command: the PASSWORD text wiped from the workspace.
+void tmCmdEnd(cmdContextT *context);
+
+// The keyword-value tables: the interface groups (INTERFACE), TYPE of
+// INTERFACE, TIME's CONTINUOUS, PORT's ALL and FABRIC.
+extern const utlKeywordT tmCmdGroups_g[];
+extern const utlKeywordT tmCmdTypes_g[];
+extern const utlKeywordT tmCmdContinuous_g[];
+extern const utlKeywordT tmCmdPortAll_g[];
+extern const utlKeywordT tmCmdFabrics_g[];
+
+// The rows a command names: the running ones among the group's rows (or the
+// single row when the group is 0), and whether the group has rows.
+BOOL tmCmdRowsRunning(uint32_t group, uint32_t row);
+BOOL tmCmdGroupHasRows(uint32_t group);
 
 // The module's numbered messages 256 to 293, installed in the message
 // system by tmCmdMessagesInstall (the module's initialiser calls it).
@@ -115,6 +131,22 @@ int32_t tmCmdDisableCable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t tmCmdResetCable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t tmCmdShowCable(cmdContextT *context, const utlCmdRecordT *record);
 int32_t tmCmdSetFabric(cmdContextT *context, const utlCmdRecordT *record);
+// SHOW TEST alone: the status display of every group.
+int32_t tmCmdShowAll(cmdContextT *context, const utlCmdEntryT *entry, utlCmdItemT *item);
+// RAM, PCI and DMA (the stress test the record's keyword names).
+int32_t tmCmdEnableStress(cmdContextT *context, const utlCmdRecordT *record);
+int32_t tmCmdDisableStress(cmdContextT *context, const utlCmdRecordT *record);
+int32_t tmCmdResetStress(cmdContextT *context, const utlCmdRecordT *record);
+int32_t tmCmdShowStressRecord(cmdContextT *context, const utlCmdRecordT *record);
+// The board check, then the display of stress test `index` (TM_STRESS_*).
+int32_t tmCmdShowStress(cmdContextT *context, uint32_t index);
+// LED (with the LED board check) and DEVICE=CARD.
+int32_t tmCmdEnableLed(cmdContextT *context, const utlCmdRecordT *record);
+int32_t tmCmdDisableLed(cmdContextT *context, const utlCmdRecordT *record);
+int32_t tmCmdEnableDevice(cmdContextT *context, const utlCmdRecordT *record);
+// AUTOBURNIN.
+int32_t tmCmdEnableAutoburnin(cmdContextT *context, const utlCmdRecordT *record);
+int32_t tmCmdDisableAutoburnin(cmdContextT *context, const utlCmdRecordT *record);
 
 // The tables under the verbs' TEST entries, and the PHY entries of SET and SHOW.
 extern const utlCmdEntryT tmCmdEnableTable_g[];

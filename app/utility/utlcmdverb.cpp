@@ -26,6 +26,8 @@
 #include "rsvpcmd.h"
 #include "scr.h"
 #include "tcpcmd.h"
+#include "tmcmd.h"
+#include "tmcomp.h"
 #include "mail.h"
 #include "telnet.h"
 #include "shim_rtc.h"
@@ -85,6 +87,7 @@ constexpr uint8_t CATCH_ALL_f = 0;
 constexpr uint8_t TERMINAL_SERVER_f = 25;
 constexpr uint8_t FLASH_MEMORY_f = FLASH_MODULE_ID;
 constexpr uint8_t TELNET_f = 33;
+constexpr uint8_t TEST_f = TM_MODULE_ID;
 constexpr uint8_t SYSTEM_f = 34;
 constexpr uint8_t COMMAND_HANDLER_f = 35;
 constexpr uint8_t TTY_f = 36;
@@ -471,6 +474,8 @@ const utlCmdEntryT disableTable_f[] = {
      "Stop authenticating users with TACACS+ or turn off debugging", &tacpDisableRecord_g},
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Disable the telnet server or telnet debugging",
      &telnetDisableRecord_g},
+    {"\004TEST", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, TEST_f, "Stop any active tests on the specified interface",
+     tmCmdDisableTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Disable the trigger facility, or the specified trigger", &trgCmdDisableRecord_g},
     {"\003USER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Disable a user account, or the remote security officer option",
@@ -561,6 +566,7 @@ const utlCmdEntryT enableTable_f[] = {
      "Start authenticating users with TACACS+ or turn on debugging", &tacpEnableRecord_g},
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f, "Enable the telnet server or telnet debugging",
      &telnetEnableRecord_g},
+    {"\004TEST", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, TEST_f, "Start interface tests", tmCmdEnableTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,
      "Enable the trigger facility, or the specified trigger", &trgCmdEnableRecord_g},
     {"\003USER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Enable a user account, or the remote security officer option",
@@ -679,6 +685,8 @@ const utlCmdEntryT resetTable_f[] = {
      &stpCmdResetRecord_g},
     {"\003SWITCH", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, SWITCH_f, "Reset switch module, a port, or group of ports",
      switchCmdResetTable_g},
+    {"\004TEST", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, TEST_f, "Clear all the results and result parameters from interface tests",
+     tmCmdResetTable_g},
     {"\003USER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, USER_f, "Reset the counters of user accounts or the global login counters",
      &userResetRecord_g},
     END_f,
@@ -747,6 +755,7 @@ const utlCmdEntryT setTable_f[] = {
      "Change an OSPF area, interface, range, host, neighbour or general setting", ospfSetTable_g},
     {"\004PASSWORD", EXACT_f, 0x60, UTL_CMD_KIND_HANDLER, USER_f, "Change the password of the current user",
      userSetPasswordCommand},
+    {"\003PHY", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TEST_f, "SET PHY", &tmPhySetRecord_g},
     {"\003PIM", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PIM_f,
      "Set timer, logging, BSR/RP candidate or interface configuration", pim4CmdSetTable_g},
     {"\004PING", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, PING_f, "Enter defaults for the PING command to use",
@@ -788,6 +797,8 @@ const utlCmdEntryT setTable_f[] = {
      "Set TACACS+ key, server and telnet permission information", tacpSetTable_g},
     {"\003TELNET", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TELNET_f,
      "Change the telnet server's port, limits and timeout, or the client's settings", &telnetSetRecord_g},
+    {"\004TEST", EXACT_f, 0x02, UTL_CMD_KIND_TABLE, TEST_f, "Configure the test facility for burn-in tests",
+     tmCmdSetTable_g},
     {"\004TIME", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, SYSTEM_f, "Set the system time", &rtcSetDateTimeRecord_g},
     {"\003TRACE", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, PING_f, "Enter defaults for the trace route command to use",
      &pingCmdSetTraceRecord_g},
@@ -914,6 +925,7 @@ const utlCmdEntryT showTable_f[] = {
      "Display Non-Volatile Storage file system information", fileShowNvsCmd},
     {"\003PATCH", EXACT_f, 0x00, UTL_CMD_KIND_HANDLER_END, LOADER_f,
      "Display patch files stored in NVS and FLASH, if any", loaderCmdShowPatch},
+    {"\003PHY", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TEST_f, "SHOW PHY", &tmPhyShowRecord_g},
     {"\003PIM", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PIM_f, "Display PIM status, settings and counters",
      pim4CmdShowTable_g},
     {"\004PING", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PING_f,
@@ -963,6 +975,7 @@ const utlCmdEntryT showTable_f[] = {
      "Display the TCP MIB, counters and connections, or one connection", &tcpShowRecord_g},
     {"\003TELNET", EXACT_f, 0x00, UTL_CMD_KIND_RECORD, TELNET_f, "Display the telnet module's configuration",
      &telnetShowRecord_g},
+    {"\004TEST", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, TEST_f, "Display the unit test status and results", tmCmdShowTable_g},
     {"\003TRACE", EXACT_f, 0x00, UTL_CMD_KIND_TABLE, PING_f,
      "Display TRACE configuration and results of the latest command", pingCmdShowTraceTable_g},
     {"\004TRIGGER", EXACT_f, 0x02, UTL_CMD_KIND_RECORD, TRIGGER_f,

@@ -237,6 +237,12 @@ constexpr requestEntryT requests_f[] = {
     {LED_AUX_PRIM_INSTANCE_ADD, defineHandle},    {LED_AUX_PRIM_INSTANCE_MARK, enableHandle},
     {LED_AUX_PRIM_INSTANCE_UNMARK, disableHandle}, {LED_AUX_PRIM_INSTANCE_REMOVE, undefineHandle},
     {LED_AUX_PRIM_MODES_RESEND, resendHandle},
+    {LED_AUX_PRIM_TEST_SESSION_OPEN, LedTestSessionOpenHandle},
+    {LED_AUX_PRIM_TEST_SESSION_CLOSE, LedTestSessionCloseHandle},
+    {LED_AUX_PRIM_TEST_OPEN, LedTestOpenHandle},
+    {LED_AUX_PRIM_TEST_PATTERN_START, LedTestPatternStartHandle},
+    {LED_AUX_PRIM_TEST_STOP, LedTestStopHandle},
+    {LED_AUX_PRIM_TEST_RESTORE, LedTestRestoreHandle},
 };
 
 }  // namespace
@@ -273,6 +279,7 @@ void LedAuxiliaryOwnerForget()
 
 void LedAuxiliaryShutdown()
 {
+    LedTestShutdown();
     if (storedOwner_f != 0)
         LedHandleRelease(storedOwner_f);
     LedAuxiliaryOwnerForget();
@@ -283,6 +290,7 @@ void LedAuxiliaryShutdown()
 // version-1 component is not told which client went).
 void LedAuxiliaryClientGone(uint32_t)
 {
+    LedTestClientGone();
     if (storedOwner_f == 0 || !ownerClientKnown_f || SvrClientChannelExists(ownerClient_f))
         return;
     giveBack();

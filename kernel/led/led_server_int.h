@@ -82,6 +82,10 @@ struct ledPhysicalT {
     ledDescriptorT descriptor;
     ledLogicalT *holder;  // the logical LED that drives it, or null
     ledVectorT applied;
+    // While an LED test drives the elements, the normal indication is kept
+    // in `normal` and applied again when the test gives the LED back.
+    uint32_t testing;
+    ledVectorT normal;
 };
 
 // ---------------------------------------------------------------- logical LEDs
@@ -285,8 +289,11 @@ uint32_t LedPhysicalCreate(const ledDefinitionT &definition);
 // LED_FAILURE while a logical LED holds it.
 uint32_t LedPhysicalDelete(uint32_t id);
 // Applies the vector to the LED's elements (register bits, or a status
-// record on a status channel).
+// record on a status channel); while an LED test drives the LED, only keeps
+// it as the normal indication (LED_DONE).
 uint32_t LedPhysicalApply(ledPhysicalT *physical, const ledVectorT &vector);
+// Applies the vector whoever drives the LED: the LED test's own steps.
+uint32_t LedPhysicalDrive(ledPhysicalT *physical, const ledVectorT &vector);
 // Loads every class-14 record and makes the physical LEDs; a failure keeps
 // none of them.
 uint32_t LedDefinitionsLoad();
@@ -348,6 +355,22 @@ void LedAuxiliaryStartup(const void *serverApi, svrHandleT component);
 void LedAuxiliaryOwnerForget();
 void LedAuxiliaryShutdown();
 void LedAuxiliaryClientGone(uint32_t clientThread);
+
+// The LED test of the auxiliary component (led_server_test.cpp): one test
+// session at a time; the devices it opened show its pattern, and each
+// gets its normal indication back on restore, when the session closes or
+// when the session's client goes away.
+void LedTestSessionOpenHandle(svrHandleT transaction, svrHandleT request);
+void LedTestSessionCloseHandle(svrHandleT transaction, svrHandleT request);
+void LedTestOpenHandle(svrHandleT transaction, svrHandleT request);
+void LedTestPatternStartHandle(svrHandleT transaction, svrHandleT request);
+void LedTestStopHandle(svrHandleT transaction, svrHandleT request);
+void LedTestRestoreHandle(svrHandleT transaction, svrHandleT request);
+// The session ended without its client: every device gets its indication
+// back and the session's handle is freed.
+void LedTestClientGone();
+// The service unloads: the session and its timer are forgotten.
+void LedTestShutdown();
 
 // Handlers of the control component (led_server_control.cpp,
 // led_server_status.cpp).

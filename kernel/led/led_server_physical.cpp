@@ -120,8 +120,9 @@ ledPhysicalT *LedPhysicalFind(uint32_t id)
 
 uint32_t LedPhysicalCreate(const ledDefinitionT &definition)
 {
-    const ledPhysicalT physical = {definition.id, definition.descriptor, nullptr,
-                                   {LED_ELEMENT_RELEASED, LED_ELEMENT_RELEASED}};
+    constexpr ledVectorT released = {LED_ELEMENT_RELEASED, LED_ELEMENT_RELEASED};
+    const ledPhysicalT physical = {definition.id, definition.descriptor, nullptr, released, 0,
+                                   released};
     return physicals_f.emplace(definition.id, physical).second ? LED_DONE : LED_FAILURE;
 }
 
@@ -137,6 +138,15 @@ uint32_t LedPhysicalDelete(uint32_t id)
 }
 
 uint32_t LedPhysicalApply(ledPhysicalT *physical, const ledVectorT &vector)
+{
+    if (physical->testing != 0) {
+        physical->normal = vector;
+        return LED_DONE;
+    }
+    return LedPhysicalDrive(physical, vector);
+}
+
+uint32_t LedPhysicalDrive(ledPhysicalT *physical, const ledVectorT &vector)
 {
     if (vector == physical->applied)
         return LED_UNCHANGED;

@@ -79,6 +79,7 @@ void Usage()
                  "            card wp on|off, boot-select auto|temp|prefer|fallback,\n"
                  "            uart0|uart1 break, uart0|uart1 dcd|cts|dsr on|off,\n"
                  "            uart0|uart1 ri, uart0|uart1 lines, uart0|uart1 peer-speed N,\n"
+                 "            uart1 loopback on|off,\n"
                  "            module insert BAY TYPE SERIAL [REVISION], module pull BAY,\n"
                  "            bay psu1|psu2 insert type=N [serial=S] [fans=ok|bad] [temp=ok|bad]\n"
                  "              [volt=ok|bad] | remove,\n"

@@ -615,6 +615,14 @@ serveT CommandSerialPeerSpeed(vornakLauncherT *launcher, const vornakCommandT &c
     return serveT::Continue;
 }
 
+serveT CommandSerialLoopback(vornakLauncherT *launcher, const vornakCommandT &command,
+                             std::string *reply)
+{
+    BoardPageSerialLoopbackSet(launcher->unit.page, command.port, command.on);
+    *reply = VornakControlDone("uart1 loopback");
+    return serveT::Continue;
+}
+
 // Insert and pull: the module goes to the board-state page, where the
 // running kernel's bay model finds it.
 serveT CommandModule(vornakLauncherT *launcher, const vornakCommandT &command,
@@ -660,7 +668,7 @@ constexpr commandHandlerT commandHandlers_f[] = {
     CommandBootKey, CommandFlashFail, CommandFlashOk,    CommandExportNvs,
     CommandCardInsert, CommandCardRemove, CommandCardWriteProtect, CommandBootSelect,
     CommandSerialBreak, CommandSerialInput, CommandSerialRing, CommandSerialLines,
-    CommandSerialPeerSpeed, CommandModule, CommandModule, CommandHardware};
+    CommandSerialPeerSpeed, CommandSerialLoopback, CommandModule, CommandModule, CommandHardware};
 static_assert(std::size(commandHandlers_f) ==
               static_cast<size_t>(vornakCommandKindT::Hardware) + 1);
 

@@ -38,6 +38,7 @@ enum class vornakCommandKindT {
     SerialRing,        // uart0|uart1 ri
     SerialLines,       // uart0|uart1 lines
     SerialPeerSpeed,   // uart0|uart1 peer-speed N
+    SerialLoopback,    // uart1 loopback on|off
     ModuleInsert,      // module insert BAY TYPE SERIAL [REVISION]
     ModulePull,        // module pull BAY
     Hardware,          // bay|pprom|i2c|pld|trace|sensor|fan|rtc|pci|led|xcvr ...: board
@@ -55,7 +56,7 @@ struct vornakCommandT {
     uint8_t bootSelect = 0;     // boot-select: a vornakBootSelectT
     uint32_t port = 0;          // uartN: the serial port
     uint32_t input = 0;         // uartN dcd|cts|dsr: the input's BOARD_PAGE_SERIAL_* bit
-    bool on = false;            // uartN dcd|cts|dsr: the input on
+    bool on = false;            // uartN dcd|cts|dsr: the input on; uart1 loopback: the plug in
     uint32_t speed = 0;         // uartN peer-speed: bits per second, 0 the programmed speed
     uint32_t bay = 0;           // module: the bay, 0 for bay 1
     uint16_t typeCode = 0;      // module insert: the board type code

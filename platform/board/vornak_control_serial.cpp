@@ -10,7 +10,10 @@
 namespace {
 
 constexpr char ERROR_SERIAL[] = "uart0 and uart1 take: break, dcd on|off, cts on|off, "
-                               "dsr on|off, ri, lines, peer-speed N";
+                               "dsr on|off, ri, lines, peer-speed N (uart1 also loopback on|off)";
+constexpr char ERROR_LOOPBACK[] = "the loopback plug fits uart1 only and takes on|off";
+constexpr char LOOPBACK_WORD[] = "loopback";
+constexpr uint32_t LOOPBACK_PORT = 1;
 constexpr char ERROR_PEER_SPEED[] =
     "peer-speed takes 0 (the programmed speed) or bits per second from 50 to 1000000";
 constexpr char PEER_SPEED_WORD[] = "peer-speed";
@@ -72,6 +75,11 @@ const char *VornakControlSerialParse(uint32_t port, const std::string &argument,
         command->kind = vornakCommandKindT::SerialPeerSpeed;
         return PeerSpeedParse(rest, &command->speed) ? nullptr : ERROR_PEER_SPEED;
     }
+    if (word == LOOPBACK_WORD) {
+        command->kind = vornakCommandKindT::SerialLoopback;
+        command->on = rest == "on";
+        return port == LOOPBACK_PORT && (rest == "on" || rest == "off") ? nullptr : ERROR_LOOPBACK;
+    }
     for (const serialInputNameT &input : serialInputs_f) {
         if (word != input.name || (rest != "on" && rest != "off"))
             continue;
@@ -97,5 +105,6 @@ std::string VornakControlSerialLines(const boardPageT &page, uint32_t port)
            ",\"dsr\":" + Flag((inputs & BOARD_PAGE_SERIAL_DSR) != 0) +
            ",\"dcd\":" + Flag((inputs & BOARD_PAGE_SERIAL_DCD) != 0) +
            ",\"ri\":" + Flag((inputs & BOARD_PAGE_SERIAL_RI) != 0) +
-           ",\"peer_speed\":" + std::to_string(serial.peerSpeed.load()) + "}";
+           ",\"peer_speed\":" + std::to_string(serial.peerSpeed.load()) +
+           ",\"loopback\":" + Flag(serial.loopback.load() != 0) + "}";
 }

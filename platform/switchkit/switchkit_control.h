@@ -24,6 +24,10 @@
 //   xgphy PORT               the kit's latest writes to the port's 10-gigabit PHY
 //   xgphy PORT MMD REG VALUE sets a register of the port's 10-gigabit PHY, as the PHY
 //                            itself would (MMD 1 to 31; REG and VALUE 16 bits)
+//   cable PORT PAIR STATE M  the port's cable diagnostic answers STATE (good, short, open,
+//                            failed) at M metres (0 to 255) for PAIR (1-2, 3-6, 5-4, 7-8)
+//                            (a result's records are the pairs 3-6, 1-2, 7-8, 5-4)
+//   cable PORT clear         the port's pairs answer from its wire again
 //   bist DEVICE pass|fail    the device's built-in self test passes or fails
 //   fabric pass|fail         the fabric and packet-processor self test passes or fails
 //   pcistress DEVICE ok|corrupt  the device's PCI stress reads back what was written,
@@ -126,6 +130,14 @@ struct switchKitControlCountersT {
     std::vector<switchKitControlCountT> counts;
 };
 
+// A cable command: clear, or the answer of one pair.
+struct switchKitControlCableT {
+    bool clear;
+    uint32_t pair;
+    uint32_t status;
+    uint8_t distance;
+};
+
 // What the model does for each command; each answers GT_OK, or another
 // status with the reason (a text for the user) in *reason. The server
 // calls them from its own thread, one at a time.
@@ -153,6 +165,10 @@ struct switchKitControlRoutinesT {
     (void *context, uint8_t device, uint8_t port, std::vector<switchKitPhy10GWriteT> *writes, std::string *reason);
     GT_STATUS(*xgphySet)
     (void *context, uint8_t device, uint8_t port, uint32_t mmd, uint16_t reg, uint16_t value, std::string *reason);
+    // A pair's cable-diagnostic answer (pair 0 to 3), or with clear every
+    // pair's back to the wire's.
+    GT_STATUS(*cable)
+    (void *context, uint8_t device, uint8_t port, const switchKitControlCableT &cable, std::string *reason);
 };
 
 // Starts serving the socket in the directory on a thread of its own (one

@@ -25,6 +25,13 @@ constexpr char errorVlans_f[] = "vlans takes no argument";
 constexpr char errorCounters_f[] = "counters takes no argument";
 constexpr char errorStp_f[] = "stp takes no argument";
 constexpr char errorXgphy_f[] = "xgphy takes: PORT, or PORT MMD REG VALUE (MMD 1 to 31, REG and VALUE 16 bits)";
+constexpr char errorCable_f[] =
+    "cable takes: PORT PAIR good|short|open|failed METRES (PAIR 1-2, 3-6, 5-4 or 7-8; METRES 0 to 255), "
+    "or PORT clear";
+// The pairs by the index of their record in a diagnostic's result.
+constexpr std::string_view cablePairs_f[] = {"3-6", "1-2", "7-8", "5-4"};
+constexpr std::string_view cableStates_f[] = {"good", "short", "open", "failed"};
+constexpr uint32_t cableDistanceMax_f = 255;
 constexpr char errorNoRoutine_f[] = "the switch model does not serve this command";
 
 using wordsT = std::vector<std::string_view>;
@@ -274,6 +281,31 @@ bool xgphyParse_f(const wordsT &words, uint32_t *mmd, uint16_t *reg, uint16_t *v
 }
 
 // "VID PORT[,PORT...]" or "VID none".
+// The index of word in names, or false.
+template <size_t N>
+bool nameIndex_f(std::string_view word, const std::string_view (&names)[N], uint32_t *index)
+{
+    const auto found = std::find(std::begin(names), std::end(names), word);
+    *index = static_cast<uint32_t>(found - std::begin(names));
+    return found != std::end(names);
+}
+
+bool cableParse_f(const wordsT &words, switchKitControlCableT *cable)
+{
+    if (words.size() == 3) {
+        cable->clear = true;
+        return words[2] == "clear";
+    }
+    uint32_t distance = 0;
+    if (words.size() != 5 || !nameIndex_f(words[2], cablePairs_f, &cable->pair) ||
+        !nameIndex_f(words[3], cableStates_f, &cable->status) || !numberParse_f(words[4], &distance) ||
+        distance > cableDistanceMax_f)
+        return false;
+    cable->clear = false;
+    cable->distance = static_cast<uint8_t>(distance);
+    return true;
+}
+
 bool vlanParse_f(const wordsT &words, uint16_t *vid, std::vector<std::pair<uint8_t, uint8_t>> *ports)
 {
     uint32_t number = 0;
@@ -422,6 +454,14 @@ std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
         std::vector<switchKitPhy10GWriteT> writes;
         const GT_STATUS status = routines.xgphyWrites(context, device, port, &writes, &reason);
         return status == GT_OK ? xgphyWrites_f(writes) : answer_f("xgphy", status, reason);
+    }
+    if (command == "cable") {
+        switchKitControlCableT cable {};
+        if (words.size() < 2 || !portParse_f(words[1], &device, &port) || !cableParse_f(words, &cable))
+            return error_f(errorCable_f);
+        if (routines.cable == nullptr)
+            return error_f(errorNoRoutine_f);
+        return answer_f("cable", routines.cable(context, device, port, cable, &reason), reason);
     }
     return error_f(errorUnknown_f);
 }

@@ -2,6 +2,7 @@
 // the board description's ports attached, the control socket's routines.
 #include <vector>
 
+#include "switchkit_cable.h"
 #include "switchkit_control.h"
 #include "switchkit_log.h"
 #include "switchkit_model.h"
@@ -97,10 +98,21 @@ GT_STATUS controlXgphySet(void *, uint8_t device, uint8_t port, uint32_t mmd, ui
     return status;
 }
 
+GT_STATUS controlCable(void *, uint8_t device, uint8_t port, const switchKitControlCableT &cable,
+                       std::string *reason)
+{
+    const GT_STATUS status = cable.clear ? SwitchKitCableClear(device, port)
+                                         : SwitchKitCablePairSet(device, port, cable.pair, cable.status,
+                                                                 cable.distance);
+    if (status != GT_OK)
+        *reason = "the board has no such port";
+    return status;
+}
+
 constexpr switchKitControlRoutinesT CONTROL_ROUTINES = {
     controlAttach, controlDetach, controlCarrier, controlFault,    controlShow, nullptr,
     skModelCalls,  skModelFdb,    skModelVlan,    skModelVlans,    skModelCounters, skModelStp,
-    controlXgphyWrites, controlXgphySet};
+    controlXgphyWrites, controlXgphySet, controlCable};
 
 }  // namespace
 

@@ -28,6 +28,7 @@ constexpr uint8_t CPU_CODE_IPV4_MULTICAST = 154;
 constexpr uint8_t CPU_CODE_ROUTER_MAC = 5;  // to the router's MAC, not routed
 constexpr uint8_t CPU_CODE_POLICY = 6;      // a policy rule traps or copies it
 constexpr uint8_t CPU_CODE_IGMP = 7;        // IGMP snooping
+constexpr uint8_t CPU_CODE_TEST = 8;        // received on a port in test mode
 constexpr uint8_t CPU_CODE_ARP = 248;
 
 constexpr uint16_t ETHERTYPE_ARP = 0x0806;
@@ -272,6 +273,33 @@ void cpuSend(skDeviceT &device, const skFrameT &f, uint8_t code)
     count(device.counters.trapped);
     const switchKitDeviceSideT *side = skDeviceSide();
     if (side == nullptr || side->cpuFrameDeliver == nullptr || side->cpuFrameDeliver(frame) != GT_OK) {
+        count(device.counters.cpuDropped);
+    }
+}
+
+// A frame of a port in test mode goes to the CPU as it came off the wire
+// (an untagged one takes the port's VID in the CPU's tag), within the
+// port's CPU trap rate.
+void testCaptureSend(skDeviceT &device, uint8_t portNumber, const uint8_t *frame, uint32_t length)
+{
+    skFrameT f{};
+    f.sourcePort = portNumber;
+    if (!cpuTrapAllowed(device, f)) {
+        return;
+    }
+    const bool tagged = be16(frame + ADDRESS_BYTES) == SK_TPID;
+    switchKitCpuFrameT out{};
+    out.device = device.number;
+    out.sourcePort = portNumber;
+    out.cpuCode = CPU_CODE_TEST;
+    out.vid = tagged ? uint16_t(be16(frame + ADDRESS_BYTES + 2) & 0xFFF)
+                     : device.ports[portNumber].pvid.load(std::memory_order_relaxed);
+    out.priority = tagged ? uint8_t(frame[ADDRESS_BYTES + 2] >> 5) : 0;
+    out.data = frame;
+    out.length = length;
+    count(device.counters.trapped);
+    const switchKitDeviceSideT *side = skDeviceSide();
+    if (side == nullptr || side->cpuFrameDeliver == nullptr || side->cpuFrameDeliver(out) != GT_OK) {
         count(device.counters.cpuDropped);
     }
 }
@@ -690,6 +718,11 @@ void skPathWireFrame(skDeviceT &device, uint8_t portNumber, const uint8_t *frame
     count(port.mac[MC_RX_OCTETS], wireLength + CRC_BYTES);
     addressCount(port, frame, MC_RX_UNICAST, MC_RX_BROADCAST, MC_RX_MULTICAST);
     count(port.mac[sizeBin(wireLength + CRC_BYTES)]);
+
+    if (port.testCapture.load(std::memory_order_relaxed)) {
+        testCaptureSend(device, portNumber, frame, length);
+        return;
+    }
 
     // 1. Ingress: VLAN classification and filtering.
     skFrameT f{};

@@ -164,6 +164,9 @@ struct skPortT {
     std::atomic<bool> igmpSnoop{false};
     std::atomic<bool> arpBroadcastTrap{false};
     std::atomic<bool> txMirror{false};
+    // Test mode: every frame received goes to the CPU as it came, neither
+    // learned nor forwarded (the loopback test of the port).
+    std::atomic<bool> testCapture{false};
     std::atomic<uint8_t> authState{0};  // SWITCHKIT_PORT_AUTH_* (switchkit_portauth.h)
     skBucketT broadcastBucket;
     skBucketT unknownBucket;

@@ -88,6 +88,12 @@ GT_STATUS gprtPortEnable(uint32_t portWord, uint32_t enable)
     return skPortFlagSet(call, portWord, enable, &skPortT::enabled);
 }
 
+GT_STATUS gprtTestCaptureSet(uint32_t portWord, uint32_t on)
+{
+    switchKitCallScope call("gprtTestCaptureSet", {portWord, on});
+    return skPortFlagSet(call, portWord, on, &skPortT::testCapture);
+}
+
 GT_STATUS gprtForceLinkDown(uint32_t portWord, uint32_t down)
 {
     switchKitCallScope call("gprtForceLinkDown", {portWord, down});

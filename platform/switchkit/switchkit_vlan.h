@@ -84,3 +84,6 @@ GT_STATUS gprtPortEnable(uint32_t portWord, uint32_t enable);
 GT_STATUS gprtForceLinkDown(uint32_t portWord, uint32_t down);
 GT_STATUS gprtGetLinkStatus(uint32_t portWord, uint32_t *up);
 GT_STATUS gprtGetPortType(uint32_t portWord, uint32_t *type);
+// Test mode of a port (1 on): every frame it receives goes to the CPU as it
+// came, neither learned nor forwarded.
+GT_STATUS gprtTestCaptureSet(uint32_t portWord, uint32_t on);

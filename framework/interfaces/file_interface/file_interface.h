@@ -317,6 +317,12 @@ BOOL FileIfaceBlockWrite(const char *device, const fileBlockRequestT *request,
 int32_t FileIfaceSelfTest(const fileSelfTestOutputT *output, char *report, uint32_t reportSize,
                           const char *option1, const char *option2, const char *option3,
                           const char *option4, const char *option5, const char *option6);
+// The server's test of a device (the self-test of the device's name, "card"
+// for the card slot) with up to four options (nullptr or empty for none):
+// its report in report, as FileIfaceSelfTest gives it; 0 when it ran.
+int32_t FileIfaceTestRun(const fileSelfTestOutputT *output, char *report, uint32_t reportSize,
+                         const char *device, const char *option1, const char *option2,
+                         const char *option3, const char *option4);
 
 // ---------------------------------------------------------------- fallback routing
 

@@ -40,3 +40,11 @@ int32_t FileIfaceSelfTest(const fileSelfTestOutputT *output, char *report, uint3
     messages.MsgClose(reply);
     return static_cast<int32_t>(result);
 }
+
+int32_t FileIfaceTestRun(const fileSelfTestOutputT *output, char *report, uint32_t reportSize,
+                         const char *device, const char *option1, const char *option2,
+                         const char *option3, const char *option4)
+{
+    return FileIfaceSelfTest(output, report, reportSize, device, option1, option2, option3,
+                             option4, nullptr);
+}

@@ -2,6 +2,7 @@
 // display-mode notifications. Like the control client, a failed exchange
 // or a reply without a status answers LED_STATUS_NO_REPLY.
 #include <array>
+#include <initializer_list>
 
 #include "led_interface_auxiliary.h"
 #include "led_interface_int.h"
@@ -46,14 +47,17 @@ int32_t exchange(uint16_t primitive, svrHandleT request, uint32_t *value)
                          value != nullptr ? valueTake : nullptr, value);
 }
 
-int32_t valueSend(uint16_t primitive, uint32_t value)
+int32_t valuesSend(uint16_t primitive, std::initializer_list<uint32_t> values)
 {
     if (ledAuxSvrIfaceApiPt_f == nullptr)
         return LED_STATUS_NO_REPLY;
     const svrHandleT request = requestCreate();
-    messages().MsgAddValue(request, value);
+    for (const uint32_t value : values)
+        messages().MsgAddValue(request, value);
     return exchange(primitive, request, nullptr);
 }
+
+int32_t valueSend(uint16_t primitive, uint32_t value) { return valuesSend(primitive, {value}); }
 
 // A display-mode notification: passes the 16-byte record on (nothing when
 // it is missing), then ends the notification's transaction.
@@ -228,4 +232,41 @@ int32_t LedAuxNotifyCancel(svrHandleT registration)
                    SVR_STATUS_SUCCESS
                ? LED_STATUS_SUCCESS
                : LED_STATUS_NOT_REGISTERED;
+}
+
+int32_t LedAuxSessionOpen(uint32_t *session)
+{
+    if (session == nullptr)
+        return LED_STATUS_NULL_POINTER;
+    if (ledAuxSvrIfaceApiPt_f == nullptr)
+        return LED_STATUS_NO_REPLY;
+    return exchange(LED_AUX_PRIM_TEST_SESSION_OPEN, requestCreate(), session);
+}
+
+int32_t LedAuxSessionClose(uint32_t session)
+{
+    return valueSend(LED_AUX_PRIM_TEST_SESSION_CLOSE, session);
+}
+
+int32_t LedTestOpen(uint32_t session, uint32_t instance, uint32_t first, uint32_t second)
+{
+    return valuesSend(LED_AUX_PRIM_TEST_OPEN, {session, instance, first, second});
+}
+
+int32_t LedTestPatternStart(uint32_t session, uint32_t instance, const ledStateT *pattern)
+{
+    if (pattern == nullptr)
+        return LED_STATUS_NULL_POINTER;
+    return valuesSend(LED_AUX_PRIM_TEST_PATTERN_START,
+                      {session, instance, pattern->selector, pattern->value});
+}
+
+int32_t LedTestStop(uint32_t session, uint32_t instance)
+{
+    return valuesSend(LED_AUX_PRIM_TEST_STOP, {session, instance});
+}
+
+int32_t LedTestRestore(uint32_t session, uint32_t instance, uint32_t mode)
+{
+    return valuesSend(LED_AUX_PRIM_TEST_RESTORE, {session, instance, mode});
 }

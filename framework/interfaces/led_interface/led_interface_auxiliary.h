@@ -24,6 +24,12 @@ enum : uint16_t {
     LED_AUX_PRIM_MODE_NOTIFY = 6,       // registration: value drawer; one structure 16 each
     LED_AUX_PRIM_MODES_RESEND = 7,      // value drawer: the drawer's receiver gets the
                                         // record of every LED it draws that is not released
+    LED_AUX_PRIM_TEST_SESSION_OPEN = 8,    // nothing -> value session
+    LED_AUX_PRIM_TEST_SESSION_CLOSE = 9,   // value session
+    LED_AUX_PRIM_TEST_OPEN = 10,           // value session, value instance, value 0, value 0
+    LED_AUX_PRIM_TEST_PATTERN_START = 11,  // value session, value instance, value, value
+    LED_AUX_PRIM_TEST_STOP = 12,           // value session, value instance
+    LED_AUX_PRIM_TEST_RESTORE = 13,        // value session, value instance, value 0
 };
 
 // Who draws an LED other than the service: the receivers' registration
@@ -83,3 +89,19 @@ int32_t LedAuxStatusRequest(void *context, uint32_t drawer, ledAuxStatusFuncT ca
 int32_t LedAuxStatusCancel(uint32_t drawer);
 // Cancels a registration: 0, or -65529 when the framework refuses.
 int32_t LedAuxNotifyCancel(svrHandleT registration);
+
+// The LED test. One session at a time: -65530 while another is open. A
+// device the session opened leaves its normal indication (which goes on
+// unseen) and is dark until a pattern starts; the pattern {selector, value}
+// (as ledStateT) names the elements that then flash, half a second lit and
+// half a second dark. Stop darkens the device, restore gives it its normal
+// indication back; closing the session, or its client going away, restores
+// every device it still holds. -65531 for another session's handle, -65532
+// without a session, -65533 for an LED that does not exist or the session
+// did not open, -65532 for one that is under test already.
+int32_t LedAuxSessionOpen(uint32_t *session);
+int32_t LedAuxSessionClose(uint32_t session);
+int32_t LedTestOpen(uint32_t session, uint32_t instance, uint32_t first, uint32_t second);
+int32_t LedTestPatternStart(uint32_t session, uint32_t instance, const ledStateT *pattern);
+int32_t LedTestStop(uint32_t session, uint32_t instance);
+int32_t LedTestRestore(uint32_t session, uint32_t instance, uint32_t mode);

@@ -329,6 +329,12 @@ BOOL BoardModelDuartPeerSpeedSet(uint32_t channel, uint32_t speed);
 // sentSpeed (8N1), or 0 when it reads no byte or none for certain.
 uint8_t BoardDuartCarriageReturnSampled(uint32_t sentSpeed, uint32_t sampleSpeed);
 BOOL BoardModelDuartLinesGet(uint32_t channel, boardDuartLinesT *lines);
+// A loopback plug in the channel's port instead of its far end: while it
+// is in, what the channel transmits arrives on its own receive line, CTS
+// follows RTS, DSR, DCD and RI follow DTR, and the far end's bytes
+// and modem inputs go nowhere. Taking it out leaves the inputs as they
+// were until the far end's are set again.
+BOOL BoardModelDuartLoopbackSet(uint32_t channel, BOOL on);
 
 // Line pacing, for both channels: off (the default), a transmitted byte
 // reaches the line at once; on, bytes leave the transmitter one per ten bit

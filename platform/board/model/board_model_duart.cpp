@@ -209,6 +209,7 @@ static void boardDuartRegisterWrite_f(boardDuartChannelT &channel, uint32_t offs
         channel.mcr = byte;
         boardDuartTraceAdd(channel, boardDuartTraceWhatT::Mcr, byte);
         boardDuartOutputsPublish(channel);
+        boardDuartLoopbackInputs(channel);
         break;
     case BOARD_DUART_LSR:
     case BOARD_DUART_MSR:

@@ -97,6 +97,7 @@ struct boardDuartChannelT {
     std::string transmit;  // bytes written, waiting for the line (at most the FIFO depth)
     // The far end.
     uint32_t peerSpeed {};
+    bool loopbackPlug {};  // a loopback plug replaces the far end
     std::atomic<int> endpoint {-1};  // -1: none
     std::mutex output;               // guards the line's backlog and its writer
     // Bytes on their way to the endpoint, written by the line's writer
@@ -161,6 +162,12 @@ bool boardDuartFarEndHolds(const boardDuartChannelT &channel);
 // How long one byte (ten bits) takes on the line at the programmed speed;
 // lock held.
 uint64_t boardDuartByteNs(const boardDuartChannelT &channel);
+// Sets the modem inputs with their change bits, as the far end (or a
+// loopback plug) drives them; lock held.
+void boardDuartInputsApply(boardDuartChannelT &channel, uint8_t inputs);
+// With a loopback plug in, the inputs the plug wires from the outputs;
+// lock held.
+void boardDuartLoopbackInputs(boardDuartChannelT &channel);
 // Recomputes the DUART's interrupt request line; lock held.
 void boardDuartInterruptUpdate();
 // The receive-FIFO depth of the current mode (1 with the FIFOs off).

@@ -164,6 +164,15 @@ static void boardDuartFarEndRoom_f(boardDuartChannelT &channel)
 void boardDuartDeliverInOrder(boardDuartChannelT &channel, std::unique_lock<std::mutex> &guard,
                               const std::string &out)
 {
+    // A loopback plug turns the bytes round: they arrive on the channel's
+    // own receive line (an overrun when the FIFO has no room, as on a chip).
+    if (channel.loopbackPlug && !out.empty()) {
+        for (const char byte : out)
+            boardDuartReceivePut(channel, static_cast<uint8_t>(byte), 0);
+        boardDuartInterruptUpdate();
+        guard.unlock();
+        return;
+    }
     if (out.empty()) {
         guard.unlock();
         return;
@@ -278,7 +287,9 @@ static void boardDuartReceiver_f(boardDuartChannelT *channel, int fd, int stop)
             std::unique_lock guard(boardDuartState().lock);
             if (!boardDuartRoomWait_f(*channel, guard, stop))
                 return;
-            boardDuartArrive_f(*channel, buffer[static_cast<size_t>(index)], 0);
+            // With a loopback plug in, the far end is not connected.
+            if (!channel->loopbackPlug)
+                boardDuartArrive_f(*channel, buffer[static_cast<size_t>(index)], 0);
             boardDuartInterruptUpdate();
         }
     }
@@ -401,31 +412,60 @@ BOOL BoardModelDuartErrorReceive(uint32_t channel, uint8_t byte, uint8_t errors)
     });
 }
 
-// A break arrives as a zero byte flagged with break.
+// A break arrives as a zero byte flagged with break (not through a loopback plug).
 BOOL BoardModelDuartBreakReceive(uint32_t channel)
 {
     return boardDuartHostChange_f(channel, [](boardDuartChannelT &state) {
-        boardDuartReceivePut(state, 0, BOARD_DUART_LSR_BREAK);
+        if (!state.loopbackPlug)
+            boardDuartReceivePut(state, 0, BOARD_DUART_LSR_BREAK);
     });
 }
 
 // Each input that changes sets its change bit; RI only when it goes off.
+void boardDuartInputsApply(boardDuartChannelT &channel, uint8_t inputs)
+{
+    const uint8_t now = inputs & BOARD_DUART_MSR_INPUTS;
+    const uint8_t before = channel.msr & BOARD_DUART_MSR_INPUTS;
+    const uint8_t flipped = now ^ before;
+    uint8_t changes = 0;
+    if ((flipped & BOARD_DUART_INPUT_CTS) != 0)
+        changes |= BOARD_DUART_MSR_CTS_CHANGED;
+    if ((flipped & BOARD_DUART_INPUT_DSR) != 0)
+        changes |= BOARD_DUART_MSR_DSR_CHANGED;
+    if ((before & ~now & BOARD_DUART_INPUT_RI) != 0)
+        changes |= BOARD_DUART_MSR_RING_ENDED;
+    if ((flipped & BOARD_DUART_INPUT_DCD) != 0)
+        changes |= BOARD_DUART_MSR_DCD_CHANGED;
+    channel.msr = now | (channel.msr & BOARD_DUART_MSR_DELTAS) | changes;
+}
+
+// The usual loopback plug's wiring: RTS to CTS; DTR to DSR, DCD and RI.
+void boardDuartLoopbackInputs(boardDuartChannelT &channel)
+{
+    if (!channel.loopbackPlug)
+        return;
+    uint8_t inputs = 0;
+    if ((channel.mcr & BOARD_DUART_MCR_RTS) != 0)
+        inputs |= BOARD_DUART_INPUT_CTS;
+    if ((channel.mcr & BOARD_DUART_MCR_DTR) != 0)
+        inputs |= BOARD_DUART_INPUT_DSR | BOARD_DUART_INPUT_DCD | BOARD_DUART_INPUT_RI;
+    boardDuartInputsApply(channel, inputs);
+}
+
+// With a loopback plug in, the far end's inputs reach nothing.
 BOOL BoardModelDuartInputsSet(uint32_t channel, uint8_t inputs)
 {
     return boardDuartHostChange_f(channel, [inputs](boardDuartChannelT &state) {
-        const uint8_t now = inputs & BOARD_DUART_MSR_INPUTS;
-        const uint8_t before = state.msr & BOARD_DUART_MSR_INPUTS;
-        const uint8_t flipped = now ^ before;
-        uint8_t changes = 0;
-        if ((flipped & BOARD_DUART_INPUT_CTS) != 0)
-            changes |= BOARD_DUART_MSR_CTS_CHANGED;
-        if ((flipped & BOARD_DUART_INPUT_DSR) != 0)
-            changes |= BOARD_DUART_MSR_DSR_CHANGED;
-        if ((before & ~now & BOARD_DUART_INPUT_RI) != 0)
-            changes |= BOARD_DUART_MSR_RING_ENDED;
-        if ((flipped & BOARD_DUART_INPUT_DCD) != 0)
-            changes |= BOARD_DUART_MSR_DCD_CHANGED;
-        state.msr = now | (state.msr & BOARD_DUART_MSR_DELTAS) | changes;
+        if (!state.loopbackPlug)
+            boardDuartInputsApply(state, inputs);
+    });
+}
+
+BOOL BoardModelDuartLoopbackSet(uint32_t channel, BOOL on)
+{
+    return boardDuartHostChange_f(channel, [on](boardDuartChannelT &state) {
+        state.loopbackPlug = on == TRUE;
+        boardDuartLoopbackInputs(state);
     });
 }
 

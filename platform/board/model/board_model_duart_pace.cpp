@@ -195,6 +195,8 @@ struct boardDuartFollowT {
 static void boardDuartFollowApply_f(boardPageT *page, uint32_t channel, boardDuartFollowT &seen)
 {
     boardPageSerialT &serial = page->serial[channel];
+    // The plug first: while it is in, the far end's inputs do not reach the chip.
+    BoardModelDuartLoopbackSet(channel, serial.loopback.load() != 0 ? TRUE : FALSE);
     const uint32_t word = serial.inputs.load();
     const auto levels = static_cast<uint8_t>(word & BOARD_PAGE_SERIAL_LEVELS & ~BOARD_PAGE_SERIAL_RI);
     const auto between = static_cast<uint8_t>(BoardPageSerialLevelsBetween(seen.inputs, word) &

@@ -304,6 +304,15 @@ bool BoardPageSerialPeerSpeedSet(boardPageT *page, uint32_t port, uint32_t speed
     return true;
 }
 
+bool BoardPageSerialLoopbackSet(boardPageT *page, uint32_t port, bool on)
+{
+    if (port >= BOARD_PAGE_SERIAL_PORTS)
+        return false;
+    page->serial[port].loopback.store(on ? 1 : 0);
+    boardPageCounterBump_f(&page->serialChanges);
+    return true;
+}
+
 bool BoardPageSerialBreakSend(boardPageT *page, uint32_t port)
 {
     if (port >= BOARD_PAGE_SERIAL_PORTS)

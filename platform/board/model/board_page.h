@@ -110,6 +110,10 @@ struct boardPageSerialT {
     std::atomic<uint32_t> rings;
     // The bits per second the peer sends at (0: the programmed speed).
     std::atomic<uint32_t> peerSpeed;
+    // 1 while a loopback plug is in the port instead of the far end: what
+    // the port sends comes back to it, RTS drives CTS, DTR drives DSR, DCD
+    // and RI. A plug stays in across resets.
+    std::atomic<uint32_t> loopback;
     // Written by the kernel's DUART model: line and modem control as last
     // written, and the bits per second of the loaded divisor (0: none).
     // Cleared by a reset, as the chip is.
@@ -310,6 +314,7 @@ bool BoardPageSerialInputsSet(boardPageT *page, uint32_t port, uint32_t inputs);
 bool BoardPageSerialBreakSend(boardPageT *page, uint32_t port);
 bool BoardPageSerialRing(boardPageT *page, uint32_t port);
 bool BoardPageSerialPeerSpeedSet(boardPageT *page, uint32_t port, uint32_t speed);
+bool BoardPageSerialLoopbackSet(boardPageT *page, uint32_t port, bool on);
 // The levels a follower of `inputs` plays before those of `now`, having
 // played `seen` last: each counted input that changed and came back in
 // between shows its other level, as a chip's change bit keeps the edge.

@@ -70,6 +70,7 @@ protected:
         ASSERT_TRUE(BoardModelInitialise(&config));
         ASSERT_TRUE(BoardModelDuartEndpointSet(CHANNEL, -1));
         ASSERT_TRUE(BoardModelDuartPeerSpeedSet(CHANNEL, 0));
+        ASSERT_TRUE(BoardModelDuartLoopbackSet(CHANNEL, FALSE));
         ASSERT_TRUE(BoardModelDuartInputsSet(CHANNEL, LINES_UP));
         Set(IER, 0);
         Set(LCR, 0);
@@ -264,6 +265,44 @@ TEST_F(BoardDuart, EndpointCarriesBytesBothWays)
     std::this_thread::sleep_for(20ms);
     char byte = 0;
     EXPECT_EQ(recv(peer, &byte, 1, MSG_DONTWAIT), -1) << "detached: the channel sends nowhere";
+}
+
+// A loopback plug in the port: what the channel sends comes back on its
+// own receive line and not to the far end, the outputs drive the inputs
+// (RTS to CTS; DTR to DSR, DCD and RI) whatever the far end sets, and with
+// the plug out the far end has the line again.
+TEST_F(BoardDuart, LoopbackPlugTurnsBytesAndSignalsRound)
+{
+    const int peer = Attach();
+    ASSERT_TRUE(BoardModelDuartLoopbackSet(CHANNEL, TRUE));
+    const std::string text = "<Testing asyn0>";
+    for (const char byte : text)
+        Set(DATA, static_cast<uint8_t>(byte));
+    std::string looped;
+    while ((Reg(LSR) & 0x01) != 0)
+        looped.push_back(static_cast<char>(Reg(DATA)));
+    EXPECT_EQ(looped, text);
+
+    struct caseT {
+        uint8_t mcr;
+        uint8_t inputs;
+    };
+    constexpr uint8_t DTR = 0x01, RTS = 0x02;
+    constexpr uint8_t DTR_WIRED = BOARD_DUART_INPUT_DSR | BOARD_DUART_INPUT_DCD | BOARD_DUART_INPUT_RI;
+    for (const caseT &c : {caseT{0, 0}, caseT{RTS, BOARD_DUART_INPUT_CTS}, caseT{0, 0}, caseT{DTR, DTR_WIRED},
+                           caseT{DTR | RTS, static_cast<uint8_t>(DTR_WIRED | BOARD_DUART_INPUT_CTS)}}) {
+        Set(MCR, c.mcr);
+        EXPECT_EQ(Reg(MSR) & 0xF0, c.inputs) << "MCR " << int{c.mcr};
+    }
+    ASSERT_TRUE(BoardModelDuartInputsSet(CHANNEL, 0));
+    EXPECT_EQ(Reg(MSR) & 0xF0, DTR_WIRED | BOARD_DUART_INPUT_CTS) << "the far end is not connected";
+
+    ASSERT_TRUE(BoardModelDuartLoopbackSet(CHANNEL, FALSE));
+    ASSERT_TRUE(BoardModelDuartInputsSet(CHANNEL, LINES_UP));
+    EXPECT_EQ(Reg(MSR) & 0xF0, LINES_UP);
+    Set(DATA, 'x');
+    EXPECT_EQ(PeerRead(peer, 1), "x") << "the looped text never reached the far end";
+    EXPECT_EQ(Reg(LSR) & 0x01, 0) << "and the byte sent now does not come back";
 }
 
 // A far end that does not read holds nothing up: the line keeps a bounded

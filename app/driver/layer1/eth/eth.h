@@ -349,6 +349,11 @@ ethInstanceT *ethInstanceGet(uint32_t unit);
 ifRecordT *ethIfRecordGet(uint32_t unit);
 ethConfigT *ethConfigGet(uint32_t unit);
 uint32_t ethInstanceExists(uint32_t unit);
+// A register of the instance's PHY: 1 when read; written under a mask (only
+// the mask's bits change), 1 when written. 0 without the instance or a
+// driver that reaches its PHY.
+uint32_t ethPhyRead(uint32_t unit, uint32_t reg, uint32_t *value);
+uint32_t ethPhyWrite(uint32_t unit, uint32_t reg, uint32_t value, uint32_t mask);
 // 1 and the unit of the instance whose interface has that ifIndex, or 0.
 uint32_t ethGetIndexByIfIndex(uint32_t ifIndex, uint32_t *unit);
 // 1 and the MIB ifIndex of unit `unit`, or 0 (no such unit or instance).

@@ -122,6 +122,8 @@ void tsecPhyLinkUpdate(ethInstanceT *eth);
 void tsecPhyIrqService(uint32_t tsecNumber);
 void tsecPhyIrq0();
 void tsecPhyIrq1();
+// The loopback of a test mode: 1 MAC, 2 PHY, 3 none (the wire, looped by a
+// plug at the far end), 4 external; the mode in force, 0 for any other value.
 uint32_t tsecSetLoopback(ethInstanceT *eth, uint32_t mode);
 uint32_t tsecPhyRegisterWrite(ethInstanceT *eth, uint32_t reg, uint32_t value, uint32_t mask);
 uint32_t tsecPhyRegisterRead(ethInstanceT *eth, uint32_t reg, uint32_t *value);

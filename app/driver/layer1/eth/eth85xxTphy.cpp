@@ -280,6 +280,11 @@ uint32_t tsecSetLoopback(ethInstanceT *eth, uint32_t mode)
     case 2:
         phyLoopback_f(eth, 2);
         return 2;
+    case 3:
+        // The wire itself: nothing looped inside the unit, a plug on the
+        // far end sends the frames back.
+        externalLoopback_f(eth, false);
+        return 3;
     case 4:
         externalLoopback_f(eth, true);
         return 4;

@@ -580,8 +580,9 @@ uint32_t fecSetTestMode_f(ethInstanceT *eth, uint32_t mode)
         device->phyControl = static_cast<uint16_t>(device->phyControl | 0x4000);
         fecMiiWrite_f(device, 0, device->phyControl);
         return 2;
+    case 3:  // the wire itself: a plug on the far end loops the frames
     case 4:
-        return 4;
+        return mode;
     default:
         return 0;
     }

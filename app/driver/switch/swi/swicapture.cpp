@@ -126,8 +126,10 @@ void switchCaptureTxPkt(switchPktT *packet, absPortNumT port, uint32_t untagged)
         monoAppBufferChainFree(packet);
         return;
     }
+    // A frame to one port names the port on its device, as the chip layer
+    // sends it.
     switchPktInfo(packet)->flags |= SWITCH_PKT_TO_PORT;
-    switchPktInfo(packet)->port = port;
+    switchPktInfo(packet)->port = record->portOnDevice;
     if (untagged != 0)
         switchTxPkt(packet, &switchPortMapEmpty_g, &record->ownMap);
     else

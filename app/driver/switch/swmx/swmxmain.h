@@ -87,6 +87,8 @@ void swmxVornakB47ForceResetPoll(uintptr_t argument);
 
 // Fills the driver-table slots of these operations.
 void swmxMainSlotsFill(switchDriverFuncsT *funcs);
+// The cable diagnostic's two slots.
+void swmxCableSlotsFill(switchDriverFuncsT *funcs);
 
 // ---------------------------------------------------------------- device health
 

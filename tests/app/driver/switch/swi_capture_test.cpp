@@ -93,6 +93,7 @@ TEST_F(SwiCapture, ACapturedPortsFramesGoToTheHookAndLearningStops)
     ASSERT_EQ(queued.size(), 1u);
     const uint32_t devicePort = switchPortGet(Port(3))->portOnDevice;
     EXPECT_EQ(switchPktInfo(queued[0])->untaggedMask[1], 1u << devicePort);
+    EXPECT_EQ(switchPktInfo(queued[0])->port, devicePort);
 
     EXPECT_EQ(switchCaptureDisable(Port(3)), 1u);
     EXPECT_EQ(switchSettings_g.learningEnabled, 1u);
