@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 
-#include "adpt_pciconfig.h"
 #include "mono.h"
 #include "pci_interface.h"
 #include "tmcmd.h"
@@ -35,12 +34,6 @@ BOOL pciWrite_f(uintptr_t, uint32_t address, uint32_t, uint32_t)
     return TRUE;
 }
 
-BOOL pciInitialise_f(pciHostT *host)
-{
-    const pciIfaceHostOpsT ops = {pciRead_f, pciWrite_f, host->desc.index};
-    return PciIfaceHostAccessSet(host->desc.index, &ops);
-}
-
 // The module's texts these tests print, as the command module installs them.
 const std::array<const char *, TM_MSG_LAST - TM_MSG_FIRST + 1> texts_f = [] {
     std::array<const char *, TM_MSG_LAST - TM_MSG_FIRST + 1> texts{};
@@ -57,8 +50,8 @@ class TmStressRam : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const pciHostDescT host{0, 0, pciInitialise_f, nullptr, 0};
-        ASSERT_TRUE(pciHostsSetUp(&host, 1));
+        const pciIfaceHostOpsT ops = {pciRead_f, pciWrite_f, 0};
+        ASSERT_TRUE(PciIfaceHostAccessSet(0, &ops));
         utlMsgModuleTableSet(TM_MODULE_ID, {texts_f.data(), texts_f.size()});
         errorByte_f = 0;
         errorWrites_f = 0;
@@ -69,7 +62,6 @@ protected:
     {
         tmStressInit();
         PciIfaceHostAccessSet(0, nullptr);
-        pciHostsSetUp(nullptr, 0);
         utlMsgModuleTableSet(TM_MODULE_ID, {});
     }
     static std::string Printed() { return utlPrintCaptureTake(HANDLE); }
