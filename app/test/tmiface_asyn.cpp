@@ -85,8 +85,6 @@ uint32_t attach_f(uint32_t rowNumber, tmTestT *row)
     params.receive = receive_f;
     if (asynLineAttach(line, &params) != ASYN_OK)
         return TM_ERROR;
-    // An autobauding line would drop the texts while it searches for a speed.
-    asynLineAutobaudSet(line, ASYN_AUTOBAUD_DISABLED);
     asynLineSpeedConfigure(line, LINE_SPEED);
     asynLineFormatSet(line, LINE_PARITY, LINE_DATA_BITS, LINE_STOP);
     asynLineFlowModesSet(line, LINE_FLOW_IN, LINE_FLOW_OUT);
