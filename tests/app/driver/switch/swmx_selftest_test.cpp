@@ -5,6 +5,7 @@
 // over them, ended by their time.
 #include "swmx_boot_unit.h"
 #include "switchkit_selftest.h"
+#include "swiprim.h"
 #include "switest.h"
 #include "swmxtest.h"
 #include "tmstress.h"
