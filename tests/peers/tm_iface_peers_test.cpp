@@ -2,9 +2,11 @@
 // test process over the switch-chip model, device 0's port 0 attached to a
 // veth whose far end, eth0 of host h1, carries a tc mirred loopback plug.
 // The port row runs through the test manager's slots and queue: with the
-// plug every frame comes back good and h1 sees the tagged test frame; with
+// plug every frame comes back good and h1 sees the tagged test frame, and
+// the row halts without a message when h1 takes its end down; with
 // nothing sent back the eleventh loss warns once and halts the row; a
 // foreign frame twice within a second halts it as an active LAN.
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -19,6 +21,7 @@
 #include "test_netns.h"
 #include "tm.h"
 #include "tmiface.h"
+#include "utlmsg.h"
 #include "utlprint.h"
 #include "vlan.h"
 
@@ -65,6 +68,15 @@ const char *const SEND_FOREIGN =
     "    s.send(b'\\xff' * 6 + bytes([2, 0, 0, 0, 0, 0x77]) + b'\\x88\\xb5' + bytes(46))\n"
     "    time.sleep(0.1)\n";
 
+// The two texts of module 18 these tests look for (the command module
+// installs the whole table in the unit).
+std::array<const char *, 275 - UTL_MSG_MODULE_BASE> texts_f = [] {
+    std::array<const char *, 275 - UTL_MSG_MODULE_BASE> texts{};
+    texts[273 - UTL_MSG_MODULE_BASE] = "Test on %s%P halted; active LAN detected";
+    texts[274 - UTL_MSG_MODULE_BASE] = "Warning test on %s%P; data signal failure or\r\ntransceiver not connected";
+    return texts;
+}();
+
 void wireFrame_f(void *, const uint8_t *frame, uint32_t length)
 {
     SwitchKitPortFrameIn(0, 0, frame, length);
@@ -90,6 +102,7 @@ protected:
         swmxBootTest::SetUp();
         Start();
         vlanInit();
+        utlMsgModuleTableSet(18, utlMsgTableT(texts_f.data(), texts_f.size()));
         utlPrintCaptureSet(true);
     }
     void TearDown() override
@@ -97,6 +110,7 @@ protected:
         if (!missing_.empty())
             return;
         tmRowsFree();
+        utlMsgModuleTableSet(18, utlMsgTableT());
         tmRxQueueFlush();
         utlPrintCaptureSet(false);
         SwitchKitPortEgressSet(0, 0, nullptr, nullptr);
@@ -189,6 +203,15 @@ TEST_F(TmIfacePeersTest, WithThePlugEveryFrameComesBackGoodAndTheWireCarriesTheT
     tmTestStop(1, 1);
     EXPECT_EQ(row_->resultState, TM_RESULT_COMPLETE);
     EXPECT_EQ(switchCaptureActive(), 0u);
+
+    // Started again and the peer taken down: halted on the lost link, silently.
+    ASSERT_EQ(tmTestStart(HANDLE, 1, TM_TEST_FULL, 1, 0, nullptr), TM_OK);
+    row_->announce = 1;
+    utlPrintCaptureTake(HANDLE);
+    ASSERT_TRUE(h1.Run({"ip", "link", "set", "eth0", "down"}));
+    EXPECT_TRUE(RunUntil([&] { return row_->running == 0; }, 10ms));
+    EXPECT_EQ(row_->resultState, TM_RESULT_HALTED);
+    EXPECT_EQ(utlPrintCaptureTake(HANDLE), "");
 }
 
 TEST_F(TmIfacePeersTest, NothingSentBackWarnsOnceAndHaltsAndAForeignStationHaltsAsAnActiveLan)

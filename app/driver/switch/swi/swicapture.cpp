@@ -14,7 +14,6 @@ switchCaptureVlanOpsT switchCaptureVlanOps_g{};
 
 namespace {
 
-constexpr uint32_t SWITCH_PKT_TO_PORT = 0x40000;
 constexpr uint32_t LINK_UP = 0x40;
 constexpr uint32_t MAC_LAST = 5;
 
@@ -122,18 +121,12 @@ void switchCaptureTimer(uintptr_t)
 void switchCaptureTxPkt(switchPktT *packet, absPortNumT port, uint32_t untagged)
 {
     const switchPortT *record = switchPortGet(port);
-    if (record == nullptr) {
+    if (record == nullptr || record->switchInstPt == nullptr) {
         monoAppBufferChainFree(packet);
         return;
     }
-    // A frame to one port names the port on its device, as the chip layer
-    // sends it.
-    switchPktInfo(packet)->flags |= SWITCH_PKT_TO_PORT;
-    switchPktInfo(packet)->port = record->portOnDevice;
-    if (untagged != 0)
-        switchTxPkt(packet, &switchPortMapEmpty_g, &record->ownMap);
-    else
-        switchTxPkt(packet, &record->ownMap, &switchPortMapEmpty_g);
+    // The test frame goes to the port alone, whatever the VLAN its tag names.
+    switchTxPktPerPort(packet, record->switchInstPt, record->portOnDevice, untagged);
 }
 
 uint32_t switchCaptureActive()

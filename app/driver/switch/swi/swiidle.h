@@ -47,6 +47,10 @@ inline constexpr uint32_t SWITCH_TX_BATCH = 128;
 void switchTxPkt(switchPktT *packet, const switchPortMapT *tagged, const switchPortMapT *untagged);
 // Sends a frame to one port; takes the packet.
 void switchTxPktToPort(switchPktT *packet, absPortNumT port, uint32_t untagged);
+// Queues a frame for one device port of an instance alone, as it is: no
+// VLAN or spanning-tree state applies (a port under a loopback test, whose
+// frames carry their own tag).
+void switchTxPktPerPort(switchPktT *packet, switchInstanceT *instance, uint32_t devicePort, uint32_t untagged);
 // Queues a packet whose device port masks are set for the instance.
 void switchInstTxPkt(switchInstanceT *instance, switchPktT *packet);
 // Reaps the packets the chip sent; 1 when any was reaped.

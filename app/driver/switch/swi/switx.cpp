@@ -483,6 +483,18 @@ void switchTxPkt(switchPktT *packet, const switchPortMapT *tagged, const switchP
     monoAppBufferChainFree(packet);
 }
 
+void switchTxPktPerPort(switchPktT *packet, switchInstanceT *instance, uint32_t devicePort, uint32_t untagged)
+{
+    if (instance == nullptr || devicePort >= SWITCH_DEV_PORT_MAX) {
+        monoAppBufferChainFree(packet);
+        return;
+    }
+    switchPortMapT untaggedMap{};
+    if (untagged != 0)
+        switchPortMapAddPort(&untaggedMap, instance->absPort[devicePort]);
+    perPortSend_f(portTargetT{instance, devicePort}, packet, &untaggedMap);
+}
+
 void switchTxPktToPort(switchPktT *packet, absPortNumT port, uint32_t untagged)
 {
     switchPortT *record = switchPortGet(port);
