@@ -95,6 +95,11 @@ uint32_t attach_f(uint32_t rowNumber, tmTestT *row)
 
 void send_f(tmTestT *row)
 {
+    // A text that cannot go out is a text that never comes back: the wait
+    // counts it, so the row never stalls.
+    row->slots[TM_SLOT_REPLY] = REPLY_WAIT;
+    tmCount(row->modes[row->mode].framesSent);
+    tmTickActivate();
     const uint32_t length = static_cast<uint32_t>(strnlen(row->text, sizeof row->text));
     void *area = monoAppBufferTryGet();
     if (area == nullptr)
@@ -107,10 +112,6 @@ void send_f(tmTestT *row)
     buffer->totalLength = length;
     if (asynLineTransmit(row->unit, buffer) != ASYN_OK)
         monoAppBufferChainFree(buffer);
-    // A text the line refused is a text that never comes back: the wait counts it.
-    row->slots[TM_SLOT_REPLY] = REPLY_WAIT;
-    tmCount(row->modes[row->mode].framesSent);
-    tmTickActivate();
 }
 
 void begin_f(uint32_t, tmTestT *row)
