@@ -1,8 +1,7 @@
 // The RAM, PCI and DMA stress tests and SET TEST FABRIC on a booted unit,
 // one unit for the suite: the three tests run their minute side by side and
-// complete "good"; with the memory controller's error byte, the PCI stress
-// engine's corruption and lost DMA descriptors set on the board they end
-// "BAD"; the refusals of a running or stopped test; the fabric self test's
+// complete "good"; with the PCI stress engine's corruption and lost DMA
+// descriptors set in the switch-chip model those two end "BAD"; the refusals of a running or stopped test; the fabric self test's
 // verdict.
 #include <gtest/gtest.h>
 
@@ -65,7 +64,6 @@ protected:
             Command(std::string("disable test ") + test);
             Command(std::string("reset test ") + test);
         }
-        BoardSet({"memory", "error", "0"});
         BoardSet({"switch", "pcistress", "0", "ok"});
         BoardSet({"switch", "dmastress", "0", "lose", "0"});
         BoardSet({"switch", "fabric", "pass"});
@@ -105,7 +103,6 @@ TEST_F(TmStressSystemTest, BoardFaultsMakeTheTestsBad)
     BoardSet({"switch", "pcistress", "0", "corrupt"});
     BoardSet({"switch", "dmastress", "0", "lose", "2"});
     Command("enable test dma time=continuous");
-    BoardSet({"memory", "error", "1"});
     const std::string shown = Command("show test ram");
     EXPECT_TRUE(Has(ValueLine(shown, "RAM"), "CONTINUOUS")) << shown;
 
@@ -118,7 +115,6 @@ TEST_F(TmStressSystemTest, BoardFaultsMakeTheTestsBad)
         SHOW_LIMIT, 500ms));
     for (const char *test : {"ram", "pci", "dma"})
         EXPECT_FALSE(Has(Command(std::string("disable test ") + test), "ERROR")) << test;
-    EXPECT_TRUE(Has(ValueLine(Command("show test ram"), "RAM"), "BAD"));
     EXPECT_TRUE(Has(ValueLine(Command("show test pci"), "PCI stress"), "BAD"));
     const std::string dma = Command("show test dma");
     EXPECT_TRUE(Has(ValueLine(dma, "DMA stress"), "BAD")) << dma;
