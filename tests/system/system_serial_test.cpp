@@ -218,7 +218,7 @@ TEST_F(SystemSerialTest, FarEndEventsAreTakenAndBadArgumentsRefused)
     }
     const std::string error =
         "{\"error\":\"uart0 and uart1 take: break, dcd on|off, cts on|off, dsr on|off, ri, "
-        "lines, peer-speed N\"}\n";
+        "lines, peer-speed N (uart1 also loopback on|off)\"}\n";
     for (const std::vector<std::string> &arguments :
          std::vector<std::vector<std::string>>{{"uart1"},
                                                {"uart1", "dcd"},
@@ -239,7 +239,7 @@ TEST_F(SystemSerialTest, FarEndEventsAreTakenAndBadArgumentsRefused)
             << speed;
     }
     EXPECT_EQ(Command({"uart1", "peer-speed", "4800"}).status, 0);
-    EXPECT_TRUE(Holds(Command({"uart1", "lines"}).reply, "\"peer_speed\":4800}"));
+    EXPECT_TRUE(Holds(Command({"uart1", "lines"}).reply, "\"peer_speed\":4800,"));
     const boardctlRunT unknown = Command({"uart2", "break"});
     EXPECT_EQ(unknown.status, 1);
     EXPECT_EQ(unknown.reply, "{\"error\":\"unknown command\"}\n");
