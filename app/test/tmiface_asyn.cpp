@@ -8,6 +8,7 @@
 #include "cmd.h"
 #include "log.h"
 #include "mono.h"
+#include "portcmd.h"
 #include "shim_asyn.h"
 #include "tty.h"
 #include "utlmsg.h"
@@ -132,7 +133,11 @@ void detach_f(uint32_t, tmTestT *row)
         asynLineSignalsSet(row->unit, row->savedSignals[SAVED_DTR], row->savedSignals[SAVED_RTS]);
         return;
     }
+    // A line taken from its terminal session goes back to it as the port's
+    // settings attach it, in the port's own speed, format and flow.
     asynLineDetach(row->unit);
+    if (ttyFindByAsynPort(row->unit) != 0)
+        asynPortRestore(row->unit);
 }
 
 // One text's result: counted, then the next text, or the halt after ten

@@ -70,6 +70,37 @@ protected:
         EXPECT_EQ(run.status, 0) << run.reply;
         return {Has(run.reply, "\"rts\":true"), Has(run.reply, "\"dtr\":true")};
     }
+    // The programmed speed and frame format of serial port 1, as text.
+    static std::string SpeedAndFormat()
+    {
+        const std::string reply = Boardctl({"uart1", "lines"}).reply;
+        std::string fields;
+        for (const char *name : {"\"speed\":", "\"lcr\":"}) {
+            const size_t at = reply.find(name);
+            fields += at == std::string::npos ? "none" : reply.substr(at, reply.find_first_of(",}", at) - at);
+        }
+        return fields;
+    }
+    // A line typed on serial port 1 gets an answer from its terminal
+    // session: the login prompt, or the prompt of a session still logged in.
+    // The line is typed again every 2 s: the test's release of the line
+    // waits up to 5 s for its queued texts before the line hangs up, and
+    // what is typed before the hang-up is not answered.
+    static ::testing::AssertionResult TerminalAnswers()
+    {
+        systemPortT port;
+        if (!SystemPortOpen(&port, Board()))
+            return ::testing::AssertionFailure() << "port 1 does not open";
+        const auto end = std::chrono::steady_clock::now() + PORT_LIMIT;
+        while (std::chrono::steady_clock::now() < end) {
+            if (!SystemPortWrite(&port, "\r"))
+                return ::testing::AssertionFailure() << "port 1 takes no input";
+            if (Eventually([&] { return Has(SystemPortRead(&port), "login: ") || Has(port.text, PORT_PROMPT); },
+                           2s))
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the terminal does not answer:\n" << port.text;
+    }
     // Polls until the condition holds or the limit passes.
     template <typename predicateT>
     static bool Eventually(predicateT predicate, std::chrono::milliseconds limit)
@@ -133,6 +164,7 @@ TEST_F(TmSerialSystemTest, FromTheLinesOwnTerminalOnlyTheSignalsCycle)
 // the row halts with the data-failure message.
 TEST_F(TmSerialSystemTest, LoopbackPlugPassesAndItsAbsenceHalts)
 {
+    const std::string terminalLine = SpeedAndFormat();
     ASSERT_EQ(Boardctl({"uart1", "loopback", "on"}).status, 0);
     std::string shown = Command("enable test interface=asyn1 time=1");
     EXPECT_FALSE(Has(shown, "Error")) << shown;
@@ -168,12 +200,17 @@ TEST_F(TmSerialSystemTest, LoopbackPlugPassesAndItsAbsenceHalts)
     EXPECT_TRUE(Has(shown, "complete")) << shown;
     EXPECT_FALSE(Has(SystemOutputGet(Launcher()), HALTED_276));
 
+    // The line is its terminal's again, in the port's own speed and format.
     ASSERT_EQ(Boardctl({"uart1", "loopback", "off"}).status, 0);
+    EXPECT_EQ(SpeedAndFormat(), terminalLine);
+    EXPECT_TRUE(TerminalAnswers());
+
     shown = Command("enable test interface=asyn1 time=1");
     EXPECT_FALSE(Has(shown, "Error")) << shown;
     EXPECT_TRUE(SystemOutputWait(Launcher(), HALTED_276, 15s)) << SystemOutputGet(Launcher());
     shown = Command("show test interface=asyn1");
     EXPECT_TRUE(Has(shown, "halted")) << shown;
+    EXPECT_TRUE(TerminalAnswers()) << "after the halt";
     Command("reset test interface");
 }
 

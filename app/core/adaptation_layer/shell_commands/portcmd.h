@@ -30,6 +30,10 @@ uint32_t asynGuiPageDispatch(uint8_t request);
 // Back to the defaults and applied without a new session; a bad port is
 // ignored (a port given back by its borrower).
 void asynPortReset(uint32_t port);
+// A port given back by a borrower that attached it for itself: its
+// terminal session attached again and the line given the record's
+// settings (speed, format, flow, DTR and CD modes); a bad port is ignored.
+void asynPortRestore(uint32_t port);
 // Defaults except the owner module, applied without a new session, for
 // one port or ASYN_PORT_ALL: 0 for a bad port, else 1.
 uint32_t asynPortPurge(uint32_t handle, uint32_t port, uint32_t startPromptTimer);

@@ -150,6 +150,13 @@ void asynPortReset(uint32_t port)
     asynPortApply(record, port, false, false, false);
 }
 
+void asynPortRestore(uint32_t port)
+{
+    asynPortRecordT *record = asynPortRecordGet(port);
+    if (record != nullptr)
+        asynPortApply(record, port, true, false, false);
+}
+
 uint32_t asynPortPurge(uint32_t, uint32_t port, uint32_t startPromptTimer)
 {
     const uint32_t count = asynPortCountGet();
