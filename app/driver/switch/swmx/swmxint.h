@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "swmx.h"
 #include "swmxvlantab.h"
@@ -169,3 +170,15 @@ uint32_t swmxDeviceIsFamily6(const swmxDynT *dyn);
 // Sets up the device's port logical interfaces and binds them to virtual
 // router 0; 0 or the failing kit result.
 int32_t swmxInLifInitialise(swmxDynT *dyn);
+
+// Puts a routine into numbered slot n of a driver function table (the
+// table is a run of SWITCH_DRIVER_SLOTS routine pointers).
+template <typename FnT>
+void swmxSlotSet(switchDriverFuncsT *funcs, uint32_t n, FnT function)
+{
+    void *slots[SWITCH_DRIVER_SLOTS];
+    static_assert(sizeof slots == sizeof *funcs);
+    std::memcpy(slots, funcs, sizeof slots);
+    slots[n] = reinterpret_cast<void *>(function);
+    std::memcpy(funcs, slots, sizeof slots);
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "swmxgbic.h"
+#include "swmxint.h"
 #include "swmxmain.h"
 #include "swmxmirror.h"
 #include "swmxport.h"
@@ -22,16 +23,6 @@ constexpr uint32_t CODE_MASK = 0xF;
 constexpr uint32_t CODE_10G_FIRST = 6;
 constexpr uint32_t CODE_LAST = 7;
 
-template <typename FnT>
-void slot_f(switchDriverFuncsT *funcs, uint32_t n, FnT function)
-{
-    void *slots[SWITCH_DRIVER_SLOTS];
-    static_assert(sizeof slots == sizeof *funcs);
-    std::memcpy(slots, funcs, sizeof slots);
-    slots[n] = reinterpret_cast<void *>(function);
-    std::memcpy(funcs, slots, sizeof slots);
-}
-
 int32_t result_f(GT_STATUS status)
 {
     return status == GT_OK ? SWITCH_OK : SWITCH_ERR_GENERAL;
@@ -41,17 +32,17 @@ int32_t result_f(GT_STATUS status)
 
 void swmxPortCfgSlotsFill(switchDriverFuncsT *funcs)
 {
-    slot_f(funcs, 3, swmxDeviceSetFlowControl);
-    slot_f(funcs, 34, swmxPortSetMaxFrameSize);
-    slot_f(funcs, 36, swmxPortSetInFiltering);
-    slot_f(funcs, 40, swmxPortLoopbackSlot);
-    slot_f(funcs, 50, swmxPortHwUpdate);
-    slot_f(funcs, 55, swmxPortPhyWriteReg);
-    slot_f(funcs, 56, swmxPortPhyReadReg);
-    slot_f(funcs, 58, swmxMirrorPortSet);
-    slot_f(funcs, 59, swmxMirrorEnable);
-    slot_f(funcs, 60, swmxMirrorSetPortMode);
-    slot_f(funcs, 146, swmxPortRateLimitConvert);
+    swmxSlotSet(funcs, 3, swmxDeviceSetFlowControl);
+    swmxSlotSet(funcs, 34, swmxPortSetMaxFrameSize);
+    swmxSlotSet(funcs, 36, swmxPortSetInFiltering);
+    swmxSlotSet(funcs, 40, swmxPortLoopbackSlot);
+    swmxSlotSet(funcs, 50, swmxPortHwUpdate);
+    swmxSlotSet(funcs, 55, swmxPortPhyWriteReg);
+    swmxSlotSet(funcs, 56, swmxPortPhyReadReg);
+    swmxSlotSet(funcs, 58, swmxMirrorPortSet);
+    swmxSlotSet(funcs, 59, swmxMirrorEnable);
+    swmxSlotSet(funcs, 60, swmxMirrorSetPortMode);
+    swmxSlotSet(funcs, 146, swmxPortRateLimitConvert);
 }
 
 int32_t swmxDeviceSetFlowControl(switchInstanceT *instance, uint32_t on)

@@ -20,16 +20,6 @@ constexpr uint32_t SLOT_DMA_STRESS = 168;
 constexpr uint32_t SLOT_CPU_QUEUE_COUNTERS = 169;
 constexpr uint32_t SLOT_SELF_TEST = 170;
 
-template <typename FnT>
-void slot_f(switchDriverFuncsT *funcs, uint32_t n, FnT function)
-{
-    void *slots[SWITCH_DRIVER_SLOTS];
-    static_assert(sizeof slots == sizeof *funcs);
-    std::memcpy(slots, funcs, sizeof slots);
-    slots[n] = reinterpret_cast<void *>(function);
-    std::memcpy(funcs, slots, sizeof slots);
-}
-
 // The instance's kit device; FALSE when it has no chip data.
 bool device_f(const switchInstanceT *instance, uint8_t *device)
 {
@@ -94,10 +84,10 @@ int32_t vekAppFabricSelfTest(uint32_t choice)
 
 void swmxTestSlotsFill(switchDriverFuncsT *funcs)
 {
-    slot_f<switchSelfTestFnT>(funcs, SLOT_SELF_TEST, selfTest_f);
-    slot_f<switchPciStressFnT>(funcs, SLOT_PCI_STRESS_START, pciStart_f);
-    slot_f<switchPciStressFnT>(funcs, SLOT_PCI_STRESS_STOP, pciStop_f);
-    slot_f<switchPciStressStepFnT>(funcs, SLOT_PCI_STRESS_STEP, pciStep_f);
-    slot_f<switchValueFnT>(funcs, SLOT_DMA_STRESS, dmaStress_f);
-    slot_f<switchCpuQueueCountersFnT>(funcs, SLOT_CPU_QUEUE_COUNTERS, cpuQueueCounters_f);
+    swmxSlotSet<switchSelfTestFnT>(funcs, SLOT_SELF_TEST, selfTest_f);
+    swmxSlotSet<switchPciStressFnT>(funcs, SLOT_PCI_STRESS_START, pciStart_f);
+    swmxSlotSet<switchPciStressFnT>(funcs, SLOT_PCI_STRESS_STOP, pciStop_f);
+    swmxSlotSet<switchPciStressStepFnT>(funcs, SLOT_PCI_STRESS_STEP, pciStep_f);
+    swmxSlotSet<switchValueFnT>(funcs, SLOT_DMA_STRESS, dmaStress_f);
+    swmxSlotSet<switchCpuQueueCountersFnT>(funcs, SLOT_CPU_QUEUE_COUNTERS, cpuQueueCounters_f);
 }
