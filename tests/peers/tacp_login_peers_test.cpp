@@ -182,6 +182,9 @@ TEST_F(TacpLoginPeersTest, DebugShowsTheExchangeButNoPasswordOrKey)
         ASSERT_TRUE(officer.Login(TACP_SECOFF.name, TACP_SECOFF.password, "SecOff > "));
     }
     EXPECT_TRUE(SystemOutputWait(&unit_->launcher, "TACP Rx Pkt From 198.18.1.1", 20s));
+    // The telnet session's end is traced too; typing before it would let
+    // that line break into the next command's echo.
+    EXPECT_TRUE(SystemOutputWait(&unit_->launcher, std::string("tacpUserDelete: user ") + TACP_SECOFF.name, 20s));
     EXPECT_TRUE(Says("disable tacplus debug=all", "Operation successful"));
     const std::string shown = SystemOutputGet(&unit_->launcher).substr(from);
     EXPECT_TRUE(has(shown, "TACP Tx Pkt To 198.18.1.1")) << shown;

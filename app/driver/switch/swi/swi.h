@@ -397,6 +397,7 @@ struct switchPortT {
     uint32_t modeApplied;     // 1 once the chip layer applied a mode
     char description[SWITCH_PORT_DESCRIPTION_SIZE];  // empty: none
     uint8_t xcvrIdentified;   // the plugged transceiver's identification was read
+    uint8_t xcvrTxRetry;      // the transmitter's last switch failed: the poll repeats it
     uint8_t noPhyInfo;        // the port display shows no PHY registers
     uint8_t lockedByCommand;  // learning locked by command
     uint8_t thrashDetected;   // address-learn thrashing seen on the port

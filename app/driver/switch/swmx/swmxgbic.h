@@ -133,6 +133,9 @@ void SwmxXcvrConfigurePort(switchPortT *port);
 void SwmxXcvrEnablePort(switchPortT *port);
 void SwmxXcvrDisablePort(switchPortT *port);
 void SwmxXcvrApplyAdminState(switchPortT *port);
+// Switches the transmitter with the port's administrative state again
+// where the last switch failed (the service busy or not answering).
+void SwmxXcvrTxRetry(switchPortT *port);
 // Every transceiver port of every instance switched off.
 void SwmxXcvrDisableAll();
 

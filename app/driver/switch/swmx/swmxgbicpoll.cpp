@@ -230,6 +230,7 @@ void SwmxXcvrPollStatus(switchPortT *port)
         else
             removed_f(port, record, board, &led);
     } else if (present != 0) {
+        SwmxXcvrTxRetry(port);
         SwmxXcvrCalculateSfpLedStatus(swmxXcvrDynOf(port), port, &led);
     }
     port->xcvrPresent = static_cast<uint8_t>(present);

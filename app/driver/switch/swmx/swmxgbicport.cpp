@@ -93,6 +93,13 @@ void readPortInfo_f(switchPortT *port, uint8_t *data, uint32_t size, const char 
     switchPortIfSpeedUpdate(port);
 }
 
+// The service's answers that may pass: out of resources, channel lost,
+// a device or lock failure, the module not valid yet.
+bool transient_f(uint32_t status)
+{
+    return status == 1 || status == 2 || status == 3 || status == SWMX_XCVR_NOT_AVAILABLE;
+}
+
 void txRxSet_f(switchPortT *port, uint32_t on)
 {
     switchTraceLine(SWMX_XCVR_TAG,
@@ -107,6 +114,10 @@ void txRxSet_f(switchPortT *port, uint32_t on)
     if (record->handle == SWMX_XCVR_UNLINKED)
         return;
     const uint32_t status = swmxXcvrService_g.txRxEnabledSet(static_cast<uint32_t>(record->handle), on != 0);
+    // A switch the service could not make just now would leave the
+    // transmitter in its old state until the next command: the poll tries
+    // it again. A module without the control is not asked again.
+    port->xcvrTxRetry = transient_f(status) ? 1 : 0;
     if (status == SWMX_XCVR_NOT_AVAILABLE)
         swmxXcvrNotAvailable(on != 0 ? "SwmxXcvrEnablePort" : "SwmxXcvrDisablePort", __LINE__, port,
                              "XcvrApiSetTxRxEnabledState");
@@ -114,6 +125,14 @@ void txRxSet_f(switchPortT *port, uint32_t on)
         switchTraceError(on != 0 ? "Transceiver management: port %P Xcvr Enable failed, code %u\r\n"
                                  : "Transceiver management: port %P Xcvr Disable failed, code %u\r\n",
                          port->displayNum, status);
+}
+
+// The transmitter on while the port is enabled, off while it is disabled.
+void txRxFollowAdmin_f(switchPortT *port)
+{
+    const bool disabled =
+        port->enabled == 0 || (port->ifEntry != nullptr && port->ifEntry->ifAdminStatus == ADMIN_DISABLED);
+    txRxSet_f(port, disabled ? 0 : 1);
 }
 
 }  // namespace
@@ -185,14 +204,15 @@ void SwmxXcvrDisablePort(switchPortT *port)
 
 void SwmxXcvrApplyAdminState(switchPortT *port)
 {
-    const bool disabled =
-        port->enabled == 0 || (port->ifEntry != nullptr && port->ifEntry->ifAdminStatus == ADMIN_DISABLED);
-    if (disabled)
-        SwmxXcvrDisablePort(port);
-    else
-        SwmxXcvrEnablePort(port);
+    txRxFollowAdmin_f(port);
     port->xcvrPresent = 1;
     port->xcvrIdentified = 1;
+}
+
+void SwmxXcvrTxRetry(switchPortT *port)
+{
+    if (port != nullptr && port->xcvrTxRetry != 0)
+        txRxFollowAdmin_f(port);
 }
 
 void SwmxXcvrDisableAll()

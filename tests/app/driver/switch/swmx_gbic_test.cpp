@@ -32,6 +32,7 @@ struct serviceDoubleT {
     uint32_t multiSpeedStatus = 0;
     std::array<uint8_t, SWMX_XCVR_XFP_DATA> serial{};
     uint32_t serialStatus = 0;
+    std::vector<uint32_t> txRxStatus;  // the answers of the transmitter switches in turn, then 0
     uint32_t displayStatus = 0;
     std::vector<std::string> calls;
     std::vector<std::vector<uint8_t>> lists;
@@ -54,7 +55,11 @@ uint32_t speedDuplex_f(uint32_t handle, uint32_t speed, uint32_t duplex, BOOL au
 uint32_t txRx_f(uint32_t handle, BOOL on)
 {
     double_f->calls.push_back("txrx " + std::to_string(handle) + " " + std::to_string(on));
-    return 0;
+    if (double_f->txRxStatus.empty())
+        return 0;
+    const uint32_t status = double_f->txRxStatus.front();
+    double_f->txRxStatus.erase(double_f->txRxStatus.begin());
+    return status;
 }
 uint32_t serial_f(uint32_t handle, uint32_t size, uint8_t *buffer, uint32_t *length)
 {
@@ -267,6 +272,48 @@ TEST_F(SwmxGbic, InsertionReadsTheSerialIdEnablesAndRemovalRestores)
     Poll(port);
     EXPECT_EQ(service_.calls[1], "txrx 5 0");
     port->enabled = 1;
+}
+
+// A transmitter switch the service could not make is made by the next
+// poll; one the module cannot do is not asked again.
+TEST_F(SwmxGbic, AFailedTransmitterSwitchIsRepeatedByThePoll)
+{
+    switchPortT *port = Cage(271, 2, 5);
+    service_.serial = SfpId(false);
+    Entry(5, PRESENT);
+    Poll(port);
+    const auto txCalls = [&] {
+        std::vector<std::string> calls;
+        for (const std::string &call : service_.calls)
+            if (call.rfind("txrx ", 0) == 0)
+                calls.push_back(call);
+        service_.calls.clear();
+        return calls;
+    };
+    txCalls();
+
+    // Not available, then a channel lost: each poll asks again until done.
+    service_.txRxStatus = {SWMX_XCVR_NOT_AVAILABLE, 2};
+    port->enabled = 0;
+    SwmxXcvrDisablePort(port);
+    Poll(port);
+    Poll(port);
+    Poll(port);
+    EXPECT_EQ(txCalls(), (std::vector<std::string>{"txrx 5 0", "txrx 5 0", "txrx 5 0"}));
+
+    // The port enabled again while the service is busy: the poll enables.
+    port->enabled = 1;
+    service_.txRxStatus = {1};
+    SwmxXcvrEnablePort(port);
+    Poll(port);
+    Poll(port);
+    EXPECT_EQ(txCalls(), (std::vector<std::string>{"txrx 5 1", "txrx 5 1"}));
+
+    // A module without the control answers "not supported" once.
+    service_.txRxStatus = {9};
+    SwmxXcvrDisablePort(port);
+    Poll(port);
+    EXPECT_EQ(txCalls(), std::vector<std::string>{"txrx 5 0"});
 }
 
 TEST_F(SwmxGbic, HybridBoardsTakeTheModulesSpeeds)
