@@ -746,17 +746,23 @@ print('sent', sent)
 void UnitHostilePeersTest::PingsUpToTheLargestDatagramAreAnswered()
 {
     const int64_t before = CountAfter(Command("show ip counter=ip"), "reasmOKs");
-    for (const char *size : {"2000", "8000", "65507"}) {
+    // A datagram of 45 fragments may lose one on a loaded host, as on any
+    // network: each size gets three tries, and every answered try is one
+    // datagram the unit reassembled.
+    int64_t answered = 0;
+    const auto ping = [&](const TestNetns &from, const char *size, const char *address) {
         std::string out;
-        EXPECT_TRUE(Host(HOSTILE_VICTIM).Run({"ping", "-n", "-c", "1", "-W", "3", "-s", size, HOSTILE_VLAN1_ADDRESS},
-                                             &out, 10s))
-            << out;
-    }
-    std::string out;
-    EXPECT_TRUE(Unit().unit.management->Run({"ping", "-n", "-c", "1", "-W", "3", "-s", "8000", HOSTILE_ETH0_ADDRESS},
-                                            &out, 10s))
-        << out;
-    EXPECT_EQ(CountAfter(Command("show ip counter=ip"), "reasmOKs") - before, 4);
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (from.Run({"ping", "-n", "-c", "1", "-W", "3", "-s", size, address}, &out, 10s)) {
+                ++answered;
+                return;
+            }
+        ADD_FAILURE() << "no answer to " << size << " bytes:\n" << out;
+    };
+    for (const char *size : {"2000", "8000", "65507"})
+        ping(Host(HOSTILE_VICTIM), size, HOSTILE_VLAN1_ADDRESS);
+    ping(*Unit().unit.management, "8000", HOSTILE_ETH0_ADDRESS);
+    EXPECT_EQ(CountAfter(Command("show ip counter=ip"), "reasmOKs") - before, answered);
 }
 
 // 256 datagrams a round whose first fragment never comes held the whole

@@ -303,14 +303,27 @@ TEST_F(asynUartTest, ADetachFromTheReceiveRoutineEndsTheDrain)
     EXPECT_EQ(received_f.buffers, 1u);
     EXPECT_LE(received_f.text.size(), ASYN_RX_DATA_MAX);
 
-    // The service tells of input again only after a read: the next tests
-    // need the port's notifications back.
+    // The service tells of input again only once what waits is read, and
+    // the far end's bytes keep coming at the line's speed: the next tests
+    // need the port's notifications back and a quiet line, so it is read
+    // until nothing came for half a second.
     Attach();
-    std::string rest(ASYN_RX_DATA_MAX, '\0');
-    uint32_t length = 0;
-    uint32_t more = 0;
-    UartIfaceDataRead(&asynPortGet(PORT)->channel, ASYN_RX_DATA_MAX,
-                      reinterpret_cast<uint8_t *>(rest.data()), &length, &more);
+    auto heard = std::chrono::steady_clock::now();
+    size_t taken = received_f.text.size();
+    EXPECT_TRUE(AsynUnitPollUntil(
+        [&] {
+            std::string rest(ASYN_RX_DATA_MAX, '\0');
+            uint32_t length = 0;
+            uint32_t more = 0;
+            UartIfaceDataRead(&asynPortGet(PORT)->channel, ASYN_RX_DATA_MAX,
+                              reinterpret_cast<uint8_t *>(rest.data()), &length, &more);
+            const auto now = std::chrono::steady_clock::now();
+            if (length != 0 || more != 0 || received_f.text.size() != taken)
+                heard = now;
+            taken = received_f.text.size();
+            return now - heard > 500ms;
+        },
+        15s));
 }
 
 TEST_F(asynUartTest, DisabledInEnableModeBreakLogsTheSessionsUserOff)
