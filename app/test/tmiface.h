@@ -60,6 +60,10 @@ tmLoopActionT tmLoopResultRule(bool port, tmTestT &row, uint32_t code);
 // Counts a result in the row's current mode: the elapsed time into the
 // mode's time, good, or the code's counter and bad.
 void tmLoopCount(tmTestT &row, uint32_t code);
+// Counts a result and does what the rule says: opens the window, halts on
+// an active LAN, prints the loss warning (and halts a port row). False
+// when the row was stopped.
+bool tmLoopResultApply(uint32_t rowNumber, tmTestT &row, bool port, uint32_t code);
 
 // The procedures of the Ethernet and switch-port rows.
 extern const tmProcedureT tmProcEth_g;

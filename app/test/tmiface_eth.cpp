@@ -106,24 +106,8 @@ void result_f(uint32_t rowNumber, tmTestT &row, uint32_t code)
 {
     const bool ignored = code != TM_RX_GOOD && ignoreCountdown_f != 0;
     if (!ignored) {
-        tmLoopCount(row, code);
-        switch (tmLoopResultRule(false, row, code)) {
-        case tmLoopActionT::openWindow:
-            row.slots[TM_SLOT_FAILURES] = TM_FAILURE_WINDOW;
-            tmTickActivate();
-            break;
-        case tmLoopActionT::haltActiveLan:
-            tmTestAnnounce(rowNumber, TM_MSG_ACTIVE_LAN);
-            tmTestStop(rowNumber, 0);
+        if (!tmLoopResultApply(rowNumber, row, false, code))
             return;
-        case tmLoopActionT::warnAndNext:
-        case tmLoopActionT::warnAndHalt:
-            // The warning is no halt message: it goes to the terminal whatever its kind.
-            tmRowMessage(row.handle, UTL_MSG_SEVERITY_INFO, TM_MSG_LOSS_WARNING, rowNumber);
-            break;
-        case tmLoopActionT::next:
-            break;
-        }
     } else {
         row.elapsed = 0;
     }

@@ -53,25 +53,8 @@ void send_f(tmTestT &row)
 
 void result_f(uint32_t rowNumber, tmTestT &row, uint32_t code)
 {
-    tmLoopCount(row, code);
-    switch (tmLoopResultRule(true, row, code)) {
-    case tmLoopActionT::openWindow:
-        row.slots[TM_SLOT_FAILURES] = TM_FAILURE_WINDOW;
-        tmTickActivate();
-        break;
-    case tmLoopActionT::haltActiveLan:
-        tmTestAnnounce(rowNumber, TM_MSG_ACTIVE_LAN);
-        tmTestStop(rowNumber, 0);
+    if (!tmLoopResultApply(rowNumber, row, true, code))
         return;
-    case tmLoopActionT::warnAndHalt:
-    case tmLoopActionT::warnAndNext:
-        // The warning is no halt message: it goes to the terminal whatever its kind.
-        tmRowMessage(row.handle, UTL_MSG_SEVERITY_INFO, TM_MSG_LOSS_WARNING, rowNumber);
-        tmTestStop(rowNumber, 0);
-        return;
-    case tmLoopActionT::next:
-        break;
-    }
     // One mode: a mode period that ran out simply starts again.
     if (row.modeChangePending != 0) {
         row.modeChangePending = 0;

@@ -2,6 +2,9 @@
 // foreign frame within the window in mode 0 halts either; the eleventh
 // consecutive loss warns once and goes on (Ethernet) or halts (port).
 #include "tmiface.h"
+#include "tmiface_msg.h"
+#include "tmrowint.h"
+#include "utlmsg.h"
 
 namespace {
 
@@ -54,4 +57,29 @@ void tmLoopCount(tmTestT &row, uint32_t code)
         break;
     }
     tmCount(stats.bad);
+}
+
+bool tmLoopResultApply(uint32_t rowNumber, tmTestT &row, bool port, uint32_t code)
+{
+    tmLoopCount(row, code);
+    switch (tmLoopResultRule(port, row, code)) {
+    case tmLoopActionT::openWindow:
+        row.slots[TM_SLOT_FAILURES] = TM_FAILURE_WINDOW;
+        tmTickActivate();
+        return true;
+    case tmLoopActionT::haltActiveLan:
+        tmTestAnnounce(rowNumber, TM_MSG_ACTIVE_LAN);
+        tmTestStop(rowNumber, 0);
+        return false;
+    case tmLoopActionT::warnAndNext:
+    case tmLoopActionT::warnAndHalt:
+        // The warning is no halt message: it goes to the terminal whatever its kind.
+        tmRowMessage(row.handle, UTL_MSG_SEVERITY_INFO, TM_MSG_LOSS_WARNING, rowNumber);
+        if (port)
+            tmTestStop(rowNumber, 0);
+        return !port;
+    case tmLoopActionT::next:
+        return true;
+    }
+    return true;
 }
