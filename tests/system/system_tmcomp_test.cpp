@@ -128,7 +128,15 @@ TEST_F(SystemTmCompTest, LedTestFlashesEveryLedAndGivesThemBackAsTheyWere)
 TEST_F(SystemTmCompTest, Element2LeavesTheSingleElementPortLedsAlone)
 {
     const std::string boardBefore = LedList();
-    const std::string portsBefore = PortLeds();
+    // A test before this one may still be giving the port LEDs back: the
+    // reading before is one that holds.
+    std::string portsBefore = PortLeds();
+    ASSERT_TRUE(TestWaitUntil(
+        [&] {
+            const std::string previous = portsBefore;
+            return (portsBefore = PortLeds()) == previous;
+        },
+        5s, 200ms));
     ASSERT_NE(portsBefore.find("{\"port\":\"0.4\",\"indicators\":["), std::string::npos) << portsBefore;
 
     ASSERT_NE(Run("enable test led type=element2").find(SUCCESS), std::string::npos);
