@@ -288,7 +288,10 @@ void tmTickActivate();
 // Module initialiser (module 18): builds the rows, the queue and the stress
 // records, and asks the first main-loop pass for the start-up resume check.
 void tmInit();
-// Rebuilds the rows for a new set of boards (card inserted or removed).
+// Rebuilds the rows for a new set of boards (card inserted or removed, from
+// the card swap manager): every row stopped as complete, the queued data
+// dropped, rows and stress records made anew; the burn-in's pending steps
+// stay asked for and its start-up resume check does not run again.
 void tmReinit();
 
 // ---- Result displays (SHOW TEST) -----------------------------------------

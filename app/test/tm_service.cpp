@@ -1,6 +1,7 @@
 // The factory test manager as the main loop and the 100 ms step drive it:
 // the module initialiser, the rebuild on a card change, and the work
 // service that hands queued received data to the rows' receive checks.
+#include "mono.h"
 #include "tm.h"
 #include "tmauto.h"
 #include "tmcmd.h"
@@ -30,7 +31,11 @@ void tmService()
         tmWork_g = tmWork_g | TM_WORK_RX;
 }
 
-void tmInit()
+namespace {
+
+// The rows for the unit's boards as they are now, an empty received-data
+// queue and cleared stress records.
+void tmBuild()
 {
     tmCmdMessagesInstall();
     tmBoardCountsT counts{};
@@ -38,15 +43,29 @@ void tmInit()
     tmRowsBuild(counts);
     tmRxQueueFlush();
     tmStressInit();
+}
+
+}  // namespace
+
+void tmInit()
+{
+    tmBuild();
     tmWork_g = TM_WORK_AUTO | TM_WORK_RESUME;
 }
 
+// A card change is no start-up: the burn-in's pending steps (a BIST still
+// polling, the restart its interface test asked for) stay asked for, and
+// its start-up resume check is not run again, which would count the
+// start-up's restart cause a second time and start the run's next phase
+// anew. Only the queued data goes, with the rows it was for.
 void tmReinit()
 {
     for (uint32_t n = 1; n <= tmTestRowCount(); ++n)
         tmTestStop(n, 1);
     tmRxQueueFlush();
-    tmWork_g = 0;
+    monoAppIntLock();
+    tmWork_g = tmWork_g & ~TM_WORK_RX;
+    monoAppIntUnlock();
     tmRowsFree();
-    tmInit();
+    tmBuild();
 }

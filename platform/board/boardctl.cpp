@@ -104,7 +104,7 @@ void Usage()
                  "            switch fault withhold DEVICE COUNT, switch fault clear,\n"
                  "            switch show, switch calls NAME, switch fdb,\n"
                  "            switch vlan VID D.P[,D.P...]|none, switch vlans,\n"
-                 "            switch counters\n"
+                 "            switch counters, switch leds\n"
                  "  DIR defaults to %s\n",
                  BOARD_VARIABLE);
 }

@@ -21,6 +21,9 @@
 //                            and tagged ports and the devices whose CPU is a member,
 //                            and every port's PVID
 //   stp                      every spanning-tree group in use with each port's state
+//   leds                     every port's two indicators: given to the chip, which
+//                            drives them from the port's activity ("chip"), or forced
+//                            "on" or "off" by the chip layer
 //   xgphy PORT               the kit's latest writes to the port's 10-gigabit PHY
 //   xgphy PORT MMD REG VALUE sets a register of the port's 10-gigabit PHY, as the PHY
 //                            itself would (MMD 1 to 31; REG and VALUE 16 bits)
@@ -115,6 +118,15 @@ struct switchKitControlStpGroupT {
     std::vector<std::array<uint8_t, 3>> ports;
 };
 
+// One port's two indicators as `leds` gives them: each forced (and then on
+// or off) or driven by the port's own activity.
+struct switchKitControlLedT {
+    uint8_t device;
+    uint8_t port;
+    std::array<bool, 2> forced;
+    std::array<bool, 2> on;
+};
+
 // A named count as `counters` gives it.
 struct switchKitControlCountT {
     std::string name;
@@ -169,6 +181,7 @@ struct switchKitControlRoutinesT {
     // pair's back to the wire's.
     GT_STATUS(*cable)
     (void *context, uint8_t device, uint8_t port, const switchKitControlCableT &cable, std::string *reason);
+    GT_STATUS (*leds)(void *context, std::vector<switchKitControlLedT> *leds, std::string *reason);
 };
 
 // Starts serving the socket in the directory on a thread of its own (one
@@ -183,7 +196,8 @@ void SwitchKitControlStop();
 
 // Carries one command line out through the routines and gives the reply:
 // {"ok":"COMMAND"}, {"ports":[...]} for show, {"vlans":[...],"pvids":[...]}
-// for vlans, {"writes":["MMD.REG = VVVV",...]} for xgphy PORT, or
+// for vlans, {"leds":[{"port":"D.P","indicators":["chip","on"]},...]} for
+// leds, {"writes":["MMD.REG = VVVV",...]} for xgphy PORT, or
 // {"error":TEXT}.
 std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
                                   const std::string &line);

@@ -24,6 +24,7 @@ constexpr char errorVlan_f[] = "vlan takes: VID PORT[,PORT...] or VID none";
 constexpr char errorVlans_f[] = "vlans takes no argument";
 constexpr char errorCounters_f[] = "counters takes no argument";
 constexpr char errorStp_f[] = "stp takes no argument";
+constexpr char errorLeds_f[] = "leds takes no argument";
 constexpr char errorXgphy_f[] = "xgphy takes: PORT, or PORT MMD REG VALUE (MMD 1 to 31, REG and VALUE 16 bits)";
 constexpr char errorCable_f[] =
     "cable takes: PORT PAIR good|short|open|failed METRES (PAIR 1-2, 3-6, 5-4 or 7-8; METRES 0 to 255), "
@@ -238,6 +239,24 @@ std::string stp_f(const std::vector<switchKitControlStpGroupT> &groups)
     return reply + "]}";
 }
 
+// {"leds":[{"port":"D.P","indicators":["chip"|"on"|"off",...]},...]}
+std::string leds_f(const std::vector<switchKitControlLedT> &leds)
+{
+    std::string reply = "{\"leds\":[";
+    for (const switchKitControlLedT &led : leds) {
+        reply += &led == &leds.front() ? "{" : ",{";
+        reply += "\"port\":\"" + std::to_string(led.device) + "." + std::to_string(led.port) +
+                 "\",\"indicators\":[";
+        for (size_t i = 0; i < led.forced.size(); i++) {
+            reply += i == 0 ? "\"" : ",\"";
+            reply += !led.forced[i] ? "chip" : led.on[i] ? "on" : "off";
+            reply += "\"";
+        }
+        reply += "]}";
+    }
+    return reply + "]}";
+}
+
 std::string counters_f(const std::vector<switchKitControlCountersT> &counters)
 {
     std::string reply = "{\"counters\":[";
@@ -434,6 +453,15 @@ std::string SwitchKitControlServe(const switchKitControlRoutinesT &routines,
         std::vector<switchKitControlStpGroupT> groups;
         const GT_STATUS status = routines.stp(context, &groups, &reason);
         return status == GT_OK ? stp_f(groups) : answer_f("stp", status, reason);
+    }
+    if (command == "leds") {
+        if (words.size() != 1)
+            return error_f(errorLeds_f);
+        if (routines.leds == nullptr)
+            return error_f(errorNoRoutine_f);
+        std::vector<switchKitControlLedT> leds;
+        const GT_STATUS status = routines.leds(context, &leds, &reason);
+        return status == GT_OK ? leds_f(leds) : answer_f("leds", status, reason);
     }
     if (SwitchKitControlSelfTestCommand(command))
         return SwitchKitControlSelfTestServe(words);

@@ -112,7 +112,7 @@ GT_STATUS controlCable(void *, uint8_t device, uint8_t port, const switchKitCont
 constexpr switchKitControlRoutinesT CONTROL_ROUTINES = {
     controlAttach, controlDetach, controlCarrier, controlFault,    controlShow, nullptr,
     skModelCalls,  skModelFdb,    skModelVlan,    skModelVlans,    skModelCounters, skModelStp,
-    controlXgphyWrites, controlXgphySet, controlCable};
+    controlXgphyWrites, controlXgphySet, controlCable, skModelLeds};
 
 }  // namespace
 

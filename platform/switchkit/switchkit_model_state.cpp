@@ -164,6 +164,29 @@ GT_STATUS skModelCounters(void *, std::vector<switchKitControlCountersT> *counte
     return GT_OK;
 }
 
+GT_STATUS skModelLeds(void *, std::vector<switchKitControlLedT> *leds, std::string *)
+{
+    for (uint8_t number = 0; number < SWITCHKIT_MAX_DEVICES; number++) {
+        const skDeviceT *device = skDevice(number);
+        if (device == nullptr)
+            continue;
+        for (uint8_t port = 0; port < device->portCount; port++) {
+            switchKitControlLedT led{number, port, {}, {}};
+            for (uint32_t i = 0; i < led.forced.size(); i++) {
+                uint32_t forced = 0;
+                uint32_t on = 0;
+                // An indicator never set is driven by the port.
+                if (SwitchKitPortLedGet(number, port, i, &forced, &on)) {
+                    led.forced[i] = forced != 0;
+                    led.on[i] = on != 0;
+                }
+            }
+            leds->push_back(led);
+        }
+    }
+    return GT_OK;
+}
+
 GT_STATUS skModelStp(void *, std::vector<switchKitControlStpGroupT> *groups, std::string *)
 {
     for (uint32_t group = 0; group < skGlobal().stgCount.load() && group < SK_STG_COUNT; group++) {

@@ -21,6 +21,8 @@ GT_STATUS skModelVlan(void *context, uint16_t vid, const std::vector<std::pair<u
 GT_STATUS skModelVlans(void *context, std::vector<switchKitControlVlanT> *vlans,
                        std::vector<switchKitControlPvidT> *pvids, std::string *reason);
 GT_STATUS skModelStp(void *context, std::vector<switchKitControlStpGroupT> *groups, std::string *reason);
+// Every port's indicators as the chip layer last set them.
+GT_STATUS skModelLeds(void *context, std::vector<switchKitControlLedT> *leds, std::string *reason);
 // Every device's data-path counters, every attached port's wire counters
 // and the counters of each egress queue of a port that took a frame.
 GT_STATUS skModelCounters(void *context, std::vector<switchKitControlCountersT> *counters,

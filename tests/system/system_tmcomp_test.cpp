@@ -54,6 +54,14 @@ protected:
         return end == std::string::npos ? "" : list.substr(at, end - at);
     }
 
+    // The switch ports' indicators as the switch-chip model holds them.
+    static std::string PortLeds()
+    {
+        const boardctlRunT leds = Control({"switch", "leds"});
+        EXPECT_EQ(leds.status, 0) << leds.reply;
+        return leds.reply;
+    }
+
     // boardctl's own wait for an LED state.
     static ::testing::AssertionResult LedBecomes(const std::string &led, const std::string &state)
     {
@@ -112,6 +120,47 @@ TEST_F(SystemTmCompTest, LedTestFlashesEveryLedAndGivesThemBackAsTheyWere)
         << "before: " << before << "\nafter: " << after;
     const std::string again = Run("disable test led");
     EXPECT_NE(again.find("No tests running, no action taken"), std::string::npos) << Visible(again);
+}
+
+// The switch ports' LEDs have one element each: ELEMENT2 leaves them in
+// their normal indication while the board LEDs' second elements flash,
+// ELEMENT1 flashes them too, and DISABLE gives every LED back.
+TEST_F(SystemTmCompTest, Element2LeavesTheSingleElementPortLedsAlone)
+{
+    const std::string boardBefore = LedList();
+    // A test before this one may still be giving the port LEDs back: the
+    // reading before is one that holds.
+    std::string portsBefore = PortLeds();
+    ASSERT_TRUE(TestWaitUntil(
+        [&] {
+            const std::string previous = portsBefore;
+            return (portsBefore = PortLeds()) == previous;
+        },
+        5s, 200ms));
+    ASSERT_NE(portsBefore.find("{\"port\":\"0.4\",\"indicators\":["), std::string::npos) << portsBefore;
+
+    ASSERT_NE(Run("enable test led type=element2").find(SUCCESS), std::string::npos);
+    // Through two flashes of the board LEDs the port LEDs stay as they were.
+    for (int flash = 0; flash < 2; ++flash) {
+        EXPECT_TRUE(LedBecomes("system_status", "red"));
+        EXPECT_EQ(PortLeds(), portsBefore) << "lit, flash " << flash;
+        EXPECT_TRUE(LedBecomes("system_status", "off"));
+        EXPECT_EQ(PortLeds(), portsBefore) << "dark, flash " << flash;
+    }
+
+    ASSERT_NE(Run("enable test led type=element1").find(SUCCESS), std::string::npos);
+    std::string ports;
+    for (const char *state : {"\"on\"", "\"off\"", "\"on\""})
+        EXPECT_TRUE(TestWaitUntil([&] { return (ports = PortLeds()).find(state) != std::string::npos; }, 3s,
+                                  100ms))
+            << state << ": " << ports;
+
+    ASSERT_NE(Run("disable test led").find(SUCCESS), std::string::npos);
+    EXPECT_TRUE(TestWaitUntil([&] { return (ports = PortLeds()) == portsBefore; }, 5s, 200ms))
+        << "before: " << portsBefore << "\nafter: " << ports;
+    std::string board;
+    EXPECT_TRUE(TestWaitUntil([&] { return (board = LedList()) == boardBefore; }, 5s, 200ms))
+        << "before: " << boardBefore << "\nafter: " << board;
 }
 
 // A switch of the test's type that fails part way (an LED withdrawn while

@@ -215,7 +215,10 @@ TEST_F(TmCore, AFloodIsCappedAndGivesItsBuffersBack)
 }
 
 // A card change stops every running row as complete, drops what was
-// queued and builds the rows again from the unit's boards.
+// queued and builds the rows again from the unit's boards. The burn-in's
+// step still pending (a BIST that polls again) stays asked for, and the
+// start-up resume check is not asked for again: a lost BIST step would
+// leave the run stalled with the watchdog suspended.
 TEST_F(TmCore, RebuildStopsTheRowsAndDropsQueuedData)
 {
     build(1);
@@ -223,12 +226,13 @@ TEST_F(TmCore, RebuildStopsTheRowsAndDropsQueuedData)
     ASSERT_EQ(tmTestStart(HANDLE, eth0, TM_TEST_FULL, 1, 0, nullptr), TM_OK);
     const uint8_t frame[] = {1};
     ASSERT_EQ(tmRxQueueAppend(eth0, frame), TM_OK);
+    tmWork_g = tmWork_g | TM_WORK_AUTO | TM_WORK_BIST;
     const uint32_t freeBefore = monoAppBufferFreeCountGet();
     tmReinit();
     EXPECT_EQ(calls_g.detaches, 1u);
     EXPECT_FALSE(tmRxQueuePending());
     EXPECT_EQ(monoAppBufferFreeCountGet(), freeBefore + 1);
-    EXPECT_EQ(tmWork_g, TM_WORK_AUTO | TM_WORK_RESUME);
+    EXPECT_EQ(tmWork_g, TM_WORK_AUTO | TM_WORK_BIST);
     for (uint32_t n = 1; n <= tmTestRowCount(); ++n)
         EXPECT_EQ(tmTestRowGet(n)->running, 0u);
     tmWork_g = 0;

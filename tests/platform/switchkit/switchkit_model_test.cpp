@@ -254,3 +254,28 @@ TEST_F(SwitchKitModelTest, ASpeedChangeOnAnUpLinkRaisesItsLinkCause)
     EXPECT_EQ(speed, 1u);
     EXPECT_EQ(duplex, 1u);
 }
+
+namespace {
+
+// Each port's two indicators: "chip" until the chip layer forces one,
+// "on" or "off" while forced, "chip" again once given back; read without a
+// kit call.
+TEST_F(SwitchKitModelTest, TheLedListingGivesEachPortsIndicators)
+{
+    ASSERT_EQ(gprtLedSet(0 << 8 | 4, 0, 1, 1), GT_OK);
+    ASSERT_EQ(gprtLedSet(1 << 8 | 2, 1, 1, 0), GT_OK);
+    ASSERT_EQ(gprtLedSet(1 << 8 | 3, 0, 1, 1), GT_OK);
+    ASSERT_EQ(gprtLedSet(1 << 8 | 3, 0, 0, 1), GT_OK);
+    const size_t logged = SwitchKitCallLogGet().size();
+    const std::string shown = SwitchKitControlServe(SwitchKitModelControlRoutines(), "leds");
+    EXPECT_EQ(SwitchKitCallLogGet().size(), logged);
+    EXPECT_EQ(shown.rfind(R"({"leds":[{"port":"0.0","indicators":["chip","chip"]},)", 0), 0u) << shown;
+    EXPECT_NE(shown.find(R"({"port":"0.4","indicators":["on","chip"]})"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"({"port":"1.2","indicators":["chip","off"]})"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"({"port":"1.3","indicators":["chip","chip"]})"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(R"({"port":"1.11","indicators":["chip","chip"]}]})"), std::string::npos) << shown;
+    EXPECT_EQ(SwitchKitControlServe(SwitchKitModelControlRoutines(), "leds 1"),
+              R"({"error":"leds takes no argument"})");
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "shim_adpt_corswapm_int.h"
 #include "sys.h"
+#include "tm.h"
 
 // Empty until the base board describes its bays through swapBayOpsSet
 // (swapUnitBaysInit): a board without bays has nothing polled or powered.
@@ -118,6 +119,10 @@ BOOL swapBayStateSet(uint8_t newState, uint16_t host, uint8_t slot)
     if (bay->state == before)
         return FALSE;
     boardCountUpdate();
+    // The factory test rows follow a hot insertion or removal; a board found
+    // at start-up is there before the rows are first built.
+    if (newState != SWAP_BAY_IN)
+        tmReinit();
     swapTriggerRaise(bay->state == SWAP_BAY_IN ? SWAP_EVENT_IN : SWAP_EVENT_OUT);
     return TRUE;
 }

@@ -79,7 +79,9 @@ uint32_t swapBayOpsSet(const swapBayOpsT *ops);
 
 // Moves the bay named by host and slot to a new state (SWAP_BAY_EMPTY,
 // SWAP_BAY_IN or SWAP_BAY_INSERTING): powers it, makes or removes the board's
-// record, reports the change and raises its event. TRUE when the state changed.
+// record, reports the change and raises its event; a hot insertion or removal
+// (not SWAP_BAY_IN, the start-up's) also rebuilds the factory test rows
+// (tmReinit). TRUE when the state changed.
 BOOL swapBayStateSet(uint8_t newState, uint16_t host, uint8_t slot);
 // The bay's state; SWAP_BAY_EMPTY for a bay that does not exist.
 uint8_t swapBayStateGet(uint32_t bay);
