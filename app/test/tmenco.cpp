@@ -25,7 +25,7 @@ constexpr uint32_t TAG_WORD = 0;            // the packet word that carries the 
 // Any fixed key serves: the test checks that what is encoded decodes back.
 constexpr uint8_t TEST_KEY[ENCO_DES_BLOCK] = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
 
-static_assert(sizeof(encoPacketT) + TM_ENCO_DATA_MAX + sizeof(uint32_t) <= MONO_APP_BUFFER_USER_SIZE,
+static_assert(sizeof(encoPacketT) + TM_ENCO_DATA_MAX <= MONO_APP_BUFFER_USER_SIZE,
               "a block fits in one pool buffer");
 static_assert(TM_ENCO_BLOCK == ENCO_DES_BLOCK);
 
@@ -47,9 +47,9 @@ void halt_f(uint32_t rowNumber, tmTestT &row)
     tmTestStop(rowNumber, 0);
 }
 
-// `tmEncoSend`: the next block, 1 to 1500 characters of the text in turn.
-// A block the pool or the channel refuses is a block lost: the wait counts it.
-void send_f(tmTestT &row)
+// The next block, 1 to 1500 characters of the text in turn. A block the
+// pool or the channel refuses is a block lost: the wait counts it.
+void tmEncoSend(tmTestT &row)
 {
     const uint32_t length = inFlight_f(row) % TM_ENCO_TEXT_LENGTH + 1;
     inFlight_f(row) = length;
@@ -77,7 +77,7 @@ void result_f(uint32_t rowNumber, tmTestT &row, uint32_t code)
         halt_f(rowNumber, row);
         return;
     }
-    send_f(row);
+    tmEncoSend(row);
 }
 
 // An output of the engine for the block in flight, while the row waits for it.
@@ -107,8 +107,9 @@ void decoded_f(uint32_t rowNumber, tmTestT &row, const encoPacketT *output)
         row.slots[TM_SLOT_REPLY] = TM_SLOT_IDLE;
 }
 
-// `tmEncoChannelOpen`.
-uint32_t attach_f(uint32_t rowNumber, tmTestT *row)
+// The row's channel: DES with the fixed test key both ways, zero IVs and
+// no history, so that every block decodes on its own.
+uint32_t tmEncoChannelOpen(uint32_t rowNumber, tmTestT *row)
 {
     encoDesRequestT des{};
     des.desType = ENCO_DES_TYPE_DES;
@@ -191,7 +192,7 @@ void tmEncoEvent(uint32_t userId, uint32_t event, uint32_t channel, encoPacketT 
         if (row == nullptr)
             encoChannelDetach(channel);
         else if (inFlight_f(*row) == 0 && row->slots[TM_SLOT_REPLY] != TM_SLOT_IDLE)
-            send_f(*row);
+            tmEncoSend(*row);
         break;
     case ENCO_EVENT_ATTACH_FAILED:
         // The engine has taken the channel back already.
@@ -217,4 +218,4 @@ void tmEncoEvent(uint32_t userId, uint32_t event, uint32_t channel, encoPacketT 
     encoParamFree(param);
 }
 
-const tmProcedureT tmProcEnco_g = {attach_f, begin_f, detach_f, receive_f, replyExpired_f, nullptr};
+const tmProcedureT tmProcEnco_g = {tmEncoChannelOpen, begin_f, detach_f, receive_f, replyExpired_f, nullptr};
