@@ -4,6 +4,7 @@
 // give it short, wrong, stale and missing blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,7 +186,8 @@ protected:
         do {
             encoPacketT *packet = encoPacketGet(0);
             const size_t piece = std::min<size_t>(bytes.size() - at, CHAIN_PIECE);
-            std::memcpy(packet->data, bytes.data() + at, piece);
+            if (piece != 0)
+                std::memcpy(packet->data, bytes.data() + at, piece);
             packet->length = static_cast<uint16_t>(piece);
             packet->user[0] = tag;
             *link = packet;
@@ -335,6 +337,8 @@ TEST_F(TmEnco, TenFailuresInARowHalt)
     EXPECT_EQ(stats().noReply, 5u);
     EXPECT_EQ(stats().wrongContents, 9u + 5u);
     EXPECT_NE(printed().find(HALT_TEXT), std::string::npos);
+    tmShowRowStatus(HANDLE, ROW);
+    EXPECT_NE(printed().find("  enco0   halted    \a* BAD "), std::string::npos);
 }
 
 TEST_F(TmEnco, AChannelThatFailsOrNeverComesUpHalts)
