@@ -155,11 +155,11 @@ struct tmTestT {
     uint32_t slots[TM_SLOTS];     // countdowns in hundredths; TM_SLOT_IDLE, TM_SLOT_NEVER
     uint32_t mode;                // current mode
     tmModeStatsT modes[TM_MODES_MAX];
-    uint32_t modeChangePending;   // the ENCO row keeps its next block length here
+    uint32_t modeChangePending;   // the ENCO row keeps the text length of its block in flight here
     uint32_t failureRun;          // consecutive failures
     uint32_t lossRun;             // consecutive losses
     uint32_t lossWarned;          // the loss warning was printed
-    uint32_t cycle;               // asyn signal cycle index, or the ENCO channel
+    uint32_t cycle;               // asyn signal cycle index
     const char *matchCursor;      // asyn: next expected character of the test text
     uint8_t savedSignals[2];      // asyn: the line's output signals before a signal-only run
     tmCablePairT pairs[TM_CABLE_PAIRS];

@@ -2,6 +2,7 @@
 // and those whose procedure is not in the image, have none.
 #include "tm.h"
 #include "tmcable.h"
+#include "tmenco.h"
 #include "tmiface.h"
 #include "tmiface_asyn.h"
 
@@ -13,7 +14,7 @@ const tmProcedureT *tmProcedureTable_g[TM_TYPE_COUNT] = {
     nullptr,  // 4 BRI
     nullptr,  // 5 PRI
     nullptr,  // 6 eng: never starts
-    nullptr,  // 7 enco
+    &tmProcEnco_g,  // 7 enco
     &tmProcPort_g,  // 8 port
     nullptr,  // 9 DS3
     nullptr,  // 10 adsl

@@ -8,6 +8,11 @@
 //      taken only when it is exactly 88 bytes and fits the run (phases,
 //      states, flags, countdown and instance in their tables, counters that
 //      add up); a taken record stores back to the same bytes.
+//   2  the rest is a decoded block that came back on a running ENCO row: the
+//      next two bytes give the length of the text sent (1 to 1500), what
+//      follows is the block. The check answers 0 or 1 only, reads only the
+//      block's own bytes, and calls good only the very block the padding
+//      makes of that text.
 // Other first bytes are kept for further cases and do nothing.
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +22,7 @@
 #include <span>
 
 #include "tmauto.h"
+#include "tmenco.h"
 #include "tmiface.h"
 
 namespace {
@@ -64,6 +70,26 @@ void progressCase(const uint8_t *data, size_t size)
         std::abort();
 }
 
+void encoCase(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return;
+    const uint32_t sentLength = 1 + (uint32_t{data[0]} << 8 | data[1]) % TM_ENCO_TEXT_LENGTH;
+    const std::string_view sent = tmEncoText().substr(0, sentLength);
+    const size_t length = size - 2;
+    const std::unique_ptr<uint8_t[]> block(new uint8_t[length == 0 ? 1 : length]);
+    std::memcpy(block.get(), data + 2, length);
+    const uint32_t result = tmEncoBlockCheck(std::span<const uint8_t>(block.get(), length), sent);
+    if (result > TM_RX_WRONG_CONTENTS)
+        std::abort();
+    if (result != TM_RX_GOOD)
+        return;
+    uint8_t padded[TM_ENCO_DATA_MAX] = {};
+    std::memcpy(padded, sent.data(), sent.size());
+    if (tmEncoPad(padded, sentLength) != length || std::memcmp(padded, block.get(), length) != 0)
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -76,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     case 1:
         progressCase(data + 1, size - 1);
+        break;
+    case 2:
+        encoCase(data + 1, size - 1);
         break;
     default:
         break;
