@@ -39,8 +39,10 @@ void received_f(switchPktT *packet)
 {
     const uint32_t rowNumber = ethPktInfo(packet)->userWord;
     if (tmTestT *row = tmTestRowGet(rowNumber); row != nullptr && row->type == TM_TYPE_ETH) {
-        row->slots[TM_SLOT_REPLY] = TM_SLOT_IDLE;
-        tmRxQueueAppend(rowNumber, {packet->data, packet->length});
+        // A frame the queue cannot take is no reply: the row counts it lost
+        // when its reply time runs out, rather than waiting on it for good.
+        if (tmRxQueueAppend(rowNumber, {packet->data, packet->length}) == TM_OK)
+            row->slots[TM_SLOT_REPLY] = TM_SLOT_IDLE;
     }
     monoAppBufferChainFree(packet);
 }

@@ -3,7 +3,8 @@
 // address from the test MAC, and count good only when the wire sends them
 // back (the test plays the plug); with nothing sent back the eleventh loss
 // warns once and the row goes on. At a mode change the next enabled mode
-// takes over; the MAC loopback mode needs no plug.
+// takes over; the MAC loopback mode needs no plug. A frame back that the
+// full received-data queue cannot take is a loss, never a stalled row.
 #include <array>
 #include <cstring>
 
@@ -102,6 +103,30 @@ TEST_F(EthTmTest, AtTheModeChangeTheNextEnabledModeTakesOverAndTheMacLoopbackNee
     ASSERT_TRUE(RunUntil([&] { return row->mode == 3; }, false));
     EXPECT_TRUE(RunUntil([&] { return row->modes[3].good >= 3; }, false)) << row->modes[3].bad;
     EXPECT_EQ(row->modes[3].foreign, 0u);
+}
+
+TEST_F(EthTmTest, AFrameTheFullQueueCannotTakeIsLostAndTheRowGoesOn)
+{
+    ASSERT_EQ(tmTestStart(HANDLE, 1, TM_TEST_FULL, 1, 0, nullptr), TM_OK);
+    tmTestT *row = tmTestRowGet(1);
+    const uint8_t filler[1] = {0};
+    uint32_t queued = 0;
+    while (tmRxQueueAppend(1, filler) == TM_OK && queued < 1000)
+        ++queued;
+    ASSERT_LT(queued, 1000u);
+    // The plug sends the frame back; the queue drops it; the reply time
+    // runs out and the row sends its next frame.
+    uint32_t returned = 0;
+    ASSERT_TRUE(ServeUntil([&] {
+        for (const frameT &frame : Sent()) {
+            EthModelWireReceive(controller_, frame.data(), static_cast<uint32_t>(frame.size()));
+            ++returned;
+        }
+        tmTick();
+        return returned >= 2;
+    })) << "the row stalled after " << returned << " frame(s)";
+    EXPECT_GE(row->lossRun, 1u);
+    EXPECT_EQ(row->modes[0].good, 0u);
 }
 
 }  // namespace
