@@ -114,8 +114,9 @@ TEST_F(EthTmTest, AFrameTheFullQueueCannotTakeIsLostAndTheRowGoesOn)
     while (tmRxQueueAppend(1, filler) == TM_OK && queued < 1000)
         ++queued;
     ASSERT_LT(queued, 1000u);
-    // The plug sends the frame back; the queue drops it; the reply time
-    // runs out and the row sends its next frame.
+    // The plug sends each frame back and the queue drops it: each reply
+    // time runs out and the row sends its next frame (a frame may also be
+    // lost before it is sent back, when the host is slow).
     uint32_t returned = 0;
     ASSERT_TRUE(ServeUntil([&] {
         for (const frameT &frame : Sent()) {
@@ -123,9 +124,9 @@ TEST_F(EthTmTest, AFrameTheFullQueueCannotTakeIsLostAndTheRowGoesOn)
             ++returned;
         }
         tmTick();
-        return returned >= 2;
+        return returned >= 3;
     })) << "the row stalled after " << returned << " frame(s)";
-    EXPECT_GE(row->lossRun, 1u);
+    EXPECT_GE(row->lossRun, 2u);
     EXPECT_EQ(row->modes[0].good, 0u);
 }
 
