@@ -146,6 +146,9 @@ TEST_F(TmStressSystemTest, BoardFaultsMakeTheTestsBad)
             return std::regex_search(ValueLine(Command("show test pci"), "PCI stress"), counted);
         },
         SHOW_LIMIT, 500ms));
+    // The memory controller takes up the error set while the RAM test runs.
+    EXPECT_TRUE(TestWaitUntil([] { return LastField(ValueLine(Command("show test ram"), "RAM")) == "32"; },
+                              SHOW_LIMIT, 100ms));
     for (const char *test : {"ram", "pci", "dma"})
         EXPECT_FALSE(Has(Command(std::string("disable test ") + test), "ERROR")) << test;
     EXPECT_TRUE(Has(ValueLine(Command("show test pci"), "PCI stress"), "BAD"));
