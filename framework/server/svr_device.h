@@ -109,8 +109,13 @@ inline constexpr uint32_t SVR_PCI_CHANNEL_PRIORITY = 127;
 // status of the open that failed, with no channel left open;
 // SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE once the channels are open.
 svrStatusT SvrPciInterruptsRegister();
-// The handle and operations of PCI channel `channel` (0 or 1). 2 for NULL
-// pointers, 4 for another channel number, 3 before SvrPciInterruptsRegister
-// has opened them.
+// The handle and operations of PCI channel `channel` (0 or 1) for the
+// calling thread: on the thread that registered them, the channels
+// SvrPciInterruptsRegister opened; on any other framework thread a channel
+// of its own, opened at its first call and kept (register access only: no
+// callback, so no interrupt reaches it). 2 for NULL pointers, 4 for another
+// channel number, 3 before SvrPciInterruptsRegister has opened them; the
+// status of SvrDeviceChannelOpen when a thread's own channel could not be
+// opened (a thread without a framework context).
 svrStatusT SvrPciDeviceChannelGet(uint32_t channel, svrHandleT *channelHandle,
                                   const svrDeviceApiT **deviceApi);

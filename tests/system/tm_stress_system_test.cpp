@@ -1,12 +1,15 @@
 // The RAM, PCI and DMA stress tests and SET TEST FABRIC on a booted unit,
-// one unit for the suite: the three tests run their minute side by side and
-// complete "good"; with the PCI stress engine's corruption and lost DMA
-// descriptors set in the switch-chip model those two end "BAD"; the refusals of a running or stopped test; the fabric self test's
-// verdict.
+// one unit for the suite: the three tests run their minute side by side,
+// PCI and DMA complete "good" and RAM, with the memory controller's error
+// byte set on the board, "BAD"; cleared, a new RAM run is "good"; with the
+// PCI stress engine's corruption and lost DMA descriptors set in the
+// switch-chip model those two end "BAD"; the refusals of a running or
+// stopped test; the fabric self test's verdict.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,17 @@ std::string ValueLine(const std::string &shown, const std::string &name)
     return shown.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
 }
 
+// The last blank-separated field of a value line: the RAM line's corruption
+// count.
+std::string LastField(const std::string &line)
+{
+    std::istringstream fields(line);
+    std::string last;
+    for (std::string field; fields >> field;)
+        last = field;
+    return last;
+}
+
 class TmStressSystemTest : public SystemSuiteUnitTest<TmStressSystemTest, SystemBoardTest> {
 public:
     static void SuiteUnitStart(systemSuiteUnitT *unit)
@@ -67,39 +81,58 @@ protected:
         BoardSet({"switch", "pcistress", "0", "ok"});
         BoardSet({"switch", "dmastress", "0", "lose", "0"});
         BoardSet({"switch", "fabric", "pass"});
+        BoardSet({"memory", "error", "0"});
         SystemSuiteUnitTest::TearDown();
     }
 };
 
-TEST_F(TmStressSystemTest, TheThreeTestsRunTheirMinuteAndCompleteGood)
+// The memory controller's error byte is read from the command shell (the
+// live count of SHOW, the clear of ENABLE) as well as at the end.
+TEST_F(TmStressSystemTest, TheThreeTestsRunTheirMinuteAndRamSeesTheMemoryError)
 {
     const size_t before = SystemOutputGet(Launcher()).size();
+    BoardSet({"memory", "error", "1"});
     EXPECT_FALSE(Has(Command("enable test ram time=1 size=256"), "ERROR"));
     EXPECT_TRUE(Has(Command("enable test ram time=1"), ALREADY));
     Command("enable test pci time=1");
     Command("enable test dma time=1");
-    const std::string running = Command("show test ram");
-    EXPECT_TRUE(Has(ValueLine(running, "RAM"), "testing")) << running;
+    const std::string running = ValueLine(Command("show test ram"), "RAM");
+    EXPECT_TRUE(Has(running, "testing")) << running;
+    EXPECT_EQ(LastField(running), "1") << running;
 
     for (const char *name : {"RAM", "PCI stress", "DMA stress"})
         EXPECT_TRUE(SystemOutputWait(Launcher(), std::string(name) + " tests have been completed", MINUTE_LIMIT))
             << SystemOutputGet(Launcher()).substr(before);
 
-    const std::string ram = Command("show test ram");
-    EXPECT_TRUE(Has(ValueLine(ram, "RAM"), "complete")) << ram;
-    EXPECT_TRUE(Has(ValueLine(ram, "RAM"), "good")) << ram;
-    EXPECT_TRUE(Has(ValueLine(ram, "RAM"), "256")) << ram;
+    const std::string ram = ValueLine(Command("show test ram"), "RAM");
+    EXPECT_TRUE(Has(ram, "complete")) << ram;
+    EXPECT_TRUE(Has(ram, "BAD")) << ram;
+    EXPECT_TRUE(Has(ram, "256")) << ram;
+    EXPECT_EQ(LastField(ram), "1") << ram;
     const std::string pci = Command("show test pci");
     EXPECT_TRUE(Has(pci, "(k/s)")) << pci;
     EXPECT_TRUE(Has(ValueLine(pci, "PCI stress"), "good")) << pci;
     const std::string dma = Command("show test dma");
     EXPECT_TRUE(Has(ValueLine(dma, "DMA stress"), "good")) << dma;
+
+    // The error gone and the results cleared, ENABLE clears the byte the
+    // controller kept: a new run counts nothing and is good.
+    BoardSet({"memory", "error", "0"});
+    EXPECT_TRUE(Has(Command("reset test ram"), "RAM test results have been cleared"));
+    Command("enable test ram time=continuous size=64");
+    const std::string again = ValueLine(Command("show test ram"), "RAM");
+    EXPECT_EQ(LastField(again), "0") << again;
+    Command("disable test ram");
+    const std::string stopped = ValueLine(Command("show test ram"), "RAM");
+    EXPECT_TRUE(Has(stopped, "good")) << stopped;
+    EXPECT_EQ(LastField(stopped), "0") << stopped;
 }
 
 TEST_F(TmStressSystemTest, BoardFaultsMakeTheTestsBad)
 {
     Command("enable test ram time=continuous size=64");
     Command("enable test pci time=continuous");
+    BoardSet({"memory", "error", "0x20"});
     BoardSet({"switch", "pcistress", "0", "corrupt"});
     BoardSet({"switch", "dmastress", "0", "lose", "2"});
     Command("enable test dma time=continuous");
@@ -113,12 +146,20 @@ TEST_F(TmStressSystemTest, BoardFaultsMakeTheTestsBad)
             return std::regex_search(ValueLine(Command("show test pci"), "PCI stress"), counted);
         },
         SHOW_LIMIT, 500ms));
+    // The memory controller takes up the error set while the RAM test runs.
+    EXPECT_TRUE(TestWaitUntil([] { return LastField(ValueLine(Command("show test ram"), "RAM")) == "32"; },
+                              SHOW_LIMIT, 100ms));
     for (const char *test : {"ram", "pci", "dma"})
         EXPECT_FALSE(Has(Command(std::string("disable test ") + test), "ERROR")) << test;
     EXPECT_TRUE(Has(ValueLine(Command("show test pci"), "PCI stress"), "BAD"));
     const std::string dma = Command("show test dma");
     EXPECT_TRUE(Has(ValueLine(dma, "DMA stress"), "BAD")) << dma;
     EXPECT_TRUE(Has(dma, "-")) << dma;
+
+    // DISABLE reads the memory controller's error byte for the verdict.
+    const std::string ram = ValueLine(Command("show test ram"), "RAM");
+    EXPECT_TRUE(Has(ram, "BAD")) << ram;
+    EXPECT_EQ(LastField(ram), "32") << ram;
 
     EXPECT_TRUE(Has(Command("disable test ram"), "RAM test is not running, no action taken"));
     EXPECT_TRUE(Has(Command("disable test dma"), "DMA stress test is not running, no action taken"));

@@ -1,7 +1,9 @@
 // PCI configuration access through the PCI driver's device channels: one
 // channel register read or write per access, its register number the
-// configuration address word.
-#include <array>
+// configuration address word. Each access takes the calling thread's
+// channel, so that the application's other framework threads (the command
+// shell) reach configuration space as Main does.
+#include <atomic>
 
 #include "pci_interface.h"
 #include "svr_device.h"
@@ -13,25 +15,26 @@ struct pciChannelT {
     const svrDeviceApiT *api;
 };
 
-// Written once by PciDeviceChannelsOpen; api is nullptr until then.
-std::array<pciChannelT, PCI_CONFIG_CHANNEL_COUNT> channels_f{};
+// Set once by PciDeviceChannelsOpen; every access fails until then.
+std::atomic<bool> opened_f{false};
 
-const pciChannelT *channelGet_f(uint32_t channel)
+// The calling thread's channel; FALSE for another channel number, before
+// the channels are open, or on a thread that cannot have one.
+bool channelGet_f(uint32_t channel, pciChannelT *open)
 {
-    if (channel >= PCI_CONFIG_CHANNEL_COUNT || channels_f[channel].api == nullptr)
-        return nullptr;
-    return &channels_f[channel];
+    return channel < PCI_CONFIG_CHANNEL_COUNT && opened_f.load() &&
+           SvrPciDeviceChannelGet(channel, &open->handle, &open->api) == SVR_STATUS_SUCCESS;
 }
 
 uint32_t configRead_f(uint32_t channel, uint32_t width, uint32_t bus, uint32_t device,
                       uint32_t function, uint32_t reg, uint32_t *value)
 {
-    const pciChannelT *open = channelGet_f(channel);
-    if (open == nullptr)
+    pciChannelT open{};
+    if (!channelGet_f(channel, &open))
         return 0;
     uint32_t result = 0;
-    if (open->api->DeviceChannelRegisterRead(
-            open->handle, PciConfigAddressWord(width, bus, device, function, reg), &result) !=
+    if (open.api->DeviceChannelRegisterRead(
+            open.handle, PciConfigAddressWord(width, bus, device, function, reg), &result) !=
         SVR_STATUS_SUCCESS)
         return 0;
     *value = result;
@@ -41,11 +44,11 @@ uint32_t configRead_f(uint32_t channel, uint32_t width, uint32_t bus, uint32_t d
 uint32_t configWrite_f(uint32_t channel, uint32_t width, uint32_t bus, uint32_t device,
                        uint32_t function, uint32_t reg, uint32_t value)
 {
-    const pciChannelT *open = channelGet_f(channel);
-    if (open == nullptr)
+    pciChannelT open{};
+    if (!channelGet_f(channel, &open))
         return 0;
-    return open->api->DeviceChannelRegisterWrite(
-               open->handle, PciConfigAddressWord(width, bus, device, function, reg), value) ==
+    return open.api->DeviceChannelRegisterWrite(
+               open.handle, PciConfigAddressWord(width, bus, device, function, reg), value) ==
                    SVR_STATUS_SUCCESS
                ? 1
                : 0;
@@ -102,7 +105,9 @@ svrStatusT PciDeviceChannelsOpen()
         const svrStatusT found = SvrPciDeviceChannelGet(channel, &opened.handle, &opened.api);
         if (found != SVR_STATUS_SUCCESS)
             return found;
-        channels_f[channel] = opened;
+    }
+    opened_f.store(true);
+    for (uint32_t channel = 0; channel < PCI_CONFIG_CHANNEL_COUNT; ++channel) {
         const pciIfaceHostOpsT host = {hostRead_f, hostWrite_f, channel};
         PciIfaceHostAccessSet(channel, &host);
     }

@@ -101,7 +101,10 @@ constexpr uint32_t PciConfigAddressWord(uint32_t width, uint32_t bus, uint32_t d
 // when they are open already); else the framework's status of the open that
 // failed, with no channel open: the application's start-up cannot go on
 // without them and ends its main task. A channel serves only the thread
-// that opened it: accesses from another thread fail.
+// that opened it, so every other framework thread of the AddressSpace (the
+// command shell's) is given channels of its own at its first access
+// (SvrPciDeviceChannelGet); from a thread without a framework context the
+// accesses fail.
 svrStatusT PciDeviceChannelsOpen();
 
 // Configuration reads and writes of (bus, device, function, register)

@@ -142,6 +142,29 @@ TEST(PciConfigChannels, AddressWordsValuesAndFailures)
         EXPECT_EQ(seen[1].device, 0u);
         EXPECT_EQ(seen[1].word, 4u << 11 | 0x3C);
         EXPECT_EQ(seen[1].value, 0xABu);
+
+        // Another framework thread, while the opener lives (the command
+        // shell beside Main), reaches the same devices through channels of
+        // its own.
+        RunOnFrameworkThread([] {
+            AccessesTake(0x000000C3);
+            uint8_t read = 0;
+            EXPECT_TRUE(PciIfaceConfigAccessReadByte(0, 0, 0, 0, 0xB8, &read));
+            EXPECT_EQ(read, 0xC3);
+            EXPECT_TRUE(PciIfaceConfigAccessWriteWord(1, 0, 0, 0, 0xB8, 0));
+            EXPECT_EQ(PciConfigRead8(0, 0, 0, 0, 0xB8, &read), 1u);
+            const std::vector<accessT> other = AccessesTake();
+            ASSERT_EQ(other.size(), 3u);
+            EXPECT_EQ(other[0].device, 0u);
+            EXPECT_EQ(other[0].word, 0xB8u);
+            EXPECT_EQ(other[1].device, 1u);
+            EXPECT_TRUE(other[1].write);
+            EXPECT_EQ(other[1].word, 2u << 24 | 0xB8);
+            EXPECT_EQ(other[2].device, 0u);
+        });
+        // The opener's own channels go on serving it.
+        EXPECT_EQ(PciConfigRead8(1, 0, 0, 0, 0x08, &byte), 1u);
+        EXPECT_EQ(AccessesTake().size(), 1u);
     });
 }
 

@@ -78,6 +78,27 @@ TEST(SvrPciInterrupts, BothChannelsOpenedOnceAndKept)
                   SVR_STATUS_PARAMETER_OUT_OF_RANGE);
         EXPECT_EQ(SvrPciDeviceChannelGet(0, nullptr, &api), SVR_STATUS_NULL_POINTER);
         EXPECT_EQ(SvrPciInterruptsRegister(), SVR_STATUS_FUNCTION_CAN_ONLY_BE_CALLED_ONCE);
+
+        // Another framework thread's channels are its own, kept from its
+        // first call on, and armed for no interrupt.
+        svrHandleT registrant = 0;
+        ASSERT_EQ(SvrPciDeviceChannelGet(1, &registrant, &api), SVR_STATUS_SUCCESS);
+        RunOnFrameworkThread([] {
+            svrHandleT first = 0;
+            svrHandleT again = 0;
+            const svrDeviceApiT *own = nullptr;
+            ASSERT_EQ(SvrPciDeviceChannelGet(1, &first, &own), SVR_STATUS_SUCCESS);
+            EXPECT_EQ(own, &svrDeviceApi_g);
+            const svrDeviceChannelT *record = SvrDeviceChannelFind(first);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(std::string(record->name), "pciIODevice1");
+            EXPECT_EQ(record->deviceChannelEventPt, nullptr);
+            ASSERT_EQ(SvrPciDeviceChannelGet(1, &again, &own), SVR_STATUS_SUCCESS);
+            EXPECT_EQ(again, first);
+        });
+        // The registrant still has the channel it opened.
+        ASSERT_EQ(SvrPciDeviceChannelGet(1, &handle, &api), SVR_STATUS_SUCCESS);
+        EXPECT_EQ(handle, registrant);
     });
 }
 
