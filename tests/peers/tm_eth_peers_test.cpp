@@ -203,14 +203,12 @@ protected:
     {
         const std::string shown = Command("show eth=0 macaddress");
         std::smatch match;
-        if (!std::regex_search(shown, match, std::regex("([0-9a-fA-F]{2})[-:]([0-9a-fA-F]{2})[-:]([0-9a-fA-F]{2})"
-                                                        "[-:]([0-9a-fA-F]{2})[-:]([0-9a-fA-F]{2})[-:]([0-9a-fA-F]{2})")))
+        if (!std::regex_search(shown, match, std::regex("(?:[0-9a-fA-F]{2}[-:]){5}[0-9a-fA-F]{2}")))
             return "";
         std::string hex;
-        for (size_t k = 1; k <= 6; k++)
-            hex += match[k].str();
-        for (char &c : hex)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char c : match.str())
+            if (c != '-' && c != ':')
+                hex += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return hex;
     }
 
@@ -268,8 +266,8 @@ TEST_F(TmEthPeersTest, WithoutThePlugTheEleventhLossWarnsOnceAndTheTestGoesOn)
     PlugRemove();
     std::string shown = Command("enable test interface=eth0 time=0");
     ASSERT_FALSE(has(shown, "Error")) << shown;
-    ASSERT_TRUE(SystemOutputWait(&unit_f->launcher, WARNING, WARN_LIMIT, count_f(SystemOutputGet(&unit_f->launcher), WARNING) + 1))
-        << Console();
+    const size_t warned = count_f(SystemOutputGet(&unit_f->launcher), WARNING);
+    ASSERT_TRUE(SystemOutputWait(&unit_f->launcher, WARNING, WARN_LIMIT, warned + 1)) << Console();
     // Twenty losses more in the wire's mode: still testing, no second warning.
     const std::string counters = "show test interface=eth0 counters";
     EXPECT_TRUE(CommandUntil(
@@ -284,9 +282,12 @@ TEST_F(TmEthPeersTest, WithoutThePlugTheEleventhLossWarnsOnceAndTheTestGoesOn)
 // Stacking's lines: host id 1, VLAN 4000 on front port 1 (1.0.1 once the
 // host id is set) as the stacking interface, MD5, enabled; and the lines
 // that take it away again.
-constexpr const char *STACK_ON[] = {"set system hostid=1",           "create vlan=stack vid=4000",
-                                    "add vlan=4000 port=1.0.1",      "add stack interface=vlan4000",
-                                    "set stack authentication=md5 password=tme0", "enable stack"};
+constexpr const char *STACK_ON[] = {"set system hostid=1",
+                                    "create vlan=stack vid=4000",
+                                    "add vlan=4000 port=1.0.1",
+                                    "add stack interface=vlan4000",
+                                    "set stack authentication=md5 password=tme0",
+                                    "enable stack"};
 constexpr const char *STACK_OFF[] = {"disable stack", "delete stack interface=vlan4000", "delete vlan=4000 port=1.0.1",
                                      "destroy vlan=4000"};
 
@@ -310,6 +311,9 @@ TEST_F(TmEthPeersTest, StackingEnabledWhileTheTestRunsKeepsItsSnapFramesAndTheTe
                 SystemCommand(&unit_f->launcher, line);
         }
     } stacking;
+    // Stacking attaches to a VLAN, never to eth0 itself.
+    shown = Command("add stack interface=eth0");
+    EXPECT_TRUE(has(shown, "Invalid interface")) << shown;
     TestNetns &h1 = *unit_f->hosts.at(0);
     TestProcess hellos({"/usr/bin/python3", "-c", RECEIVE_HELLOS, "eth0"}, &h1);
     ASSERT_TRUE(hellos.WaitForOutput("ready", 10s));
