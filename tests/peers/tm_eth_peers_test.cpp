@@ -1,7 +1,7 @@
 // The eth0 loopback test on a booted board-255 unit whose eth0 is a veth
 // end, the far end e0 of the management host "tmem", and whose front port
 // 1 faces host h1 ("tmeh1"). With a tc mirred loopback plug on e0 the row
-// runs its four modes in turn and counts every frame good, and the wire
+// runs its four modes in turn, each taking its frames back good, and the wire
 // carries the test frame (to eth0's own address from the test MAC, type
 // 0x8158, the length word and text); without the plug the eleventh loss
 // warns once and the row goes on testing. Stacking enabled on a VLAN of
@@ -101,10 +101,10 @@ size_t count_f(const std::string &text, const std::string &part)
 // One mode's line of SHOW TEST INTERFACE=eth0 COUNTERS.
 struct modeCountsT {
     bool shown = false;
-    unsigned long tx = 0, total = 0, good = 0, bad = 0;
+    unsigned long tx = 0, good = 0, bad = 0;
 };
 
-// The counters of the mode named in the display.
+// The counters of the mode named in the display (Tx, RxTotal, RxGood, RxBad).
 modeCountsT modeCounts_f(const std::string &shown, const std::string &mode)
 {
     const std::regex line("(?:^|\\s)" + mode + "\\s+(?:<\\s*1|\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*\\r");
@@ -113,7 +113,6 @@ modeCountsT modeCounts_f(const std::string &shown, const std::string &mode)
     if (std::regex_search(shown, match, line)) {
         counts.shown = true;
         counts.tx = std::stoul(match[1]);
-        counts.total = std::stoul(match[2]);
         counts.good = std::stoul(match[3]);
         counts.bad = std::stoul(match[4]);
     }
