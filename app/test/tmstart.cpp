@@ -1,4 +1,6 @@
 // Starting and stopping a test on a row, and the messages that name a row.
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "tm.h"
@@ -12,6 +14,16 @@ namespace {
 constexpr uint32_t MODULE_TEST = 18;
 constexpr uint32_t MSG_ALREADY_ASSIGNED = 271;   // "%s%P is already assigned"
 constexpr uint32_t MSG_BASIC = 272;              // "BASIC tests are not implemented"
+
+constexpr uint32_t MESSAGE_TEXT_SIZE = 160;  // longer than any module-18 text
+
+void printText_f(utlPrintHandleT handle, utlMsgCodeT code, const char *text, ...)
+{
+    va_list arguments;
+    va_start(arguments, text);
+    utlMsgPrintTextV(handle, code, text, arguments);
+    va_end(arguments);
+}
 
 // Halt and completion messages go only to a serial terminal.
 uint32_t announceOf_f(utlPrintHandleT handle)
@@ -33,8 +45,19 @@ void tmRowMessage(utlPrintHandleT handle, uint32_t severity, uint32_t message, u
     const tmTestT *test = tmTestRowGet(rowNumber);
     if (test == nullptr)
         return;
-    utlMsgPrint(handle, utlMsgCodeMake(severity, MODULE_TEST, message), tmTypeName(test->type),
-                tmTestDisplayNumber(rowNumber));
+    const utlMsgCodeT code = utlMsgCodeMake(severity, MODULE_TEST, message);
+    if (test->type == TM_TYPE_PORT || test->type == TM_TYPE_VCT) {
+        utlMsgPrint(handle, code, tmTypeName(test->type), tmTestDisplayNumber(rowNumber));
+        return;
+    }
+    // "%P" gives a number the unit.bay.port form once a stack host id is
+    // set, which names a switch port: the other rows' unit goes out as a
+    // plain number in the message's own wording ("eth0" on a stack too).
+    char text[MESSAGE_TEXT_SIZE];
+    std::snprintf(text, sizeof text, "%s", utlMsgTextGet(code));
+    if (char *port = std::strstr(text, "%P"); port != nullptr)
+        port[1] = 'u';
+    printText_f(handle, code, text, tmTypeName(test->type), test->unit);
 }
 
 void tmTestAnnounce(uint32_t row, uint32_t message)

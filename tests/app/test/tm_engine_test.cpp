@@ -1,5 +1,8 @@
 // Starting and stopping tests on rows, the countdown slots of the 100 ms
 // step, and the received-data queue the work service empties.
+#include <tuple>
+
+#include "sysmod.h"
 #include "tm_core_fixture.h"
 
 namespace {
@@ -53,6 +56,32 @@ TEST_F(TmCore, RefusedStartsLeaveTheRowIdle)
     EXPECT_EQ(tmTestStart(HANDLE, rowOf(TM_TYPE_ASYN, 1), TM_TEST_FULL, 1, 0, nullptr), TM_ERROR);
     EXPECT_NE(printed().find("asyn1 is already assigned"), std::string::npos);
     EXPECT_EQ(tmTestStart(HANDLE, 99, TM_TEST_FULL, 1, 0, nullptr), TM_ERROR);
+}
+
+// Once a stack host id is set "%P" prints unit.bay.port, the form of a
+// switch port: the messages of the Ethernet and serial rows still name
+// their unit as a plain number, as the displays do.
+TEST_F(TmCore, RowMessagesNameEthernetAndSerialUnitsPlainlyOnAStack)
+{
+    struct hostIdT {
+        hostIdT() { sysHostIdSet(3); }
+        ~hostIdT() { sysHostIdSet(0); }
+    } onAStack;
+    build(1);
+    calls_g.attachResult = TM_ERROR;
+    for (const auto &[type, unit, name] : {std::tuple{TM_TYPE_ETH, 0u, "eth0"}, std::tuple{TM_TYPE_ETH, 1u, "eth1"},
+                                           std::tuple{TM_TYPE_ASYN, 1u, "asyn1"}}) {
+        EXPECT_EQ(tmTestStart(HANDLE, rowOf(type, unit), TM_TEST_FULL, 1, 0, nullptr), TM_ERROR);
+        const std::string shown = printed();
+        EXPECT_NE(shown.find(std::string(": ") + name + " is already assigned"), std::string::npos) << shown;
+    }
+    calls_g.attachResult = TM_OK;
+    const uint32_t asyn1 = rowOf(TM_TYPE_ASYN, 1);
+    ASSERT_EQ(tmTestStart(HANDLE, asyn1, TM_TEST_FULL, 1, 0, nullptr), TM_OK);
+    tmTestRowGet(asyn1)->announce = 1;
+    tmTestAnnounce(asyn1, 278);
+    const std::string shown = printed();
+    EXPECT_NE(shown.find("Test on asyn1 complete"), std::string::npos) << shown;
 }
 
 TEST_F(TmCore, StopCompletesOrHaltsAndTakesBackAnUnansweredFrame)
