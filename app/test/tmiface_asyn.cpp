@@ -90,6 +90,11 @@ uint32_t attach_f(uint32_t rowNumber, tmTestT *row)
     asynLineFormatSet(line, LINE_PARITY, LINE_DATA_BITS, LINE_STOP);
     asynLineFlowModesSet(line, LINE_FLOW_IN, LINE_FLOW_OUT);
     asynLineDtrCdModesSet(line, LINE_DTR_MODE, LINE_CD_MODE);
+    // The test cycles DTR itself, and a loopback plug brings it back on
+    // DSR: watched as the line's state, DSR would hold the texts while the
+    // cycle holds DTR off, and each would come back too late. The signal
+    // check reads the inputs itself.
+    asynLineDsrModeSet(line, ASYN_DSR_IGNORE);
     asynLineFlowControlSet(line);
     return TM_OK;
 }
@@ -134,10 +139,13 @@ void detach_f(uint32_t, tmTestT *row)
         return;
     }
     // A line taken from its terminal session goes back to it as the port's
-    // settings attach it, in the port's own speed, format and flow.
+    // settings attach it, in the port's own speed, format and flow. DSR is
+    // the line's state again once the port has put its own DTR back: the
+    // cycle's last DTR, looped back by a plug, is no line drop.
     asynLineDetach(row->unit);
     if (ttyFindByAsynPort(row->unit) != 0)
         asynPortRestore(row->unit);
+    asynLineDsrModeSet(row->unit, ASYN_DSR_LINE);
 }
 
 // One text's result: counted, then the next text, or the halt after ten
