@@ -66,17 +66,23 @@ void signalsSet_f(const tmTestT *row, uint32_t cycle)
     asynLineSignalsSet(row->unit, tmAsynCycles_g[cycle].dtr, tmAsynCycles_g[cycle].rts);
 }
 
+// The outputs as the line had them, put back when the test ends.
+void signalsSave_f(tmTestT *row)
+{
+    uint8_t dtr = 0;
+    uint8_t rts = 0;
+    asynLineSignalsGet(row->unit, &dtr, &rts, nullptr, nullptr, nullptr);
+    row->savedSignals[SAVED_DTR] = dtr;
+    row->savedSignals[SAVED_RTS] = rts;
+}
+
 uint32_t attach_f(uint32_t rowNumber, tmTestT *row)
 {
     const uint32_t line = row->unit;
     const uint32_t tty = ttyFindByAsynPort(line);
+    signalsSave_f(row);
     if (tty != 0 && tty == cmdCurrentTtyGet()) {
         // The line carries the command's own terminal: only the signals are tested.
-        uint8_t dtr = 0;
-        uint8_t rts = 0;
-        asynLineSignalsGet(line, &dtr, &rts, nullptr, nullptr, nullptr);
-        row->savedSignals[SAVED_DTR] = dtr;
-        row->savedSignals[SAVED_RTS] = rts;
         row->signalOnly = 1;
         return TM_OK;
     }
@@ -134,10 +140,11 @@ void begin_f(uint32_t, tmTestT *row)
 
 void detach_f(uint32_t, tmTestT *row)
 {
-    if (row->signalOnly != 0) {
-        asynLineSignalsSet(row->unit, row->savedSignals[SAVED_DTR], row->savedSignals[SAVED_RTS]);
+    // The cycle's last outputs are not the line's: RTS left off would hold
+    // back a terminal's far end under hardware flow control.
+    asynLineSignalsSet(row->unit, row->savedSignals[SAVED_DTR], row->savedSignals[SAVED_RTS]);
+    if (row->signalOnly != 0)
         return;
-    }
     // A line taken from its terminal session goes back to it as the port's
     // settings attach it, in the port's own speed, format and flow. DSR is
     // the line's state again once the port has put its own DTR back: the

@@ -166,6 +166,7 @@ TEST_F(TmSerialSystemTest, FromTheLinesOwnTerminalOnlyTheSignalsCycle)
 TEST_F(TmSerialSystemTest, LoopbackPlugPassesAndItsAbsenceHalts)
 {
     const std::string terminalLine = SpeedAndFormat();
+    const linesT terminalSignals = Lines();
     ASSERT_EQ(Boardctl({"uart1", "loopback", "on"}).status, 0);
     std::string shown = Command("enable test interface=asyn1 time=1");
     EXPECT_FALSE(Has(shown, "Error")) << shown;
@@ -208,6 +209,7 @@ TEST_F(TmSerialSystemTest, LoopbackPlugPassesAndItsAbsenceHalts)
     EXPECT_TRUE(Has(shown, "good(100.0)  good")) << shown;
     EXPECT_FALSE(Has(shown, "BAD")) << shown;
     EXPECT_FALSE(Has(SystemOutputGet(Launcher()), HALTED_276));
+    EXPECT_EQ(Lines(), terminalSignals) << "RTS and DTR as the terminal had them";
 
     // The line is its terminal's again, in the port's own speed and format.
     ASSERT_EQ(Boardctl({"uart1", "loopback", "off"}).status, 0);
