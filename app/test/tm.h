@@ -161,7 +161,7 @@ struct tmTestT {
     uint32_t lossWarned;          // the loss warning was printed
     uint32_t cycle;               // asyn signal cycle index
     const char *matchCursor;      // asyn: next expected character of the test text
-    uint8_t savedSignals[2];      // asyn: the line's output signals before a signal-only run
+    uint8_t savedSignals[2];      // asyn: the line's output signals before the test, put back after it
     tmCablePairT pairs[TM_CABLE_PAIRS];
 };
 

@@ -66,17 +66,23 @@ void signalsSet_f(const tmTestT *row, uint32_t cycle)
     asynLineSignalsSet(row->unit, tmAsynCycles_g[cycle].dtr, tmAsynCycles_g[cycle].rts);
 }
 
+// The outputs as the line had them, put back when the test ends.
+void signalsSave_f(tmTestT *row)
+{
+    uint8_t dtr = 0;
+    uint8_t rts = 0;
+    asynLineSignalsGet(row->unit, &dtr, &rts, nullptr, nullptr, nullptr);
+    row->savedSignals[SAVED_DTR] = dtr;
+    row->savedSignals[SAVED_RTS] = rts;
+}
+
 uint32_t attach_f(uint32_t rowNumber, tmTestT *row)
 {
     const uint32_t line = row->unit;
     const uint32_t tty = ttyFindByAsynPort(line);
+    signalsSave_f(row);
     if (tty != 0 && tty == cmdCurrentTtyGet()) {
         // The line carries the command's own terminal: only the signals are tested.
-        uint8_t dtr = 0;
-        uint8_t rts = 0;
-        asynLineSignalsGet(line, &dtr, &rts, nullptr, nullptr, nullptr);
-        row->savedSignals[SAVED_DTR] = dtr;
-        row->savedSignals[SAVED_RTS] = rts;
         row->signalOnly = 1;
         return TM_OK;
     }
@@ -90,6 +96,11 @@ uint32_t attach_f(uint32_t rowNumber, tmTestT *row)
     asynLineFormatSet(line, LINE_PARITY, LINE_DATA_BITS, LINE_STOP);
     asynLineFlowModesSet(line, LINE_FLOW_IN, LINE_FLOW_OUT);
     asynLineDtrCdModesSet(line, LINE_DTR_MODE, LINE_CD_MODE);
+    // The test cycles DTR itself, and a loopback plug brings it back on
+    // DSR: watched as the line's state, DSR would hold the texts while the
+    // cycle holds DTR off, and each would come back too late. The signal
+    // check reads the inputs itself.
+    asynLineDsrModeSet(line, ASYN_DSR_IGNORE);
     asynLineFlowControlSet(line);
     return TM_OK;
 }
@@ -129,15 +140,19 @@ void begin_f(uint32_t, tmTestT *row)
 
 void detach_f(uint32_t, tmTestT *row)
 {
-    if (row->signalOnly != 0) {
-        asynLineSignalsSet(row->unit, row->savedSignals[SAVED_DTR], row->savedSignals[SAVED_RTS]);
+    // The cycle's last outputs are not the line's: RTS left off would hold
+    // back a terminal's far end under hardware flow control.
+    asynLineSignalsSet(row->unit, row->savedSignals[SAVED_DTR], row->savedSignals[SAVED_RTS]);
+    if (row->signalOnly != 0)
         return;
-    }
     // A line taken from its terminal session goes back to it as the port's
-    // settings attach it, in the port's own speed, format and flow.
+    // settings attach it, in the port's own speed, format and flow. DSR is
+    // the line's state again once the port has put its own DTR back: the
+    // cycle's last DTR, looped back by a plug, is no line drop.
     asynLineDetach(row->unit);
     if (ttyFindByAsynPort(row->unit) != 0)
         asynPortRestore(row->unit);
+    asynLineDsrModeSet(row->unit, ASYN_DSR_LINE);
 }
 
 // One text's result: counted, then the next text, or the halt after ten

@@ -84,6 +84,11 @@ inline constexpr uint32_t UART_DRV_DCD_IGNORED = 0;
 inline constexpr uint32_t UART_DRV_DCD_GATES_RECEIVE = 1;   // and reports line up and down
 inline constexpr uint32_t UART_DRV_DCD_GATES_TRANSMIT = 2;
 
+// DSR modes: whether DSR's changes are reported as the line going up and
+// down (which holds and frees the service's output), or not watched.
+inline constexpr uint32_t UART_DRV_DSR_IGNORED = 0;
+inline constexpr uint32_t UART_DRV_DSR_REPORTS_LINE = 1;
+
 // Events posted to the service.
 enum : uint32_t {
     UART_DRV_EVENT_RECEIVED = 1,
@@ -132,6 +137,7 @@ enum : uint32_t {
     UART_DRV_WRITE_TRANSMIT_FLOW = 18,
     UART_DRV_WRITE_RECEIVE_FLOW = 19,
     UART_DRV_WRITE_BREAK_RECEIVED = 23,
+    UART_DRV_WRITE_DSR_MODE = 24,
 };
 
 // The one kind of UartDrvEventRead.
@@ -216,6 +222,7 @@ struct uartDrvPortT {
     uint32_t autoFlow;
     uint32_t lastCarrier;  // UART_DRV_SIGNAL_ON or _OFF at the last poll
     uint32_t lastDsr;      // the DSR state last reported
+    uint32_t dsrMode;      // UART_DRV_DSR_REPORTS_LINE or _IGNORED
     uint8_t modemChanges;  // change bits a modem-status read saw, not yet served
     uint32_t dataBits;
     uint32_t parity;

@@ -132,6 +132,10 @@ enum : uint32_t {
     UART_DRV_SIGNAL_DSR,
 };
 void UartDrvSignalChange(uartDrvPortT *port, uint32_t source, uint32_t state);
+// Status write 24: DSR watched as the line's state (any mode but
+// UART_DRV_DSR_IGNORED) or not; a DSR watched again that differs from the
+// state last reported is reported at once.
+void UartDrvDsrModeSet(uartDrvPortT *port, uint32_t mode);
 
 // ---------------------------------------------------------------- the interrupt lock
 

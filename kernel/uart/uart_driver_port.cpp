@@ -59,6 +59,7 @@ void initialValuesSet_f(uartDrvPortT *port, const uartDrvPortDescriptionT *descr
     port->autoFlow = description->autoFlow;
     port->lastCarrier = UART_DRV_SIGNAL_ON;
     port->lastDsr = UART_DRV_SIGNAL_ON;
+    port->dsrMode = UART_DRV_DSR_REPORTS_LINE;
     port->modemChanges = 0;
     port->dataBits = UART_DRV_DATA_BITS_8;
     port->parity = UART_DRV_PARITY_NONE;

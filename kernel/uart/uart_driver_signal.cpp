@@ -45,6 +45,10 @@ void UartDrvSignalChange(uartDrvPortT *port, uint32_t source, uint32_t state)
         carrierChange_f(port, state);
         break;
     case UART_DRV_SIGNAL_DSR:
+        // Not watched: the state last reported stays, for the report when
+        // the line is watched again.
+        if (port->dsrMode == UART_DRV_DSR_IGNORED)
+            break;
         // A change with the state last reported: the line went and came
         // back before the change was served, so both edges are reported
         // (a short drop still ends the session on the line).
@@ -56,5 +60,20 @@ void UartDrvSignalChange(uartDrvPortT *port, uint32_t source, uint32_t state)
         break;
     default:
         break;
+    }
+}
+
+void UartDrvDsrModeSet(uartDrvPortT *port, uint32_t mode)
+{
+    port->dsrMode = mode == UART_DRV_DSR_IGNORED ? UART_DRV_DSR_IGNORED : UART_DRV_DSR_REPORTS_LINE;
+    if (port->dsrMode == UART_DRV_DSR_IGNORED)
+        return;
+    // Watched again: a DSR that changed while it was not is the line's
+    // change now; one that came back to where it was is no change.
+    const uint32_t state = port->operations->dsrRead(port);
+    port->modemChanges &= ~UART_MSR_DSR_CHANGED;
+    if (state != port->lastDsr) {
+        port->lastDsr = state;
+        UartDrvEventPost(port, lineEventOf_f(state));
     }
 }

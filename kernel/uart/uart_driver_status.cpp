@@ -143,6 +143,9 @@ uartDrvStatusT statusWrite_f(uartDrvPortT *port, uint32_t kind, uint32_t value)
     case UART_DRV_WRITE_BREAK_RECEIVED:
         UartDrvSignalChange(port, UART_DRV_SIGNAL_BREAK, UART_DRV_SIGNAL_ON);
         return UART_DRV_STATUS_SUCCESS;
+    case UART_DRV_WRITE_DSR_MODE:
+        UartDrvDsrModeSet(port, value);
+        return UART_DRV_STATUS_SUCCESS;
     default:
         UtlTrapRecoverable(unknownKindTrap_f);
         return UART_DRV_STATUS_SUCCESS;

@@ -163,10 +163,10 @@ constexpr notificationEntryT dataNotifications_f[] = {
 
 const svrServerTransactionBlockT &transactions() { return uartSvrApiPt_g->transactions; }
 
-// Primitives 20 to 51, 24 a subscription; stops at the first refusal.
+// Primitives 20 to 52, 24 a subscription; stops at the first refusal.
 svrStatusT lineRequestsRegister()
 {
-    for (uint16_t primitive = UART_PRIM_NAME_GET; primitive <= UART_PRIM_LINE_APPLY; ++primitive) {
+    for (uint16_t primitive = UART_PRIM_NAME_GET; primitive <= UART_PRIM_DSR_MODE_SET; ++primitive) {
         const svrStatusT status =
             primitive == UART_PRIM_PORT_NOTIFY
                 ? transactions().TransactionRegisterNotification(

@@ -255,6 +255,17 @@ uartStatusT dtrModeSet_f(uartPortT *port, const uint32_t *arguments, uint32_t *)
     return UART_STATUS_SUCCESS;
 }
 
+// The mode is the driver's, which reports a DSR that changed while it was
+// not watched once it is watched again.
+uartStatusT dsrModeSet_f(uartPortT *port, const uint32_t *arguments, uint32_t *)
+{
+    if (arguments[0] > UART_DSR_MODE_LINE)
+        return UART_STATUS_OUT_OF_RANGE;
+    return deviceWrite_f(port, UART_DRV_WRITE_DSR_MODE,
+                         arguments[0] == UART_DSR_MODE_LINE ? UART_DRV_DSR_REPORTS_LINE
+                                                            : UART_DRV_DSR_IGNORED);
+}
+
 uartStatusT escapeModeGet_f(uartPortT *port, const uint32_t *, uint32_t *values)
 {
     values[0] = port->escapeMode;
@@ -396,6 +407,7 @@ constexpr lineEntryT lineEntries_f[] = {
     {UART_PRIM_STOP_BITS_GET, 0, 1, stopBitsGet_f, UART_STATUS_NO_PORT, 0},
     {UART_PRIM_STOP_BITS_SET, 1, 0, stopBitsSet_f, UART_STATUS_NO_PORT, 0},
     {UART_PRIM_LINE_APPLY, 0, 0, lineApply_f, UART_STATUS_NO_PORT, 0},
+    {UART_PRIM_DSR_MODE_SET, 1, 0, dsrModeSet_f, UART_STATUS_NO_PORT, 0},
 };
 
 const lineEntryT *entryFind_f(uint16_t primitive)

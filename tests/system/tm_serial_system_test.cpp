@@ -159,15 +159,22 @@ TEST_F(TmSerialSystemTest, FromTheLinesOwnTerminalOnlyTheSignalsCycle)
     EXPECT_EQ(Lines(), before);
 }
 
-// With the plug the texts come back good and the signals follow; DISABLE
-// ends the row complete. Without it ten texts in a row go unanswered and
-// the row halts with the data-failure message.
+// With the plug every text comes back good, also while the cycle holds
+// DTR off (the plug loops it to DSR), and the signals follow; DISABLE ends
+// the row complete and good. Without it ten texts in a row go unanswered
+// and the row halts with the data-failure message.
 TEST_F(TmSerialSystemTest, LoopbackPlugPassesAndItsAbsenceHalts)
 {
     const std::string terminalLine = SpeedAndFormat();
+    const linesT terminalSignals = Lines();
     ASSERT_EQ(Boardctl({"uart1", "loopback", "on"}).status, 0);
     std::string shown = Command("enable test interface=asyn1 time=1");
     EXPECT_FALSE(Has(shown, "Error")) << shown;
+    // A whole DTR-off stretch of the cycle, 3.6 s, then DTR on again.
+    linesT now {};
+    ASSERT_TRUE(Eventually([&] { return (now = Lines()).dtr; }, 6s)) << "DTR never on";
+    ASSERT_TRUE(Eventually([&] { return !(now = Lines()).dtr; }, 3s)) << "DTR stays on";
+    ASSERT_TRUE(Eventually([&] { return (now = Lines()).dtr; }, 6s)) << "DTR stays off";
     // Good texts come back and the control signals pass their check.
     std::string status;
     ASSERT_TRUE(Eventually(
@@ -194,11 +201,15 @@ TEST_F(TmSerialSystemTest, LoopbackPlugPassesAndItsAbsenceHalts)
         20s))
         << counters;
     EXPECT_LE(sent, total + 1) << "one text at most is on its way: " << counters;
+    EXPECT_EQ(good, total) << "no text lost or bad: " << counters;
     shown = Command("disable test interface=asyn1");
     EXPECT_FALSE(Has(shown, "Error")) << shown;
     shown = Command("show test interface=asyn1");
     EXPECT_TRUE(Has(shown, "complete")) << shown;
+    EXPECT_TRUE(Has(shown, "good(100.0)  good")) << shown;
+    EXPECT_FALSE(Has(shown, "BAD")) << shown;
     EXPECT_FALSE(Has(SystemOutputGet(Launcher()), HALTED_276));
+    EXPECT_EQ(Lines(), terminalSignals) << "RTS and DTR as the terminal had them";
 
     // The line is its terminal's again, in the port's own speed and format.
     ASSERT_EQ(Boardctl({"uart1", "loopback", "off"}).status, 0);

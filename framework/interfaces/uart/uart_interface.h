@@ -70,6 +70,7 @@ enum : uint16_t {
     UART_PRIM_STOP_BITS_GET = 49,
     UART_PRIM_STOP_BITS_SET = 50,
     UART_PRIM_LINE_APPLY = 51,
+    UART_PRIM_DSR_MODE_SET = 52,
 };
 
 // UART status: 0 success. 1, 2 and 3 are also produced by the client for
@@ -139,6 +140,9 @@ enum : uint32_t {
     UART_RTS_MODE_ONLINE = 2,
     UART_RTS_MODE_UNCHANGED = 3,
 };
+// DSR not watched, or watched as the line's state (its drop holds the
+// port's output and is told to the signal-change subscribers).
+enum : uint32_t { UART_DSR_MODE_IGNORE = 0, UART_DSR_MODE_LINE = 1 };
 enum : uint32_t { UART_SIGNAL_DTR = 0, UART_SIGNAL_RTS = 1, UART_SIGNAL_CD = 2, UART_SIGNAL_CTS = 3, UART_SIGNAL_RNG = 4 };
 enum : uint32_t { UART_AUTOBAUD_IDLE = 0, UART_AUTOBAUD_SEARCHING = 1, UART_AUTOBAUD_FOUND = 2 };
 enum : uint32_t { UART_LINE_MODE_CHARACTER = 0, UART_LINE_MODE_FRAMED = 1 };
@@ -298,6 +302,10 @@ uartStatusT UartIfaceSignalGet(uint32_t port, uint32_t index, uint32_t *state);
 uartStatusT UartIfaceSignalSet(uint32_t port, uint32_t which, uint32_t state);
 uartStatusT UartIfaceStopBitsGet(uint32_t port, uint32_t *code);         // 49
 uartStatusT UartIfaceStopBitsSet(uint32_t port, uint32_t code);          // 50
+// Whether DSR is the line's state (UART_DSR_MODE_LINE, a port's mode at
+// start) or not watched (UART_DSR_MODE_IGNORE), as for a line whose own DTR
+// a loopback plug brings back on DSR (primitive 52).
+uartStatusT UartIfaceDsrModeSet(uint32_t port, uint32_t mode);
 // Re-initialises the line with its stored settings and restores DTR and
 // RTS (primitive 51).
 uartStatusT UartIfaceLineApply(uint32_t port);

@@ -243,3 +243,8 @@ uartStatusT UartIfaceStopBitsSet(uint32_t port, uint32_t code)
 }
 
 uartStatusT UartIfaceLineApply(uint32_t port) { return UartPortCommand(UART_PRIM_LINE_APPLY, port); }
+
+uartStatusT UartIfaceDsrModeSet(uint32_t port, uint32_t mode)
+{
+    return UartPortValueSet(UART_PRIM_DSR_MODE_SET, port, mode);
+}

@@ -365,6 +365,7 @@ protected:
 
     void TearDown() override
     {
+        ASSERT_TRUE(BoardModelDuartLoopbackSet(MODEM, FALSE));
         ASSERT_TRUE(BoardModelDuartInputsSet(MODEM, LINES_UP));
         ASSERT_TRUE(BoardModelDuartPeerSpeedSet(MODEM, 0));
         const struct {
@@ -376,6 +377,7 @@ protected:
             {UartIfaceInFlowModeSet, 0},   // receive flow (41)
             {UartIfaceOutFlowModeSet, 0},  // escape mode (43)
             {UartIfaceDtrModeSet, 1},
+            {UartIfaceDsrModeSet, UART_DSR_MODE_LINE},
             {UartIfacePortStatusSet, 1},
             {UartIfaceSpeedConfigure, UART_SPEED_9600},
             {UartIfaceDataBitsSet, UART_DATA_BITS_8},
@@ -613,6 +615,59 @@ TEST_F(UartService, LineEventsReachTheSubscribers)
     ASSERT_TRUE(ReceivedReach(MODEM, 1));
     EXPECT_EQ(Read(port.handle), "z");
     EXPECT_TRUE(UartIfaceStatusNotifyCancel(registration));
+}
+
+// A loopback plug brings the port's own DTR back on DSR. Watched as the
+// line, DSR off holds the output (writes answer 8) and is told as the line
+// going down. Not watched, DTR off holds nothing and tells nothing; watched
+// again, a DSR still off is told at once, one that came back is no change.
+TEST_F(UartService, DsrModeOnALoopbackPlug)
+{
+    openPortT port;
+    seenT signals;
+    svrHandleT registration = 0;
+    ASSERT_TRUE(UartIfaceHandleNotifyRegister(SignalSeen, &registration, &signals));
+    ASSERT_TRUE(BoardModelDuartLoopbackSet(MODEM, TRUE));
+    auto dtr = [](uint32_t state) {
+        EXPECT_EQ(UartIfaceSignalSet(MODEM, UART_SIGNAL_DTR, state), UART_STATUS_SUCCESS);
+    };
+    auto told = [&](size_t count, uint32_t last) {
+        return TestPollUntil([&] { return signals.values.size() == count && signals.values.back() == last; });
+    };
+
+    dtr(UART_SIGNAL_OFF);
+    ASSERT_TRUE(told(1, 1));
+    EXPECT_EQ(UartIfaceDataWrite(&port.handle, "held", 4), 8u);
+    dtr(UART_SIGNAL_ON);
+    ASSERT_TRUE(told(2, 0));
+
+    ASSERT_EQ(UartIfaceDsrModeSet(MODEM, UART_DSR_MODE_IGNORE), UART_STATUS_SUCCESS);
+    dtr(UART_SIGNAL_OFF);
+    Settle();
+    EXPECT_EQ(UartIfaceDataWrite(&port.handle, "<looped>", 8), UART_STATUS_SUCCESS);
+    ASSERT_TRUE(ReceivedReach(MODEM, 8));
+    EXPECT_EQ(Read(port.handle), "<looped>");
+    EXPECT_EQ(signals.values.size(), 2u);
+
+    ASSERT_EQ(UartIfaceDsrModeSet(MODEM, UART_DSR_MODE_LINE), UART_STATUS_SUCCESS);
+    ASSERT_TRUE(told(3, 1));
+    EXPECT_EQ(UartIfaceDataWrite(&port.handle, "held", 4), 8u);
+    dtr(UART_SIGNAL_ON);
+    ASSERT_TRUE(told(4, 0));
+
+    ASSERT_EQ(UartIfaceDsrModeSet(MODEM, UART_DSR_MODE_IGNORE), UART_STATUS_SUCCESS);
+    dtr(UART_SIGNAL_OFF);
+    Settle();
+    dtr(UART_SIGNAL_ON);
+    Settle();
+    ASSERT_EQ(UartIfaceDsrModeSet(MODEM, UART_DSR_MODE_LINE), UART_STATUS_SUCCESS);
+    Settle();
+    EXPECT_EQ(signals.values.size(), 4u);
+    EXPECT_EQ(UartIfaceDataWrite(&port.handle, "x", 1), UART_STATUS_SUCCESS);
+
+    EXPECT_EQ(UartIfaceDsrModeSet(MODEM, UART_DSR_MODE_LINE + 1), UART_STATUS_OUT_OF_RANGE);
+    EXPECT_EQ(UartIfaceDsrModeSet(NO_PORT, UART_DSR_MODE_IGNORE), UART_STATUS_NO_PORT);
+    EXPECT_TRUE(UartIfaceHandleNotifyCancel(registration));
 }
 
 // The transmit queue takes a write only whole and within its limit (8320

@@ -72,6 +72,10 @@ inline constexpr uint8_t ASYN_CD_IGNORE = 0;
 inline constexpr uint8_t ASYN_CD_CONNECT = 1;
 inline constexpr uint8_t ASYN_CD_ONLINE = 2;
 inline constexpr uint8_t ASYN_MODE_SAME = 3;
+// DSR modes: not watched, or watched as the line's state (the mode of
+// every line until an owner changes it).
+inline constexpr uint8_t ASYN_DSR_IGNORE = 0;
+inline constexpr uint8_t ASYN_DSR_LINE = 1;
 
 // asynLineModeGet: a character (terminal) line, or one in framed mode.
 inline constexpr uint8_t ASYN_LINE_MODE_TERMINAL = 1;
@@ -216,6 +220,13 @@ uint32_t asynLineFlowModesGet(uint32_t port, uint8_t *inFlow, uint8_t *outFlow);
 // service accepted is stored; a value above 3 makes the call do nothing.
 void asynLineDtrCdModesSet(uint32_t port, uint8_t dtrMode, uint8_t cdMode);
 uint32_t asynLineDtrCdModesGet(uint32_t port, uint8_t *dtrMode, uint8_t *cdMode);
+// Whether the line's DSR is its state (ASYN_DSR_LINE: a drop holds the
+// output and tells the owner the line went down) or not watched
+// (ASYN_DSR_IGNORE), for an owner that drives DTR itself on a line whose
+// DSR follows it. The mode is not stored: an owner that changes it puts
+// it back before it detaches. ASYN_OK; ASYN_BAD_PORT for a bad port or
+// mode; ASYN_UART_FAILED.
+uint32_t asynLineDsrModeSet(uint32_t port, uint8_t mode);
 // DTR and RTS: ASYN_SIGNAL_LEAVE, ASYN_SIGNAL_ON or ASYN_SIGNAL_OFF; both
 // must lie in 1..3 or nothing happens. Each change is counted.
 void asynLineSignalsSet(uint32_t port, uint8_t dtr, uint8_t rts);

@@ -114,6 +114,16 @@ void asynLineFlowModesSet(uint32_t port, uint8_t inFlow, uint8_t outFlow)
         record->config.outFlow = out;
 }
 
+uint32_t asynLineDsrModeSet(uint32_t port, uint8_t mode)
+{
+    if (asynPortGet(port) == nullptr || mode > ASYN_DSR_LINE)
+        return ASYN_BAD_PORT;
+    return UartIfaceDsrModeSet(port, mode == ASYN_DSR_LINE ? UART_DSR_MODE_LINE : UART_DSR_MODE_IGNORE) ==
+                   UART_STATUS_SUCCESS
+               ? ASYN_OK
+               : ASYN_UART_FAILED;
+}
+
 void asynLineDtrCdModesSet(uint32_t port, uint8_t dtrMode, uint8_t cdMode)
 {
     asynPortT *record = asynPortGet(port);
