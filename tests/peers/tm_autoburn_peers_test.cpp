@@ -134,9 +134,10 @@ protected:
     ::testing::AssertionResult LoginAt(size_t starts)
     {
         const std::string shown = Shown();
-        size_t at = 0;
-        for (size_t n = 0; n < starts && at != std::string::npos; ++n)
-            at = shown.find(STARTED, at == 0 ? 0 : at + 1);
+        size_t at = std::string::npos;
+        for (size_t n = 0; n < starts; ++n)
+            if ((at = shown.find(STARTED, at == std::string::npos ? 0 : at + 1)) == std::string::npos)
+                break;
         frontHostsBootsSeenT seen = FrontHostsBootsSeen(*unit_);
         seen.started = starts - 1;
         seen.logins = Count(shown.substr(0, at), "login: ");
@@ -159,6 +160,31 @@ protected:
         char line[64];
         std::snprintf(line, sizeof line, "set time=%02u:%02u:%02u", at / 3600, at / 60 % 60, at % 60);
         Command(line);
+    }
+    // At the start-up shown last: logs in and sets the clock `ahead`, so
+    // that the run is judged `verdict` when it resumes. A start-up that
+    // resumed the run before the clock was set (a slow login) brings
+    // another, where the same clock is set again.
+    ::testing::AssertionResult JudgedAfterClockAhead(const std::string &verdict, uint32_t ahead)
+    {
+        const std::string line = OVERALL + verdict + "\r\n";
+        const size_t judged = SystemOutputCount(console_, line);
+        for (int start = 0; start < 3; ++start) {
+            const size_t starts = SystemOutputCount(console_, STARTED);
+            if (LoginAt(starts))
+                ClockAhead(ahead);
+            TestWaitUntil(
+                [&] {
+                    return SystemOutputCount(console_, line) > judged || SystemOutputCount(console_, STARTED) > starts;
+                },
+                STEP_LIMIT, 100ms);
+            if (SystemOutputCount(console_, line) > judged) {
+                if (Judged(verdict))
+                    return ::testing::AssertionSuccess();
+                break;
+            }
+        }
+        return ::testing::AssertionFailure() << "not judged " << verdict << ":\n" << Shown();
     }
     // The value a line of the last results text the console showed gives
     // `label` in `section` (its first line), "" when there is none.
@@ -201,9 +227,7 @@ TEST_F(TmAutoBurnPeersTest, RunGoesThroughItsPhasesAcrossRestartsToPassAndReport
 
     // The cycle is done: the clock goes past the target, counted as the
     // time since the last step, and the next start-up judges the run.
-    ASSERT_TRUE(LoginAt(starts + 5));
-    ClockAhead(3540);
-    ASSERT_TRUE(Judged("PASS")) << Shown().substr(from);
+    ASSERT_TRUE(JudgedAfterClockAhead("PASS", 3540));
     const std::string shown = Shown();
     const std::regex phase("\r\n[0-9]{2}:[0-9]{2}:[0-9]{2}: Starting Switch BIST\\.\\.\\.\r\n");
     EXPECT_TRUE(std::regex_search(shown.substr(from), phase)) << shown.substr(from);
@@ -268,9 +292,7 @@ TEST_F(TmAutoBurnPeersTest, FailingBistEndsTheRunFailAndRaisesTheFault)
     ASSERT_TRUE(Next(BIST, bists)) << Shown().substr(from);
     const size_t starts = SystemOutputCount(console_, STARTED);
     ASSERT_TRUE(Next(STARTED, starts)) << Shown().substr(from);
-    ASSERT_TRUE(LoginAt(starts + 1));
-    ClockAhead(90);
-    ASSERT_TRUE(Judged("FAIL")) << Shown().substr(from);
+    ASSERT_TRUE(JudgedAfterClockAhead("FAIL", 90));
     EXPECT_EQ(Field("Switch Built in Self Test", "  Number Failed"), "1") << Shown().substr(from);
     EXPECT_EQ(Field("Switch Built in Self Test", "  Number of Crashes"), "0");
     EXPECT_EQ(Field("Other Crashes", "Other Crashes"), "0");
