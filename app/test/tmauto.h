@@ -115,5 +115,11 @@ BOOL tmAutoPasswordMatches(const char *password);
 inline constexpr const char *TM_AUTO_IFTEST_SECONDS_ENV = "QUILLON_TEST_BURNIN_IFTEST_SECONDS";
 inline constexpr uint32_t TM_AUTO_IFTEST_SECONDS = 20 * 60;
 uint32_t tmAutoIfTestSeconds();
+// The wait before the first phase, at the start-up that follows the arming,
+// in seconds: 300, or QUILLON_TEST_BURNIN_START_SECONDS (1..300) for tests
+// of the run.
+inline constexpr const char *TM_AUTO_START_SECONDS_ENV = "QUILLON_TEST_BURNIN_START_SECONDS";
+inline constexpr uint32_t TM_AUTO_START_SECONDS = 300;
+uint32_t tmAutoStartSeconds();
 // Reads the settings again at their next use (tests that change the environment).
 void tmAutoSettingsReread();

@@ -131,7 +131,7 @@ uint32_t tmAutoResumeBytes(std::span<const uint8_t> bytes)
         resumeTimerReady_f = true;
     }
     utlTimerStop(&resumeTimer_f);
-    utlTimerTimeoutSet(&resumeTimer_f, record.startPending != 0 ? TM_AUTO_FIRST_RESUME_TICKS : TM_AUTO_RESUME_TICKS);
+    utlTimerTimeoutSet(&resumeTimer_f, record.startPending != 0 ? tmAutoStartSeconds() * 10 : TM_AUTO_RESUME_TICKS);
     utlTimerStart(&resumeTimer_f);
     return TM_OK;
 }

@@ -1,6 +1,7 @@
 // The burn-in's settings, read from the environment at the first use after
 // start: the factory access code ENABLE TEST AUTOBURNIN asks for, and the
-// shortened interface-test duration that tests of a whole run use.
+// shortened first wait and interface-test duration that tests of a whole
+// run use.
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +16,7 @@ struct settingsT {
     bool read = false;
     char accessCode[TM_AUTO_ACCESS_CODE_LENGTH + 1] = {};
     uint32_t ifTestSeconds = TM_AUTO_IFTEST_SECONDS;
+    uint32_t startSeconds = TM_AUTO_START_SECONDS;
 };
 settingsT settings_f;
 
@@ -28,18 +30,19 @@ bool accessCodeValid_f(const char *text)
     return true;
 }
 
-// 1..20 minutes in whole seconds, digits only; anything else keeps the default.
-uint32_t secondsParse_f(const char *text)
+// 1..`longest` whole seconds, digits only; anything else keeps `longest`,
+// the default.
+uint32_t secondsParse_f(const char *text, uint32_t longest)
 {
     if (text == nullptr || *text == '\0' || std::strlen(text) > 4)
-        return TM_AUTO_IFTEST_SECONDS;
+        return longest;
     uint32_t value = 0;
     for (const char *c = text; *c != '\0'; ++c) {
         if (*c < '0' || *c > '9')
-            return TM_AUTO_IFTEST_SECONDS;
+            return longest;
         value = value * 10 + static_cast<uint32_t>(*c - '0');
     }
-    return value >= 1 && value <= TM_AUTO_IFTEST_SECONDS ? value : TM_AUTO_IFTEST_SECONDS;
+    return value >= 1 && value <= longest ? value : longest;
 }
 
 const settingsT &settings_fGet()
@@ -48,7 +51,8 @@ const settingsT &settings_fGet()
         const char *code = std::getenv(TM_AUTO_ACCESS_CODE_ENV);
         std::memcpy(settings_f.accessCode, accessCodeValid_f(code) ? code : ACCESS_CODE_DEFAULT_f,
                     TM_AUTO_ACCESS_CODE_LENGTH);
-        settings_f.ifTestSeconds = secondsParse_f(std::getenv(TM_AUTO_IFTEST_SECONDS_ENV));
+        settings_f.ifTestSeconds = secondsParse_f(std::getenv(TM_AUTO_IFTEST_SECONDS_ENV), TM_AUTO_IFTEST_SECONDS);
+        settings_f.startSeconds = secondsParse_f(std::getenv(TM_AUTO_START_SECONDS_ENV), TM_AUTO_START_SECONDS);
         settings_f.read = true;
     }
     return settings_f;
@@ -75,3 +79,5 @@ BOOL tmAutoPasswordMatches(const char *password)
 }
 
 uint32_t tmAutoIfTestSeconds() { return settings_fGet().ifTestSeconds; }
+
+uint32_t tmAutoStartSeconds() { return settings_fGet().startSeconds; }

@@ -34,8 +34,9 @@ extern tmAutoOpsT tmAutoOps_g;
 
 // The restart cause of a restart the unit asked for.
 inline constexpr uint32_t TM_AUTO_CAUSE_ORDERLY = 3;
-// Ticks (100 ms) of the resume timer after arming and after any other start.
-inline constexpr uint32_t TM_AUTO_FIRST_RESUME_TICKS = 3000;
+// Ticks (100 ms) of the resume timer after arming (unless shortened for
+// tests) and after any other start.
+inline constexpr uint32_t TM_AUTO_FIRST_RESUME_TICKS = TM_AUTO_START_SECONDS * 10;
 inline constexpr uint32_t TM_AUTO_RESUME_TICKS = 100;
 // A gap of this many seconds since the last step is not counted as elapsed.
 inline constexpr uint32_t TM_AUTO_GAP_LIMIT = 3600;

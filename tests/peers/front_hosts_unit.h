@@ -50,6 +50,7 @@ struct frontHostsUnitT {
     std::vector<std::string> ports;  // board.json's "D.P": "if:NAME" entries
     std::string unitId = SystemUnitIdMake();
     std::string board;
+    std::vector<std::string> environment;  // "NAME=value" for the launcher beside QUILLON_BOARD_DIR
     systemProcessT launcher;
     bool booted = false;
 };
@@ -208,13 +209,15 @@ inline bool FrontHostsUnitPrepare(frontHostsUnitT &u, const std::string &tag, co
 }
 
 // Starts the unit's launcher in its namespace on the board directory as
-// it stands (board.json written).
+// it stands (board.json written), with the unit's extra variables.
 inline bool FrontHostsLauncherStart(frontHostsUnitT &u)
 {
+    std::vector<std::string> variables = {"QUILLON_BOARD_DIR=" + u.board};
+    variables.insert(variables.end(), u.environment.begin(), u.environment.end());
     return SystemProcessStart(&u.launcher,
                               {"/usr/sbin/ip", "netns", "exec", u.unitNs->Name(), VORNAK_PATH, "--unit", u.unitId,
                                "--app", QUILLON_PATH},
-                              u.unitId, {"QUILLON_BOARD_DIR=" + u.board});
+                              u.unitId, variables);
 }
 
 // Writes board.json (with the management host when asked) and starts the

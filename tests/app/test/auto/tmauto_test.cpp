@@ -118,6 +118,7 @@ protected:
         tmAutoCancel();
         tmAutoOps_g = saved_;
         unsetenv(TM_AUTO_ACCESS_CODE_ENV);
+        unsetenv(TM_AUTO_START_SECONDS_ENV);
         tmAutoSettingsReread();
         fileUnitTest::TearDown();
     }
@@ -251,6 +252,20 @@ TEST_F(TmAutoTest, StartUpRefusesADamagedFileAndResumesAGoodOne)
     Steps();
     ASSERT_TRUE(tmAutoResumeTimerRunning(&ticks));
     EXPECT_EQ(ticks, TM_AUTO_FIRST_RESUME_TICKS);
+    // The test setting shortens that first wait; a value outside 1..300 s keeps it.
+    struct waitT {
+        const char *seconds;
+        uint32_t ticks;
+    };
+    for (const waitT &wait : {waitT{"15", 150}, waitT{"300", 3000}, waitT{"301", 3000}, waitT{"0", 3000},
+                              waitT{"1x", 3000}}) {
+        setenv(TM_AUTO_START_SECONDS_ENV, wait.seconds, 1);
+        tmAutoSettingsReread();
+        tmWork_g = TM_WORK_AUTO | TM_WORK_RESUME;
+        Steps();
+        ASSERT_TRUE(tmAutoResumeTimerRunning(&ticks));
+        EXPECT_EQ(ticks, wait.ticks) << wait.seconds;
+    }
     tmBurnInProgressT resumed = Armed(60);
     resumed.startPending = 0;
     Make("flash:burnin.log", Encoded(resumed));
