@@ -10,6 +10,7 @@
 // One boot for the file, as root with scapy and tshark; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -88,7 +89,10 @@ TEST_F(RsvpEncapPeersTest, OnAUdpInterfaceAPathLeavesRawAndInUdp)
     const std::vector<rsvpSeenT> raw = RsvpOfType(seen[0], RSVP_PATH, rsvpCarriedT::RAW);
     const std::vector<rsvpSeenT> udp = RsvpOfType(seen[0], RSVP_PATH, rsvpCarriedT::UDP);
     ASSERT_FALSE(raw.empty()) << RsvpLines(seen[0]);
-    ASSERT_EQ(udp.size(), raw.size()) << RsvpLines(seen[0]);
+    ASSERT_FALSE(udp.empty()) << RsvpLines(seen[0]);
+    // Each Path leaves in both forms; a refresh at the end of the capture
+    // may have only its first copy in it.
+    EXPECT_LE(std::max(udp.size(), raw.size()) - std::min(udp.size(), raw.size()), 1u) << RsvpLines(seen[0]);
     EXPECT_EQ(raw[0]["dst"], H2);
     EXPECT_EQ(raw[0]["ra"], "1");
     EXPECT_EQ(udp[0]["udp"], "4660>1699") << udp[0].line;
