@@ -95,6 +95,15 @@ bool tmRxQueueTake(tmRxTakenT *taken)
     return true;
 }
 
+bool tmRxQueueHolds(uint32_t row)
+{
+    lockT lock;
+    for (const utlQueueT *link = queue_f.next; link != &queue_f; link = link->next)
+        if (reinterpret_cast<const rxBufferT *>(link)->row == row)
+            return true;
+    return false;
+}
+
 void tmRxQueueRelease(tmRxTakenT *taken)
 {
     if (taken->buffer != nullptr)

@@ -14,3 +14,5 @@ struct tmRxTakenT {
 bool tmRxQueueTake(tmRxTakenT *taken);
 // Gives the taken buffer back to the pool.
 void tmRxQueueRelease(tmRxTakenT *taken);
+// Whether a buffer for the row waits in the queue.
+bool tmRxQueueHolds(uint32_t row);

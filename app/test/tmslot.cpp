@@ -2,6 +2,7 @@
 // hundredths of a second and calls each expired slot's handler.
 #include "swiprim.h"
 #include "tm.h"
+#include "tmcmd.h"
 #include "tmrowint.h"
 #include "tmstress.h"
 #include "utlmsg.h"
@@ -48,7 +49,11 @@ void duration_f(uint32_t rowNumber, tmTestT *test)
     if (test->announce != 0)
         tmRowMessage(test->handle, UTL_MSG_SEVERITY_INFO, MSG_TEST_COMPLETE, rowNumber);
     tmTestStop(rowNumber, 1);
-    switchTestModuleStop();
+    // The chips leave the test mode with the last interface row, as after
+    // DISABLE: one row's time, or a cable diagnostic's limit, running out
+    // must not stop the trap of a port row still under test.
+    if (!tmCmdRowsRunning(TM_CMD_GROUP_ALL, 0))
+        switchTestModuleStop();
 }
 
 void spare_f(uint32_t, tmTestT *) {}

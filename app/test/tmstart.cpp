@@ -5,6 +5,7 @@
 
 #include "tm.h"
 #include "tmauto.h"
+#include "tmqueueint.h"
 #include "tmrowint.h"
 #include "tty.h"
 #include "utlmsg.h"
@@ -117,7 +118,13 @@ void tmTestStop(uint32_t row, uint32_t normal)
     if (test->running != 0 && procedure != nullptr && procedure->detach != nullptr)
         procedure->detach(row, test);
     tmModeStatsT &stats = test->modes[test->mode % TM_MODES_MAX];
-    if (test->slots[TM_SLOT_REPLY] != TM_SLOT_IDLE && stats.framesSent != 0 && stats.framesSent < TM_COUNTER_LIMIT)
+    // The receive callbacks end the reply wait when they queue what came
+    // back: a reply still queued, never to be checked once the row stops,
+    // cut its frame short as well. A serial row waits until its text
+    // matched.
+    const bool replyQueued = test->running != 0 && test->type != TM_TYPE_ASYN && tmRxQueueHolds(row);
+    if ((test->slots[TM_SLOT_REPLY] != TM_SLOT_IDLE || replyQueued) && stats.framesSent != 0 &&
+        stats.framesSent < TM_COUNTER_LIMIT)
         --stats.framesSent;
     if (test->running == 1) {
         test->resultState = normal != 0 ? TM_RESULT_COMPLETE : TM_RESULT_HALTED;

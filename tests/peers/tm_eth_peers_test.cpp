@@ -1,15 +1,22 @@
-// The eth0 loopback test on a booted board-255 unit whose eth0 is a veth
-// end, the far end e0 of the management host "tmem", and whose front port
-// 1 faces host h1 ("tmeh1"). With a tc mirred loopback plug on e0 the row
-// runs its four modes in turn, each taking its frames back good, and the wire
-// carries the test frame (to eth0's own address from the test MAC, type
-// 0x8158, the length word and text); without the plug the eleventh loss
-// warns once and the row goes on testing. Stacking enabled on a VLAN of
-// front port 1 while the test runs keeps its Hellos going and takes its
-// SNAP frames (protocol id 0x8158 too), while the eth0 test counts such a
-// frame, even one with its own addresses, as bad and never as its own. One
-// unit for the suite; each test puts the plug on or off itself and leaves
-// no row running. As root; skipped otherwise.
+// The CPU Ethernet and switch-port loopback tests on a booted board-255
+// unit whose eth0 is a veth end, the far end e0 of the management host
+// "tmem", and whose front ports 1 to 3 face hosts h1 to h3 ("tmeh1" ...).
+// With a tc mirred loopback plug on e0 the eth0 row runs its four modes in
+// turn, each taking its frames back good, and the wire carries the test
+// frame (to eth0's own address from the test MAC, type 0x8158, the length
+// word and text); without the plug the eleventh loss warns once and the
+// row goes on testing. Beside eth0's modes the port rows run: port 1 with
+// a plug on h1 for its minute, every frame good and the tagged test frame
+// on the wire; port 2 with a plug until disabled, still trapping its
+// frames after port 1's time ran out; port 3 without a plug, warning once
+// and halting on the eleventh loss. A port row halts as an active LAN on
+// a foreign station's second frame within a second, and silently when the
+// port's link goes down. Stacking enabled on a VLAN of front port 1 while
+// the eth0 test runs keeps its Hellos going and takes its SNAP frames
+// (protocol id 0x8158 too), while the eth0 test counts such a frame, even
+// one with its own addresses, as bad and never as its own. One unit for
+// the suite; each test puts the plugs on or off itself and leaves no row
+// running. As root; skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -32,6 +39,42 @@ constexpr auto WARN_LIMIT = 15s;   // eleven reply waits of 200 ms
 constexpr auto HELLO_LIMIT = 10s;  // stacking sends a Hello every 2 s
 constexpr const char *MODES[] = {"trans", "TP", "ENDEC", "MAC"};
 constexpr char WARNING[] = "Warning test on eth0; data signal failure or\r\ntransceiver not connected";
+constexpr auto PORT_WARN_LIMIT = 40s;  // eleven reply waits of 2 s, with room for a loaded machine
+constexpr auto PORT_LIMIT = 20s;       // a port row's minute after eth0's MAC mode began, or a halt
+constexpr uint32_t PORT_TCI_BASE = 101;  // the tag of front port N is its internal number N - 1 plus this
+
+// Says "ready" once its socket listens on the interface, then prints the
+// first frame of EtherType 0x9000 that arrives (not one sent from the
+// namespace): its addresses, the TPID and TCI of its 802.1Q tag (from the
+// kernel's tag data, or from the frame when it kept the tag; "none"
+// without one) and its bytes from the EtherType on, in hex.
+const char *const RECEIVE_PORT_FRAME =
+    "import socket, struct, sys, time\n"
+    "s = socket.socket(socket.AF_PACKET, socket.SOCK_RAW, socket.htons(3))\n"
+    "s.setsockopt(263, 8, 1)\n"
+    "s.bind((sys.argv[1], 0))\n"
+    "s.settimeout(0.2)\n"
+    "print('ready', flush=True)\n"
+    "end = time.time() + 10\n"
+    "while time.time() < end:\n"
+    "    try:\n"
+    "        f, anc, flags, addr = s.recvmsg(2048, 1024)\n"
+    "    except socket.timeout:\n"
+    "        continue\n"
+    "    if addr[2] == socket.PACKET_OUTGOING:\n"
+    "        continue\n"
+    "    tag = 'none none'\n"
+    "    for level, kind, data in anc:\n"
+    "        if level == 263 and kind == 8:\n"
+    "            status, length, snaplen, mac, net, tci, tpid = struct.unpack('IIIHHHH', data[:20])\n"
+    "            if status & 0x10:\n"
+    "                tag = ('%04x' % tpid if status & 0x40 else 'none') + ' %04x' % tci\n"
+    "    if tag == 'none none' and f[12:14] == b'\\x81\\x00':\n"
+    "        tag = '8100 ' + f[14:16].hex()\n"
+    "        f = f[:12] + f[16:]\n"
+    "    if f[12:14] == b'\\x90\\x00':\n"
+    "        print(f[:12].hex(), tag, f[12:].hex(), flush=True)\n"
+    "        break\n";
 
 // Says "ready" once its socket listens on the interface, then prints the
 // first frame of EtherType 0x8158 that arrives (not one sent from the
@@ -137,6 +180,30 @@ unsigned long badFrames_f(const std::string &shown)
     return bad;
 }
 
+// A front port's name in messages: "port3", or "port1.0.3" once a stacking
+// host id is set (the stacking test sets one, and the suite may run in any
+// order).
+std::string portName_f(uint32_t port)
+{
+    return "port(?:1\\.0\\.)?" + std::to_string(port);
+}
+
+// A tc mirred loopback plug on the namespace's interface: every frame that
+// arrives is sent straight back.
+::testing::AssertionResult plugOn_f(const TestNetns &ns, const std::string &dev)
+{
+    ::testing::AssertionResult done = ns.Run({"tc", "qdisc", "add", "dev", dev, "ingress"});
+    if (done)
+        done = ns.Run({"tc", "filter", "add", "dev", dev, "parent", "ffff:", "protocol", "all", "u32", "match", "u32",
+                       "0", "0", "action", "mirred", "egress", "redirect", "dev", dev});
+    return done;
+}
+
+void plugRemove_f(const TestNetns &ns, const std::string &dev)
+{
+    ns.Run({"tc", "qdisc", "del", "dev", dev, "ingress"});
+}
+
 frontHostsUnitT *unit_f = nullptr;
 
 class TmEthPeersTest : public ::testing::Test {
@@ -145,7 +212,7 @@ protected:
     {
         unit_f = new frontHostsUnitT;
         frontHostsSetupT setup;
-        setup.hosts = 1;
+        setup.hosts = 3;
         setup.management = true;
         FrontHostsUnitStart(*unit_f, TAG, setup);
     }
@@ -162,13 +229,20 @@ protected:
         ASSERT_TRUE(unit_f->booted) << SystemOutputGet(&unit_f->launcher);
         consoleFrom_ = SystemOutputGet(&unit_f->launcher).size();
     }
-    // No row left running and no plug left on e0, also after a failure.
+    // No row left running, no plug left on e0 or a host and h1's end up,
+    // also after a failure.
     void TearDown() override
     {
         if (!unit_f->booted)
             return;
-        Command("disable test interface=eth0");
+        Command("disable test interface=all");
         PlugRemove();
+        for (const auto &host : unit_f->hosts)
+            plugRemove_f(*host, "eth0");
+        if (h1Down_) {
+            Host(1).Run({"ip", "link", "set", "eth0", "up"});
+            EXPECT_TRUE(PortLinkUp(1)) << "port1's link did not come back";
+        }
     }
 
     std::string Command(const std::string &line) { return SystemCommand(&unit_f->launcher, line); }
@@ -187,15 +261,27 @@ protected:
     std::string Console() { return SystemOutputGet(&unit_f->launcher).substr(consoleFrom_); }
 
     TestNetns &Wire() { return *unit_f->management; }
-    ::testing::AssertionResult PlugOn()
+    ::testing::AssertionResult PlugOn() { return plugOn_f(Wire(), "e0"); }
+    void PlugRemove() { plugRemove_f(Wire(), "e0"); }
+    // Host hN, the far end of front port N.
+    TestNetns &Host(uint32_t port) { return *unit_f->hosts.at(port - 1); }
+
+    // Whether the switch layer sees the front port's link up (bounded);
+    // the port is N, or 1.0.N once a host id is set.
+    bool PortLinkUp(uint32_t port)
     {
-        ::testing::AssertionResult done = Wire().Run({"tc", "qdisc", "add", "dev", "e0", "ingress"});
-        if (done)
-            done = Wire().Run({"tc", "filter", "add", "dev", "e0", "parent", "ffff:", "protocol", "all", "u32",
-                               "match", "u32", "0", "0", "action", "mirred", "egress", "redirect", "dev", "e0"});
-        return done;
+        const std::string n = std::to_string(port);
+        return TestWaitUntil(
+            [&] {
+                for (const std::string &name : {n, "1.0." + n})
+                    if (has(Command("show switch port=" + name), "Link State .................... Up"))
+                        return true;
+                return false;
+            },
+            10s, 200ms);
     }
-    void PlugRemove() { Wire().Run({"tc", "qdisc", "del", "dev", "e0", "ingress"}); }
+    // Whether the console has shown the pattern since the test began.
+    bool ConsoleShows(const std::string &pattern) { return std::regex_search(Console(), std::regex(pattern)); }
 
     // eth0's MAC address as SHOW ETH=0 MACADDRESS gives it, in lower-case hex without separators.
     std::string Eth0Mac()
@@ -212,24 +298,56 @@ protected:
     }
 
     size_t consoleFrom_ = 0;
+    bool h1Down_ = false;
 };
 
-TEST_F(TmEthPeersTest, WithThePlugTheFourModesRunInTurnAndEveryFrameComesBackGood)
+// eth0's four modes take a minute and more: the port rows run beside them.
+TEST_F(TmEthPeersTest, WithPlugsTheFourModesRunInTurnBesideThePortRowsAndEveryFrameComesBackGood)
 {
     const std::string mac = Eth0Mac();
     ASSERT_EQ(mac.size(), 12u);
     ASSERT_TRUE(PlugOn());
+    ASSERT_TRUE(plugOn_f(Host(1), "eth0"));
+    ASSERT_TRUE(plugOn_f(Host(2), "eth0"));
     TestProcess listener({"/usr/bin/python3", "-c", RECEIVE_TEST_FRAME, "e0"}, &Wire());
+    TestProcess portListener({"/usr/bin/python3", "-c", RECEIVE_PORT_FRAME, "eth0"}, &Host(1));
     ASSERT_TRUE(listener.WaitForOutput("ready", 10s));
+    ASSERT_TRUE(portListener.WaitForOutput("ready", 10s));
 
     std::string shown = Command("enable test interface=eth0 time=0");
     ASSERT_FALSE(has(shown, "Error")) << shown;
+    for (const char *line : {"enable test interface=port1 time=1", "enable test interface=port2 time=0",
+                             "enable test interface=port3 time=0"}) {
+        shown = Command(line);
+        ASSERT_FALSE(has(shown, "Error")) << line << "\n" << shown;
+    }
     // On the wire: to eth0's own address from the test MAC, type 0x8158,
     // the text's length (14) and "<Testing eth0>".
     int status = -1;
     std::string said;
     listener.Wait(10s, &status, &said);
     EXPECT_TRUE(has(said, mac + "0000cd000000" + "8158" + "0000000e" + "3c54657374696e6720657468303e")) << said;
+    // Out of front port 1: to 00:00:CD:00:00:01 from the test MAC, tagged
+    // with TPID 0x8100 and the port's TCI, type 0x9000, the text's length
+    // (15) and "<Testing port0>", the number in every row's text.
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "8100 %04x ", PORT_TCI_BASE + 0);
+    portListener.Wait(10s, &status, &said);
+    EXPECT_TRUE(has(said, std::string("0000cd0000010000cd000000 ") + tag + "9000" + "0000000f" +
+                              "3c54657374696e6720706f7274303e"))
+        << said;
+    shown = Command("show test interface=port1");
+    EXPECT_TRUE(std::regex_search(shown, std::regex("testing\\s+wait 1 minutes\\s+ALL"))) << shown;
+
+    // Port 3 has no plug: nothing comes back, and the eleventh loss warns
+    // once and halts its row.
+    const std::regex port3Warning("Warning test on " + portName_f(3) +
+                                  "; data signal failure or\r\ntransceiver not connected");
+    EXPECT_TRUE(TestWaitUntil([&] { return std::regex_search(Console(), port3Warning); }, PORT_WARN_LIMIT, 200ms))
+        << Console();
+    EXPECT_TRUE(CommandUntil(
+        "show test interface=port3", [](const std::string &s) { return has(s, "halted"); }, PORT_LIMIT, &shown))
+        << shown;
 
     // Each mode in turn, 20 s each: the MAC mode, the last, counts frames.
     const std::string counters = "show test interface=eth0 counters";
@@ -257,7 +375,45 @@ TEST_F(TmEthPeersTest, WithThePlugTheFourModesRunInTurnAndEveryFrameComesBackGoo
     for (const char *mode : MODES)
         EXPECT_TRUE(std::regex_search(shown, std::regex(std::string("\\s") + mode + "\\s+(<\\s*1|\\d+)\\s+good\\(")))
             << mode << "\n" << shown;
-    EXPECT_FALSE(has(Console(), "data signal failure")) << Console();
+    EXPECT_EQ(count_f(Console(), WARNING), 0u) << Console();
+
+    // Port 1's minute ends it complete, announced on the console: every
+    // frame it sent came back good.
+    EXPECT_TRUE(CommandUntil(
+        "show test interface=port1", [](const std::string &s) { return has(s, "complete"); }, PORT_LIMIT, &shown))
+        << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex("complete\\s+good\\s+ALL\\s+1\\s+good\\(100\\.0\\)"))) << shown;
+    EXPECT_TRUE(ConsoleShows("Test on " + portName_f(1) + " complete")) << Console();
+    // Port 1 is the one port row complete now (its name is cut to
+    // "port1.0." like every port's once a host id is set).
+    shown = Command("show test interface=base counters");
+    std::smatch port1;
+    ASSERT_TRUE(std::regex_search(
+        shown, port1, std::regex("complete\\s+ALL\\s+1\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s+(\\d+)\\s*\\r")))
+        << shown;
+    EXPECT_GT(std::stoul(port1[3]), 0u) << shown;
+    EXPECT_EQ(port1[1], port1[3]) << "frames sent, frames good:\n" << shown;
+    EXPECT_EQ(port1[4], "0") << shown;
+
+    // Port 2 still traps its frames after port 1's end: it goes on counting
+    // them good until it is disabled.
+    const unsigned long port2Good = modeCounts_f(Command("show test interface=port2 counters"), "ALL").good;
+    EXPECT_TRUE(CommandUntil(
+        "show test interface=port2 counters",
+        [&](const std::string &s) { return modeCounts_f(s, "ALL").good >= port2Good + 5; }, 10s, &shown))
+        << shown;
+    shown = Command("disable test interface=port2");
+    EXPECT_TRUE(has(shown, "Test(s) halted")) << shown;
+    shown = Command("show test interface=port2");
+    EXPECT_TRUE(std::regex_search(shown, std::regex("complete\\s+good\\s"))) << shown;
+
+    // One warning for port 3 in all, none for the plugged ports.
+    const std::string console = Console();
+    EXPECT_EQ(std::distance(std::sregex_iterator(console.begin(), console.end(), port3Warning), std::sregex_iterator()),
+              1)
+        << console;
+    EXPECT_FALSE(ConsoleShows("Warning test on " + portName_f(1) + ";")) << console;
+    EXPECT_FALSE(ConsoleShows("Warning test on " + portName_f(2) + ";")) << console;
 }
 
 TEST_F(TmEthPeersTest, WithoutThePlugTheEleventhLossWarnsOnceAndTheTestGoesOn)
@@ -276,6 +432,49 @@ TEST_F(TmEthPeersTest, WithoutThePlugTheEleventhLossWarnsOnceAndTheTestGoesOn)
     shown = Command("show test interface=eth0");
     EXPECT_TRUE(has(shown, "testing   wait continuous")) << shown;
     EXPECT_EQ(count_f(Console(), WARNING), 1u) << Console();
+}
+
+// How a port row under test is halted from h1, its far end, and whether
+// the console says so: two frames from a foreign station within a second
+// (scapy's three broadcasts, a tenth of a second apart) are an active LAN;
+// h1's end taken down halts the row at its next result without a word.
+struct portHaltCaseT {
+    const char *what;
+    bool linkDown;  // else the foreign frames
+    bool activeLan;  // message 273 on the console
+};
+constexpr portHaltCaseT PORT_HALTS[] = {
+    {"a foreign station twice within a second", false, true},
+    {"h1's end down", true, false},
+};
+
+TEST_F(TmEthPeersTest, APortRowHaltsOnAForeignStationAsAnActiveLanAndOnALostLinkSilently)
+{
+    for (const portHaltCaseT &c : PORT_HALTS) {
+        SCOPED_TRACE(c.what);
+        const size_t from = SystemOutputGet(&unit_f->launcher).size();
+        std::string shown = Command("enable test interface=port1 time=0");
+        ASSERT_FALSE(has(shown, "Error")) << shown;
+        ASSERT_TRUE(std::regex_search(Command("show test interface=port1"), std::regex("testing\\s+wait continuous")));
+        if (c.linkDown) {
+            h1Down_ = true;
+            ASSERT_TRUE(Host(1).Run({"ip", "link", "set", "eth0", "down"}));
+        } else {
+            std::string said;
+            ASSERT_TRUE(FrontHostsSendTagged(Host(1), unit_f->macs.at(0), 1, FrontHostsAddress(0), "198.18.1.255",
+                                             &said))
+                << said;
+        }
+        EXPECT_TRUE(CommandUntil(
+            "show test interface=port1", [](const std::string &s) { return has(s, "halted"); }, PORT_LIMIT, &shown))
+            << shown;
+        EXPECT_TRUE(has(shown, "* Active LAN")) << shown;
+        const std::string console = SystemOutputGet(&unit_f->launcher).substr(from);
+        EXPECT_EQ(std::regex_search(console, std::regex("Test on " + portName_f(1) + " halted; active LAN detected")),
+                  c.activeLan)
+            << console;
+        EXPECT_FALSE(has(console, "data signal failure")) << console;
+    }
 }
 
 // Stacking's lines: host id 1, VLAN 4000 on front port 1 (1.0.1 once the

@@ -116,6 +116,35 @@ TEST_F(TmCore, StopCompletesOrHaltsAndTakesBackAnUnansweredFrame)
     EXPECT_EQ(row->modes[0].framesSent, 0u);
 }
 
+// The receive callbacks end the reply wait when they queue the reply: a
+// row stopped before its reply was checked takes that frame back too, so
+// that the frames sent match the results. A serial row's wait runs until
+// its text matched, so its queued bytes take nothing back.
+TEST_F(TmCore, AReplyQueuedButNotCheckedWhenTheRowStopsTakesItsFrameBack)
+{
+    build(1);
+    const uint32_t eth0 = rowOf(TM_TYPE_ETH, 0);
+    const uint32_t asyn0 = rowOf(TM_TYPE_ASYN, 0);
+    ASSERT_EQ(tmTestStart(HANDLE, eth0, TM_TEST_FULL, 1, 0, nullptr), TM_OK);
+    ASSERT_EQ(tmTestStart(HANDLE, asyn0, TM_TEST_FULL, 1, 0, nullptr), TM_OK);
+    const uint8_t reply[] = {1, 2, 3};
+    for (const uint32_t n : {eth0, asyn0}) {
+        tmTestRowGet(n)->modes[0].framesSent = 5;
+        ASSERT_EQ(tmRxQueueAppend(n, reply), TM_OK);
+    }
+    tmTestStop(eth0, 1);
+    tmTestStop(asyn0, 1);
+    EXPECT_EQ(tmTestRowGet(eth0)->modes[0].framesSent, 4u);
+    EXPECT_EQ(tmTestRowGet(asyn0)->modes[0].framesSent, 5u);
+    // Stopped again (a rebuild stops every row) with its reply still queued: nothing more.
+    tmTestStop(eth0, 1);
+    EXPECT_EQ(tmTestRowGet(eth0)->modes[0].framesSent, 4u);
+    // The reply is dropped, not counted.
+    tmService();
+    tmService();
+    EXPECT_TRUE(calls_g.received.empty());
+}
+
 TEST_F(TmCore, SlotsExpireAtTheirTickAndCallTheirHandlers)
 {
     build(1);
