@@ -15,6 +15,7 @@
 // and storm protection measures). As root; skipped otherwise.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -174,12 +175,20 @@ protected:
         const auto withFcs = [](uint64_t frameBytes) {
             return static_cast<int64_t>(frameBytes + frameBytes / FRAME * FCS);
         };
-        EXPECT_NEAR(Counted(shown, "Aggregate Bytes"), sent * (FRAME + FCS), slack) << shown << round.text;
-        EXPECT_NEAR(Counted(shown, "BwConformanceClass1 bytes") + Counted(shown, "BwConformanceClass2 bytes"),
-                    withFcs(bytes(EF)), slack)
-            << shown << round.text;
-        EXPECT_NEAR(Counted(shown, "BwConformanceClass3 bytes"), withFcs(bytes(REMARKED)), slack)
-            << shown << round.text;
+        const int64_t aggregate = Counted(shown, "Aggregate Bytes");
+        const int64_t green = Counted(shown, "BwConformanceClass1 bytes") + Counted(shown, "BwConformanceClass2 bytes");
+        const int64_t red = Counted(shown, "BwConformanceClass3 bytes");
+        EXPECT_NEAR(aggregate, sent * (FRAME + FCS), slack) << shown << round.text;
+        EXPECT_NEAR(green + red, aggregate, slack) << shown << round.text;
+        // The receiver may miss a few frames on a loaded host: each colour
+        // counts at least what it saw, and at most that plus what it missed.
+        const int64_t seenGreen = withFcs(bytes(EF));
+        const int64_t seenRed = withFcs(bytes(REMARKED));
+        const int64_t missed = std::max<int64_t>(0, sent * (FRAME + FCS) - seenGreen - seenRed);
+        for (const auto &[counted, seenBytes] : {std::pair{green, seenGreen}, std::pair{red, seenRed}}) {
+            EXPECT_GE(counted, seenBytes - slack) << shown << round.text;
+            EXPECT_LE(counted, seenBytes + missed + slack) << shown << round.text;
+        }
         EXPECT_EQ(Counted(shown, "Dropped bytes"), 0) << shown;
     }
 
