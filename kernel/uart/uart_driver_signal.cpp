@@ -66,8 +66,15 @@ void UartDrvSignalChange(uartDrvPortT *port, uint32_t source, uint32_t state)
 void UartDrvDsrModeSet(uartDrvPortT *port, uint32_t mode)
 {
     port->dsrMode = mode == UART_DRV_DSR_IGNORED ? UART_DRV_DSR_IGNORED : UART_DRV_DSR_REPORTS_LINE;
-    if (port->dsrMode == UART_DRV_DSR_IGNORED)
+    if (port->dsrMode == UART_DRV_DSR_IGNORED) {
+        // No longer watched: a line DSR held down comes up, or its output
+        // would stay held for as long as DSR is ignored.
+        if (port->lastDsr != UART_DRV_SIGNAL_ON) {
+            port->lastDsr = UART_DRV_SIGNAL_ON;
+            UartDrvEventPost(port, UART_DRV_EVENT_LINE_UP);
+        }
         return;
+    }
     // Watched again: a DSR that changed while it was not is the line's
     // change now; one that came back to where it was is no change.
     const uint32_t state = port->operations->dsrRead(port);

@@ -665,6 +665,19 @@ TEST_F(UartService, DsrModeOnALoopbackPlug)
     EXPECT_EQ(signals.values.size(), 4u);
     EXPECT_EQ(UartIfaceDataWrite(&port.handle, "x", 1), UART_STATUS_SUCCESS);
 
+    // Ignored while DSR holds the line down: the line comes up; watched
+    // again with DSR still off, it goes down again.
+    dtr(UART_SIGNAL_OFF);
+    ASSERT_TRUE(told(5, 1));
+    EXPECT_EQ(UartIfaceDataWrite(&port.handle, "held", 4), 8u);
+    ASSERT_EQ(UartIfaceDsrModeSet(MODEM, UART_DSR_MODE_IGNORE), UART_STATUS_SUCCESS);
+    ASSERT_TRUE(told(6, 0));
+    EXPECT_EQ(UartIfaceDataWrite(&port.handle, "y", 1), UART_STATUS_SUCCESS);
+    ASSERT_EQ(UartIfaceDsrModeSet(MODEM, UART_DSR_MODE_LINE), UART_STATUS_SUCCESS);
+    ASSERT_TRUE(told(7, 1));
+    dtr(UART_SIGNAL_ON);
+    ASSERT_TRUE(told(8, 0));
+
     EXPECT_EQ(UartIfaceDsrModeSet(MODEM, UART_DSR_MODE_LINE + 1), UART_STATUS_OUT_OF_RANGE);
     EXPECT_EQ(UartIfaceDsrModeSet(NO_PORT, UART_DSR_MODE_IGNORE), UART_STATUS_NO_PORT);
     EXPECT_TRUE(UartIfaceHandleNotifyCancel(registration));
